@@ -1,0 +1,1 @@
+// Placeholder for an area whose sources are not written yet.

@@ -1,0 +1,9 @@
+// The host class library: persistence, components, collections, lists, streams, component writer and reader.
+#pragma once
+
+#include "host/SysUtils.h"
+#include "host/Types.h"
+#include "host/classes/Collections.h"
+#include "host/classes/Lists.h"
+#include "host/classes/Persistent.h"
+#include "host/classes/Sets.h"

@@ -1,0 +1,168 @@
+// Persistent objects and components: assignment, ownership, names, states, free notification.
+#include "host/classes/Persistent.h"
+
+#include <algorithm>
+
+namespace host {
+
+// --- TPersistent ---------------------------------------------------------------------------------------------------
+
+void TPersistent::Assign(TPersistent* Source) {
+    if (Source != nullptr) {
+        Source->AssignTo(this);
+        return;
+    }
+    AssignError(nullptr);
+}
+
+void TPersistent::AssignTo(TPersistent* Dest) { Dest->AssignError(this); }
+
+void TPersistent::AssignError(TPersistent* Source) {
+    std::string sourceName = Source != nullptr ? Source->ClassName() : "nil";
+    throw EConvertError("Cannot assign a " + sourceName + " to a " + ClassName());
+}
+
+std::string TPersistent::GetNamePath() const {
+    TPersistent* owner = GetOwner();
+    std::string path = owner != nullptr ? owner->GetNamePath() : std::string();
+    return path;
+}
+
+// --- TComponent ----------------------------------------------------------------------------------------------------
+
+bool IsValidIdent(const std::string& Ident) {
+    if (Ident.empty()) return false;
+    auto alpha = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    if (!alpha(Ident[0])) return false;
+    return std::all_of(Ident.begin() + 1, Ident.end(), [&](char c) { return alpha(c) || (c >= '0' && c <= '9'); });
+}
+
+TComponent::TComponent(TComponent* AOwner) {
+    if (AOwner != nullptr) AOwner->InsertComponent(this);
+}
+
+TComponent::~TComponent() {
+    Destroying();
+    // Tell every partner first (invariant 2), then free what we own (invariant 1).
+    while (!FFreeNotifies.empty()) {
+        TComponent* partner = FFreeNotifies.back();
+        FFreeNotifies.pop_back();
+        partner->RemoveNotification(this);
+        partner->Notification(this, opRemove);
+    }
+    DestroyComponents();
+    if (FOwner != nullptr) FOwner->RemoveComponent(this);
+}
+
+void TComponent::Destroying() {
+    if (FComponentState.Contains(csDestroying)) return;
+    FComponentState.Include(csDestroying);
+    for (TComponent* c : FComponents) c->Destroying();
+}
+
+void TComponent::DestroyComponents() {
+    while (!FComponents.empty()) {
+        TComponent* c = FComponents.back();
+        RemoveComponent(c);
+        delete c;
+    }
+}
+
+TComponent* TComponent::Components(int Index) const {
+    if (Index < 0 || Index >= ComponentCount()) throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+    return FComponents[static_cast<size_t>(Index)];
+}
+
+int TComponent::ComponentIndex() const {
+    if (FOwner == nullptr) return -1;
+    auto& list = FOwner->FComponents;
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+TComponent* TComponent::FindComponent(const std::string& AName) const {
+    if (AName.empty()) return nullptr;
+    for (TComponent* c : FComponents)
+        if (SameText(c->FName, AName)) return c;
+    return nullptr;
+}
+
+void TComponent::InsertComponent(TComponent* AComponent) {
+    if (AComponent == nullptr || AComponent->FOwner == this) return;
+    if (!AComponent->FName.empty()) ValidateRename(AComponent, "", AComponent->FName);
+    if (AComponent->FOwner != nullptr) AComponent->FOwner->RemoveComponent(AComponent);
+    FComponents.push_back(AComponent);
+    AComponent->FOwner = this;
+    Notification(AComponent, opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent* AComponent) {
+    auto it = std::find(FComponents.begin(), FComponents.end(), AComponent);
+    if (it == FComponents.end()) return;
+    Notification(AComponent, opRemove);
+    FComponents.erase(std::find(FComponents.begin(), FComponents.end(), AComponent));
+    AComponent->FOwner = nullptr;
+}
+
+void TComponent::ValidateRename(TComponent* AComponent, const std::string& CurName, const std::string& NewName) {
+    (void)CurName;
+    if (NewName.empty()) return;
+    for (TComponent* c : FComponents)
+        if (c != AComponent && SameText(c->FName, NewName))
+            throw EComponentError("A component named " + NewName + " already exists");
+}
+
+void TComponent::SetName(const std::string& NewName) {
+    if (FName == NewName) return;
+    if (!NewName.empty() && !IsValidIdent(NewName))
+        throw EComponentError("\"" + NewName + "\" is not a valid component name");
+    if (FOwner != nullptr) FOwner->ValidateRename(this, FName, NewName);
+    FName = NewName;
+}
+
+void TComponent::SetComponentStateFlag(TComponentStateFlag Flag, bool On) {
+    if (On) FComponentState.Include(Flag);
+    else FComponentState.Exclude(Flag);
+}
+
+void TComponent::SetDesigning(bool Value, bool Recurse) {
+    SetComponentStateFlag(csDesigning, Value);
+    if (Recurse)
+        for (TComponent* c : FComponents) c->SetDesigning(Value, true);
+}
+
+void TComponent::FreeNotification(TComponent* AComponent) {
+    if (AComponent == nullptr || AComponent == this) return;
+    if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) == FFreeNotifies.end())
+        FFreeNotifies.push_back(AComponent);
+    auto& theirs = AComponent->FFreeNotifies;
+    if (std::find(theirs.begin(), theirs.end(), this) == theirs.end()) theirs.push_back(this);
+    FComponentState.Include(csFreeNotification);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* AComponent) {
+    if (AComponent == nullptr) return;
+    RemoveNotification(AComponent);
+    AComponent->RemoveNotification(this);
+}
+
+void TComponent::RemoveNotification(TComponent* AComponent) {
+    auto it = std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent);
+    if (it != FFreeNotifies.end()) FFreeNotifies.erase(it);
+}
+
+void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
+    // The news passes down to every owned component, so that siblings on one owner learn of each other's
+    // insertion and removal without asking for free notification.
+    if (Operation == opRemove && AComponent != nullptr) RemoveFreeNotification(AComponent);
+    std::vector<TComponent*> owned = FComponents;
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
+        TComponent* c = *it;
+        if (c != AComponent && std::find(FComponents.begin(), FComponents.end(), c) != FComponents.end())
+            c->Notification(AComponent, Operation);
+    }
+}
+
+void TComponent::Loaded() { FComponentState.Exclude(csLoading); }
+
+} // namespace host

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds and runs the whole test suite from scratch: once plainly, once under AddressSanitizer and
+# UndefinedBehaviorSanitizer. The fuzz targets are built (clang, libFuzzer) and run briefly over their seed corpus.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+bash scripts/setup.sh
+jobs="$(nproc)"
+export CTEST_OUTPUT_ON_FAILURE=1
+
+rm -rf build/fuzz build/test build/asan
+
+# Fuzz targets: built with clang and libFuzzer, each run over its seed corpus only.
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DORV_FUZZ=ON -DORV_BUILD_TESTS=OFF -DORV_BUILD_BENCH=OFF -DORV_BUILD_DEMO=OFF >/dev/null
+cmake --build build/fuzz -j "$jobs" --target orv_fuzz_all
+for target in build/fuzz/tests/fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  name="$(basename "$target")"
+  corpus="tests/fuzz/corpus/${name#fuzz_}"
+  echo "fuzz: $name over $corpus"
+  "$target" -runs=0 "$corpus" >/dev/null 2>&1 || { echo "fuzz: $name failed on its seed corpus"; exit 1; }
+done
+
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/test -j "$jobs"
+(cd build/test && ctest -j "$jobs" --timeout 300)
+
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=ON -DORV_BUILD_BENCH=OFF >/dev/null
+cmake --build build/asan -j "$jobs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cd build/asan && ctest -j "$jobs" --timeout 600

@@ -1,0 +1,151 @@
+// Components, collections and string lists of the host's class library.
+#include <gtest/gtest.h>
+
+#include "host/Classes.h"
+
+using namespace host;
+
+namespace {
+
+struct Probe : TComponent {
+    using TComponent::TComponent;
+    std::vector<std::pair<TComponent*, TOperation>> seen;
+    void Notification(TComponent* c, TOperation op) override {
+        seen.emplace_back(c, op);
+        TComponent::Notification(c, op);
+    }
+};
+
+struct Item : TCollectionItem {
+    using TCollectionItem::TCollectionItem;
+    int value = 0;
+    void Assign(TPersistent* s) override {
+        if (auto* o = dynamic_cast<Item*>(s)) {
+            value = o->value;
+            return;
+        }
+        TCollectionItem::Assign(s);
+    }
+    void Touch(bool all) { Changed(all); }
+};
+
+struct Coll : TCollection {
+    Coll() : TCollection(CollectionItemFactory<Item>) {}
+    std::vector<TCollectionItem*> updates;
+    void Update(TCollectionItem* i) override { updates.push_back(i); }
+};
+
+} // namespace
+
+TEST(Component, OwnerFreesOwnedAndFreeNotificationIsTwoWay) {
+    auto* owner = new Probe(nullptr);
+    auto* a = new Probe(owner);
+    auto* watcher = new Probe(nullptr);
+    watcher->FreeNotification(a);
+    EXPECT_EQ(owner->ComponentCount(), 1);
+    delete owner; // frees a, which tells the watcher
+    ASSERT_FALSE(watcher->seen.empty());
+    EXPECT_EQ(watcher->seen.back().first, a);
+    EXPECT_EQ(watcher->seen.back().second, opRemove);
+    delete watcher;
+}
+
+TEST(Component, WatcherDyingFirstIsForgotten) {
+    auto* a = new Probe(nullptr);
+    auto* watcher = new Probe(nullptr);
+    watcher->FreeNotification(a);
+    delete watcher;
+    delete a; // must not touch the freed watcher (ASan checks)
+}
+
+TEST(Component, DuplicateNameRaisesAndKeepsOldName) {
+    TComponent owner(nullptr);
+    auto* a = new TComponent(&owner);
+    auto* b = new TComponent(&owner);
+    a->SetName("Grid1");
+    b->SetName("Grid2");
+    EXPECT_THROW(b->SetName("grid1"), EComponentError);
+    EXPECT_EQ(b->GetName(), "Grid2");
+    EXPECT_THROW(b->SetName("1bad"), EComponentError);
+    EXPECT_EQ(owner.FindComponent("GRID1"), a);
+}
+
+TEST(Persistent, AssignWithoutKnowledgeRaisesConvertError) {
+    TStringList list;
+    TComponent c(nullptr);
+    EXPECT_THROW(list.Assign(&c), EConvertError);
+}
+
+TEST(Collection, UpdateBracketsCollapseToOneUpdateNil) {
+    Coll c;
+    c.Add();
+    c.updates.clear();
+    c.BeginUpdate();
+    c.BeginUpdate();
+    static_cast<Item*>(c.Add())->Touch(false);
+    c.EndUpdate();
+    EXPECT_TRUE(c.updates.empty());
+    c.EndUpdate();
+    ASSERT_EQ(c.updates.size(), 1u);
+    EXPECT_EQ(c.updates[0], nullptr);
+    c.updates.clear();
+    auto* first = static_cast<Item*>(c.GetItem(0));
+    first->Touch(false);
+    first->Touch(true);
+    EXPECT_EQ(c.updates, (std::vector<TCollectionItem*>{first, nullptr}));
+}
+
+TEST(Collection, AssignSetIndexAndDelete) {
+    Coll a, b;
+    for (int i = 0; i < 3; ++i) static_cast<Item*>(a.Add())->value = i;
+    b.Add();
+    b.Assign(&a);
+    ASSERT_EQ(b.Count(), 3);
+    EXPECT_EQ(static_cast<Item*>(b.GetItem(2))->value, 2);
+    b.GetItem(0)->SetIndex(99); // clamped to the last position
+    EXPECT_EQ(static_cast<Item*>(b.GetItem(2))->value, 0);
+    b.Delete(0);
+    EXPECT_EQ(b.Count(), 2);
+    EXPECT_THROW(b.Delete(5), EListError);
+}
+
+TEST(StringList, TextSplitsAtEveryLineBreakKind) {
+    TStringList s;
+    s.SetText("a\rb\nc\r\nd");
+    ASSERT_EQ(s.Count(), 4);
+    EXPECT_EQ(s.Get(3), "d");
+    EXPECT_EQ(s.GetText(), "a\nb\nc\nd\n");
+    EXPECT_EQ(s.IndexOf("C"), 2);
+}
+
+TEST(StringList, CommaTextQuotesAndOnChangeOncePerBracket) {
+    TStringList s;
+    int changes = 0;
+    s.OnChange = [&](TObject*) { ++changes; };
+    s.SetCommaText("one,\"two, three\",\"say \"\"hi\"\"\"");
+    EXPECT_EQ(changes, 1);
+    ASSERT_EQ(s.Count(), 3);
+    EXPECT_EQ(s.Get(1), "two, three");
+    EXPECT_EQ(s.Get(2), "say \"hi\"");
+    EXPECT_EQ(s.GetCommaText(), "one,\"two, three\",\"say \"\"hi\"\"\"");
+}
+
+TEST(SysUtils, CaseRulesAndIntegers) {
+    EXPECT_EQ(AnsiCompareText("straße", "STRASSE") != 0, true);
+    EXPECT_EQ(AnsiCompareText("Ölfeld", "öLFELD"), 0);
+    EXPECT_EQ(AnsiUpperCase("año"), "AÑO");
+    EXPECT_EQ(StrToInt("$FF"), 255);
+    EXPECT_THROW(StrToInt("12x"), EConvertError);
+    EXPECT_EQ(StrToIntDef("", -1), -1);
+    EXPECT_EQ(Trim("  a b \t"), "a b");
+}
+
+TEST(Sets, RawBitsAndOperations) {
+    enum E { e0, e1, e2, e31 = 31 };
+    TSet<E> s{e0, e2, e31};
+    EXPECT_EQ(s.Raw(), 0x80000005u);
+    EXPECT_TRUE(s.Contains(e2));
+    s.Exclude(e2);
+    EXPECT_EQ((s + TSet<E>{e1}).Raw(), 0x80000003u);
+    EXPECT_EQ((s * TSet<E>{e31}).Raw(), 0x80000000u);
+}
