@@ -41,5 +41,6 @@ function(orv_add_test_dir name dir)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} orv_testsupport GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE ORV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES ENVIRONMENT "ORV_HEADLESS=1")
+  # Tests are listed when CTest runs, not at build time, so a sanitizer report can never break the build.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES ENVIRONMENT "ORV_HEADLESS=1")
 endfunction()
