@@ -73,4 +73,7 @@ inline void InflateRect(TRect& r, int dx, int dy) {
     r.Bottom += dy;
 }
 
+// Horizontal alignment of text in a cell or field (added by the database layer, which fields need; shared by all).
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
 } // namespace host
