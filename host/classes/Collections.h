@@ -106,4 +106,8 @@ private:
     std::string FPropName;
 };
 
+// True when both collections are nil, or are of the same class with the same items writing the same properties
+// (compared through the component writer, as the host does for inherited forms).
+bool CollectionsEqual(TCollection* C1, TCollection* C2, TComponent* Owner1 = nullptr, TComponent* Owner2 = nullptr);
+
 } // namespace host

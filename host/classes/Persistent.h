@@ -120,6 +120,17 @@ public:
     // Owned child components the writer writes after the properties (none at the base).
     virtual void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) { (void)Proc; (void)Root; }
 
+    // Parent link the reader sets on child components it reads (controls override; components have none).
+    virtual bool HasParent() const { return false; }
+    virtual TComponent* GetParentComponent() const { return nullptr; }
+    virtual void SetParentComponent(TComponent* Value) { (void)Value; }
+
+    // Design-time position of a non-visual component (low 16 bits Left, high 16 bits Top), streamed as the
+    // defined properties Left and Top when not 0.
+    int32_t GetDesignInfo() const { return FDesignInfo; }
+    void SetDesignInfo(int32_t Value) { FDesignInfo = Value; }
+    void DefineProperties(TFiler* Filer) override;
+
 protected:
     virtual void ValidateRename(TComponent* AComponent, const std::string& CurName, const std::string& NewName);
 
@@ -129,6 +140,7 @@ private:
     TComponent* FOwner = nullptr;
     std::string FName;
     intptr_t FTag = 0;
+    int32_t FDesignInfo = 0;
     TComponentState FComponentState;
     std::vector<TComponent*> FComponents;     // owned, in insertion order
     std::vector<TComponent*> FFreeNotifies;   // two-way free notification partners
