@@ -1,0 +1,472 @@
+// TDataSet with the record-buffer model, TDataSource and TDataLink: how datasets tell controls what happened.
+//
+// Record-buffer model, invariants:
+//  1. Records are numbered 0..N-1 in the dataset's order (N = the store's count, plus one while a new record is
+//     being inserted: that one sits at FInsertIndex). The dataset keeps a window of FRecordCount <= FBufferCount
+//     consecutive records, FTop being the number of the first one; FBufferCount is the largest BufferCount of the
+//     links (1 without links).
+//  2. FActiveRecord is the window row whose values the fields show. The current record (the cursor) is
+//     FTop + FActiveRecord, unless InternalGotoBookmark moved the cursor since (FCursor >= 0): then Resync rebuilds
+//     the window around FCursor. A link moving ActiveRecord (painting other rows) and moving it back never moves
+//     the cursor.
+//  3. The window is always as full as the records allow: when it can, it holds min(FBufferCount, N) records.
+//  4. Scrolls are reported as the distance the window moved (new FTop - old FTop); each link turns that into its
+//     own distance (it may show fewer rows than the window holds).
+//  5. While controls are disabled only deUpdateRecord, deCheckBrowseMode, deFocusControl and open/close reach the
+//     links; the outermost EnableControls sends the deferred state change and one data set change (or layout
+//     change).
+//  6. A failed post leaves the state, the buffer and Modified as they were; a failed delete deletes nothing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/db/Fields.h"
+
+namespace host {
+
+class TDataSource;
+class TDataLink;
+class TBasicAction;
+
+// Message texts of the layer.
+inline constexpr const char* STextTrue = "True";
+inline constexpr const char* STextFalse = "False";
+inline constexpr const char* SDataSetClosed = "Cannot perform this operation on a closed dataset";
+inline constexpr const char* SDataSetOpen = "Cannot perform this operation on an open dataset";
+inline constexpr const char* SDataSetUnidirectional = "Operation not allowed on a unidirectional dataset";
+inline constexpr const char* SDataSetEmpty = "Cannot perform this operation on an empty dataset";
+inline constexpr const char* SDataSetReadOnly = "Cannot modify a read-only dataset";
+inline constexpr const char* SNotEditing = "Dataset not in edit or insert mode";
+inline constexpr const char* SFieldNotFound = "Field '%s' not found";
+inline constexpr const char* SFieldReadOnly = "Field '%s' cannot be modified";
+inline constexpr const char* SFieldRequired = "Field '%s' must have a value";
+inline constexpr const char* SDuplicateFieldName = "Duplicate field name '%s'";
+inline constexpr const char* SFieldNameMissing = "Field name missing";
+inline constexpr const char* SFieldTypeMismatch = "Type mismatch for field '%s'";
+inline constexpr const char* SFieldSizeMissing = "Size of field '%s' missing";
+inline constexpr const char* SInvalidIntegerValue = "'%s' is not a valid integer value";
+inline constexpr const char* SInvalidFloatValue = "'%s' is not a valid floating point value";
+inline constexpr const char* SInvalidBoolValue = "'%s' is not a valid boolean value";
+inline constexpr const char* SInvalidDateTime = "'%s' is not a valid date and time";
+inline constexpr const char* SFieldValueOutOfRange = "'%s' is out of range for the field";
+inline constexpr const char* SStringTooLong = "Text is too long for field '%s'";
+inline constexpr const char* SCannotAssignText = "Cannot assign a value to field '%s'";
+inline constexpr const char* SRecordNotFound = "Record not found";
+inline constexpr const char* SInvalidBookmark = "Invalid bookmark";
+inline constexpr const char* SCircularDataLink = "Circular datalinks are not allowed";
+inline constexpr const char* SDeleteRecordQuestion = "Delete record?";
+inline constexpr const char* SDeleteMultipleRecordsQuestion = "Delete all selected records?";
+inline constexpr const char* STooManyColumns = "Grid requested to display too many columns";
+inline constexpr const char* SNoFieldDefs = "Dataset has no field definitions";
+inline constexpr const char* SNoResultSet = "The SQL text returns no result set";
+inline constexpr const char* SNoSQL = "No SQL text";
+inline constexpr const char* SNoTableName = "Table name missing";
+inline constexpr const char* SNoDatabase = "Database missing or not open";
+
+enum TDataSetState {
+    dsInactive,
+    dsBrowse,
+    dsEdit,
+    dsInsert,
+    dsSetKey,
+    dsCalcFields,
+    dsFilter,
+    dsNewValue,
+    dsOldValue,
+    dsCurValue,
+    dsBlockRead,
+    dsInternalCalc,
+    dsOpening
+};
+
+enum TDataEvent {
+    deFieldChange,
+    deRecordChange,
+    deDataSetChange,
+    deDataSetScroll,
+    deLayoutChange,
+    deUpdateRecord,
+    deUpdateState,
+    deCheckBrowseMode,
+    dePropertyChange,
+    deFieldListChange,
+    deFocusControl,
+    deParentScroll,
+    deConnectChange,
+    deReconcileError,
+    deDisabledStateChange
+};
+
+enum TResyncModeFlag { rmExact, rmCenter };
+using TResyncMode = TSet<TResyncModeFlag>;
+
+enum TLocateOption { loCaseInsensitive, loPartialKey };
+using TLocateOptions = TSet<TLocateOption>;
+
+enum TGetMode { gmCurrent, gmNext, gmPrior };
+
+// The host's bookmark: an opaque byte string, empty = no record. Bookmarks of this layer are 8 bytes.
+using TBookmark = std::string;
+using TBookmarkStr = std::string;
+
+using TDataSetNotifyEvent = std::function<void(TDataSet* DataSet)>;
+
+class TDataSet : public TComponent {
+public:
+    HOST_CLASS_NAME(TDataSet)
+    explicit TDataSet(TComponent* AOwner);
+    ~TDataSet() override;
+
+    // Open and close. Open raises the store's EDatabaseError and then stays closed.
+    bool GetActive() const { return FState != dsInactive; }
+    void SetActive(bool Value);
+    void Open() { SetActive(true); }
+    void Close() { SetActive(false); }
+    TDataSetState GetState() const { return FState; }
+
+    // Navigation. Each one posts a pending edit first (CheckBrowseMode) and raises SDataSetClosed when closed.
+    void First();
+    void Last();
+    void Next() { MoveBy(1); }
+    void Prior() { MoveBy(-1); }
+    // Moves by Distance records and returns the distance actually moved.
+    int MoveBy(int Distance);
+    bool FindFirst();
+    bool FindLast();
+    bool FindNext();  // moves one record on; False (no move) at the last record
+    bool FindPrior(); // moves one record back; False (no move) at the first record
+    bool GetBOF() const { return FBOF; }
+    bool GetEOF() const { return FEOF; }
+    bool IsEmpty() const;
+    // 1-based number of the active buffer's record (-1 when closed, not sequenced, or a new unposted record).
+    // Writing moves there (clamped into 1..RecordCount).
+    int GetRecNo() const;
+    void SetRecNo(int Value);
+    // Number of records (the new unposted one not counted). SDataSetClosed when closed.
+    int GetRecordCount() const;
+    virtual bool IsSequenced() const { return true; }
+    virtual bool IsUnidirectional() const { return false; }
+
+    // Bookmarks.
+    TBookmark GetBookmark() const; // of the active buffer's record; empty when closed or for a new record
+    void SetBookmark(const TBookmark& Value); // EDatabaseError SRecordNotFound for a bookmark of no record
+    bool BookmarkValid(const TBookmark& Bookmark) const;
+    // Order of two bookmarks' records: <0, 0, >0. Empty bookmarks come first, then records in dataset order, then
+    // bookmarks of no record (in byte order); never raises.
+    int CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) const;
+    // Moves the cursor to the bookmark's record without telling the links and without refilling the window; a
+    // Resync then rebuilds the window around it. Raises SRecordNotFound for an invalid bookmark.
+    void InternalGotoBookmark(const TBookmark& Bookmark);
+    // Puts the cursor back on the active record (undoes an InternalGotoBookmark not followed by a Resync).
+    void UpdateCursorPos();
+    // Refills the window around the cursor: with rmCenter the current record in the middle, else (rmExact) on the
+    // row ActiveRecord names, as far as the records allow; then a data set change.
+    void Resync(TResyncMode Mode);
+    // Re-reads the records from the store (after changes by others) and keeps the current record when it still
+    // exists.
+    void Refresh();
+
+    // Controls.
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return FDisableCount > 0; }
+
+    // Editing.
+    bool GetCanModify() const { return !FReadOnly && InternalCanModify(); }
+    bool GetModified() const { return FModified; }
+    void Edit();
+    void Insert();
+    void Append();
+    void Post();
+    void Cancel();
+    void Delete();
+    void CheckBrowseMode();
+    // Asks every link to write its pending control value into the fields (SNotEditing when not editing).
+    void UpdateRecord();
+    // Inserts / appends a record with the given values (by top-level data field order) and posts it.
+    void InsertRecord(const std::vector<Variant>& Values);
+    void AppendRecord(const std::vector<Variant>& Values);
+    void ClearFields();
+
+    // Searching. KeyFields are separated by ';'; KeyValues has one value per key field.
+    bool Locate(const std::string& KeyFields, const Variant& KeyValue, TLocateOptions Options = {});
+    bool Locate(const std::string& KeyFields, const std::vector<Variant>& KeyValues, TLocateOptions Options = {});
+    // The ResultField value of the first record whose keys match, Null when none; the position does not change.
+    Variant Lookup(const std::string& KeyFields, const std::vector<Variant>& KeyValues,
+                   const std::string& ResultField);
+    Variant Lookup(const std::string& KeyFields, const Variant& KeyValue, const std::string& ResultField) {
+        return Lookup(KeyFields, std::vector<Variant>{KeyValue}, ResultField);
+    }
+
+    // Fields.
+    TFields* GetFields() { return &FFields; }
+    const TFields* GetFields() const { return &FFields; }
+    TFieldList* GetFieldList() { return &FFieldList; }
+    const TFieldList* GetFieldList() const { return &FFieldList; }
+    TFieldDefs* GetFieldDefs() { return &FFieldDefs; }
+    int GetFieldCount() const { return FFields.Count(); }
+    // True when the fields were made by the dataset at open (they go at close); False for persistent fields.
+    bool GetDefaultFields() const { return FDefaultFields; }
+    bool GetObjectView() const { return FObjectView; }
+    void SetObjectView(bool Value);
+    // By name or full dotted name (sub-fields too), case-insensitive: nil / EDatabaseError SFieldNotFound.
+    TField* FindField(const std::string& FieldName) const;
+    TField* FieldByName(const std::string& FieldName) const;
+    void GetFieldNames(TStrings* List) const;
+    // Reads the field defs from the store without opening (closed datasets; persistent-field design).
+    void UpdateFieldDefs();
+
+    // Buffers (for data links).
+    int GetActiveRecord() const { return FActiveRecord; }
+    void SetActiveRecord(int Value); // clamped into the window
+    int GetBufferCount() const { return FBufferCount; }
+    int GetWindowRecordCount() const { return FRecordCount; }
+    // Recomputes the buffer count from the links (called when a link's BufferCount changes).
+    void UpdateBufferCount();
+    // Sends Event to every data source and its links (honours disabled controls, invariant 5).
+    void DataEvent(TDataEvent Event, intptr_t Info);
+
+    // Events.
+    TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeInsert, AfterInsert, BeforeEdit,
+        AfterEdit, BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete, BeforeScroll,
+        AfterScroll, OnNewRecord, OnCalcFields;
+
+    void SetReadOnly(bool Value) { FReadOnly = Value; }
+    bool GetReadOnly() const { return FReadOnly; }
+
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+    // Internal plumbing used by fields, sources and links.
+    const Variant& GetSlot(int Slot) const;
+    void SetFieldValue(TField* Field, const Variant& Value);
+    void CheckActive() const;
+    void AddDataSource(TDataSource* Source);
+    void RemoveDataSource(TDataSource* Source);
+    void FieldPropertyChanged(bool LayoutAffected);
+    void AddField(TField* Field);
+    void RemoveField(TField* Field);
+    void FieldIndexChanged(TField* Field, int NewIndex);
+    bool IsLinkedTo(TDataSource* Source) const;
+
+protected:
+    // ---- What a kind of dataset supplies: a store of N keyed records in order. ----
+    // Fills FieldDefs from the store (called by Open when there are none and by UpdateFieldDefs).
+    virtual void InternalInitFieldDefs() = 0;
+    // Opens the store; FieldDefs are set. Raises EDatabaseError on failure (the dataset stays closed).
+    virtual void InternalOpen() = 0;
+    virtual void InternalClose() = 0;
+    virtual int InternalRecordCount() const = 0;
+    virtual int64_t InternalGetKey(int Index) const = 0;
+    // Index of the record with this key, -1 when there is none.
+    virtual int InternalFindKey(int64_t Key) const = 0;
+    // Reads records First..First+Count-1 into Buffers (each gets LeafDefCount slot values and its key).
+    struct TRecBuf {
+        std::vector<Variant> Values;
+        int64_t Key = 0;
+        bool Inserted = false;
+    };
+    virtual void InternalFetch(int First, int Count, TRecBuf* Buffers) = 0;
+    // Before entering edit state (may raise to refuse).
+    virtual void InternalEdit() {}
+    // Stores Buffer (Inserting: as a new record at InsertIndex) and returns the index the record has now; sets
+    // Buffer.Key for a new record. Raises on failure with nothing changed.
+    virtual int InternalPost(TRecBuf& Buffer, const std::vector<bool>& Changed, bool Inserting, int InsertIndex) = 0;
+    virtual void InternalDelete(int Index) = 0;
+    virtual bool InternalCanModify() const { return true; }
+    // Called when the store may have changed under the dataset (Refresh).
+    virtual void InternalRefresh() {}
+    // Nested dataset fields: the kind makes the detail dataset, and is told when the master record changes.
+    virtual TDataSet* CreateNestedDataSet(TDataSetField* Field);
+    virtual void NestedDataSetScrolled(TDataSetField* Field);
+
+    // Leaf data defs in slot order (depth-first through ADT and array defs; a dataset def is one slot).
+    const std::vector<TFieldDef*>& LeafDefs() const { return FLeafDefs; }
+    int LeafDefCount() const { return static_cast<int>(FLeafDefs.size()); }
+    // The slot index of a leaf def's path, or -1.
+    int SlotOfDef(const TFieldDef* Def) const;
+    // Values of the current record buffer (the active one).
+    TRecBuf* ActiveBuffer();
+    const TRecBuf* ActiveBuffer() const;
+    bool IsInserting() const { return FState == dsInsert; }
+
+private:
+    friend class TField;
+    friend class TDataLink;
+    friend class TDataSource;
+
+    void DoOpen();
+    void DoClose();
+    void CreateFields();
+    void BindFields(bool Binding);
+    void RebuildFieldList();
+    void DestroyDefaultFields();
+    void SetState(TDataSetState Value);
+    int TotalCount() const; // N of invariant 1
+    int CursorIndex() const { return FCursor >= 0 ? FCursor : FTop + FActiveRecord; }
+    // Rebuilds the window with record Current on row DesiredRow (as far as possible); returns the new top.
+    void BuildWindow(int Current, int DesiredRow);
+    void FillBuffer(int VirtualIndex, TRecBuf& Buffer);
+    void CalculateFields(TRecBuf& Buffer);
+    void Scrolled(int OldTop);
+    void DoAfterScroll();
+    void DoBeforeScroll();
+    int IndexOfBookmark(const TBookmark& Bookmark) const;
+    bool MatchRecord(const std::vector<TField*>& Fields, const std::vector<Variant>& Values, TLocateOptions Options);
+    void BeginInsertAppend(bool Append);
+    void NotifyNested();
+
+    TDataSetState FState = dsInactive;
+    TDataSetState FDisableState = dsInactive;
+    TDataEvent FEnableEvent = deDataSetChange;
+    int FDisableCount = 0;
+    bool FDisabledEventPending = false;
+    bool FBOF = true;
+    bool FEOF = true;
+    bool FModified = false;
+    bool FReadOnly = false;
+    bool FDefaultFields = false;
+    bool FObjectView = false;
+    bool FInternalCalc = false;
+
+    TFieldDefs FFieldDefs;
+    TFields FFields;
+    TFieldList FFieldList;
+    std::vector<TFieldDef*> FLeafDefs;
+    std::vector<TField*> FSlotFields; // slot -> field (data slots, then calculated and lookup slots)
+    int FSlotCount = 0;
+
+    std::vector<TDataSource*> FDataSources;
+    int FBufferCount = 1;
+    int FRecordCount = 0;
+    int FTop = 0;
+    int FActiveRecord = 0;
+    int FCursor = -1;
+    int FInsertIndex = -1;
+    std::vector<TRecBuf> FBuffers;
+    TRecBuf FOldBuffer;           // the record as it was when editing began
+    std::vector<bool> FChanged;   // slots written since editing began
+    TRecBuf FEmptyBuffer;         // what fields read when there is no record
+};
+
+// ---------------------------------------------------------------------------------------------------------------
+
+using TDataChangeEvent = std::function<void(TObject* Sender, TField* Field)>;
+
+class TDataSource : public TComponent {
+public:
+    HOST_CLASS_NAME(TDataSource)
+    explicit TDataSource(TComponent* AOwner = nullptr);
+    ~TDataSource() override;
+
+    TDataSet* GetDataSet() const { return FDataSet; }
+    void SetDataSet(TDataSet* Value); // EDatabaseError SCircularDataLink when Value is linked back to this source
+    bool GetEnabled() const { return FEnabled; }
+    void SetEnabled(bool Value);
+    bool GetAutoEdit() const { return FAutoEdit; }
+    void SetAutoEdit(bool Value) { FAutoEdit = Value; }
+    // The dataset's state; dsInactive without a dataset or while disabled.
+    TDataSetState GetState() const { return FState; }
+    // Puts the dataset in edit state when AutoEdit is set and it is browsing.
+    void Edit();
+    bool IsLinkedTo(TDataSet* DataSet) const;
+
+    TNotifyEvent OnStateChange;
+    TDataChangeEvent OnDataChange;
+    TNotifyEvent OnUpdateData;
+
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+    // Plumbing for datasets and links.
+    void DataEvent(TDataEvent Event, intptr_t Info);
+    void AddDataLink(TDataLink* Link);
+    void RemoveDataLink(TDataLink* Link);
+    const std::vector<TDataLink*>& DataLinks() const { return FDataLinks; }
+
+private:
+    void UpdateState();
+    void NotifyLinks(TDataEvent Event, intptr_t Info);
+
+    TDataSet* FDataSet = nullptr;
+    bool FEnabled = true;
+    bool FAutoEdit = true;
+    TDataSetState FState = dsInactive;
+    std::vector<TDataLink*> FDataLinks;
+};
+
+// ---------------------------------------------------------------------------------------------------------------
+
+// A control's connection to a data source. It shows BufferCount records at most: its own slice of the dataset's
+// window, FFirstRecord being the offset of its first row in that window. Controls override the notifications.
+class TDataLink : public TPersistent {
+public:
+    HOST_CLASS_NAME(TDataLink)
+    TDataLink();
+    ~TDataLink() override;
+
+    TDataSource* GetDataSource() const { return FDataSource; }
+    void SetDataSource(TDataSource* Value);
+    TDataSet* GetDataSet() const;
+    // The source is enabled and its dataset is open.
+    bool GetActive() const { return FActive; }
+    // Row of the current record in this link's slice; writing makes another of its rows the dataset's active
+    // record (so the fields show that row) until it is written back.
+    int GetActiveRecord() const;
+    void SetActiveRecord(int Value);
+    int GetBufferCount() const { return FBufferCount; }
+    void SetBufferCount(int Value); // at least 1
+    // Records in this link's slice now (<= BufferCount).
+    int GetRecordCount() const;
+    bool GetEditing() const { return FEditing; }
+    bool GetReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value);
+    bool GetVisualControl() const { return FVisualControl; }
+    void SetVisualControl(bool Value) { FVisualControl = Value; }
+    bool GetBOF() const;
+    bool GetEOF() const;
+    // Tries to put the dataset in edit state (through the source's AutoEdit rule); returns Editing.
+    bool Edit();
+    // Writes the control's pending value (UpdateData) with this link's own change notifications held back.
+    void UpdateRecord();
+    int MoveBy(int Distance);
+    virtual bool ExecuteAction(TBasicAction* Action);
+    virtual bool UpdateAction(TBasicAction* Action);
+
+    // Plumbing: the dataset's events reach the link here.
+    virtual void DataEvent(TDataEvent Event, intptr_t Info);
+
+protected:
+    virtual void ActiveChanged() {}
+    virtual void CheckBrowseMode() {}
+    virtual void DataSetChanged() { RecordChanged(nullptr); }
+    virtual void DataSetScrolled(int Distance) {
+        (void)Distance;
+        DataSetChanged();
+    }
+    virtual void EditingChanged() {}
+    virtual void FocusControl(TField*& Field) { (void)Field; }
+    virtual void LayoutChanged() { DataSetChanged(); }
+    virtual void RecordChanged(TField* Field) { (void)Field; }
+    virtual void UpdateData() {}
+
+private:
+    friend class TDataSource;
+    void UpdateState();
+    void SetActive(bool Value);
+    void SetEditing(bool Value);
+    void UpdateRange();
+
+    TDataSource* FDataSource = nullptr;
+    int FFirstRecord = 0;
+    int FBufferCount = 1;
+    bool FActive = false;
+    bool FEditing = false;
+    bool FReadOnly = false;
+    bool FUpdating = false;
+    bool FVisualControl = false;
+};
+
+} // namespace host

@@ -1,0 +1,176 @@
+// SQLite datasets: a database connection, an editable table and a query with editable SQL text.
+//
+// Invariants:
+//  1. At open a dataset keeps one 8-byte key (rowid) per record of its result, in order; records are read by key
+//     in batches, so RecNo is an index and MoveBy arithmetic. Memory is O(records x 8 bytes) plus the window.
+//  2. Values always reach SQLite as bound parameters; identifiers the layer writes itself (table and column
+//     names) are double-quoted with inner quotes doubled.
+//  3. SQLite errors become EDatabaseError with SQLite's message; a failed open leaves the dataset closed and
+//     usable, a failed post keeps edit state and the user's values, a failed delete deletes nothing.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/db/DataSet.h"
+
+namespace host {
+
+class TSQLiteStatement;
+
+// A connection to one SQLite file (":memory:" for a private in-memory database).
+class TSQLiteDatabase : public TComponent {
+public:
+    HOST_CLASS_NAME(TSQLiteDatabase)
+    explicit TSQLiteDatabase(TComponent* AOwner = nullptr);
+    ~TSQLiteDatabase() override;
+
+    const std::string& GetFileName() const { return FFileName; }
+    void SetFileName(const std::string& Value); // only while closed (EDatabaseError SDataSetOpen otherwise)
+    bool GetReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value); // only while closed
+    // Opens the file, creating it unless ReadOnly. EDatabaseError with SQLite's message on failure.
+    void Open();
+    // Closes the datasets using the connection, then the connection.
+    void Close();
+    bool GetConnected() const { return FHandle != nullptr; }
+    void SetConnected(bool Value) { Value ? Open() : Close(); }
+
+    // Runs one or more statements with Params bound to ?, ?NNN or :name in order (statements after the first
+    // take no parameters). Returns the number of rows the last statement changed.
+    int ExecSQL(const std::string& SQL, const std::vector<Variant>& Params = {});
+    // Runs a query and returns the first column of its first row (Null when there is none).
+    Variant QueryValue(const std::string& SQL, const std::vector<Variant>& Params = {});
+    int64_t LastInsertRowId() const;
+
+    // A statement prepared once and run many times (bulk inserts inside a transaction).
+    class TPrepared {
+    public:
+        ~TPrepared();
+        TPrepared(TPrepared&&) noexcept;
+        // Binds Params, steps to the end, resets. Returns the number of changed rows.
+        int Execute(const std::vector<Variant>& Params);
+
+    private:
+        friend class TSQLiteDatabase;
+        explicit TPrepared(std::unique_ptr<TSQLiteStatement> Stmt);
+        std::unique_ptr<TSQLiteStatement> FStmt;
+    };
+    TPrepared Prepare(const std::string& SQL);
+
+    // Transactions nest by count; only the outermost pair reaches SQLite. Rollback of an inner one rolls back the
+    // whole transaction when the outermost ends.
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool GetInTransaction() const { return FTransactionDepth > 0; }
+
+    // Table and column names of the database.
+    void GetTableNames(TStrings* List);
+
+    // Double-quotes an identifier, doubling inner quotes.
+    static std::string QuoteIdentifier(const std::string& Name);
+
+    // Internal: the sqlite3 handle (opaque here) and the datasets using the connection.
+    void* Handle() const { return FHandle; }
+    void RegisterDataSet(TDataSet* DataSet);
+    void UnregisterDataSet(TDataSet* DataSet);
+    [[noreturn]] void RaiseError(const std::string& Context = "") const;
+
+private:
+    std::string FFileName;
+    bool FReadOnly = false;
+    void* FHandle = nullptr;
+    int FTransactionDepth = 0;
+    bool FRollbackPending = false;
+    std::vector<TDataSet*> FDataSets;
+};
+
+// What the SQLite datasets share: a connection (Database, or a FileName the dataset opens itself), a result kept as
+// a list of keys, and typed fields from the declared column types.
+class TSQLiteDataSet : public TDataSet {
+public:
+    HOST_CLASS_NAME(TSQLiteDataSet)
+    explicit TSQLiteDataSet(TComponent* AOwner = nullptr);
+    ~TSQLiteDataSet() override;
+
+    TSQLiteDatabase* GetDatabase() const { return FDatabase; }
+    void SetDatabase(TSQLiteDatabase* Value); // only while closed
+    // A file the dataset opens with a connection of its own when no Database is set.
+    const std::string& GetFileName() const { return FFileName; }
+    void SetFileName(const std::string& Value); // only while closed
+    // Whether the current result can be edited (a table, or a query on one table with its key).
+    bool GetEditable() const;
+
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+    struct TImpl;
+
+protected:
+    void InternalInitFieldDefs() override;
+    void InternalOpen() override;
+    void InternalClose() override;
+    int InternalRecordCount() const override;
+    int64_t InternalGetKey(int Index) const override;
+    int InternalFindKey(int64_t Key) const override;
+    void InternalFetch(int First, int Count, TRecBuf* Buffers) override;
+    void InternalEdit() override;
+    int InternalPost(TRecBuf& Buffer, const std::vector<bool>& Changed, bool Inserting, int InsertIndex) override;
+    void InternalDelete(int Index) override;
+    bool InternalCanModify() const override;
+    void InternalRefresh() override;
+
+    // The statement text the result is read with, and whether it is a whole table (TableName).
+    virtual std::string ResultSQL() const = 0;
+    virtual std::string TableNameForEditing() const { return ""; }
+    TSQLiteDatabase* Connection();
+
+    std::unique_ptr<TImpl> FImpl;
+
+private:
+    TSQLiteDatabase* FDatabase = nullptr;
+    std::unique_ptr<TSQLiteDatabase> FOwnDatabase;
+    std::string FFileName;
+};
+
+// One table of the database, in rowid order. Editable: posts become UPDATE/INSERT/DELETE keyed by rowid.
+class TSQLiteTable : public TSQLiteDataSet {
+public:
+    HOST_CLASS_NAME(TSQLiteTable)
+    explicit TSQLiteTable(TComponent* AOwner = nullptr);
+    const std::string& GetTableName() const { return FTableName; }
+    void SetTableName(const std::string& Value); // only while closed
+
+protected:
+    std::string ResultSQL() const override;
+    std::string TableNameForEditing() const override { return FTableName; }
+
+private:
+    std::string FTableName;
+};
+
+// The application's own SELECT text, run as written. Editable when it reads plain columns of one table (whose
+// rowid it can reach); read-only otherwise (joins, expressions, aggregates). Rewriting SQL while open closes the
+// query; Open runs the new text.
+class TSQLiteQuery : public TSQLiteDataSet {
+public:
+    HOST_CLASS_NAME(TSQLiteQuery)
+    explicit TSQLiteQuery(TComponent* AOwner = nullptr);
+    ~TSQLiteQuery() override;
+    TStrings* GetSQL() { return FSQL.get(); }
+    void SetSQL(TStrings* Value);
+    std::string GetSQLText() const;
+    void SetSQLText(const std::string& Value);
+    // Values for the text's parameters (?, ?NNN, :name), bound in order.
+    std::vector<Variant>& Params() { return FParams; }
+
+protected:
+    std::string ResultSQL() const override;
+
+private:
+    std::unique_ptr<TStringList> FSQL;
+    std::vector<Variant> FParams;
+};
+
+} // namespace host
