@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "host/classes/Filer.h"
+
 namespace host {
 
 // --- TCollectionItem -----------------------------------------------------------------------------------------------
@@ -173,7 +175,31 @@ std::string TCollection::GetNamePath() const {
     if (owner == nullptr) return ClassName();
     std::string path = owner->GetNamePath();
     if (path.empty()) return ClassName();
-    return path + "." + (FPropName.empty() ? std::string("Items") : FPropName);
+    std::string prop = FPropName;
+    if (prop.empty()) {
+        // The owner's published property that holds this collection names it.
+        if (const TClassInfo* info = GetClassInfo(owner))
+            for (const TPropInfo* p : info->Properties())
+                if (p->Kind == TPropKind::Object && p->GetObject(owner) == this) {
+                    prop = p->Name;
+                    break;
+                }
+    }
+    return path + "." + (prop.empty() ? std::string("Items") : prop);
+}
+
+bool CollectionsEqual(TCollection* C1, TCollection* C2, TComponent* Owner1, TComponent* Owner2) {
+    if (C1 == C2) return true;
+    if (C1 == nullptr || C2 == nullptr) return false;
+    if (std::string_view(C1->ClassName()) != C2->ClassName() || C1->Count() != C2->Count()) return false;
+    auto bytes = [](TCollection* c, TComponent* owner) {
+        TMemoryStream m;
+        TWriter w(&m);
+        w.SetRoot(owner);
+        w.WriteCollection(c);
+        return m.Bytes();
+    };
+    return bytes(C1, Owner1) == bytes(C2, Owner2);
 }
 
 } // namespace host

@@ -231,6 +231,7 @@ private:
     void EnterNesting();
 
     TComponent* FOwner = nullptr;
+    TComponent* FParentComponent = nullptr;  // the component whose children are being read
     std::string FPropName;
     bool FPropHandled = false;
     int FDepth = 0;
@@ -248,8 +249,8 @@ private:
 //   end
 // Raises EReadError on bad binary input.
 void ObjectBinaryToText(TStream* Input, TStream* Output);
-// The reverse; raises EParserError (an EReadError) naming the line on bad text. Output gets nothing on failure
-// beyond what was written before the error (callers write into a memory stream first when that matters).
+// The reverse; raises EParserError (an EReadError) naming the line on bad text.
+// Both conversions write Output only once the whole input converted: on failure Output is left as it was.
 void ObjectTextToBinary(TStream* Input, TStream* Output);
 
 HOST_DECLARE_EXCEPTION(EParserError, EReadError)

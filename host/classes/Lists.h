@@ -78,6 +78,8 @@ public:
     int UpdateCount() const { return FUpdateCount; }
 
     void Assign(TPersistent* Source) override;
+    // Streams the lines as the defined property "Strings" (a list of strings), written when there are any.
+    void DefineProperties(TFiler* Filer) override;
     void LoadFromFile(const std::string& FileName);
     void SaveToFile(const std::string& FileName) const;
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "host/classes/TypInfo.h"
+
 namespace host {
 
 // --- TPersistent ---------------------------------------------------------------------------------------------------
@@ -23,9 +25,19 @@ void TPersistent::AssignError(TPersistent* Source) {
 }
 
 std::string TPersistent::GetNamePath() const {
+    // The owner's path, then the name of the owner's published property that holds this object ("Title"), or
+    // the class name when no property does.
     TPersistent* owner = GetOwner();
-    std::string path = owner != nullptr ? owner->GetNamePath() : std::string();
-    return path;
+    std::string name = ClassName();
+    if (owner == nullptr) return name;
+    if (const TClassInfo* info = GetClassInfo(owner))
+        for (const TPropInfo* p : info->Properties())
+            if (p->Kind == TPropKind::Object && p->GetObject(owner) == this) {
+                name = p->Name;
+                break;
+            }
+    std::string path = owner->GetNamePath();
+    return path.empty() ? name : path + "." + name;
 }
 
 // --- TComponent ----------------------------------------------------------------------------------------------------

@@ -30,6 +30,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -149,7 +150,7 @@ private:
     TIsInstance FIsInstance;
     mutable bool FBuilt = false;
     mutable bool FBuilding = false;
-    mutable std::vector<TPropInfo> FOwn;
+    mutable std::deque<TPropInfo> FOwn; // stable addresses: builders and FAll hold pointers
     mutable std::vector<const TPropInfo*> FAll;
 };
 

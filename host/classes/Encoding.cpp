@@ -1,0 +1,206 @@
+// Text encodings and the 10-byte float of the component streams.
+#include "host/classes/Encoding_p.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace host::enc {
+
+namespace {
+
+// Windows-1252 0x80..0x9F; the five unassigned bytes stand for the C1 control of the same number.
+const uint16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+uint32_t Cp1252ToCp(uint8_t b) { return b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : b; }
+
+bool CpToCp1252(uint32_t cp, uint8_t& b) {
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+        b = static_cast<uint8_t>(cp);
+        return true;
+    }
+    for (int i = 0; i < 32; ++i)
+        if (kCp1252High[i] == cp) {
+            b = static_cast<uint8_t>(0x80 + i);
+            return true;
+        }
+    return false;
+}
+
+// Length of the valid UTF-8 sequence at s[i], 0 when none starts there.
+size_t Utf8SeqLen(std::string_view s, size_t i, uint32_t& cp) {
+    auto c = static_cast<uint8_t>(s[i]);
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    }
+    size_t n;
+    uint32_t min;
+    if ((c & 0xE0) == 0xC0) {
+        n = 2;
+        cp = c & 0x1F;
+        min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        n = 3;
+        cp = c & 0x0F;
+        min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        n = 4;
+        cp = c & 0x07;
+        min = 0x10000;
+    } else
+        return 0;
+    if (i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k) {
+        auto d = static_cast<uint8_t>(s[i + k]);
+        if ((d & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (d & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return n;
+}
+
+} // namespace
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+std::vector<uint32_t> DecodeUtf8Lenient(std::string_view s) {
+    std::vector<uint32_t> cps;
+    cps.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        uint32_t cp = 0;
+        size_t n = Utf8SeqLen(s, i, cp);
+        if (n == 0) {
+            cps.push_back(Cp1252ToCp(static_cast<uint8_t>(s[i])));
+            ++i;
+        } else {
+            cps.push_back(cp);
+            i += n;
+        }
+    }
+    return cps;
+}
+
+bool IsNonAsciiUtf8(std::string_view s) {
+    bool high = false;
+    for (size_t i = 0; i < s.size();) {
+        uint32_t cp = 0;
+        size_t n = Utf8SeqLen(s, i, cp);
+        if (n == 0) return false;
+        if (n > 1) high = true;
+        i += n;
+    }
+    return high;
+}
+
+bool ToSingleByte(std::string_view utf8, std::string& bytes) {
+    bytes.clear();
+    bytes.reserve(utf8.size());
+    bool high = false;
+    for (uint32_t cp : DecodeUtf8Lenient(utf8)) {
+        uint8_t b;
+        if (!CpToCp1252(cp, b)) return false;
+        if (b >= 0x80) high = true;
+        bytes += static_cast<char>(b);
+    }
+    return !(high && IsNonAsciiUtf8(bytes));
+}
+
+std::string FromSingleByte(std::string_view bytes) {
+    bool ascii = true;
+    for (char c : bytes)
+        if (static_cast<uint8_t>(c) >= 0x80) ascii = false;
+    if (ascii || IsNonAsciiUtf8(bytes)) return std::string(bytes);
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (char c : bytes) AppendUtf8(out, Cp1252ToCp(static_cast<uint8_t>(c)));
+    return out;
+}
+
+std::string FromUtf16(const std::vector<uint16_t>& units) {
+    std::string out;
+    out.reserve(units.size());
+    for (size_t i = 0; i < units.size(); ++i) {
+        uint32_t u = units[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            u = 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            ++i;
+        }
+        AppendUtf8(out, u); // a lone surrogate becomes U+FFFD here
+    }
+    return out;
+}
+
+std::vector<uint16_t> ToUtf16(std::string_view utf8) {
+    std::vector<uint16_t> units;
+    for (uint32_t cp : DecodeUtf8Lenient(utf8)) {
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            units.push_back(static_cast<uint16_t>(0xD800 + (cp >> 10)));
+            units.push_back(static_cast<uint16_t>(0xDC00 + (cp & 0x3FF)));
+        } else
+            units.push_back(static_cast<uint16_t>(cp));
+    }
+    return units;
+}
+
+void DoubleToExtended(double v, uint8_t out[10]) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    uint16_t sign = (bits >> 63) ? 0x8000 : 0;
+    int e = static_cast<int>((bits >> 52) & 0x7FF);
+    uint64_t frac = bits & ((uint64_t{1} << 52) - 1);
+    uint64_t mant = 0;
+    uint16_t exp = 0;
+    if (e == 0x7FF) {
+        exp = 0x7FFF;
+        mant = (uint64_t{1} << 63) | (frac != 0 ? (uint64_t{1} << 62) | (frac << 11) : 0);
+    } else if (e == 0) {
+        if (frac != 0) { // subnormal double: a normal extended
+            int p = 63 - __builtin_clzll(frac);
+            mant = frac << (63 - p);
+            exp = static_cast<uint16_t>(p - 1074 + 16383);
+        }
+    } else {
+        mant = (uint64_t{1} << 63) | (frac << 11);
+        exp = static_cast<uint16_t>(e - 1023 + 16383);
+    }
+    exp |= sign;
+    std::memcpy(out, &mant, 8);
+    out[8] = static_cast<uint8_t>(exp & 0xFF);
+    out[9] = static_cast<uint8_t>(exp >> 8);
+}
+
+double ExtendedToDouble(const uint8_t in[10]) {
+    uint64_t mant;
+    std::memcpy(&mant, in, 8);
+    uint16_t se = static_cast<uint16_t>(in[8] | (in[9] << 8));
+    bool neg = (se & 0x8000) != 0;
+    int exp = se & 0x7FFF;
+    double v;
+    if (exp == 0 && mant == 0) v = 0.0;
+    else if (exp == 0x7FFF) v = (mant << 1) == 0 ? HUGE_VAL : std::nan("");
+    else v = std::ldexp(static_cast<double>(mant), exp - 16383 - 63);
+    return neg ? -v : v;
+}
+
+} // namespace host::enc
