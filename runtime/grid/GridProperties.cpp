@@ -1,0 +1,283 @@
+// Setters of the grid's published properties that are not layout line counts or options: the fixed area, hints,
+// scroll bars, stretch bounds, the master grid, the sort order text, and the small stubs of later topics.
+#include "host/Windows.h"
+#include "runtime/OrvDBGrids.h"
+
+namespace orv {
+
+namespace {
+
+// Stores a reference to a component the grid does not own and asks to be told of its destruction. The old
+// component keeps its notification link: another property of the grid or a column may still refer to it.
+template <typename T>
+bool SetReference(host::TComponent* Self, T*& Field, T* Value) {
+    if (Field == Value) return false;
+    Field = Value;
+    if (Value != nullptr) Value->FreeNotification(Self);
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// Fixed area
+// ---------------------------------------------------------------------------------------------------------------
+
+void TOrvCustomDBGrid::SetFixedCols(int Value) {
+    if (Value < 0) Value = 0;
+    if (Value == FFixedCols) return;
+    FFixedCols = Value;
+    LayoutChanged();
+    Synchronize();
+}
+
+void TOrvCustomDBGrid::SetFixedColor(host::TColor Value) {
+    if (Value == GetFixedColor()) return;
+    if (!FFillerColorSet) FFillerColor = Value;
+    if (!FHeaderColorSet) FHeaderColor = Value;
+    host::TCustomGrid::SetFixedColor(Value);
+}
+
+void TOrvCustomDBGrid::InvalidateFiller() {
+    if (FOptions.Contains(dgTitles) && FOptions.Contains(dgIndicator)) InvalidateCell(0, 0);
+}
+
+void TOrvCustomDBGrid::SetFillerColor(host::TColor Value) {
+    if (Value == FFillerColor) return;
+    FFillerColor = Value;
+    FFillerColorSet = true;
+    InvalidateFiller();
+}
+
+void TOrvCustomDBGrid::SetFillerIndex(int Value) {
+    if (Value == FFillerIndex) return;
+    FFillerIndex = Value;
+    InvalidateFiller();
+}
+
+void TOrvCustomDBGrid::SetHeaderColor(host::TColor Value) {
+    if (Value == FHeaderColor) return;
+    FHeaderColor = Value;
+    FHeaderColorSet = true;
+    if (FOptions.Contains(dgTitles) && FOptions.Contains(dgTitleHeaders)) LayoutChanged();
+}
+
+void TOrvCustomDBGrid::SetFillerPopupMenu(host::TPopupMenu* Value) { SetReference(this, FFillerPopupMenu, Value); }
+
+void TOrvCustomDBGrid::SetIndicatorPopupMenu(host::TPopupMenu* Value) {
+    SetReference(this, FIndicatorPopupMenu, Value);
+}
+
+void TOrvCustomDBGrid::SetFixedStyle(TFixedStyle Value) {
+    if (Value == FFixedStyle) return;
+    FFixedStyle = Value;
+    LayoutChanged();
+}
+
+void TOrvCustomDBGrid::SetFixedTheme(TFixedTheme Value) {
+    if (Value == FFixedTheme) return;
+    const bool WasThemed = FFixedTheme != ftNone;
+    FFixedTheme = Value;
+    // The spacing of vsDefault differs with and without themes.
+    if (WasThemed != (Value != ftNone) && FGridStyle && FGridStyle->GetVisualStyle() == vsDefault)
+        FGridStyle->SetVisualStyle(vsDefault);
+    LayoutChanged();
+}
+
+void TOrvCustomDBGrid::SetIndicatorImages(host::TImageList* Value) {
+    if (SetReference(this, FIndicatorImages, Value) && FOptions.Contains(dgIndicator)) LayoutChanged();
+}
+
+void TOrvCustomDBGrid::SetTitleImages(host::TImageList* Value) {
+    if (SetReference(this, FTitleImages, Value) && FOptions.Contains(dgTitles)) LayoutChanged();
+}
+
+void TOrvCustomDBGrid::SetTitleMarkers(host::TImageList* Value) {
+    if (SetReference(this, FTitleMarkers, Value) && FOptions.Contains(dgTitles)) LayoutChanged();
+}
+
+void TOrvCustomDBGrid::SetIndicatorWidth(int Value) {
+    if (Value < 11) Value = 11;
+    if (Value == FIndicatorWidth) return;
+    FIndicatorWidth = Value;
+    Synchronize();
+    if (FOptions.Contains(dgIndicator)) LayoutChanged();
+}
+
+void TOrvCustomDBGrid::SetGridStyle(TOrvGridStyle* Value) {
+    FGridStyle->Assign(Value);
+    LayoutChanged();
+}
+
+void TOrvCustomDBGrid::SetReadOnly(bool Value) {
+    if (Value == FReadOnly) return;
+    FReadOnly = Value;
+    InvalidateEditor();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Scroll bars and stretch bounds
+// ---------------------------------------------------------------------------------------------------------------
+
+namespace {
+bool HasHorizontal(host::TScrollStyle S) { return S == host::ssHorizontal || S == host::ssBoth; }
+} // namespace
+
+void TOrvCustomDBGrid::ApplyBaseScrollBars() {
+    host::TCustomGrid::SetScrollBars(HasHorizontal(FScrollBars) && !FStretchMode ? host::ssHorizontal
+                                                                                  : host::ssNone);
+}
+
+void TOrvCustomDBGrid::SetScrollBars(host::TScrollStyle Value) {
+    if (Value == FScrollBars) return;
+    FScrollBars = Value;
+    const host::TScrollStyle Base = host::TCustomGrid::GetScrollBars();
+    // Flip first, so that the assignment below really re-creates the window's scroll bars.
+    if (HasHorizontal(Value) == HasHorizontal(Base))
+        host::TCustomGrid::SetScrollBars(Base == host::ssNone ? host::ssHorizontal : host::ssNone);
+    ApplyBaseScrollBars();
+    if (FHandle != 0 && Value != host::ssVertical && Value != host::ssBoth) host::ShowScrollBar(FHandle, host::SB_VERT, false);
+    UpdateScrollBar();
+    StretchGrid();
+}
+
+void TOrvCustomDBGrid::SetStretchMode(bool Value) {
+    if (Value == FStretchMode) return;
+    FStretchMode = Value;
+    ApplyBaseScrollBars();
+    SetStretchActive();
+}
+
+void TOrvCustomDBGrid::SetStretchWidthMax(int Value) {
+    if (Value < -1 || Value == FStretchWidthMax) return;
+    FStretchWidthMax = Value;
+    StretchGrid();
+}
+
+void TOrvCustomDBGrid::SetStretchWidthMin(int Value) {
+    if (Value < -1 || Value == FStretchWidthMin) return;
+    FStretchWidthMin = Value;
+    StretchGrid();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Master grid (the ring itself is the master-grid topic's; here the reference and its cycle check)
+// ---------------------------------------------------------------------------------------------------------------
+
+void TOrvCustomDBGrid::SetMasterGrid(TOrvCustomDBGrid* Value) {
+    if (Value == FMasterGrid) return;
+    for (TOrvCustomDBGrid* G = Value; G != nullptr; G = G->FMasterGrid)
+        if (G == this) RaiseGridOperationError(host::SCircularDataLink);
+    SetReference(this, FMasterGrid, Value);
+    if (Value != nullptr) Synchronize();
+}
+
+void TOrvCustomDBGrid::SetManageGrid(TOrvCustomDBGrid* Value) {
+    if (Value == this) Value = nullptr;
+    SetReference(this, FManageGrid, Value);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Sort order text (the marker machinery that derives it from the columns is the sort-order topic's)
+// ---------------------------------------------------------------------------------------------------------------
+
+std::string TOrvCustomDBGrid::GetOrderFields() const { return FOrderText; }
+
+void TOrvCustomDBGrid::SetOrderFields(const std::string& Value) {
+    BeginOrderUpdate();
+    try {
+        FOrderText = Value;
+    } catch (...) {
+        EndOrderUpdate();
+        throw;
+    }
+    EndOrderUpdate();
+}
+
+void TOrvCustomDBGrid::BeginOrderUpdate() {
+    if (++FOrderUpdateDepth != 1) return;
+    BeginUpdate();
+    FOrderTextSaved = GetOrderFields();
+}
+
+void TOrvCustomDBGrid::EndOrderUpdate() {
+    if (FOrderUpdateDepth == 0) return;
+    if (--FOrderUpdateDepth != 0) return;
+    EndUpdate();
+    const std::string Text = GetOrderFields();
+    if (Text == FOrderTextSaved) return;
+    FOrderText = Text;
+    if (!IsLoading()) OrderChanged();
+}
+
+void TOrvCustomDBGrid::OrderChanged() {
+    if (OnOrderChanged) OnOrderChanged(this);
+}
+
+void TOrvCustomDBGrid::ColExpand(TOrvColumn* Column) {
+    if (OnColExpand) OnColExpand(Column);
+}
+
+void TOrvCustomDBGrid::SelectionChanged(TSelectAction Action) {
+    if (IsDestroying()) return;
+    if (OnRowSelect) OnRowSelect(this, Action);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Stubs of later topics: each does the least its callers here rely on.
+// ---------------------------------------------------------------------------------------------------------------
+
+void TOrvCustomDBGrid::StretchGrid() {
+    // The distribution itself belongs to the stretch topic; only the re-entry guard lives here.
+    if (!FStretchActive || FStretching) return;
+}
+
+void TOrvCustomDBGrid::SetStretchActive() {
+    const bool Active = FStretchMode && FDataLink != nullptr && FDataLink->GetActive();
+    if (Active == FStretchActive) return;
+    FStretchActive = Active;
+    StretchGrid();
+}
+
+void TOrvCustomDBGrid::Synchronize() {
+    if (FSynchronizing || FManageGrid == nullptr) return;
+}
+
+void TOrvCustomDBGrid::UpdateSequence() {}
+
+void TOrvCustomDBGrid::UpdateActive() {
+    if (FDataLink == nullptr || !FDataLink->GetActive() || FHandle == 0 || IsLoading()) return;
+    const int NewRow = FTitleOffset + FDataLink->GetActiveRecord();
+    if (NewRow == GetRow() || NewRow >= GetRowCount()) return;
+    if (!FOptions.Contains(dgAlwaysShowEditor)) HideEditor();
+    MoveColRow(GetCol(), NewRow, false, false);
+    InvalidateEditor();
+}
+
+void TOrvCustomDBGrid::UpdateScrollBar() {
+    if (FScrollBars != host::ssVertical && FScrollBars != host::ssBoth) return;
+    if (FDataLink == nullptr || !FDataLink->GetActive() || FHandle == 0) return;
+    host::TDataSet* DataSet = FDataLink->GetDataSet();
+    host::TScrollInfo Old;
+    Old.fMask = host::SIF_ALL;
+    host::GetScrollInfo(FHandle, host::SB_VERT, Old);
+    host::TScrollInfo New = Old;
+    const bool Browsing = DataSet->GetState() < host::dsInsert;
+    if (DataSet->IsSequenced()) {
+        New.nMin = 1;
+        New.nPage = static_cast<unsigned>(std::max(0, GetVisibleRowCount()));
+        New.nMax = DataSet->GetRecordCount() + static_cast<int>(New.nPage) - 1;
+        if (Browsing) New.nPos = DataSet->GetRecNo();
+    } else {
+        // Without record numbers the thumb only says top, middle or bottom.
+        New.nMin = 0;
+        New.nPage = 0;
+        New.nMax = 4;
+        New.nPos = FDataLink->GetBOF() ? 0 : FDataLink->GetEOF() ? 4 : 2;
+    }
+    if (New.nMin == Old.nMin && New.nMax == Old.nMax && New.nPage == Old.nPage && New.nPos == Old.nPos) return;
+    New.fMask = host::SIF_ALL;
+    host::SetScrollInfo(FHandle, host::SB_VERT, New, true);
+}
+
+} // namespace orv

@@ -1,0 +1,663 @@
+// The data-aware grid control: TOrvCustomDBGrid (object, properties, layout) and TOrvDBGrid, which publishes it.
+//
+// Sections
+//   1. Enumerations, option set, event types
+//   2. TOrvGridStyle: the grid's extra spacing
+//   3. TOrvCustomDBGrid
+//        construction, locks and layout, metrics and title geometry, properties, hooks, messages,
+//        the block of members the column model calls on, the painting block, later topics' members
+//   4. TOrvDBGrid
+//
+// Vocabulary (used by every grid topic):
+//   raw column   a column of the base grid; raw = data column + IndicatorOffset (1 with dgIndicator, else 0).
+//   data column  index of a TOrvColumn in Columns (hidden ones included: their raw width is -1).
+//   raw row      a row of the base grid; raw = data row + TitleOffset (the number of title rows).
+//   fixed        not scrolling: indicator column, title rows, frozen data columns (FixedCols).
+//   showing      a column that occupies grid space (visible, not an expanded parent, all ancestors expanded).
+//
+// Layout locks (the grid's invariants; the layout topic, Layout.cpp, keeps them):
+//   1. FUpdateLock >= FLayoutLock >= 0: every BeginLayout also takes one update lock.
+//   2. While FLayoutLock > 0 the column collection is inside exactly one BeginUpdate bracket of ours.
+//   3. InternalLayout runs only from the EndLayout that takes FLayoutLock from 1 to 0, never recursively; the
+//      collection's EndUpdate that follows asks for a layout, which is refused because the locks are still held.
+//   4. At most one CM_DEFERLAYOUT waits in the grid's queue.
+//   5. Exceptions raised by a layout leave both locks and the collection bracket as they were before BeginLayout.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/Classes.h"
+#include "host/Controls.h"
+#include "host/DB.h"
+#include "host/Graphics.h"
+#include "host/Grids.h"
+#include "host/ImgList.h"
+#include "host/Menus.h"
+#include "host/Messages.h"
+#include "runtime/columns/OrvColumnTypes.h"
+#include "runtime/grid/OrvBookmarkList.h"
+
+namespace host {
+class TReader;
+class TWriter;
+} // namespace host
+
+namespace orv {
+
+class TOrvColumn;
+class TOrvColumnTitle;
+class TOrvDBGridColumns;
+class TOrvGridDataLink;
+class TOrvCustomDBGrid;
+
+// ---------------------------------------------------------------------------------------------------------------
+// 1. Enumerations, option set, event types
+// ---------------------------------------------------------------------------------------------------------------
+
+// The 32 grid options, bit i = member i. The declared default is the raw set $991BCCFD.
+enum TOrvDBGridOption : uint8_t {
+    dgEditing,             // 0
+    dgAlwaysShowEditor,    // 1
+    dgTitles,              // 2
+    dgIndicator,           // 3
+    dgColumnResize,        // 4
+    dgColLines,            // 5
+    dgRowLines,            // 6
+    dgTabs,                // 7
+    dgRowSelect,           // 8
+    dgAlwaysShowSelection, // 9
+    dgConfirmDelete,       // 10
+    dgCancelOnExit,        // 11
+    dgMultiSelect,         // 12
+    dgRightMoving,         // 13
+    dgTitleButtons,        // 14
+    dgTitleHeaders,        // 15
+    dgTitleWidthOff,       // 16
+    dgMarkerAutoAlign,     // 17
+    dgMarkerAutoSwitch,    // 18
+    dgRowResize,           // 19
+    dgRowScroll,           // 20
+    dgIndicatorMarkOff,    // 21
+    dgAllowDeleteOff,      // 22
+    dgAllowInsertOff,      // 23
+    dgMarkerAutoToggle,    // 24
+    dgMarkerAscendOnly,    // 25
+    dgAutoUnselectOff,     // 26
+    dgExtendedSelect,      // 27
+    dgInternalSelect,      // 28
+    dgForceSequence,       // 29
+    dgThumbTracking,       // 30
+    dgHotButtons           // 31
+};
+using TOrvDBGridOptions = host::TSet<TOrvDBGridOption>;
+inline constexpr TOrvDBGridOptions OrvDBGridDefaultOptions = TOrvDBGridOptions::FromRaw(0x991BCCFDu);
+
+enum TFixedStyle : uint8_t { fsDefault, fsSoft, fsNice, fsFlat, fsFine, fsMild };
+enum TFixedTheme : uint8_t { ftNone, ftDefault, ftButtons, ftTabs };
+enum THintCell : uint8_t { hcTitle, hcHeader, hcFiller, hcEditor, hcData, hcIndicator };
+enum TTextKind : uint8_t { tkEdit, tkDisplay, tkReport };
+enum TSelection : uint8_t { slCellSelected, slRowSelected, slMultiSelected, slCellFixed };
+using TSelections = host::TSet<TSelection>;
+enum TSelectAction : uint8_t { saUnselect, saSelect, saClear, saDelete, saRefresh };
+enum TOrvHintOption : uint8_t {
+    hoTitleHints,
+    hoShowTitleHints,
+    hoEditorHints,
+    hoShowEditorHints,
+    hoShowToolTips,
+    hoKeepShowToolTips,
+    hoAlwaysShowToolTips,
+    hoDataHints,
+    hoShowDataHints
+};
+using TOrvHintOptions = host::TSet<TOrvHintOption>;
+inline constexpr TOrvHintOptions OrvDefaultHintOptions{hoTitleHints, hoShowTitleHints, hoEditorHints,
+                                                       hoShowToolTips};
+
+// Spacing presets of TOrvGridStyle.
+enum TVisualStyle : uint8_t { vsCustom, vsDefault, vsStandard, vsXPStyle };
+
+using TCalcImageIndexEvent = std::function<void(host::TObject* Sender, TOrvColumn* Column, int& Index)>;
+using TDBGridClickEvent = std::function<void(TOrvColumn* Column)>;
+using TCellHintEvent = std::function<void(host::TObject* Sender, TOrvColumn* Column, int Index, THintCell HintCell,
+                                          std::string& HintStr)>;
+using TColGetTextEvent = std::function<void(TOrvColumn* Column, std::string& Text, TTextKind TextKind)>;
+using TColSetTextEvent = std::function<void(TOrvColumn* Column, std::string& Text)>;
+using TColumnMovedEvent = std::function<void(host::TObject* Sender, int FromIndex, int ToIndex)>;
+using TColumnMovingEvent = std::function<void(host::TObject* Sender, int FromIndex, int ToIndex, bool& Accept)>;
+using TColumnScrollEvent = std::function<void(host::TObject* Sender, int LeftIndex)>;
+using TDrawDataCellEvent = std::function<void(host::TObject* Sender, const host::TRect& Rect, host::TField* Field,
+                                              host::TGridDrawState State)>;
+using TDrawColumnCellEvent = std::function<void(host::TObject* Sender, const host::TRect& Rect, int DataCol,
+                                                TOrvColumn* Column, host::TGridDrawState State)>;
+using THeaderClickEvent = std::function<void(TOrvColumn* Column, int Index)>;
+using TPaintColumnCellEvent =
+    std::function<void(host::TObject* Sender, const host::TRect& Rect, int DataCol, TOrvColumn* Column,
+                       bool Highlight, TSelections Selections, host::TColor& Color, host::TFont* Font,
+                       host::TPersistent*& Image)>;
+using TRowSelectEvent = std::function<void(host::TObject* Sender, TSelectAction Action)>;
+
+// The grid's private message: a layout that could not run at once (both parameters 0).
+inline constexpr unsigned CM_DEFERLAYOUT = 1124; // WM_USER + 100
+
+// Names of the built-in bitmap resources the grid's image lists are cut from (olive is the mask colour).
+inline constexpr const char* ORVDBINDICATORS = "ORVDBINDICATORS"; // 128 x 16: 8 images
+inline constexpr const char* ORVDBCHECKBOXES = "ORVDBCHECKBOXES"; // 39 x 13: unchecked, checked, grayed
+inline constexpr const char* ORVDBMARKERS = "ORVDBMARKERS";       // 320 x 16: 20 sort markers
+
+// ---------------------------------------------------------------------------------------------------------------
+// 2. TOrvGridStyle
+// ---------------------------------------------------------------------------------------------------------------
+
+// The grid's extra spacing in pixels. A space set directly makes the style vsCustom; a preset sets all four spaces.
+// The four spaces are written to the form stream only while the style is vsCustom (IsStyleStored); VisualStyle is
+// always written, so that loading a form re-applies vsDefault for the machine it runs on.
+class TOrvGridStyle : public host::TPersistent {
+public:
+    HOST_CLASS_NAME(TOrvGridStyle)
+    // Spaces 3, 4, 0, 4 and vsDefault, without applying a preset.
+    explicit TOrvGridStyle(TOrvCustomDBGrid* AGrid);
+
+    void Assign(host::TPersistent* Source) override;
+    TOrvCustomDBGrid* Grid() const { return FGrid; }
+
+    int GetDataRowSpace() const { return FDataRowSpace; }
+    void SetDataRowSpace(int Value);
+    int GetHeaderRowSpace() const { return FHeaderRowSpace; }
+    void SetHeaderRowSpace(int Value);
+    int GetTitleColMargin() const { return FTitleColMargin; }
+    void SetTitleColMargin(int Value);
+    int GetTitleRowSpace() const { return FTitleRowSpace; }
+    void SetTitleRowSpace(int Value);
+    TVisualStyle GetVisualStyle() const { return FVisualStyle; }
+    // vsDefault is applied again even when it is the current style (it resolves by the grid's theming).
+    void SetVisualStyle(TVisualStyle Value);
+    bool IsStyleStored() const { return FVisualStyle == vsCustom; }
+
+private:
+    void SetSpace(int& Field, int Value);
+    void StyleChanged();
+
+    TOrvCustomDBGrid* FGrid; // owner, not owned
+    int FDataRowSpace = 3;
+    int FHeaderRowSpace = 4;
+    int FTitleColMargin = 0;
+    int FTitleRowSpace = 4;
+    TVisualStyle FVisualStyle = vsDefault;
+};
+
+// ---------------------------------------------------------------------------------------------------------------
+// 3. TOrvCustomDBGrid
+// ---------------------------------------------------------------------------------------------------------------
+
+class TOrvCustomDBGrid : public host::TCustomGrid {
+public:
+    HOST_CLASS_NAME(TOrvCustomDBGrid)
+    explicit TOrvCustomDBGrid(host::TComponent* AOwner);
+    ~TOrvCustomDBGrid() override;
+
+    // --- locks and layout (Layout.cpp) ---------------------------------------------------------------------
+    // Update lock: suppresses layouts entirely (a change while only this lock is held is not laid out later).
+    void BeginUpdate();
+    void EndUpdate();
+    // Layout lock: batches changes; the outermost EndLayout lays out once. Close in a finally part.
+    void BeginLayout();
+    void EndLayout();
+    // Releases one layout lock level without laying out.
+    void CancelLayout();
+    // Takes the layout lock (BeginLayout) only when no lock of either kind is held; false otherwise.
+    bool AcquireLayoutLock();
+    // Lays out now when no lock is held; otherwise the change is dropped (the lock holder lays out).
+    virtual void LayoutChanged();
+    // Posts one CM_DEFERLAYOUT (unless one waits already) and cancels the caller's layout lock.
+    void DeferLayout();
+    int UpdateLock() const { return FUpdateLock; }
+    int LayoutLock() const { return FLayoutLock; }
+    // Number of completed InternalLayout runs (diagnostics for tests and benchmarks).
+    int64_t LayoutCount() const { return FLayoutCount; }
+
+    // --- metrics and geometry (Layout.cpp) -----------------------------------------------------------------
+    int GetRowHeight() const;
+    int GetTitleHeight() const;
+    int GetScrollBarHeight() const;
+    int GetScrollBarWidth() const;
+    int GetRowLineWidth() const;
+    int GetColLineWidth() const;
+    // Header metrics of the last layout: NH, the largest header level count, and H, one level's height.
+    int GetHeaderRowCount() const { return FHeaderRowCount; }
+    int GetHeaderHeight() const { return FHeaderHeight; }
+    // T, the line height of the grid font at the last layout.
+    int GetDataTextHeight() const { return FDataTextHeight; }
+    // Height of the text "Wg" in Font on the grid canvas (a screen context is lent when there is no window).
+    int TextLineHeight(host::TFont* Font);
+    // The ancestor of Column at Depth (Column itself when it is not deeper); nil for nil.
+    static TOrvColumn* ColumnAtDepth(TOrvColumn* Column, int Depth);
+    // Rectangle of the title cell that Column shows in title row Row; MasterCol receives the column of that cell.
+    host::TRect CalcTitleRect(TOrvColumn* Column, int Row, TOrvColumn*& MasterCol);
+    // The whole header cell of Level over CellRect, and in VisibleRect the part on Column's side of the scroll.
+    host::TRect HeaderRect(TOrvColumn* Column, int Level, const host::TRect& CellRect, host::TRect& VisibleRect);
+    // Header level under client Y in Column's title cell, -1 when none.
+    int HeaderRow(int Y, TOrvColumn* Column);
+    // Invalidates the band of title rows over the whole width (when the window exists and titles show).
+    void InvalidateTitles();
+
+    // --- owned objects and coordinates ------------------------------------------------------------------------
+    TOrvDBGridColumns* GetColumns() const { return FColumns.get(); }
+    // Copies Value into the grid's collection (clear, then add and assign each item).
+    void SetColumns(TOrvDBGridColumns* Value);
+    TOrvGridDataLink* DataLink() const { return FDataLink.get(); }
+    TOrvBookmarkList* SelectedRows() const { return FBookmarks.get(); }
+    const std::vector<TOrvColumn*>& ShowingColumns() const { return FShowingColumns; }
+    host::TImageList* IndicatorsList() const { return FIndicators.get(); }
+    host::TImageList* CheckBoxesList() const { return FCheckBoxes.get(); }
+    host::TImageList* MarkersList() const { return FMarkers.get(); }
+    int TitleOffset() const { return FTitleOffset; }
+    int IndicatorOffset() const { return FIndicatorOffset; }
+    int DataToRawColumn(int ACol) const { return ACol + FIndicatorOffset; }
+    int RawToDataColumn(int ACol) const { return ACol - FIndicatorOffset; }
+    // The column whose FieldName matches (case-insensitive); EInvalidGridOperation with SFieldNotFound if none.
+    TOrvColumn* ColumnByName(const std::string& Name);
+    // The first column whose FieldName matches (case-insensitive), or nil.
+    TOrvColumn* FindColumn(const std::string& Name);
+    // True when the grid cannot take the focus or is designed; else focuses and says whether it (or its editor) has
+    // the focus now.
+    bool AcquireFocus();
+    // Drawn with themes: themes enabled and FixedTheme is not ftNone (always false in the version-5 build).
+    bool IsGridThemed() const;
+    // Repaints the whole grid when the state changes.
+    void SetEnabled(bool Value) override;
+    bool IsLoading() const { return ComponentState().Contains(host::csLoading); }
+    bool IsDesigning() const { return ComponentState().Contains(host::csDesigning); }
+    bool IsDestroying() const { return ComponentState().Contains(host::csDestroying); }
+
+    // --- published properties (GridObject.cpp, GridProperties.cpp) ------------------------------------------
+    TOrvDBGridOptions GetOptions() const { return FOptions; }
+    void SetOptions(TOrvDBGridOptions Value);
+    TOrvGridStyle* GetGridStyle() const { return FGridStyle.get(); }
+    void SetGridStyle(TOrvGridStyle* Value);
+    host::TFont* GetTitleFont() const { return FTitleFont.get(); }
+    void SetTitleFont(host::TFont* Value);
+    host::TFont* GetHeaderFont() const { return FHeaderFont.get(); }
+    void SetHeaderFont(host::TFont* Value);
+    bool GetDefaultDrawing() const { return FDefaultDrawing; }
+    void SetDefaultDrawing(bool Value) { FDefaultDrawing = Value; }
+    bool GetDragRows() const { return FDragRows; }
+    void SetDragRows(bool Value) { FDragRows = Value; }
+    bool GetReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value);
+    int GetLinesCount() const { return FLinesCount; }
+    void SetLinesCount(int Value);
+    int GetLinesCountMax() const { return FLinesCountMax; }
+    void SetLinesCountMax(int Value);
+    int GetLinesCountMin() const { return FLinesCountMin; }
+    void SetLinesCountMin(int Value);
+    int GetTitleLinesCount() const { return FTitleLinesCount; }
+    void SetTitleLinesCount(int Value);
+    int GetHeaderLinesCount() const { return FHeaderLinesCount; }
+    void SetHeaderLinesCount(int Value);
+    // The grid's own frozen data column count (the base's fixed column count is IndicatorOffset + this).
+    int GetFixedCols() const { return FFixedCols; }
+    void SetFixedCols(int Value);
+    // FillerColor and HeaderColor follow FixedColor until they are set themselves.
+    void SetFixedColor(host::TColor Value);
+    host::TColor GetFillerColor() const { return FFillerColor; }
+    void SetFillerColor(host::TColor Value);
+    bool IsFillerColorStored() const { return FFillerColorSet; }
+    host::TColor GetHeaderColor() const { return FHeaderColor; }
+    void SetHeaderColor(host::TColor Value);
+    bool IsHeaderColorStored() const { return FHeaderColorSet; }
+    bool GetFillerButton() const { return FFillerButton; }
+    void SetFillerButton(bool Value) { FFillerButton = Value; }
+    int GetFillerIndex() const { return FFillerIndex; }
+    void SetFillerIndex(int Value);
+    const std::string& GetFillerHint() const { return FFillerHint; }
+    void SetFillerHint(const std::string& Value) { FFillerHint = Value; }
+    const std::string& GetIndicatorHint() const { return FIndicatorHint; }
+    void SetIndicatorHint(const std::string& Value) { FIndicatorHint = Value; }
+    host::TPopupMenu* GetFillerPopupMenu() const { return FFillerPopupMenu; }
+    void SetFillerPopupMenu(host::TPopupMenu* Value);
+    host::TPopupMenu* GetIndicatorPopupMenu() const { return FIndicatorPopupMenu; }
+    void SetIndicatorPopupMenu(host::TPopupMenu* Value);
+    TFixedStyle GetFixedStyle() const { return FFixedStyle; }
+    void SetFixedStyle(TFixedStyle Value);
+    TFixedTheme GetFixedTheme() const { return FFixedTheme; }
+    void SetFixedTheme(TFixedTheme Value);
+    host::TImageList* GetIndicatorImages() const { return FIndicatorImages; }
+    void SetIndicatorImages(host::TImageList* Value);
+    host::TImageList* GetTitleImages() const { return FTitleImages; }
+    void SetTitleImages(host::TImageList* Value);
+    host::TImageList* GetTitleMarkers() const { return FTitleMarkers; }
+    void SetTitleMarkers(host::TImageList* Value);
+    int GetIndicatorWidth() const { return FIndicatorWidth; }
+    void SetIndicatorWidth(int Value);
+    TOrvHintOptions GetHintOptions() const { return FHintOptions; }
+    void SetHintOptions(TOrvHintOptions Value) { FHintOptions = Value; }
+    // The program's hint; cell hints pass through the base Hint and return to this copy.
+    const std::string& GetHint() const { return FSavedHint; }
+    void SetHint(const std::string& Value);
+    host::TScrollStyle GetScrollBars() const { return FScrollBars; }
+    void SetScrollBars(host::TScrollStyle Value);
+    bool GetStretchMode() const { return FStretchMode; }
+    void SetStretchMode(bool Value);
+    int GetStretchWidthMax() const { return FStretchWidthMax; }
+    void SetStretchWidthMax(int Value);
+    int GetStretchWidthMin() const { return FStretchWidthMin; }
+    void SetStretchWidthMin(int Value);
+    TOrvCustomDBGrid* GetMasterGrid() const { return FMasterGrid; }
+    void SetMasterGrid(TOrvCustomDBGrid* Value);
+    TOrvCustomDBGrid* GetManageGrid() const { return FManageGrid; }
+    // The sort order as text: field names joined by ",", descending ones followed by " DESC".
+    std::string GetOrderFields() const;
+    void SetOrderFields(const std::string& Value);
+    // Order update bracket: OnOrderChanged fires once at the outermost close when the text changed (not loading).
+    void BeginOrderUpdate();
+    void EndOrderUpdate();
+    bool StoreColumns() const;
+    // The column model's reading of the grid's theming and widths.
+    bool GetStretchActive() const { return FStretchActive; }
+    bool GetStretching() const { return FStretching; }
+    void SetStretching(bool Value) { FStretching = Value; }
+    int GetStretchRemainWidth() const { return FStretchRemainWidth; }
+    int GetStretchRemainBase() const { return FStretchRemainBase; }
+    bool GetLayoutFromDataSet() const { return FLayoutFromDataSet; }
+    void SetLayoutFromDataSet(bool Value) { FLayoutFromDataSet = Value; }
+    bool GetSynchronizing() const { return FSynchronizing; }
+
+    // --- later topics: kept as small stubs so those topics land without reshaping the class ----------------------
+    // Fits the columns into the client width in stretch mode (re-entry guarded by the stretching flag).
+    virtual void StretchGrid();
+    // Re-evaluates whether stretch mode is in force (StretchMode and an active link).
+    void SetStretchActive();
+    // Copies this grid's column layout around its master-grid ring.
+    void Synchronize();
+    // Recomputes the grid's own vertical scroll bar.
+    void UpdateScrollBar();
+    // Puts the current row on the data link's active record.
+    void UpdateActive();
+    // Counts the records for dgForceSequence.
+    virtual void UpdateSequence();
+    // Fires OnOrderChanged.
+    virtual void OrderChanged();
+    // Fires OnColExpand (called by a column whose expansion changed).
+    virtual void ColExpand(TOrvColumn* Column);
+    // Fires OnRowSelect (not while the grid is being destroyed); the bookmark list reports every change here.
+    virtual void SelectionChanged(TSelectAction Action);
+    TOrvBookmarkList* SelectedBookmarks() const { return FBookmarks.get(); }
+
+    // --- events ---------------------------------------------------------------------------------------------------
+    TCalcImageIndexEvent OnCalcImageIndex;
+    TDBGridClickEvent OnCellClick;
+    TCellHintEvent OnCellHint;
+    host::TNotifyEvent OnColEnter;
+    host::TNotifyEvent OnColExit;
+    TDBGridClickEvent OnColExpand;
+    TColGetTextEvent OnColGetText;
+    TColSetTextEvent OnColSetText;
+    TColumnMovedEvent OnColumnMoved;
+    TColumnMovingEvent OnColumnMoving;
+    host::TNotifyEvent OnColumnResize;
+    TColumnScrollEvent OnColumnScroll;
+    TDrawDataCellEvent OnDrawDataCell;
+    TDrawColumnCellEvent OnDrawColumnCell;
+    host::TNotifyEvent OnEditButtonClick;
+    host::TNotifyEvent OnFillerClick;
+    host::TNotifyEvent OnIndicatorClick;
+    THeaderClickEvent OnHeaderClick;
+    host::TNotifyEvent OnOrderChanged;
+    TPaintColumnCellEvent OnPaintColumnCell;
+    host::TNotifyEvent OnRowResize;
+    TRowSelectEvent OnRowSelect;
+    TDBGridClickEvent OnTitleClick;
+
+    // ==== members the column model calls on ====
+    // Declared here, defined by the column model and data link topic in runtime/grid/GridColumnSupport.cpp.
+    // Data link and field map:
+    host::TDataSource* GetDataSource() const;
+    // Refuses a unidirectional dataset's source with EDatabaseError (SDataSetUnidirectional), keeping the old one.
+    void SetDataSource(host::TDataSource* Value);
+    int GetFieldCount() const;
+    host::TField* GetFields(int Index) const;
+    bool ValidFieldIndex(int Index) const;
+    host::TField* GetColField(int DataCol) const;
+    std::string GetFieldValue(int DataCol);
+    int GetSelectedIndex() const;
+    void SetSelectedIndex(int Value);
+    host::TField* GetSelectedField() const;
+    void SetSelectedField(host::TField* Value);
+    bool UseRightToLeftAlignmentForField(host::TField* Field, host::TAlignment Alignment) const;
+    // Whole data changed: row count, scroll bar, active row, editor, repaint (only with a window).
+    void DataChanged();
+    // Step 3 of InternalLayout: pass-through clean-up, indicator offset, field map, re-binding, showing columns,
+    // base column count, frozen columns and TitleOffset.
+    void BindColumns();
+    // ==== end of members the column model calls on ====
+
+    // ==== painting members ====
+    // Declared and defined by the painting topic (CellPainting.cpp, FixedPainting.cpp).
+    // Paints a data cell as the default drawing does, for use inside OnDrawColumnCell (the painted row is the data
+    // link's active record there, and the cell's highlight and selections are those of the cell being painted).
+    void DefaultDrawColumnCell(const host::TRect& Rect, int DataCol, TOrvColumn* Column, host::TGridDrawState State);
+    // Writes the field's display text with the field's alignment (State is not used).
+    void DefaultDrawDataCell(const host::TRect& Rect, host::TField* Field, host::TGridDrawState State);
+    // Repaints raw row ARow without erasing (when the window exists).
+    void InvalidateRow(int ARow);
+    // Invalidates the whole grid and returns true when a showing column tiles with Mode or idTileGrid.
+    bool InvalidateTile(TImageDraw Mode);
+    // Hot tracking of title and filler buttons from a mouse position; (-1, -1) clears it.
+    void UpdateHotButtons(int X, int Y);
+    // IndicatorImages when assigned, else the built-in indicator list; TitleMarkers, else the built-in markers.
+    host::TImageList* GetIndicators() const;
+    host::TImageList* GetMarkers() const;
+    // While a row other than the current one is painted: its distance in rows from the active record; else 0.
+    int GetPaintRowOffset() const { return FPaintRowOffset; }
+    // Raw row of the last painted indicator cell of the current record (-1 before the first).
+    int GetIndicatorRow() const { return FIndicatorRow; }
+    TSelections GetCellSelections() const { return FCellSelections; }
+    bool GetCellHighlight() const { return FCellHighlight; }
+    bool GetHotButton() const { return FHotButton; }
+    TOrvColumn* GetHeldColumn() const { return FHeldColumn; }
+    bool GetHeldDown() const { return FHeldDown; }
+
+protected:
+    // The cell painter of the base grid: every visible cell, raw coordinates.
+    void DrawCell(int ACol, int ARow, const host::TRect& ARect, host::TGridDrawState AState) override;
+    // Whether a data cell shows highlighted (selected row of a multi-selection, or the selected cell). Value is
+    // not used here. Minimal override: `return DataRow % 2 == 0 || TOrvCustomDBGrid::HighlightCell(...)`.
+    virtual bool HighlightCell(int DataCol, int DataRow, const std::string& Value, host::TGridDrawState State);
+    // Fires OnPaintColumnCell: the handler may change the background colour, the font and the image.
+    virtual void PaintColumnCell(const host::TRect& Rect, int DataCol, TOrvColumn* Column, bool Highlight,
+                                 TSelections Selections, host::TColor& Color, host::TFont* Font,
+                                 host::TPersistent*& Image);
+    // Fires OnCalcImageIndex; a handler's exception gives Index -1. Column is nil for an indicator image.
+    virtual void CalcImageIndex(TOrvColumn* Column, int& Index);
+    // Fire OnDrawDataCell / OnDrawColumnCell.
+    virtual void DrawDataCell(const host::TRect& Rect, host::TField* Field, host::TGridDrawState State);
+    virtual void DrawColumnCell(const host::TRect& Rect, int DataCol, TOrvColumn* Column,
+                                host::TGridDrawState State);
+    // Skips the first erase after a resize (FSkipNextErase).
+    void WMEraseBkgnd(host::TMessage& Message) override;
+    // The painted (active) record is in the selection / is the anchor of an extended selection.
+    bool RowInSelection();
+    bool RowIsAnchor();
+
+    // Title and filler button state: the mouse topic holds a button (FTitleHeld, FHeldDown), hot tracking lights
+    // one (FHotButton). FHeldColumn nil means the filler cell; it is only compared, never dereferenced here.
+    bool FHotButton = false;
+    TOrvColumn* FHeldColumn = nullptr;
+    bool FHeldDown = false;
+    bool FTitleHeld = false;
+
+private:
+    struct TCellPaint; // the state DrawCell shares with its painters
+    void DrawIndicatorCell(TCellPaint& P);
+    void DrawTitleCell(TCellPaint& P, TOrvColumn* Column);
+    void DrawThemedFixedCell(TCellPaint& P, const host::TRect& Rect, bool IsTitle, TOrvColumn* Column);
+    void DrawFixedCellEdges(TCellPaint& P, const host::TRect& Rect, bool IsTitle, TOrvColumn* Column);
+    void ShiftPressedContent(const TCellPaint& P, host::TRect& Rect, int DX, int DY);
+    void PaintDataCell(TCellPaint& P, TOrvColumn* Column);
+    void DefaultDrawCell(TCellPaint& P, TOrvColumn* Column, const std::string& Text);
+    std::string CellDisplayText(TOrvColumn* Column);
+
+    TSelections FCellSelections; // of the data cell being painted (read by DefaultDrawColumnCell)
+    bool FCellHighlight = false; // HighlightCell of the data cell being painted
+    int FPaintRowOffset = 0;
+    int FIndicatorRow = -1;
+
+public:
+    // ==== end of painting members ====
+
+protected:
+    // --- overridable construction steps ---------------------------------------------------------------------------
+    // Return a new collection of TOrvColumn, data link and spacing object for this grid; descendants may return
+    // descendants of these.
+    virtual std::unique_ptr<TOrvDBGridColumns> CreateColumns();
+    virtual std::unique_ptr<TOrvGridDataLink> CreateDataLink();
+    virtual std::unique_ptr<TOrvGridStyle> CreateGridStyle();
+
+    // --- layout internals ---------------------------------------------------------------------------------------
+    // The whole layout; reached only through EndLayout (invariant 3).
+    void InternalLayout();
+    void UpdateRowCount();
+    void RowHeightsChanged() override;
+    // Tab stops and widths of the raw columns, the indicator width: the layout's last column step.
+    virtual void SetColumnAttributes();
+
+    // --- overrides of the host ------------------------------------------------------------------------------------
+    void DefineProperties(host::TFiler* Filer) override;
+    void Loaded() override;
+    void Notification(host::TComponent* AComponent, host::TOperation Operation) override;
+    void CreateWnd() override;
+    // Routes CM_DEFERLAYOUT to CMDeferLayout; everything else to the base grid.
+    void WndProc(host::TMessage& Message) override;
+
+    // Message handlers; each runs the base handling first where the base has one.
+    void CMDeferLayout(host::TMessage& Message);
+    void WMSize(host::TMessage& Message) override;
+    void CMFontChanged(host::TMessage& Message) override;
+    void CMParentFontChanged(host::TMessage& Message) override;
+    void CMBiDiModeChanged(host::TMessage& Message) override;
+
+    // Data link side (Part of the column model topic).
+    friend class TOrvGridDataLink;
+    friend class TOrvDBGridColumns;
+    friend class TOrvColumn;
+    friend class TOrvColumnTitle;
+
+private:
+    friend class TOrvGridStyle;
+    void TitleFontChanged();
+    void ReadColumns(host::TReader* Reader);
+    void WriteColumns(host::TWriter* Writer);
+    void ReadOrderFields(host::TReader* Reader);
+    void WriteOrderFields(host::TWriter* Writer);
+    void CreateImageLists();
+    // Heights, step 5 of InternalLayout.
+    void LayoutHeights();
+    bool RowScrollMode() const { return FOptions.Contains(dgRowSelect) && FOptions.Contains(dgRowScroll); }
+    void SetManageGrid(TOrvCustomDBGrid* Value);
+    // Posts CM_DEFERLAYOUT unless one waits already (no lock is touched).
+    void PostDeferLayout();
+    void InvalidateFiller();
+    void ApplyBaseScrollBars();
+    // False while a check box column or a column with ShowEdit off exists.
+    bool CanAlwaysShowEditor() const;
+
+    // Owned (created in the constructor's order, freed in the destructor's).
+    std::unique_ptr<host::TImageList> FIndicators;
+    std::unique_ptr<host::TImageList> FCheckBoxes;
+    std::unique_ptr<host::TImageList> FMarkers;
+    std::unique_ptr<TOrvDBGridColumns> FColumns;
+    std::vector<TOrvColumn*> FShowingColumns; // the showing columns in collection order (not owned items)
+    std::unique_ptr<TOrvGridDataLink> FDataLink;
+    std::unique_ptr<host::TFont> FTitleFont;
+    std::unique_ptr<TOrvBookmarkList> FBookmarks;
+    std::unique_ptr<host::TFont> FHeaderFont;
+    std::unique_ptr<TOrvGridStyle> FGridStyle;
+
+    // References, guarded by free notification.
+    host::TPopupMenu* FFillerPopupMenu = nullptr;
+    host::TPopupMenu* FIndicatorPopupMenu = nullptr;
+    host::TImageList* FIndicatorImages = nullptr;
+    host::TImageList* FTitleImages = nullptr;
+    host::TImageList* FTitleMarkers = nullptr;
+    TOrvCustomDBGrid* FMasterGrid = nullptr;
+    TOrvCustomDBGrid* FManageGrid = nullptr;
+
+protected:
+    // Grid state shared by the grid's topics (declaration order of the grid's state table).
+    bool FReadOnly = false;
+    std::string FSavedImeName;
+    uint8_t FSavedImeMode = 0;
+    bool FLayoutFromDataSet = false; // true while the data link reports a field layout change
+    TOrvDBGridOptions FOptions;
+    int FTitleOffset = 1;     // number of title rows: 0, 1 or 1 + deepest column depth
+    int FIndicatorOffset = 1; // 1 with dgIndicator
+    int FUpdateLock = 0;
+    int FLayoutLock = 0;
+    bool FInParentFontCopy = false; // copying the parent's font into the title and header fonts
+    bool FDefaultDrawing = true;
+    std::string FSelectionAnchor;
+    int FHeaderRowCount = 0; // NH
+    int FHeaderHeight = 0;   // H
+    int FHeaderLinesCount = 1;
+    int FTitleLinesCount = 1;
+    int FLinesCount = 1;
+    int FDataTextHeight = 0; // T
+    int FLinesCountMax = -1;
+    int FLinesCountMin = 1;
+    bool FStretchActive = false;
+    bool FStretchMode = false;
+    bool FStretching = false;
+    int FStretchRemainWidth = 0;
+    int FStretchRemainBase = 0;
+    int FLastRowResizeHeight = 0;  // default row height at the last OnRowResize
+    bool FHeightsRecomputed = false;
+    int FFixedCols = 0;
+    std::string FSavedHint;
+    int FOrderUpdateDepth = 0;
+    std::string FOrderText;      // the last known OrderFields text
+    std::string FOrderTextSaved; // the text at the start of the outermost order update
+    int FRowCountHold = 0;       // operations during which UpdateRowCount pauses in row-scroll mode
+    bool FSkipNextErase = false;
+    bool FSynchronizing = false;
+    int64_t FLayoutCount = 0;
+
+    // Fixed area.
+    host::TColor FFillerColor;
+    bool FFillerColorSet = false;
+    host::TColor FHeaderColor;
+    bool FHeaderColorSet = false;
+    bool FFillerButton = true;
+    int FFillerIndex = -7;
+    std::string FFillerHint;
+    std::string FIndicatorHint;
+    TFixedStyle FFixedStyle = fsDefault;
+    TFixedTheme FFixedTheme = ftDefault;
+    int FIndicatorWidth = 11;
+    TOrvHintOptions FHintOptions = OrvDefaultHintOptions;
+    host::TScrollStyle FScrollBars;
+    int FStretchWidthMax = -1;
+    int FStretchWidthMin = -1;
+    bool FDragRows = false;
+};
+
+// ---------------------------------------------------------------------------------------------------------------
+// 4. TOrvDBGrid
+// ---------------------------------------------------------------------------------------------------------------
+
+// The grid as applications place it on a form: publishes the properties and events; registered for streaming.
+class TOrvDBGrid : public TOrvCustomDBGrid {
+public:
+    HOST_CLASS_NAME(TOrvDBGrid)
+    explicit TOrvDBGrid(host::TComponent* AOwner) : TOrvCustomDBGrid(AOwner) {}
+};
+
+// Registers TOrvGridStyle, TOrvCustomDBGrid and TOrvDBGrid with their published properties (idempotent; also
+// run when the library loads).
+void RegisterOrvDBGridClasses();
+
+} // namespace orv
