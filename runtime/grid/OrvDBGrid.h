@@ -434,6 +434,28 @@ public:
     // Step 3 of InternalLayout: pass-through clean-up, indicator offset, field map, re-binding, showing columns,
     // base column count, frozen columns and TitleOffset.
     void BindColumns();
+    // Added by the column model (H6). Field map of the layout: one entry per customised column by FieldName
+    // (sparse), or one per visible field of the dataset's FieldList (called only while the link is active).
+    virtual void DefineFieldMap();
+    // The data link opened or closed: resets the selection, re-lays out, re-applies the stored order.
+    virtual void LinkActive(bool Value);
+    // Added by the column model (H6) as small first versions of later topics' members it calls on; each later topic
+    // replaces the body, keeping the signature.
+    // Text of a cell as shown (tkDisplay), edited (tkEdit) or reported: fires OnColGetText / OnColSetText.
+    virtual void ColGetText(TOrvColumn* Column, std::string& Text, TTextKind TextKind);
+    virtual void ColSetText(TOrvColumn* Column, std::string& Text);
+    // Whether Column's field may be written now (link active, grid and column not read-only, field modifiable).
+    virtual bool CanColumnModify(TOrvColumn* Column);
+    // Makes raw column RawCol current (Direction: the side to look for a showing column when it is hidden).
+    void MoveCol(int RawCol, int Direction);
+    // The data link's window moved by Distance records.
+    virtual void Scroll(int Distance);
+    // Editing state, record or field value changes reported by the link, and the link's request to post.
+    void EditingChanged();
+    void RecordChanged(host::TField* Field);
+    void UpdateData();
+    // Applies an order text without firing OnOrderChanged (the stored order on new default columns).
+    void SetupOrderFields(const std::string& Value);
     // ==== end of members the column model calls on ====
 
     // ==== painting members ====

@@ -1,0 +1,118 @@
+// TOrvDBGridColumns: the grid's column collection: state, rebuilding from fields, change routing to the grid.
+#include "runtime/columns/OrvColumns.h"
+#include "runtime/data/OrvGridDataLink.h"
+#include "runtime/grid/OrvDBGrid.h"
+
+#include "host/DB.h"
+
+namespace orv {
+
+TOrvDBGridColumns::TOrvDBGridColumns(TOrvCustomDBGrid* Grid, host::TCollectionItemClass ColumnClass)
+    : host::TCollection(ColumnClass), FGrid(Grid), FOrderList(std::make_unique<host::TList>()) {
+    SetPropName("Columns");
+}
+
+TOrvDBGridColumns::~TOrvDBGridColumns() {
+    // Items find no order list and skip their removal from it.
+    FOrderList.reset();
+    Clear();
+}
+
+TOrvColumn* TOrvDBGridColumns::Add() {
+    return static_cast<TOrvColumn*>(host::TCollection::Add());
+}
+
+TOrvColumn* TOrvDBGridColumns::InternalAdd() {
+    TOrvColumn* Column = Add();
+    Column->FStored = false;
+    return Column;
+}
+
+TOrvColumn* TOrvDBGridColumns::GetColumn(int Index) const {
+    return static_cast<TOrvColumn*>(GetItem(Index));
+}
+
+void TOrvDBGridColumns::SetColumn(int Index, TOrvColumn* Value) {
+    SetItem(Index, Value);
+}
+
+host::TPersistent* TOrvDBGridColumns::GetOwner() const {
+    return FGrid;
+}
+
+TDBGridColumnsState TOrvDBGridColumns::GetState() const {
+    return Count() > 0 && GetColumn(0)->GetStored() ? csCustomized : csDefault;
+}
+
+void TOrvDBGridColumns::SetState(TDBGridColumnsState Value) {
+    if (Value == GetState()) return;
+    if (Value == csCustomized)
+        RebuildColumns();
+    else
+        Clear(); // the next layout builds default columns
+}
+
+void TOrvDBGridColumns::AddFieldColumns(host::TFields* Fields) {
+    for (int I = 0; I < Fields->Count(); ++I) {
+        host::TField* Field = Fields->Fields(I);
+        Add()->SetFieldName(Field->GetFullName());
+        if (Field->GetDataType() == host::ftADT || Field->GetDataType() == host::ftArray)
+            if (auto* Object = dynamic_cast<host::TObjectField*>(Field)) AddFieldColumns(Object->GetFields());
+    }
+}
+
+void TOrvDBGridColumns::RebuildColumns() {
+    host::TDataSet* DataSet = nullptr;
+    if (FGrid && FGrid->GetDataSource()) DataSet = FGrid->GetDataSource()->GetDataSet();
+    if (!DataSet) {
+        Clear();
+        return;
+    }
+    FGrid->BeginLayout();
+    try {
+        Clear();
+        AddFieldColumns(DataSet->GetFields());
+    } catch (...) {
+        FGrid->EndLayout();
+        throw;
+    }
+    FGrid->EndLayout();
+}
+
+void TOrvDBGridColumns::RestoreDefaults() {
+    BeginUpdate();
+    try {
+        for (int I = 0; I < Count(); ++I)
+            GetColumn(I)->RestoreDefaults();
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TOrvDBGridColumns::Update(host::TCollectionItem* Item) {
+    if (!FGrid || FGrid->ComponentState().Contains(host::csLoading)) return;
+    if (!Item) {
+        FGrid->LayoutChanged();
+        return;
+    }
+    auto* Column = static_cast<TOrvColumn*>(Item);
+    const int Raw = FGrid->DataToRawColumn(Column->GetIndex());
+    // A column added since the last layout has no grid column yet; the layout that follows sizes it.
+    if (Raw < 0 || Raw >= FGrid->GetColCount()) return;
+    FGrid->InvalidateCol(Raw);
+    FGrid->SetColWidths(Raw, Column->GetWidth());
+}
+
+// Sort machinery hooks: the grid's sort order keeps these in line with its options; without it, clearing the
+// markers is the whole of RemoveMarkers and UpdateMarkers has nothing to renumber.
+void TOrvDBGridColumns::RemoveMarkers() {
+    if (!FGrid) return;
+    for (int I = 0; I < Count(); ++I)
+        GetColumn(I)->GetTitle()->SetMarker(tmNone);
+}
+
+void TOrvDBGridColumns::UpdateMarkers() {}
+
+} // namespace orv
