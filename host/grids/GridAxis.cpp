@@ -1,0 +1,111 @@
+// Sizes and pixel offsets along one axis of the base grid: defaults, overrides and their prefix sums.
+#include "host/grids/GridAxis_p.h"
+
+#include <algorithm>
+
+namespace host::detail {
+
+void TGridAxis::SetCount(int Value) {
+    if (Value < 0) Value = 0;
+    if (Value == FCount) return;
+    FSizes.erase(FSizes.lower_bound(Value), FSizes.end());
+    FCount = Value;
+    FDirty = true;
+}
+
+void TGridAxis::SetDefaultSize(int Value) {
+    FDefault = Value;
+    FSizes.clear();
+    FDirty = true;
+}
+
+int TGridAxis::Size(int Index) const {
+    auto it = FSizes.find(Index);
+    return it == FSizes.end() ? FDefault : it->second;
+}
+
+void TGridAxis::SetSize(int Index, int Value) {
+    if (Index < 0 || Index >= FCount) return;
+    if (Value == FDefault)
+        FSizes.erase(Index);
+    else
+        FSizes[Index] = Value;
+    FDirty = true;
+}
+
+void TGridAxis::SetLines(int FixedCount, int FixedLine, int ScrollLine) {
+    if (FixedCount == FFixedCount && FixedLine == FFixedLine && ScrollLine == FScrollLine) return;
+    FFixedCount = FixedCount;
+    FFixedLine = FixedLine;
+    FScrollLine = ScrollLine;
+    FDirty = true;
+}
+
+int TGridAxis::Extent(int Index) const {
+    int s = Size(Index);
+    return s < 0 ? 0 : s + LineAfter(Index);
+}
+
+void TGridAxis::Rebuild() const {
+    FKeys.clear();
+    FDeltas.clear();
+    FKeys.reserve(FSizes.size());
+    FDeltas.reserve(FSizes.size() + 1);
+    int64_t sum = 0;
+    FDeltas.push_back(0);
+    for (auto [index, size] : FSizes) {
+        int ext = size < 0 ? 0 : size + LineAfter(index);
+        sum += ext - DefaultExtent(index);
+        FKeys.push_back(index);
+        FDeltas.push_back(sum);
+    }
+    FDirty = false;
+}
+
+int64_t TGridAxis::Offset(int Index) const {
+    Index = std::clamp(Index, 0, FCount);
+    if (FDirty) Rebuild();
+    int64_t base = 0;
+    if (FDefault >= 0) {
+        int64_t fixed = std::min(Index, FFixedCount);
+        int64_t scroll = std::max(0, Index - FFixedCount);
+        base = int64_t(Index) * FDefault + fixed * FFixedLine + scroll * FScrollLine;
+    }
+    auto below = std::lower_bound(FKeys.begin(), FKeys.end(), Index) - FKeys.begin();
+    return base + FDeltas[below];
+}
+
+int TGridAxis::IndexAt(int First, int64_t Pos) const {
+    if (First < 0) First = 0;
+    if (Pos < 0 || First >= FCount) return FCount;
+    int64_t target = Offset(First) + Pos;
+    if (Offset(FCount) <= target) return FCount;
+    int lo = First, hi = FCount - 1;   // smallest i with Offset(i + 1) > target
+    while (lo < hi) {
+        int mid = lo + (hi - lo) / 2;
+        if (Offset(mid + 1) > target)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+void TGridAxis::Move(int From, int To) {
+    if (From == To || From < 0 || To < 0 || From >= FCount || To >= FCount) return;
+    std::map<int, int> moved;
+    for (auto [index, size] : FSizes) {
+        int i = index;
+        if (i == From)
+            i = To;
+        else if (From < To && i > From && i <= To)
+            --i;
+        else if (From > To && i >= To && i < From)
+            ++i;
+        moved[i] = size;
+    }
+    FSizes.swap(moved);
+    FDirty = true;
+}
+
+} // namespace host::detail
