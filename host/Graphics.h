@@ -44,21 +44,9 @@ class TPicture;
 // Errors
 // ---------------------------------------------------------------------------------------------------------------
 
-// Corrupt or unsupported picture data, or an operation a graphic cannot do.
-class EInvalidGraphic : public Exception {
-public:
-    using Exception::Exception;
-};
-// An operation a graphic of this kind does not support (e.g. a canvas on a non-bitmap graphic).
-class EInvalidGraphicOperation : public Exception {
-public:
-    using Exception::Exception;
-};
-// A bitmap resource name that is not registered.
-class EResNotFound : public Exception {
-public:
-    using Exception::Exception;
-};
+HOST_DECLARE_EXCEPTION(EInvalidGraphic, Exception)          // corrupt or unsupported picture data
+HOST_DECLARE_EXCEPTION(EInvalidGraphicOperation, Exception) // an operation this kind of graphic cannot do
+HOST_DECLARE_EXCEPTION(EResNotFound, Exception)             // a bitmap resource name that is not registered
 
 // ---------------------------------------------------------------------------------------------------------------
 // Colours

@@ -1,0 +1,251 @@
+// Fonts on Fontconfig, FreeType and cairo-ft: name mapping with fallback, the process-wide font cache keyed by the
+// font identity, metrics in the host's terms and cached hinted glyph advances.
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+#include "host/backends/cairo/Cairo_p.h"
+
+namespace host::detail {
+
+namespace {
+
+struct FontCache {
+    std::mutex Lock;
+    std::unordered_map<std::string, std::unique_ptr<FontResource>> Fonts;
+};
+
+FontCache& Cache() {
+    static FontCache* cache = new FontCache; // never destroyed: handles stay valid until the process ends
+    return *cache;
+}
+
+std::string Lower(std::string S) {
+    for (char& c : S)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return S;
+}
+
+// The matched pattern for Family in Style, or nil when the system has no face of that family.
+FcPattern* MatchFamily(const std::string& Family, TFontStyles Style, bool Fixed) {
+    FcPattern* pat = FcPatternCreate();
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(Family.c_str()));
+    FcPatternAddInteger(pat, FC_WEIGHT, Style.Contains(fsBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pat, FC_SLANT, Style.Contains(fsItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    if (Fixed) FcPatternAddInteger(pat, FC_SPACING, FC_MONO);
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pat, &result);
+    FcPatternDestroy(pat);
+    if (!match) return nullptr;
+    FcChar8* got = nullptr;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &got) != FcResultMatch || !got ||
+        Lower(reinterpret_cast<const char*>(got)) != Lower(Family)) {
+        FcPatternDestroy(match);
+        return nullptr;
+    }
+    return match;
+}
+
+cairo_font_options_t* FontOptions() {
+    static cairo_font_options_t* options = [] {
+        cairo_font_options_t* o = cairo_font_options_create();
+        cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_SLIGHT);
+        cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_ON);
+        return o;
+    }();
+    return options;
+}
+
+cairo_scaled_font_t* MakeScaled(cairo_font_face_t* Face, double Em) {
+    cairo_matrix_t fm, ctm;
+    cairo_matrix_init_scale(&fm, Em, Em);
+    cairo_matrix_init_identity(&ctm);
+    return cairo_scaled_font_create(Face, &fm, &ctm, FontOptions());
+}
+
+struct FaceUnits {
+    double Upem = 2048, Ascent = 1901, Descent = 483, Height = 2384, MaxAdvance = 2000;
+    double UnderlinePos = -130, UnderlineThickness = 90, StrikePos = 530;
+    bool Fixed = false;
+};
+
+FaceUnits ReadUnits(cairo_scaled_font_t* Scaled) {
+    FaceUnits u;
+    FT_Face face = cairo_ft_scaled_font_lock_face(Scaled);
+    if (!face) return u;
+    if (face->units_per_EM > 0) {
+        u.Upem = face->units_per_EM;
+        // The host's line height is the Windows ascent + descent of the face where it has them.
+        auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
+            u.Ascent = os2->usWinAscent;
+            u.Descent = os2->usWinDescent;
+            u.StrikePos = os2->yStrikeoutPosition;
+        } else {
+            u.Ascent = face->ascender;
+            u.Descent = -face->descender;
+            u.StrikePos = face->ascender * 0.3;
+        }
+        u.Height = face->height;
+        u.MaxAdvance = face->max_advance_width;
+        u.UnderlinePos = face->underline_position;
+        u.UnderlineThickness = face->underline_thickness;
+        u.Fixed = FT_IS_FIXED_WIDTH(face);
+    }
+    cairo_ft_scaled_font_unlock_face(Scaled);
+    return u;
+}
+
+} // namespace
+
+std::string MapFaceName(const std::string& Name, TFontPitch Pitch) {
+    const std::string n = Lower(Name);
+    if (n.empty() || n == "default" || n == "ms sans serif" || n == "microsoft sans serif" || n == "ms shell dlg" ||
+        n == "ms shell dlg 2" || n == "tahoma" || n == "segoe ui" || n == "arial" || n == "helvetica" ||
+        n == "verdana" || n == "system" || n == "sans" || n == "sans-serif")
+        return Pitch == fpFixed ? "DejaVu Sans Mono" : DefaultFontFace;
+    if (n == "courier new" || n == "courier" || n == "fixedsys" || n == "lucida console" || n == "consolas" ||
+        n == "terminal" || n == "monospace")
+        return "DejaVu Sans Mono";
+    if (n == "times new roman" || n == "times" || n == "serif" || n == "ms serif" || n == "georgia")
+        return "DejaVu Serif";
+    return Name;
+}
+
+FontResource* ResolveFont(const std::string& Name, int Height, TFontStyles Style, TFontPitch Pitch,
+                          TFontCharset Charset, int PixelsPerInch) {
+    (void)PixelsPerInch; // heights are pixels already
+    std::string key = Lower(Name) + '|' + std::to_string(Height) + '|' + std::to_string(Style.Raw()) + '|' +
+                      std::to_string(static_cast<int>(Pitch)) + '|' + std::to_string(Charset);
+    FontCache& cache = Cache();
+    std::lock_guard<std::mutex> guard(cache.Lock);
+    auto it = cache.Fonts.find(key);
+    if (it != cache.Fonts.end()) return it->second.get();
+
+    auto res = std::make_unique<FontResource>();
+    res->Key = key;
+    res->Style = Style;
+    std::string family = MapFaceName(Name, Pitch);
+    FcPattern* match = MatchFamily(family, Style, Pitch == fpFixed);
+    if (!match) {
+        family = Pitch == fpFixed ? "DejaVu Sans Mono" : DefaultFontFace;
+        match = MatchFamily(family, Style, Pitch == fpFixed);
+    }
+    const bool fromFontconfig = match != nullptr;
+    if (match) {
+        res->Face = cairo_ft_font_face_create_for_pattern(match);
+        FcPatternDestroy(match);
+    } else {
+        // No packaged face at all: Cairo's own choice, so that text still measures and draws.
+        res->Face = cairo_toy_font_face_create("sans-serif", Style.Contains(fsItalic) ? CAIRO_FONT_SLANT_ITALIC
+                                                                                      : CAIRO_FONT_SLANT_NORMAL,
+                                               Style.Contains(fsBold) ? CAIRO_FONT_WEIGHT_BOLD
+                                                                      : CAIRO_FONT_WEIGHT_NORMAL);
+    }
+    res->Family = family;
+
+    // Positive heights are cell heights (em + internal leading): find the em size from the face's units.
+    double em = 11;
+    cairo_scaled_font_t* probe = MakeScaled(res->Face, 64);
+    FaceUnits u = cairo_scaled_font_status(probe) == CAIRO_STATUS_SUCCESS && fromFontconfig ? ReadUnits(probe) : FaceUnits{};
+    cairo_scaled_font_destroy(probe);
+    if (Height < 0)
+        em = -static_cast<double>(Height);
+    else if (Height > 0)
+        em = Height * u.Upem / (u.Ascent + u.Descent);
+    res->EmPixels = em;
+    res->Scaled = MakeScaled(res->Face, em);
+
+    const double k = em / u.Upem;
+    TTextMetric& m = res->Metrics;
+    m.tmAscent = static_cast<int>(std::lround(u.Ascent * k));
+    m.tmDescent = static_cast<int>(std::lround(u.Descent * k));
+    m.tmHeight = m.tmAscent + m.tmDescent;
+    m.tmInternalLeading = std::max(0, m.tmHeight - static_cast<int>(std::lround(em)));
+    m.tmExternalLeading = std::max(0, static_cast<int>(std::lround((u.Height - u.Ascent - u.Descent) * k)));
+    m.tmMaxCharWidth = static_cast<int>(std::lround(u.MaxAdvance * k));
+    m.tmWeight = Style.Contains(fsBold) ? 700 : 400;
+    m.tmOverhang = 0;
+    m.tmItalic = Style.Contains(fsItalic) ? 1 : 0;
+    m.tmUnderlined = Style.Contains(fsUnderline) ? 1 : 0;
+    m.tmStruckOut = Style.Contains(fsStrikeOut) ? 1 : 0;
+    m.tmPitchAndFamily = u.Fixed ? 0 : 1; // the host's flag is set for variable pitch
+    m.tmCharSet = Charset;
+    res->UnderlinePos = std::max(1, static_cast<int>(std::lround(-u.UnderlinePos * k)));
+    res->UnderlineThickness = std::max(1, static_cast<int>(std::lround(u.UnderlineThickness * k)));
+    res->StrikePos = std::max(1, static_cast<int>(std::lround(u.StrikePos * k)));
+    FontResource* out = res.get();
+    m.tmAveCharWidth = out->Glyph(U'x').Advance;
+    cache.Fonts.emplace(key, std::move(res));
+    return out;
+}
+
+FontResource::~FontResource() {
+    if (Scaled) cairo_scaled_font_destroy(Scaled);
+    if (Face) cairo_font_face_destroy(Face);
+}
+
+const GlyphInfo& FontResource::Glyph(char32_t C) {
+    auto measure = [this](FT_Face face, char32_t c) {
+        GlyphInfo g;
+        if (c < 32 || c == 0x7F) return g; // control characters take no room and draw nothing
+        g.Index = face ? FT_Get_Char_Index(face, c) : 0;
+        cairo_glyph_t glyph{g.Index, 0, 0};
+        cairo_text_extents_t ext;
+        cairo_scaled_font_glyph_extents(Scaled, &glyph, 1, &ext);
+        g.Advance = static_cast<int>(std::lround(ext.x_advance));
+        if (g.Index == 0 && !face) g.Advance = static_cast<int>(std::lround(EmPixels / 2));
+        return g;
+    };
+    if (C < 128) {
+        if (!AsciiReady) {
+            FT_Face face = cairo_ft_scaled_font_lock_face(Scaled);
+            for (char32_t c = 0; c < 128; ++c) Ascii[c] = measure(face, c);
+            if (face) cairo_ft_scaled_font_unlock_face(Scaled);
+            AsciiReady = true;
+        }
+        return Ascii[C];
+    }
+    auto it = Others.find(C);
+    if (it != Others.end()) return it->second;
+    FT_Face face = cairo_ft_scaled_font_lock_face(Scaled);
+    GlyphInfo g = measure(face, C);
+    if (face) cairo_ft_scaled_font_unlock_face(Scaled);
+    return Others.emplace(C, g).first->second;
+}
+
+const TTextMetric& FontMetrics(const FontResource* Font) { return Font->Metrics; }
+const std::string& FontFamily(const FontResource* Font) { return Font->Family; }
+TFontStyles FontStyle(const FontResource* Font) { return Font->Style; }
+
+int GlyphAdvance(FontResource* Font, char32_t C) { return Font->Glyph(C).Advance; }
+
+int TextWidth(FontResource* Font, std::string_view Utf8) {
+    int w = 0;
+    size_t i = 0;
+    // ASCII runs go straight through the table; anything else is decoded.
+    if (!Font->AsciiReady) Font->Glyph(U'a');
+    for (; i < Utf8.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(Utf8[i]);
+        if (c >= 128) break;
+        w += Font->Ascii[c].Advance;
+    }
+    if (i < Utf8.size()) w += TextWidth(Font, DecodeUtf8(Utf8.substr(i)));
+    return w;
+}
+
+int TextWidth(FontResource* Font, std::u32string_view Text) {
+    int w = 0;
+    for (char32_t c : Text) w += Font->Glyph(c).Advance;
+    return w;
+}
+
+} // namespace host::detail

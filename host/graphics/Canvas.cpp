@@ -1,0 +1,619 @@
+// The canvas: its target surface, mapping and clip, and the drawing operations in logical coordinates.
+//
+// Sections: 1. mapping  2. state plumbing (target, clip)  3. TCanvas  4. text output  5. copies  6. reading order
+#include <algorithm>
+#include <cmath>
+
+#include "host/graphics/Canvas_p.h"
+#include "host/win/Gdi.h"
+
+namespace host {
+
+using detail::CanvasState;
+
+namespace detail {
+
+// --- 1. Mapping -------------------------------------------------------------------------------------------------
+
+namespace {
+int MapCoord(int V, int WinOrg, int WinExt, int VpOrg, int VpExt) {
+    if (WinExt == VpExt) return V - WinOrg + VpOrg;
+    if (WinExt == -VpExt) return -(V - WinOrg) + VpOrg;
+    const double d = static_cast<double>(V - WinOrg) * VpExt / (WinExt == 0 ? 1 : WinExt);
+    return static_cast<int>(std::lround(d)) + VpOrg;
+}
+} // namespace
+
+TPoint Mapping::ToDevice(TPoint P) const {
+    if (Mode != MM_ANISOTROPIC) return {P.X - WinOrg.X + VpOrg.X, P.Y - WinOrg.Y + VpOrg.Y};
+    return {MapCoord(P.X, WinOrg.X, WinExt.cx, VpOrg.X, VpExt.cx), MapCoord(P.Y, WinOrg.Y, WinExt.cy, VpOrg.Y, VpExt.cy)};
+}
+
+TPoint Mapping::ToLogical(TPoint P) const {
+    if (Mode != MM_ANISOTROPIC) return {P.X - VpOrg.X + WinOrg.X, P.Y - VpOrg.Y + WinOrg.Y};
+    return {MapCoord(P.X, VpOrg.X, VpExt.cx, WinOrg.X, WinExt.cx), MapCoord(P.Y, VpOrg.Y, VpExt.cy, WinOrg.Y, WinExt.cy)};
+}
+
+TRect Mapping::ToDeviceRaw(const TRect& R) const {
+    const TPoint a = ToDevice(R.TopLeft()), b = ToDevice(R.BottomRight());
+    return {a.X, a.Y, b.X, b.Y};
+}
+
+namespace {
+TRect Normalized(TRect r) {
+    if (r.Left > r.Right) std::swap(r.Left, r.Right);
+    if (r.Top > r.Bottom) std::swap(r.Top, r.Bottom);
+    return r;
+}
+} // namespace
+
+TRect Mapping::ToDevice(const TRect& R) const { return Normalized(ToDeviceRaw(R)); }
+
+TRect Mapping::ToLogical(const TRect& R) const {
+    const TPoint a = ToLogical(R.TopLeft()), b = ToLogical(R.BottomRight());
+    return Normalized({a.X, a.Y, b.X, b.Y});
+}
+
+bool Mapping::MirroredX() const {
+    return Mode == MM_ANISOTROPIC && (static_cast<int64_t>(WinExt.cx) * VpExt.cx) < 0;
+}
+
+// --- 2. State plumbing ------------------------------------------------------------------------------------------
+
+TSurface* DrawTarget(TCanvas& C) {
+    if (!C.Surface()) C.GetHandle(); // lets a window canvas attach its surface
+    TSurface* s = C.Surface().get();
+    if (!s || s->Width() == 0 || s->Height() == 0) return nullptr;
+    return s;
+}
+
+const TRegion& SurfaceClip(TCanvas& C) {
+    CanvasState& st = *C.State();
+    TSurface* s = C.Surface().get();
+    const TRect whole = s ? Rect(0, 0, s->Width(), s->Height()) : TRect{};
+    if (st.ClipDirty || whole != st.SurfBounds) {
+        if (st.BaseIsSurface) {
+            TRect base = whole;
+            OffsetRect(base, -C.SurfaceOrigin().X, -C.SurfaceOrigin().Y);
+            if (base != st.BaseClip) {
+                st.BaseClip = base;
+                if (st.HasClipRgn) st.ClipRgn.Intersect(base);
+            }
+        }
+        st.SurfClip = st.DeviceClip();
+        st.SurfClip.Offset(C.SurfaceOrigin().X, C.SurfaceOrigin().Y);
+        st.SurfClip.Intersect(whole);
+        st.SurfBounds = whole;
+        st.ClipDirty = false;
+    }
+    return st.SurfClip;
+}
+
+TRect DeviceToSurface(TCanvas& C, const TRect& R) {
+    TRect r = R;
+    OffsetRect(r, C.SurfaceOrigin().X, C.SurfaceOrigin().Y);
+    return r;
+}
+
+void FillLogicalRect(TCanvas& C, const TRect& R, TColorRef Color) {
+    TSurface* s = DrawTarget(C);
+    if (!s) return;
+    const TRect dev = C.State()->Map.ToDevice(R);
+    if (dev.IsEmpty()) return;
+    FillRect(*s, SurfaceClip(C), DeviceToSurface(C, dev), Color);
+}
+
+void FocusRectImpl(TCanvas& C, const TRect& R) {
+    TSurface* s = DrawTarget(C);
+    if (!s) return;
+    const TRect d = DeviceToSurface(C, C.State()->Map.ToDevice(R));
+    if (d.IsEmpty()) return;
+    const TRegion& clip = SurfaceClip(C);
+    const TPoint org = C.SurfaceOrigin();
+    // Each frame pixel exactly once, so that drawing the same frame twice restores the pixels.
+    InvertRect(*s, clip, Rect(d.Left, d.Top, d.Right, d.Top + 1), true, org);
+    if (d.Bottom - 1 > d.Top) InvertRect(*s, clip, Rect(d.Left, d.Bottom - 1, d.Right, d.Bottom), true, org);
+    if (d.Bottom - d.Top > 2) {
+        InvertRect(*s, clip, Rect(d.Left, d.Top + 1, d.Left + 1, d.Bottom - 1), true, org);
+        if (d.Right - 1 > d.Left) InvertRect(*s, clip, Rect(d.Right - 1, d.Top + 1, d.Right, d.Bottom - 1), true, org);
+    }
+}
+
+} // namespace detail
+
+// --- 3. TCanvas -------------------------------------------------------------------------------------------------
+
+TCanvas::TCanvas()
+    : FFont(std::make_unique<TFont>()), FBrush(std::make_unique<TBrush>()), FPen(std::make_unique<TPen>()),
+      FState(std::make_unique<CanvasState>()) {
+    FFont->SetOwner(this);
+    FBrush->SetOwner(this);
+    FPen->SetOwner(this);
+    // The device's text and background settings follow the tools, as the host's canvas selects them.
+    FFont->OnChange = [this](TObject*) { FState->TextColor = ColorToRGB(FFont->GetColor()); };
+    FBrush->OnChange = [this](TObject*) {
+        FState->BkColor = ColorToRGB(FBrush->GetColor());
+        FState->BkMode = FBrush->GetStyle() == bsClear ? TRANSPARENT : OPAQUE;
+    };
+    FState->TextColor = ColorToRGB(FFont->GetColor());
+    FState->BkColor = ColorToRGB(FBrush->GetColor());
+}
+
+TCanvas::~TCanvas() = default;
+
+void TCanvas::SetSurface(PSurface Surface, TPoint Origin, TRect BaseClip) {
+    FSurface = std::move(Surface);
+    FOrigin = Origin;
+    CanvasState& st = *FState;
+    st.Map = detail::Mapping{};
+    st.Stack.clear();
+    st.HasClipRgn = false;
+    st.ClipRgn = TRegion();
+    st.BaseIsSurface = BaseClip.IsEmpty();
+    st.BaseClip = BaseClip;
+    st.ClipDirty = true;
+    st.SurfBounds = TRect{};
+}
+
+void TCanvas::ReleaseSurface() {
+    FSurface.reset();
+    FState->ClipDirty = true;
+}
+
+HDC TCanvas::GetHandle() {
+    RequiredState();
+    return this;
+}
+
+void TCanvas::RequiredState() {
+    if (!FSurface) CreateHandle();
+}
+
+TRect TCanvas::GetClipRect() {
+    TRect r;
+    GetClipBox(this, r);
+    return r;
+}
+
+TCanvasOrientation TCanvas::GetCanvasOrientation() const {
+    return FState->Map.MirroredX() ? coRightToLeft : coLeftToRight;
+}
+
+void TCanvas::Changing() {
+    if (OnChanging) OnChanging(this);
+}
+
+void TCanvas::Changed() {
+    if (OnChange) OnChange(this);
+}
+
+void TCanvas::FillRect(const TRect& R) {
+    if (FBrush->GetStyle() == bsClear) return;
+    Changing();
+    detail::FillLogicalRect(*this, R, ColorToRGB(FBrush->GetColor()));
+    Changed();
+}
+
+void TCanvas::FrameRect(const TRect& R) {
+    TRect r = R;
+    if (r.Left > r.Right) std::swap(r.Left, r.Right);
+    if (r.Top > r.Bottom) std::swap(r.Top, r.Bottom);
+    if (r.IsEmpty()) return;
+    Changing();
+    const TColorRef c = ColorToRGB(FBrush->GetColor());
+    detail::FillLogicalRect(*this, Rect(r.Left, r.Top, r.Right, r.Top + 1), c);
+    detail::FillLogicalRect(*this, Rect(r.Left, r.Bottom - 1, r.Right, r.Bottom), c);
+    detail::FillLogicalRect(*this, Rect(r.Left, r.Top, r.Left + 1, r.Bottom), c);
+    detail::FillLogicalRect(*this, Rect(r.Right - 1, r.Top, r.Right, r.Bottom), c);
+    Changed();
+}
+
+void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
+    TRect r = Rect(std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2));
+    if (r.IsEmpty()) return;
+    Changing();
+    const bool pen = FPen->GetStyle() != psClear;
+    const int w = pen ? std::max(1, FPen->GetWidth()) : 0;
+    if (FBrush->GetStyle() != bsClear) {
+        TRect in = r;
+        InflateRect(in, -w, -w);
+        if (!in.IsEmpty()) detail::FillLogicalRect(*this, in, ColorToRGB(FBrush->GetColor()));
+    }
+    if (pen) {
+        const TColorRef c = ColorToRGB(FPen->GetColor());
+        const int wx = std::min(w, r.Width()), wy = std::min(w, r.Height());
+        detail::FillLogicalRect(*this, Rect(r.Left, r.Top, r.Right, r.Top + wy), c);
+        detail::FillLogicalRect(*this, Rect(r.Left, r.Bottom - wy, r.Right, r.Bottom), c);
+        detail::FillLogicalRect(*this, Rect(r.Left, r.Top, r.Left + wx, r.Bottom), c);
+        detail::FillLogicalRect(*this, Rect(r.Right - wx, r.Top, r.Right, r.Bottom), c);
+    }
+    Changed();
+}
+
+void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
+    TSurface* s = detail::DrawTarget(*this);
+    if (!s) return;
+    Changing();
+    const TRect d = detail::DeviceToSurface(*this, FState->Map.ToDevice(Rect(X1, Y1, X2, Y2)));
+    if (FBrush->GetStyle() != bsClear) detail::FillEllipse(*s, detail::SurfaceClip(*this), d, ColorToRGB(FBrush->GetColor()));
+    if (FPen->GetStyle() != psClear)
+        detail::StrokeEllipse(*s, detail::SurfaceClip(*this), d, ColorToRGB(FPen->GetColor()), FPen->GetWidth());
+    Changed();
+}
+
+void TCanvas::MoveTo(int X, int Y) { FPenPos = {X, Y}; }
+
+namespace {
+
+// On/off run lengths of the pen styles, in pixels.
+bool PenPixelOn(TPenStyle Style, int Step) {
+    switch (Style) {
+    case psDot: return (Step % 2) == 0;
+    case psDash: return (Step % 8) < 6;
+    case psDashDot: {
+        const int k = Step % 11;
+        return k < 6 || k == 8;
+    }
+    case psDashDotDot: {
+        const int k = Step % 14;
+        return k < 6 || k == 8 || k == 11;
+    }
+    default: return true;
+    }
+}
+
+} // namespace
+
+void TCanvas::LineTo(int X, int Y) {
+    const TPoint from = FPenPos;
+    FPenPos = {X, Y};
+    if (FPen->GetStyle() == psClear || from == FPenPos) return;
+    TSurface* s = detail::DrawTarget(*this);
+    if (!s) return;
+    Changing();
+    const TColorRef c = ColorToRGB(FPen->GetColor());
+    const int w = std::max(1, FPen->GetWidth());
+    const TPenStyle style = FPen->GetStyle();
+    const bool solid = style == psSolid || style == psInsideFrame || w > 1;
+    if (w > 1) {
+        // Wide pens: a stroke through the pixel centres of the mapped end points.
+        const TPoint a = FState->Map.ToDevice(from), b = FState->Map.ToDevice(FPenPos);
+        const TPoint o = SurfaceOrigin();
+        detail::StrokePath(*s, detail::SurfaceClip(*this),
+                           {{a.X + o.X + 0.5, a.Y + o.Y + 0.5}, {b.X + o.X + 0.5, b.Y + o.Y + 0.5}}, false, c, w);
+    } else if (solid && (from.X == X || from.Y == Y)) {
+        // The end point is not drawn (the host's line rule).
+        const TRect r = from.X == X ? Rect(X, std::min(from.Y, Y + 1), X + 1, std::max(from.Y + 1, Y))
+                                    : Rect(std::min(from.X, X + 1), Y, std::max(from.X + 1, X), Y + 1);
+        detail::FillLogicalRect(*this, r, c);
+    } else {
+        // Bresenham over logical pixels, each mapped on its own so that mirrored canvases mirror the line.
+        int x = from.X, y = from.Y;
+        const int dx = std::abs(X - x), dy = -std::abs(Y - y), sx = x < X ? 1 : -1, sy = y < Y ? 1 : -1;
+        int err = dx + dy, step = 0;
+        while (x != X || y != Y) {
+            if (PenPixelOn(style, step++)) detail::FillLogicalRect(*this, Rect(x, y, x + 1, y + 1), c);
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y += sy;
+            }
+        }
+    }
+    Changed();
+}
+
+void TCanvas::Polyline(const std::vector<TPoint>& Points) {
+    if (Points.empty()) return;
+    const TPoint saved = FPenPos;
+    MoveTo(Points[0].X, Points[0].Y);
+    for (size_t i = 1; i < Points.size(); ++i) LineTo(Points[i].X, Points[i].Y);
+    FPenPos = saved;
+}
+
+void TCanvas::Polygon(const std::vector<TPoint>& Points) {
+    if (Points.size() < 2) return;
+    TSurface* s = detail::DrawTarget(*this);
+    if (!s) return;
+    if (FBrush->GetStyle() != bsClear && Points.size() >= 3) {
+        std::vector<detail::DPoint> d;
+        const TPoint o = SurfaceOrigin();
+        for (const TPoint& p : Points) {
+            const TPoint q = FState->Map.ToDevice(p);
+            d.push_back({static_cast<double>(q.X + o.X), static_cast<double>(q.Y + o.Y)});
+        }
+        Changing();
+        detail::FillPath(*s, detail::SurfaceClip(*this), d, ColorToRGB(FBrush->GetColor()));
+        Changed();
+    }
+    std::vector<TPoint> closed = Points;
+    closed.push_back(Points[0]);
+    Polyline(closed);
+}
+
+void TCanvas::DrawFocusRect(const TRect& R) {
+    Changing();
+    detail::FocusRectImpl(*this, R);
+    Changed();
+}
+
+TColor TCanvas::GetPixel(int X, int Y) {
+    TSurface* s = detail::DrawTarget(*this);
+    if (!s) return clNone;
+    const TRect d = detail::DeviceToSurface(*this, FState->Map.ToDevice(Rect(X, Y, X + 1, Y + 1)));
+    if (!detail::SurfaceClip(*this).Contains(d.Left, d.Top)) return clNone;
+    return s->GetPixel(d.Left, d.Top);
+}
+
+void TCanvas::SetPixel(int X, int Y, TColor Color) {
+    Changing();
+    detail::FillLogicalRect(*this, Rect(X, Y, X + 1, Y + 1), ColorToRGB(Color));
+    Changed();
+}
+
+// --- 4. Text output ---------------------------------------------------------------------------------------------
+
+void TCanvas::TextOut(int X, int Y, const std::string& Text) {
+    Changing();
+    detail::ExtTextOutImpl(*this, X, Y, static_cast<unsigned>(FTextFlags), nullptr, Text, nullptr);
+    FPenPos = {X + TextWidth(Text), Y};
+    Changed();
+}
+
+void TCanvas::TextRect(const TRect& R, int X, int Y, const std::string& Text) {
+    Changing();
+    unsigned options = ETO_CLIPPED | static_cast<unsigned>(FTextFlags);
+    if (FBrush->GetStyle() != bsClear) options |= ETO_OPAQUE;
+    // A right-to-left reading text on a mirrored canvas is placed by its right end; callers give the left one.
+    if ((FTextFlags & ETO_RTLREADING) && GetCanvasOrientation() == coRightToLeft) X += TextWidth(Text) + 1;
+    detail::ExtTextOutImpl(*this, X, Y, options, &R, Text, nullptr);
+    Changed();
+}
+
+TSize TCanvas::TextExtent(const std::string& Text) {
+    detail::FontResource* f = FFont->GetHandle().Resource();
+    return {detail::TextWidth(f, Text), detail::FontMetrics(f).tmHeight};
+}
+
+int TCanvas::TextWidth(const std::string& Text) { return detail::TextWidth(FFont->GetHandle().Resource(), Text); }
+
+int TCanvas::TextHeight(const std::string& Text) {
+    (void)Text; // every text is one line of the font's height
+    return FFont->Metrics().tmHeight;
+}
+
+namespace detail {
+
+void ExtTextOutImpl(TCanvas& C, int X, int Y, unsigned Options, const TRect* R, std::string_view Text,
+                    const int* Dx) {
+    TSurface* s = DrawTarget(C);
+    if (!s) return;
+    CanvasState& st = *C.State();
+    FontResource* font = C.GetFont()->GetHandle().Resource();
+    const TTextMetric& tm = FontMetrics(font);
+
+    thread_local std::u32string chars;
+    chars = DecodeUtf8(Text);
+    int width = 0;
+    if (Dx)
+        for (size_t i = 0; i < chars.size(); ++i) width += Dx[i];
+    else
+        width = TextWidth(font, std::u32string_view(chars));
+
+    const bool rtl = (Options & ETO_RTLREADING) || (st.TextAlign & TA_RTLREADING);
+    const unsigned h = st.TextAlign & TA_CENTER;
+    int left = X;
+    if (h == TA_CENTER)
+        left = X - width / 2;
+    else if ((h == TA_RIGHT) != (rtl && st.Map.MirroredX())) // mirrored right-to-left text hangs off its reference
+        left = X - width;
+    int top = Y;
+    if ((st.TextAlign & TA_BASELINE) == TA_BASELINE)
+        top = Y - tm.tmAscent;
+    else if (st.TextAlign & TA_BOTTOM)
+        top = Y - tm.tmHeight;
+
+    const TRegion& base = SurfaceClip(C);
+    if ((Options & ETO_OPAQUE) && R) FillRect(*s, base, DeviceToSurface(C, st.Map.ToDevice(*R)), st.BkColor);
+    if (chars.empty()) return;
+    TRegion clipped;
+    const TRegion* clip = &base;
+    if ((Options & ETO_CLIPPED) && R) {
+        clipped = base;
+        clipped.Intersect(DeviceToSurface(C, st.Map.ToDevice(*R)));
+        clip = &clipped;
+    }
+    const TRect box = DeviceToSurface(C, st.Map.ToDevice(Rect(left, top, left + width, top + tm.tmHeight)));
+    if (st.BkMode == OPAQUE) FillRect(*s, *clip, box, st.BkColor);
+
+    bool plain = !rtl;
+    if (plain)
+        for (char32_t c : chars)
+            if (c >= 0x0590) {
+                plain = false;
+                break;
+            }
+    if (plain) {
+        DrawGlyphRun(*s, *clip, font, box.Left, box.Top, chars, Dx, st.TextColor);
+        return;
+    }
+    std::u32string visual = VisualOrder(chars, rtl);
+    std::vector<int> advances;
+    if (Dx) {
+        // Advances follow their characters; the reordering of a simple run is a reversal per run, so the widths
+        // are taken from the visual characters themselves when they were given per logical character.
+        advances.assign(Dx, Dx + chars.size());
+        if (visual != chars) std::reverse(advances.begin(), advances.end());
+    }
+    DrawGlyphRun(*s, *clip, font, box.Left, box.Top, visual, Dx ? advances.data() : nullptr, st.TextColor);
+}
+
+// --- 5. Copies ----------------------------------------------------------------------------------------------------
+
+void BlitImpl(TCanvas& C, const TRect& DstRect, TCanvas& Src, const TRect& SrcRect, BlitMode Mode) {
+    TSurface* src = DrawTarget(Src);
+    if (!src) return;
+    TRect s = Src.State()->Map.ToDeviceRaw(SrcRect);
+    OffsetRect(s, Src.SurfaceOrigin().X, Src.SurfaceOrigin().Y);
+    BlitSurfaceImpl(C, DstRect, *src, s, Mode);
+}
+
+void BlitSurfaceImpl(TCanvas& C, const TRect& DstRect, const TSurface& Src, const TRect& SrcRect, BlitMode Mode,
+                     TColorRef Key) {
+    TSurface* dst = DrawTarget(C);
+    if (!dst) return;
+    TRect d = C.State()->Map.ToDeviceRaw(DstRect);
+    OffsetRect(d, C.SurfaceOrigin().X, C.SurfaceOrigin().Y);
+    Blit(*dst, SurfaceClip(C), Src, SrcRect, d, Mode, Key);
+}
+
+// --- 6. Reading order -------------------------------------------------------------------------------------------
+
+namespace {
+
+enum class Dir { L, R, EN, N };
+
+Dir Classify(char32_t c) {
+    if (c >= '0' && c <= '9') return Dir::EN;
+    if (c >= 0x0660 && c <= 0x0669) return Dir::EN;
+    if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
+        (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF))
+        return Dir::R;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return Dir::L;
+    if (c >= 0xC0 && c != 0xD7 && c != 0xF7 && !(c >= 0x2000 && c <= 0x2BFF) && !(c >= 0x3000 && c <= 0x303F))
+        return Dir::L;
+    return Dir::N;
+}
+
+char32_t Mirror(char32_t c) {
+    switch (c) {
+    case '(': return ')';
+    case ')': return '(';
+    case '[': return ']';
+    case ']': return '[';
+    case '{': return '}';
+    case '}': return '{';
+    case '<': return '>';
+    case '>': return '<';
+    case 0xAB: return 0xBB;
+    case 0xBB: return 0xAB;
+    default: return c;
+    }
+}
+
+} // namespace
+
+std::u32string VisualOrder(std::u32string_view Text, bool RightToLeft) {
+    const size_t n = Text.size();
+    const int para = RightToLeft ? 1 : 0;
+    const Dir paraDir = RightToLeft ? Dir::R : Dir::L;
+    std::vector<Dir> dirs(n);
+    for (size_t i = 0; i < n; ++i) dirs[i] = Classify(Text[i]);
+    // Numbers after left-to-right text (or at the start of a left-to-right paragraph) are left-to-right text.
+    Dir lastStrong = paraDir;
+    for (size_t i = 0; i < n; ++i) {
+        if (dirs[i] == Dir::L || dirs[i] == Dir::R)
+            lastStrong = dirs[i];
+        else if (dirs[i] == Dir::EN && lastStrong == Dir::L)
+            dirs[i] = Dir::L;
+    }
+    // Neutrals take the direction of the text around them when both sides agree, else the paragraph's.
+    auto strongOf = [](Dir d) { return d == Dir::EN ? Dir::R : d; };
+    for (size_t i = 0; i < n;) {
+        if (dirs[i] != Dir::N) {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < n && dirs[j] == Dir::N) ++j;
+        const Dir before = i == 0 ? paraDir : strongOf(dirs[i - 1]);
+        const Dir after = j == n ? paraDir : strongOf(dirs[j]);
+        const Dir d = before == after ? before : paraDir;
+        for (size_t k = i; k < j; ++k) dirs[k] = d;
+        i = j;
+    }
+    std::vector<int> levels(n);
+    int maxLevel = 0;
+    for (size_t i = 0; i < n; ++i) {
+        int l = para;
+        if (para == 0)
+            l = dirs[i] == Dir::L ? 0 : dirs[i] == Dir::R ? 1 : 2;
+        else
+            l = dirs[i] == Dir::R ? 1 : 2;
+        levels[i] = l;
+        maxLevel = std::max(maxLevel, l);
+    }
+    std::u32string out(Text);
+    for (size_t i = 0; i < n; ++i)
+        if (levels[i] & 1) out[i] = Mirror(out[i]);
+    for (int level = maxLevel; level >= 1; --level) {
+        for (size_t i = 0; i < n;) {
+            if (levels[i] < level) {
+                ++i;
+                continue;
+            }
+            size_t j = i;
+            while (j < n && levels[j] >= level) ++j;
+            std::reverse(out.begin() + static_cast<std::ptrdiff_t>(i), out.begin() + static_cast<std::ptrdiff_t>(j));
+            std::reverse(levels.begin() + static_cast<std::ptrdiff_t>(i),
+                         levels.begin() + static_cast<std::ptrdiff_t>(j));
+            i = j;
+        }
+    }
+    return out;
+}
+
+} // namespace detail
+
+// --- Copies and graphics ----------------------------------------------------------------------------------------
+
+void TCanvas::CopyRect(const TRect& Dest, TCanvas* Source, const TRect& SourceRect) {
+    if (!Source) return;
+    Changing();
+    switch (FCopyMode) {
+    case cmSrcCopy: detail::BlitImpl(*this, Dest, *Source, SourceRect, detail::BlitMode::Copy); break;
+    case cmSrcPaint: detail::BlitImpl(*this, Dest, *Source, SourceRect, detail::BlitMode::Or); break;
+    case cmSrcAnd: detail::BlitImpl(*this, Dest, *Source, SourceRect, detail::BlitMode::And); break;
+    case cmSrcInvert: detail::BlitImpl(*this, Dest, *Source, SourceRect, detail::BlitMode::Xor); break;
+    case cmDstInvert:
+        if (TSurface* s = detail::DrawTarget(*this))
+            detail::InvertRect(*s, detail::SurfaceClip(*this), detail::DeviceToSurface(*this, FState->Map.ToDevice(Dest)));
+        break;
+    case cmBlackness: detail::FillLogicalRect(*this, Dest, 0); break;
+    case cmWhiteness: detail::FillLogicalRect(*this, Dest, 0xFFFFFF); break;
+    case cmPatCopy: detail::FillLogicalRect(*this, Dest, ColorToRGB(FBrush->GetColor())); break;
+    }
+    Changed();
+}
+
+void TCanvas::Draw(int X, int Y, TGraphic* Graphic) {
+    if (!Graphic || Graphic->Empty()) return;
+    Changing();
+    Graphic->Draw(this, Rect(X, Y, X + Graphic->GetWidth(), Y + Graphic->GetHeight()));
+    Changed();
+}
+
+void TCanvas::StretchDraw(const TRect& R, TGraphic* Graphic) {
+    if (!Graphic || Graphic->Empty()) return;
+    Changing();
+    Graphic->Draw(this, R);
+    Changed();
+}
+
+void TCanvas::Lock() { ++FLockCount; }
+
+void TCanvas::Unlock() {
+    if (FLockCount > 0) --FLockCount;
+}
+
+bool TCanvas::TryLock() {
+    if (FLockCount > 0) return false;
+    ++FLockCount;
+    return true;
+}
+
+} // namespace host

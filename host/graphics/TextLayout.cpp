@@ -1,0 +1,190 @@
+// DrawText: line breaking, word wrapping, mnemonic prefixes, tab expansion, ellipses, alignment and measuring.
+#include <algorithm>
+
+#include "host/graphics/Canvas_p.h"
+#include "host/win/Gdi.h"
+
+namespace host {
+
+namespace {
+
+struct Line {
+    std::u32string Text;
+    int Mnemonic = -1; // index of the character to underline, -1 for none
+};
+
+// Width of Text with tabs expanded to the next multiple of TabWidth (0: tabs take no room).
+int LineWidth(detail::FontResource* F, std::u32string_view Text, int TabWidth) {
+    int w = 0;
+    for (char32_t c : Text) {
+        if (c == U'\t' && TabWidth > 0)
+            w = (w / TabWidth + 1) * TabWidth;
+        else
+            w += detail::GlyphAdvance(F, c);
+    }
+    return w;
+}
+
+// Cuts Text so that it and "..." fit Width; keeps at least nothing more than fits (possibly just "...").
+void EndEllipsis(detail::FontResource* F, Line& L, int Width, int TabWidth) {
+    if (LineWidth(F, L.Text, TabWidth) <= Width) return;
+    const int dots = LineWidth(F, U"...", 0);
+    std::u32string_view t = L.Text;
+    size_t n = t.size();
+    while (n > 0 && LineWidth(F, t.substr(0, n), TabWidth) + dots > Width) --n;
+    L.Text = std::u32string(t.substr(0, n)) + U"...";
+    if (L.Mnemonic >= static_cast<int>(n)) L.Mnemonic = -1;
+}
+
+// Breaks one paragraph at spaces so that each line fits Width; a word wider than Width keeps a line of its own.
+void WrapParagraph(detail::FontResource* F, const Line& P, int Width, int TabWidth, std::vector<Line>& Out) {
+    const std::u32string& t = P.Text;
+    size_t start = 0;
+    if (t.empty()) {
+        Out.push_back(P);
+        return;
+    }
+    while (start < t.size()) {
+        size_t end = start, lastBreak = std::u32string::npos;
+        while (end < t.size()) {
+            if (t[end] == U' ') lastBreak = end;
+            if (LineWidth(F, std::u32string_view(t).substr(start, end - start + 1), TabWidth) > Width && end > start) {
+                if (t[end] == U' ') lastBreak = end;
+                break;
+            }
+            ++end;
+        }
+        Line l;
+        size_t next;
+        if (end >= t.size()) {
+            l.Text = t.substr(start);
+            next = t.size();
+        } else if (lastBreak != std::u32string::npos && lastBreak >= start) {
+            l.Text = t.substr(start, lastBreak - start);
+            next = lastBreak + 1;
+        } else {
+            // No space to break at: the word runs to its end on this line.
+            size_t wordEnd = end;
+            while (wordEnd < t.size() && t[wordEnd] != U' ') ++wordEnd;
+            l.Text = t.substr(start, wordEnd - start);
+            next = wordEnd < t.size() ? wordEnd + 1 : wordEnd;
+        }
+        if (P.Mnemonic >= static_cast<int>(start) && P.Mnemonic < static_cast<int>(start + l.Text.size()))
+            l.Mnemonic = P.Mnemonic - static_cast<int>(start);
+        Out.push_back(std::move(l));
+        start = next;
+    }
+}
+
+} // namespace
+
+int DrawText(HDC DC, const std::string& Text, TRect& R, unsigned Format) {
+    if (!DC) return 0;
+    detail::FontResource* font = DC->GetFont()->GetHandle().Resource();
+    const TTextMetric& tm = detail::FontMetrics(font);
+    const int lineHeight = tm.tmHeight + ((Format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
+    int tabWidth = 0;
+    if (Format & DT_EXPANDTABS) {
+        const int chars = (Format & DT_TABSTOP) ? static_cast<int>((Format >> 8) & 0xFF) : 8;
+        tabWidth = std::max(1, chars) * std::max(1, tm.tmAveCharWidth);
+    }
+    const bool prefix = !(Format & DT_NOPREFIX);
+    const bool single = (Format & DT_SINGLELINE) != 0;
+    const int width = R.Right - R.Left;
+
+    // Paragraphs with prefixes resolved.
+    std::vector<Line> paras(1);
+    const std::u32string chars = detail::DecodeUtf8(Text);
+    for (size_t i = 0; i < chars.size(); ++i) {
+        char32_t c = chars[i];
+        if (c == U'\r' || c == U'\n') {
+            if (single) continue;
+            if (c == U'\r' && i + 1 < chars.size() && chars[i + 1] == U'\n') ++i;
+            paras.emplace_back();
+            continue;
+        }
+        if (prefix && c == U'&') {
+            if (i + 1 < chars.size() && chars[i + 1] == U'&') {
+                paras.back().Text.push_back(U'&');
+                ++i;
+                continue;
+            }
+            if (!(Format & DT_HIDEPREFIX) && paras.back().Mnemonic < 0 && i + 1 < chars.size())
+                paras.back().Mnemonic = static_cast<int>(paras.back().Text.size());
+            continue;
+        }
+        paras.back().Text.push_back(c);
+    }
+
+    std::vector<Line> lines;
+    if ((Format & DT_WORDBREAK) && !single)
+        for (const Line& p : paras) WrapParagraph(font, p, std::max(0, width), tabWidth, lines);
+    else
+        lines = std::move(paras);
+    if (Format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS))
+        for (Line& l : lines) EndEllipsis(font, l, std::max(0, width), tabWidth);
+
+    if (chars.empty()) {
+        if (Format & DT_CALCRECT) {
+            R.Right = R.Left;
+            R.Bottom = R.Top;
+        }
+        return 0;
+    }
+    const int total = static_cast<int>(lines.size()) * lineHeight;
+    if (Format & DT_CALCRECT) {
+        int widest = 0;
+        for (const Line& l : lines) widest = std::max(widest, LineWidth(font, l.Text, tabWidth));
+        R.Right = R.Left + widest;
+        R.Bottom = R.Top + total;
+        return total;
+    }
+
+    int y = R.Top;
+    if (single) {
+        if (Format & DT_VCENTER)
+            y = R.Top + (R.Bottom - R.Top - lineHeight) / 2;
+        else if (Format & DT_BOTTOM)
+            y = R.Bottom - lineHeight;
+    }
+    const bool rtl = (Format & DT_RTLREADING) != 0;
+    const bool mirrored = DC->State()->Map.MirroredX();
+    const unsigned options = ((Format & DT_NOCLIP) ? 0u : ETO_CLIPPED) | (rtl ? ETO_RTLREADING : 0u);
+    const unsigned savedAlign = SetTextAlign(DC, TA_LEFT | TA_TOP);
+    for (const Line& l : lines) {
+        // Tabs become explicit advances so that ExtTextOut places every character where LineWidth measured it.
+        std::vector<int> dx;
+        int w = 0;
+        if (tabWidth > 0) {
+            for (char32_t c : l.Text) {
+                const int before = w;
+                w = c == U'\t' ? (w / tabWidth + 1) * tabWidth : w + detail::GlyphAdvance(font, c);
+                dx.push_back(w - before);
+            }
+        } else {
+            w = LineWidth(font, l.Text, 0);
+        }
+        int x = R.Left;
+        if (Format & DT_CENTER)
+            x = R.Left + (width - w) / 2;
+        else if (Format & DT_RIGHT)
+            x = R.Right - w;
+        std::string utf8;
+        for (char32_t c : l.Text) detail::AppendUtf8(utf8, c == U'\t' ? U' ' : c);
+        // Right-to-left text on a mirrored canvas is placed by its right end.
+        detail::ExtTextOutImpl(*DC, rtl && mirrored ? x + w : x, y, options, &R, utf8, dx.empty() ? nullptr : dx.data());
+        if (l.Mnemonic >= 0 && l.Mnemonic < static_cast<int>(l.Text.size())) {
+            const int ux = x + LineWidth(font, std::u32string_view(l.Text).substr(0, static_cast<size_t>(l.Mnemonic)),
+                                         tabWidth);
+            const int uw = detail::GlyphAdvance(font, l.Text[static_cast<size_t>(l.Mnemonic)]);
+            TRect u = Rect(ux, y + tm.tmAscent + 1, ux + uw, y + tm.tmAscent + 2);
+            if (!(Format & DT_NOCLIP)) IntersectRect(u, u, R);
+            detail::FillLogicalRect(*DC, u, DC->State()->TextColor);
+        }
+        y += lineHeight;
+    }
+    SetTextAlign(DC, savedAlign);
+    return single && (Format & (DT_VCENTER | DT_BOTTOM)) ? y - R.Top : total;
+}
+
+} // namespace host
