@@ -626,20 +626,25 @@ public:
     int DrawCount() const { return FDrawCount; }
     void ResetDrawCount() { FDrawCount = 0; }
     // Cells painted by the last Paint, in order.
+    // Cells painted since recording started or the last clear, in order.
     const std::vector<TGridCoord>& DrawnCells() const { return FDrawn; }
     void SetRecordDrawnCells(bool Value) { FRecordDrawn = Value; }
+    void ClearDrawnCells() { FDrawn.clear(); }
+    // Fills each scrolling cell with a colour of its row (RowColour), so moved pixels can be told apart.
+    void SetRowColours(bool Value) { FRowColours = Value; Invalidate(); }
+    static TColor RowColour(int ARow);
 
 protected:
     void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
     std::string GetEditText(int ACol, int ARow) override;
     void SetEditText(int ACol, int ARow, const std::string& Value) override;
-    void Paint() override;
 
 private:
     struct Edits;
     std::unique_ptr<Edits> FEdits;
     int FDrawCount = 0;
     bool FRecordDrawn = false;
+    bool FRowColours = false;
     std::vector<TGridCoord> FDrawn;
 };
 

@@ -87,6 +87,11 @@ void TCoordGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState
         return;
     }
     TCanvas* c = GetCanvas();
+    if (FRowColours && !AState.Contains(gdFixed)) {
+        c->GetBrush()->SetStyle(bsSolid);
+        c->GetBrush()->SetColor(RowColour(ARow));
+        c->FillRect(ARect);
+    }
     c->GetBrush()->SetStyle(bsClear);
     c->TextRect(ARect, ARect.Left + 2, ARect.Top + 2, CellText(ACol, ARow));
     c->GetBrush()->SetStyle(bsSolid);
@@ -103,9 +108,9 @@ void TCoordGrid::SetEditText(int ACol, int ARow, const std::string& Value) {
     InvalidateCell(ACol, ARow);
 }
 
-void TCoordGrid::Paint() {
-    if (FRecordDrawn) FDrawn.clear();
-    TDrawGrid::Paint();
+TColor TCoordGrid::RowColour(int ARow) {
+    // Distinct, exactly representable colours (no system colour among them).
+    return static_cast<TColor>(0x00204060 + ((ARow * 37) % 200) * 0x000100 + ((ARow * 11) % 150));
 }
 
 } // namespace host

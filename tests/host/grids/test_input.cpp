@@ -1,0 +1,128 @@
+// Base grid input through window messages: navigation keys, clicks and drag selection, timed scrolling, the wheel,
+// column and row sizing and column moving by mouse with their notifications.
+#include "GridFixture.h"
+
+using namespace host;
+using namespace orvtest;
+using gridtest::GridTest;
+using gridtest::kPitchX;
+using gridtest::kPitchY;
+
+TEST_F(GridTest, NavigationKeysMoveTheCurrentCell) {
+    grid->SetColWidths(3, -1);   // hidden columns are stepped over
+    grid->SetOptions(grid->GetOptions() + goTabs);
+    grid->SetTabStops(4, false);
+    struct Step {
+        WORD key;
+        TShiftState shift;
+        int col, row;
+    } steps[] = {
+        {VK_RIGHT, {}, 2, 1},        {VK_RIGHT, {}, 4, 1},        {VK_DOWN, {}, 4, 2},
+        {VK_END, {}, 5, 2},          {VK_HOME, {}, 1, 2},         {VK_NEXT, {}, 1, 10},
+        {VK_PRIOR, {}, 1, 2},        {VK_END, {ssCtrl}, 5, 19},   {VK_HOME, {ssCtrl}, 1, 1},
+        {VK_UP, {}, 1, 1},           {VK_LEFT, {}, 1, 1},         // stops at the fixed part
+        {VK_TAB, {}, 2, 1},          {VK_TAB, {}, 5, 1},          // 3 hidden, 4 no tab stop
+        {VK_TAB, {}, 1, 2},          {VK_TAB, {ssShift}, 5, 1},   // wraps to the next / previous row
+    };
+    for (const Step& s : steps) {
+        PressKey(s.key, s.shift);
+        EXPECT_EQ(grid->GetCol(), s.col) << "key " << s.key;
+        EXPECT_EQ(grid->GetRow(), s.row) << "key " << s.key;
+    }
+    // The current cell is kept in view.
+    PressKey(VK_END, {ssCtrl});
+    EXPECT_FALSE(grid->CellRect(5, 19).IsEmpty());
+    EXPECT_GT(grid->topLeftChanged, 0);
+}
+
+TEST_F(GridTest, ClicksAndDragsSelectCells) {
+    grid->SetOptions(grid->GetOptions() + goRangeSelect);
+    auto c = Centre(3, 4);
+    Click(grid, c.X, c.Y);
+    EXPECT_EQ(grid->GetCol(), 3);
+    EXPECT_EQ(grid->GetRow(), 4);
+    Click(grid, 25, 10);   // fixed cell: nothing moves
+    EXPECT_EQ(grid->GetCol(), 3);
+    auto a = Centre(2, 2), b = Centre(4, 5);
+    Drag(grid, a.X, a.Y, b.X, b.Y);
+    EXPECT_EQ(grid->GetSelection(), (TGridRect{2, 2, 4, 5}));
+    auto d = Centre(1, 6);
+    Click(grid, d.X, d.Y, mbLeft, {ssShift});   // Shift extends from the anchor
+    EXPECT_EQ(grid->GetSelection(), (TGridRect{1, 2, 2, 6}));
+    EXPECT_EQ(grid->FGridState, gsNormal);
+}
+
+TEST_F(GridTest, HoldingTheMouseBelowTheGridScrollsOnATimer) {
+    auto c = Centre(2, 3);
+    MouseDown(grid, c.X, c.Y);
+    MouseMove(grid, c.X, 230);   // below the client area, the grid holds the capture
+    int top = grid->GetTopRow();
+    AdvanceTime(300);
+    EXPECT_GT(grid->GetTopRow(), top);
+    EXPECT_GT(grid->GetRow(), 3) << "the current cell follows while selecting";
+    MouseUp(grid, c.X, 230);
+    top = grid->GetTopRow();
+    AdvanceTime(300);
+    EXPECT_EQ(grid->GetTopRow(), top) << "the timer stops with the release";
+}
+
+TEST_F(GridTest, WheelMovesTheCurrentRow) {
+    Wheel(grid, 100, 100, -2);
+    EXPECT_EQ(grid->GetRow(), 3);
+    Wheel(grid, 100, 100, 1);
+    EXPECT_EQ(grid->GetRow(), 2);
+}
+
+TEST_F(GridTest, ColumnAndRowSizingByMouse) {
+    grid->SetOptions(grid->GetOptions() + goColSizing + goRowSizing);
+    int border = 2 * kPitchX + 50;   // right edge of column 2
+    EXPECT_TRUE(grid->Sizing(border + 1, 10));
+    EXPECT_FALSE(grid->Sizing(border - 20, 10));
+    EXPECT_FALSE(grid->Sizing(border, 50)) << "columns size in the fixed rows only";
+    grid->colWidthsChanged = 0;
+    Drag(grid, border, 10, border + 30, 10);
+    EXPECT_EQ(grid->GetColWidths(2), 80);
+    EXPECT_EQ(grid->colWidthsChanged, 1);
+    EXPECT_EQ(grid->FGridState, gsNormal);
+    // Shrinking past the cell's left edge stops at 0.
+    border = 2 * kPitchX + 80;
+    Drag(grid, border, 10, 10, 10);
+    EXPECT_EQ(grid->GetColWidths(2), 0);
+    int rowBorder = 3 * kPitchY + 20;
+    grid->rowHeightsChanged = 0;
+    Drag(grid, 25, rowBorder, 25, rowBorder + 20);
+    EXPECT_EQ(grid->GetRowHeights(3), 40);
+    EXPECT_EQ(grid->rowHeightsChanged, 1);
+    // Without the options the borders are plain cells.
+    grid->SetOptions(grid->GetOptions() - goColSizing);
+    EXPECT_FALSE(grid->Sizing(3 * kPitchX + 50, 10));
+}
+
+TEST_F(GridTest, ColumnMovingByMouseMovesWidthAndFiresColumnMoved) {
+    grid->SetOptions(grid->GetOptions() + goColMoving);
+    grid->SetColWidths(2, 60);
+    int from = -1, to = -1;
+    grid->OnColumnMoved = [&](TObject*, int f, int t) { from = f, to = t; };
+    int y = 10, x2 = 2 * kPitchX + 25;
+    // A press that stays within the drag threshold moves nothing.
+    Drag(grid, x2, y, x2 + 3, y);
+    EXPECT_EQ(from, -1);
+    Drag(grid, x2, y, 4 * kPitchX + 15, y, 6);
+    EXPECT_EQ(from, 2);
+    EXPECT_EQ(to, 4);
+    EXPECT_EQ(grid->GetColWidths(4), 60);
+    EXPECT_EQ(grid->GetColWidths(2), 50);
+    // A descendant can refuse the drag at its start.
+    from = to = -1;
+    grid->refuseDrag = true;
+    Drag(grid, x2, y, 4 * kPitchX + 15, y, 6);
+    EXPECT_EQ(from, -1);
+    EXPECT_EQ(grid->FGridState, gsNormal);
+    // Cancel mode in the middle of a move ends it without a move.
+    grid->refuseDrag = false;
+    MouseDown(grid, x2, y);
+    MouseMove(grid, x2 + 40, y);
+    SendMessage(grid->GetHandle(), WM_CANCELMODE, 0, 0);
+    MouseUp(grid, x2 + 80, y);
+    EXPECT_EQ(from, -1);
+}
