@@ -242,6 +242,9 @@ public:
 
     // Internal plumbing used by fields, sources and links.
     const Variant& GetSlot(int Slot) const;
+    // Raises unless Field may be written now (SNotEditing, SFieldReadOnly); SetFieldValue then stores a value the
+    // field has converted, and tells the links.
+    void CheckFieldWrite(TField* Field) const;
     void SetFieldValue(TField* Field, const Variant& Value);
     void CheckActive() const;
     void AddDataSource(TDataSource* Source);
@@ -283,11 +286,22 @@ protected:
     virtual TDataSet* CreateNestedDataSet(TDataSetField* Field);
     virtual void NestedDataSetScrolled(TDataSetField* Field);
 
-    // Leaf data defs in slot order (depth-first through ADT and array defs; a dataset def is one slot).
-    const std::vector<TFieldDef*>& LeafDefs() const { return FLeafDefs; }
+    // Leaf data defs in slot order (depth-first through ADT defs and array elements; a nested dataset def is one
+    // slot), with the full dotted path of each.
+    struct TLeafDef {
+        TFieldDef* Def;
+        std::string Path;
+    };
+    const std::vector<TLeafDef>& LeafDefs() const { return FLeafDefs; }
     int LeafDefCount() const { return static_cast<int>(FLeafDefs.size()); }
-    // The slot index of a leaf def's path, or -1.
-    int SlotOfDef(const TFieldDef* Def) const;
+    // The slot of a leaf path (case-insensitive), or -1.
+    int SlotOfPath(const std::string& Path) const;
+    // Before a bookmark move (SetBookmark, InternalGotoBookmark); may raise to refuse it.
+    virtual void InternalBeforeGotoBookmark() {}
+    // Store index of the first record whose Fields match Values; -1 when none. The base reads the records in
+    // batches; a kind may answer with a query of its own.
+    virtual int InternalLocate(const std::vector<TField*>& Fields, const std::vector<Variant>& Values,
+                               TLocateOptions Options);
     // Values of the current record buffer (the active one).
     TRecBuf* ActiveBuffer();
     const TRecBuf* ActiveBuffer() const;
@@ -304,18 +318,14 @@ private:
     void BindFields(bool Binding);
     void RebuildFieldList();
     void DestroyDefaultFields();
-    void SetState(TDataSetState Value);
     int TotalCount() const; // N of invariant 1
     int CursorIndex() const { return FCursor >= 0 ? FCursor : FTop + FActiveRecord; }
     // Rebuilds the window with record Current on row DesiredRow (as far as possible); returns the new top.
     void BuildWindow(int Current, int DesiredRow);
-    void FillBuffer(int VirtualIndex, TRecBuf& Buffer);
     void CalculateFields(TRecBuf& Buffer);
-    void Scrolled(int OldTop);
     void DoAfterScroll();
     void DoBeforeScroll();
-    int IndexOfBookmark(const TBookmark& Bookmark) const;
-    bool MatchRecord(const std::vector<TField*>& Fields, const std::vector<Variant>& Values, TLocateOptions Options);
+    int IndexOfBookmark(const TBookmark& Bookmark) const; // virtual index, -1 when none
     void BeginInsertAppend(bool Append);
     void NotifyNested();
 
@@ -330,12 +340,11 @@ private:
     bool FReadOnly = false;
     bool FDefaultFields = false;
     bool FObjectView = false;
-    bool FInternalCalc = false;
 
     TFieldDefs FFieldDefs;
     TFields FFields;
     TFieldList FFieldList;
-    std::vector<TFieldDef*> FLeafDefs;
+    std::vector<TLeafDef> FLeafDefs;
     std::vector<TField*> FSlotFields; // slot -> field (data slots, then calculated and lookup slots)
     int FSlotCount = 0;
 
@@ -350,6 +359,22 @@ private:
     TRecBuf FOldBuffer;           // the record as it was when editing began
     std::vector<bool> FChanged;   // slots written since editing began
     TRecBuf FEmptyBuffer;         // what fields read when there is no record
+    TRecBuf FInsertBuf;           // the new record while the window is rebuilt during an insert
+    TRecBuf* FCalcBuffer = nullptr; // the buffer fields read while calculating or matching
+    bool FDestroyingFields = false;
+    bool FClosing = false;
+    std::vector<TField*> FCalcFields; // calculated and lookup fields, in slot order
+
+    void ForceClose() noexcept; // closes without posting or events (destructor, failed close)
+    void BuildLeafDefs();
+    void AddLeafDefs(TFieldDefs* Defs, const std::string& Prefix);
+    void FetchWindow(int Top, int Count);
+    void MoveCursorTo(int Index, bool Center);
+    void SyncCursor();
+    void NotifyStateChange(TDataSetState Old);
+    bool MatchBuffer(TRecBuf& Buffer, const std::vector<TField*>& Fields, const std::vector<Variant>& Values,
+                     TLocateOptions Options);
+    std::vector<TField*> FieldsByNames(const std::string& Names) const;
 };
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -454,6 +479,7 @@ protected:
 
 private:
     friend class TDataSource;
+    friend class TDataSet;
     void UpdateState();
     void SetActive(bool Value);
     void SetEditing(bool Value);

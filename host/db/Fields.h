@@ -314,6 +314,7 @@ protected:
 private:
     friend class TDataSet;
     friend class TObjectField;
+    friend TField* CreateFieldOfType(TFieldType Type, TComponent* Owner);
     std::string GetTextFor(bool DisplayText) const;
     void DetachFromLists();
 
@@ -361,7 +362,8 @@ class TNumericField : public TField {
 public:
     HOST_CLASS_NAME(TNumericField)
     explicit TNumericField(TComponent* AOwner);
-    // printf-style format of the display text ("%.2f", "%d"); empty = the kind's own.
+    // printf-style format of the display text with exactly one conversion ("%.2f", "%5d"); empty = the kind's
+    // own. Other formats raise EDatabaseError.
     const std::string& GetDisplayFormat() const { return FDisplayFormat; }
     void SetDisplayFormat(const std::string& Value);
 
@@ -469,6 +471,8 @@ public:
     void LoadFromStream(TStream* Stream) override; // replaces the value with the stream's remaining bytes
     void SaveToStream(TStream* Stream) override;   // writes the stored bytes
     std::string GetBlobBytes() const { return GetAsString(); }
+    std::string GetAsString() const override; // the bytes (or text) as stored
+    int GetBlobSize() const { return static_cast<int>(GetAsString().size()); }
 
 protected:
     std::string GetClassDesc() const override;

@@ -56,21 +56,16 @@ protected:
     void InternalDelete(int Index) override;
     TDataSet* CreateNestedDataSet(TDataSetField* Field) override;
     void NestedDataSetScrolled(TDataSetField* Field) override;
+    void InternalBeforeGotoBookmark() override;
 
 private:
-    friend class TMemNestedAccess;
-    void CheckBookmarkFailure();
     std::shared_ptr<TStore> FStore;
-    uint64_t FStoreDefsVersion = 0;
+    std::string FStoreSignature; // the field defs the store was made for
     bool FSequenced = true;
     bool FUnidirectional = false;
     bool FNested = false; // a detail dataset of a TDataSetField: its store is the master record's
     std::string FFailPost, FFailDelete, FFailEdit, FFailBookmark;
     mutable int FFetchCount = 0;
-
-public:
-    // Internal: bookmark moves consult the injected failure.
-    bool ConsumeBookmarkFailure(std::string& Message);
 };
 
 } // namespace host

@@ -121,8 +121,9 @@ protected:
     bool InternalCanModify() const override;
     void InternalRefresh() override;
 
-    // The statement text the result is read with, and whether it is a whole table (TableName).
-    virtual std::string ResultSQL() const = 0;
+    // The SELECT text the result is read with (a query's own), and its parameter values; a table names itself.
+    virtual std::string ResultSQL() const { return ""; }
+    virtual std::vector<Variant> ResultParams() const { return {}; }
     virtual std::string TableNameForEditing() const { return ""; }
     TSQLiteDatabase* Connection();
 
@@ -143,7 +144,6 @@ public:
     void SetTableName(const std::string& Value); // only while closed
 
 protected:
-    std::string ResultSQL() const override;
     std::string TableNameForEditing() const override { return FTableName; }
 
 private:
@@ -167,6 +167,7 @@ public:
 
 protected:
     std::string ResultSQL() const override;
+    std::vector<Variant> ResultParams() const override { return FParams; }
 
 private:
     std::unique_ptr<TStringList> FSQL;

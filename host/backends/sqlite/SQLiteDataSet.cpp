@@ -1,0 +1,619 @@
+// SQLite datasets: the result kept as a list of rowids, records read by key in batches, posts keyed by rowid.
+//
+// Sections: type mapping / key index / the result plan (table, keyed query, copied query) / reading / writing /
+// TSQLiteTable and TSQLiteQuery.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <cmath>
+#include <unordered_map>
+
+#include "host/backends/sqlite/SQLiteStatement_p.h"
+
+namespace host {
+
+namespace {
+
+const int kBatch = 64; // records read per statement
+
+std::string Q(const std::string& Name) { return TSQLiteDatabase::QuoteIdentifier(Name); }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Type mapping: declared types to field kinds, in SQLite's own affinity order where it decides.
+
+void MapDeclaredType(const std::string& Decl, TFieldType& Type, int& Size) {
+    const std::string d = UpperCase(Decl);
+    Size = 0;
+    auto has = [&](const char* s) { return d.find(s) != std::string::npos; };
+    if (d.empty()) {
+        Type = ftUnknown; // decided by the first value
+    } else if (has("BOOL")) {
+        Type = ftBoolean;
+    } else if (has("DATETIME") || has("TIMESTAMP")) {
+        Type = ftDateTime;
+    } else if (has("DATE")) {
+        Type = ftDate;
+    } else if (d == "TIME" || d.rfind("TIME(", 0) == 0) {
+        Type = ftTime;
+    } else if (has("BIGINT") || has("INT8") || d == "INTEGER") {
+        Type = ftLargeint;
+    } else if (has("SMALLINT") || has("TINYINT") || has("INT2")) {
+        Type = ftSmallint;
+    } else if (has("INT")) {
+        Type = ftInteger;
+    } else if (has("IMAGE") || has("GRAPHIC") || has("PICTURE") || has("PHOTO")) {
+        Type = ftGraphic;
+    } else if (has("CLOB") || has("MEMO")) {
+        Type = ftMemo;
+    } else if (has("CHAR") || has("TEXT") || has("STRING")) {
+        Type = ftString;
+        size_t p = d.find('(');
+        if (p != std::string::npos) Size = static_cast<int>(std::max<int64_t>(0, StrToIntDef(d.substr(p + 1, d.find(')') - p - 1), 0)));
+    } else if (has("BLOB")) {
+        Type = ftBlob;
+    } else if (has("MONEY") || has("CURRENCY")) {
+        Type = ftCurrency;
+    } else if (has("REAL") || has("FLOA") || has("DOUB") || has("NUMERIC") || has("DECIMAL")) {
+        Type = ftFloat;
+    } else {
+        Type = ftString;
+    }
+}
+
+TFieldType TypeOfValue(int StorageClass) {
+    switch (StorageClass) {
+    case SQLITE_INTEGER: return ftLargeint;
+    case SQLITE_FLOAT: return ftFloat;
+    case SQLITE_BLOB: return ftBlob;
+    default: return ftString;
+    }
+}
+
+bool LooksLikePicture(const std::string& B) {
+    static const char png[] = "\x89PNG\r\n\x1a\n";
+    return (B.size() >= 8 && B.compare(0, 8, png, 8) == 0) || (B.size() >= 14 && B[0] == 'B' && B[1] == 'M');
+}
+
+// A stored value as the field kind holds it (invariant: slots hold the field's own value kinds).
+Variant FromStorage(const Variant& V, TFieldType T) {
+    if (V.IsNull()) return V;
+    switch (T) {
+    case ftBoolean:
+        if (V.VarType() == varInteger || V.VarType() == varDouble) return Variant(V.AsDouble() != 0.0);
+        if (V.VarType() == varString) {
+            const std::string s = Trim(V.AsString());
+            if (SameText(s, "true") || SameText(s, "t") || s == "1" || SameText(s, "yes")) return Variant(true);
+            if (SameText(s, "false") || SameText(s, "f") || s == "0" || SameText(s, "no")) return Variant(false);
+        }
+        return V;
+    case ftDate:
+    case ftTime:
+    case ftDateTime: {
+        if (V.VarType() == varString) {
+            double d;
+            if (TryISOToDateTime(V.AsString(), d)) return Variant(d);
+            return V;
+        }
+        if (V.VarType() == varDouble) return Variant(V.AsDouble() - 2415018.5); // a Julian day number
+        if (V.VarType() == varInteger) return Variant(static_cast<double>(V.AsInt64()) / 86400.0 + 25569.0);
+        return V;
+    }
+    case ftFloat:
+    case ftCurrency:
+        if (V.VarType() == varInteger) return Variant(V.AsDouble());
+        return V;
+    default: return V;
+    }
+}
+
+// A field value as it is written: dates as ISO text, booleans as 1/0.
+Variant ToStorage(const Variant& V, TFieldType T) {
+    if (V.IsNull()) return V;
+    switch (T) {
+    case ftBoolean: return V.VarType() == varBoolean ? Variant(V.AsBoolean() ? 1 : 0) : V;
+    case ftDate: return V.VarType() == varDouble ? Variant(DateToISO(V.AsDouble())) : V;
+    case ftTime: return V.VarType() == varDouble ? Variant(TimeToISO(V.AsDouble())) : V;
+    case ftDateTime: return V.VarType() == varDouble ? Variant(DateTimeToISO(V.AsDouble())) : V;
+    default: return V;
+    }
+}
+
+bool IsBlobType(TFieldType T) { return T == ftBlob || T == ftGraphic; }
+
+// Skips blanks and comments.
+size_t SkipSpace(const std::string& S, size_t I) {
+    while (I < S.size()) {
+        if (std::isspace(static_cast<unsigned char>(S[I]))) {
+            ++I;
+        } else if (S.compare(I, 2, "--") == 0) {
+            I = S.find('\n', I);
+            if (I == std::string::npos) return S.size();
+        } else if (S.compare(I, 2, "/*") == 0) {
+            I = S.find("*/", I + 2);
+            if (I == std::string::npos) return S.size();
+            I += 2;
+        } else {
+            break;
+        }
+    }
+    return I;
+}
+
+bool KeywordAt(const std::string& S, size_t I, const char* Word) {
+    const size_t n = std::strlen(Word);
+    if (I + n > S.size() || !SameText(S.substr(I, n), Word)) return false;
+    return I + n == S.size() || !(std::isalnum(static_cast<unsigned char>(S[I + n])) || S[I + n] == '_');
+}
+
+// The text with "rowid" put first in the select list of a plain SELECT, or empty when the text is not one.
+std::string InjectRowId(const std::string& SQL) {
+    size_t i = SkipSpace(SQL, 0);
+    if (!KeywordAt(SQL, i, "SELECT")) return std::string();
+    i = SkipSpace(SQL, i + 6);
+    if (KeywordAt(SQL, i, "DISTINCT")) return std::string();
+    if (KeywordAt(SQL, i, "ALL")) i = SkipSpace(SQL, i + 3);
+    return SQL.substr(0, i) + "rowid AS \"orv$key\", " + SQL.substr(i);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// The result
+
+struct TSQLiteDataSet::TImpl {
+    TSQLiteDatabase* Db = nullptr;
+    // Key index (invariant 1): keys in result order; while they ascend a binary search finds one, else a sorted
+    // (key, index) list kept beside them.
+    std::vector<int64_t> Keys;
+    bool Ascending = true;
+    std::vector<std::pair<int64_t, int>> Sorted;
+
+    std::string Table;    // where records are read from: the table, or the copy of a query's result
+    std::string Schema;   // "main" or "temp"
+    bool Editable = false;
+    bool Copied = false;  // the result was copied into a temporary table
+    std::vector<std::string> Columns; // table column per slot (empty for the copy: read by position)
+    std::vector<TFieldType> Types;
+    std::unique_ptr<TSQLiteStatement> Fetch; // SELECT rowid, cols FROM t WHERE rowid IN (kBatch x ?)
+    std::string KeySQL;                      // statement that lists the keys in order
+    std::vector<Variant> KeyParams;
+    static int CopyCounter;
+
+    void RebuildSorted() {
+        Sorted.resize(Keys.size());
+        for (size_t i = 0; i < Keys.size(); ++i) Sorted[i] = {Keys[i], static_cast<int>(i)};
+        std::sort(Sorted.begin(), Sorted.end());
+    }
+    void LoadKeys() {
+        Keys.clear();
+        Sorted.clear();
+        TSQLiteStatement st(Db, KeySQL);
+        st.BindAll(KeyParams);
+        sqlite3_stmt* h = st.Handle();
+        while (st.Step()) Keys.push_back(sqlite3_column_int64(h, 0));
+        Ascending = std::is_sorted(Keys.begin(), Keys.end()) &&
+                    std::adjacent_find(Keys.begin(), Keys.end()) == Keys.end();
+        if (!Ascending) RebuildSorted();
+    }
+    int Find(int64_t Key) const {
+        if (Ascending) {
+            auto it = std::lower_bound(Keys.begin(), Keys.end(), Key);
+            return it != Keys.end() && *it == Key ? static_cast<int>(it - Keys.begin()) : -1;
+        }
+        auto it = std::lower_bound(Sorted.begin(), Sorted.end(), std::make_pair(Key, INT32_MIN));
+        return it != Sorted.end() && it->first == Key ? it->second : -1;
+    }
+    void InsertKey(int Index, int64_t Key) {
+        const bool stillAscending = Ascending && (Index == 0 || Keys[static_cast<size_t>(Index - 1)] < Key) &&
+                                    (Index == static_cast<int>(Keys.size()) || Key < Keys[static_cast<size_t>(Index)]);
+        Keys.insert(Keys.begin() + Index, Key);
+        if (stillAscending) return;
+        if (Ascending) {
+            Ascending = false;
+            RebuildSorted();
+            return;
+        }
+        for (auto& p : Sorted)
+            if (p.second >= Index) ++p.second;
+        Sorted.insert(std::lower_bound(Sorted.begin(), Sorted.end(), std::make_pair(Key, Index)), {Key, Index});
+    }
+    void EraseKey(int Index) {
+        const int64_t key = Keys[static_cast<size_t>(Index)];
+        Keys.erase(Keys.begin() + Index);
+        if (Ascending) return;
+        Sorted.erase(std::remove_if(Sorted.begin(), Sorted.end(), [&](const auto& p) { return p.first == key; }),
+                     Sorted.end());
+        for (auto& p : Sorted)
+            if (p.second > Index) --p.second;
+    }
+    std::string QualifiedTable() const { return Q(Schema) + "." + Q(Table); }
+    void PrepareFetch() {
+        std::string cols;
+        if (Columns.empty()) {
+            cols = "*";
+        } else {
+            for (const auto& c : Columns) cols += (cols.empty() ? "" : ", ") + Q(c);
+        }
+        std::string marks;
+        for (int i = 0; i < kBatch; ++i) marks += i ? ", ?" : "?";
+        Fetch = std::make_unique<TSQLiteStatement>(
+            Db, "SELECT rowid, " + cols + " FROM " + QualifiedTable() + " WHERE rowid IN (" + marks + ")");
+    }
+    void DropCopy() {
+        if (Copied && Db && Db->Handle()) {
+            try {
+                Db->ExecSQL("DROP TABLE IF EXISTS " + QualifiedTable());
+            } catch (...) {
+            }
+        }
+        Copied = false;
+    }
+};
+
+int TSQLiteDataSet::TImpl::CopyCounter = 0;
+
+TSQLiteDataSet::TSQLiteDataSet(TComponent* AOwner) : TDataSet(AOwner), FImpl(std::make_unique<TImpl>()) {}
+
+TSQLiteDataSet::~TSQLiteDataSet() {
+    Destroying();
+    Close();
+    if (FDatabase) {
+        FDatabase->UnregisterDataSet(this);
+        RemoveFreeNotification(FDatabase);
+    }
+}
+
+void TSQLiteDataSet::SetDatabase(TSQLiteDatabase* Value) {
+    if (Value == FDatabase) return;
+    if (GetActive()) DatabaseError(SDataSetOpen, this);
+    if (FDatabase) {
+        FDatabase->UnregisterDataSet(this);
+        RemoveFreeNotification(FDatabase);
+    }
+    FDatabase = Value;
+    if (Value) {
+        Value->RegisterDataSet(this);
+        FreeNotification(Value);
+    }
+}
+
+void TSQLiteDataSet::SetFileName(const std::string& Value) {
+    if (Value == FFileName) return;
+    if (GetActive()) DatabaseError(SDataSetOpen, this);
+    FFileName = Value;
+    FOwnDatabase.reset();
+}
+
+bool TSQLiteDataSet::GetEditable() const { return GetActive() && FImpl->Editable; }
+
+void TSQLiteDataSet::Notification(TComponent* AComponent, TOperation Operation) {
+    TDataSet::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FDatabase) {
+        Close();
+        FDatabase = nullptr;
+    }
+}
+
+TSQLiteDatabase* TSQLiteDataSet::Connection() {
+    TSQLiteDatabase* db = FDatabase;
+    if (!db) {
+        if (FFileName.empty()) DatabaseError(SNoDatabase, this);
+        if (!FOwnDatabase) {
+            FOwnDatabase = std::make_unique<TSQLiteDatabase>();
+            FOwnDatabase->SetFileName(FFileName);
+        }
+        db = FOwnDatabase.get();
+    }
+    db->Open();
+    return db;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Opening: describe the result, choose how records are read, list the keys.
+
+void TSQLiteDataSet::InternalInitFieldDefs() {
+    // Describing needs the whole plan; open and close again quietly.
+    TImpl saved;
+    std::swap(saved, *FImpl);
+    try {
+        InternalOpen();
+    } catch (...) {
+        InternalClose();
+        std::swap(saved, *FImpl);
+        throw;
+    }
+    InternalClose();
+    std::swap(saved, *FImpl);
+}
+
+void TSQLiteDataSet::InternalOpen() {
+    TImpl& im = *FImpl;
+    im = TImpl();
+    im.Db = Connection();
+    TFieldDefs* defs = GetFieldDefs();
+    std::vector<std::string> names;
+    std::vector<TFieldType> types;
+    std::vector<int> sizes;
+    std::vector<bool> readOnly;
+
+    const std::string table = TableNameForEditing();
+    if (!table.empty()) {
+        // A table: its columns in order, records in rowid order.
+        TSQLiteStatement info(im.Db, "SELECT name, type, pk FROM pragma_table_info(?)");
+        info.BindAll({table});
+        while (info.Step()) {
+            names.push_back(info.Column(0).AsString());
+            TFieldType t;
+            int size;
+            MapDeclaredType(info.Column(1).AsString(), t, size);
+            if (t == ftUnknown) t = ftString;
+            types.push_back(t);
+            sizes.push_back(size);
+            readOnly.push_back(false);
+        }
+        if (names.empty()) DatabaseError(Format("Table '%s' not found", table.c_str()), this);
+        im.Table = table;
+        im.Schema = "main";
+        im.Columns = names;
+        im.KeySQL = "SELECT rowid FROM " + im.QualifiedTable() + " ORDER BY rowid";
+        im.Editable = !im.Db->GetReadOnly();
+        try {
+            TSQLiteStatement probe(im.Db, im.KeySQL);
+        } catch (const EDatabaseError&) {
+            // A table without rowids: read through a copy, not editable.
+            im = TImpl();
+            im.Db = Connection();
+            im.Editable = false;
+            names.clear();
+        }
+        if (!names.empty()) {
+            // Blobs that hold pictures are graphic fields.
+            for (size_t i = 0; i < names.size(); ++i) {
+                if (types[i] != ftBlob) continue;
+                TSQLiteStatement s(im.Db, "SELECT " + Q(names[i]) + " FROM " + im.QualifiedTable() + " WHERE " +
+                                              Q(names[i]) + " IS NOT NULL LIMIT 1");
+                if (s.Step() && LooksLikePicture(s.Column(0).AsString())) types[i] = ftGraphic;
+            }
+        }
+    }
+    if (names.empty()) {
+        const std::string sql = table.empty() ? ResultSQL() : "SELECT * FROM " + Q(table);
+        const std::vector<Variant> params = table.empty() ? ResultParams() : std::vector<Variant>();
+        if (Trim(sql).empty()) DatabaseError(SNoSQL, this);
+        std::string tail;
+        TSQLiteStatement st(im.Db, sql, &tail);
+        if (st.Empty()) DatabaseError(SNoSQL, this);
+        if (!Trim(tail).empty() && Trim(tail) != ";") DatabaseError("The SQL text holds more than one statement", this);
+        if (st.ColumnCount() == 0 || !sqlite3_stmt_readonly(st.Handle())) DatabaseError(SNoResultSet, this);
+        st.BindAll(params);
+        sqlite3_stmt* h = st.Handle();
+        const int n = st.ColumnCount();
+        // One table as the origin of every column: the records can be read and written there by rowid.
+        std::string origin;
+        bool single = true;
+        for (int i = 0; i < n; ++i) {
+            const char* t = sqlite3_column_table_name(h, i);
+            const char* c = sqlite3_column_origin_name(h, i);
+            const char* d = sqlite3_column_database_name(h, i);
+            if (!t || !c || !d || std::string(d) != "main" || (!origin.empty() && origin != t)) single = false;
+            if (t && origin.empty()) origin = t;
+        }
+        const bool hasRow = st.Step();
+        for (int i = 0; i < n; ++i) {
+            std::string name = sqlite3_column_name(h, i);
+            for (int k = 1; std::find_if(names.begin(), names.end(), [&](const std::string& x) { return SameText(x, name); }) != names.end(); ++k)
+                name = std::string(sqlite3_column_name(h, i)) + "_" + IntToStr(k);
+            names.push_back(name);
+            const char* decl = sqlite3_column_decltype(h, i);
+            TFieldType t;
+            int size;
+            MapDeclaredType(decl ? decl : "", t, size);
+            if (t == ftUnknown) t = hasRow ? TypeOfValue(sqlite3_column_type(h, i)) : ftString;
+            if (t == ftBlob && hasRow && sqlite3_column_type(h, i) == SQLITE_BLOB) {
+                const auto* b = static_cast<const char*>(sqlite3_column_blob(h, i));
+                if (b && LooksLikePicture(std::string(b, static_cast<size_t>(sqlite3_column_bytes(h, i)))))
+                    t = ftGraphic;
+            }
+            types.push_back(t);
+            sizes.push_back(size);
+            im.Columns.push_back(single ? sqlite3_column_origin_name(h, i) : "");
+        }
+        st.Reset();
+        std::string keyed = single ? InjectRowId(sql) : std::string();
+        if (!keyed.empty()) {
+            try {
+                TSQLiteStatement probe(im.Db, keyed);
+                // The injected rowid must be the origin table's own (a lone table in the FROM part).
+                const char* t0 = sqlite3_column_table_name(probe.Handle(), 0);
+                if (!t0 || origin != t0 || probe.ColumnCount() != n + 1) keyed.clear();
+            } catch (const EDatabaseError&) {
+                keyed.clear();
+            }
+        }
+        if (!keyed.empty()) {
+            im.Table = origin;
+            im.Schema = "main";
+            im.KeySQL = keyed;
+            im.KeyParams = params;
+            im.Editable = !im.Db->GetReadOnly();
+        } else {
+            // Anything else is read through a temporary copy of the result, in the result's order.
+            im.Columns.clear();
+            im.Schema = "temp";
+            im.Table = "orv$result" + IntToStr(++TImpl::CopyCounter);
+            im.Db->ExecSQL("CREATE TEMP TABLE " + Q(im.Table) + " AS " + sql, params);
+            im.Copied = true;
+            im.KeySQL = "SELECT rowid FROM " + im.QualifiedTable() + " ORDER BY rowid";
+            im.Editable = false;
+        }
+        readOnly.assign(names.size(), !im.Editable);
+    }
+    defs->Clear();
+    for (size_t i = 0; i < names.size(); ++i) {
+        TFieldDef* d = defs->Add(names[i], types[i], sizes[i]);
+        d->SetReadOnly(readOnly[i]);
+    }
+    im.Types = types;
+    try {
+        im.PrepareFetch();
+        im.LoadKeys();
+    } catch (...) {
+        im.DropCopy();
+        im.Fetch.reset();
+        throw;
+    }
+}
+
+void TSQLiteDataSet::InternalClose() {
+    FImpl->Fetch.reset();
+    FImpl->DropCopy();
+    FImpl->Keys.clear();
+    FImpl->Keys.shrink_to_fit();
+    FImpl->Sorted.clear();
+    FImpl->Sorted.shrink_to_fit();
+}
+
+void TSQLiteDataSet::InternalRefresh() { FImpl->LoadKeys(); }
+
+int TSQLiteDataSet::InternalRecordCount() const { return static_cast<int>(FImpl->Keys.size()); }
+
+int64_t TSQLiteDataSet::InternalGetKey(int Index) const { return FImpl->Keys[static_cast<size_t>(Index)]; }
+
+int TSQLiteDataSet::InternalFindKey(int64_t Key) const { return FImpl->Find(Key); }
+
+bool TSQLiteDataSet::InternalCanModify() const { return FImpl->Editable; }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Reading
+
+void TSQLiteDataSet::InternalFetch(int First, int Count, TRecBuf* Buffers) {
+    TImpl& im = *FImpl;
+    TSQLiteStatement& st = *im.Fetch;
+    const int cols = LeafDefCount();
+    for (int done = 0; done < Count; done += kBatch) {
+        const int n = std::min(kBatch, Count - done);
+        st.Reset();
+        for (int k = 0; k < kBatch; ++k) {
+            const int64_t key = im.Keys[static_cast<size_t>(First + done + std::min(k, n - 1))];
+            sqlite3_bind_int64(st.Handle(), k + 1, key);
+        }
+        for (int k = 0; k < n; ++k) {
+            Buffers[done + k].Key = im.Keys[static_cast<size_t>(First + done + k)];
+            Buffers[done + k].Values.assign(static_cast<size_t>(cols), Variant());
+        }
+        // Rows come back in rowid order; place each by its key (a batch is small).
+        std::unordered_map<int64_t, int> at;
+        at.reserve(static_cast<size_t>(n) * 2);
+        for (int k = 0; k < n; ++k) at.emplace(Buffers[done + k].Key, done + k);
+        while (st.Step()) {
+            auto it = at.find(sqlite3_column_int64(st.Handle(), 0));
+            if (it == at.end()) continue;
+            auto& v = Buffers[it->second].Values;
+            for (int c = 0; c < cols && c + 1 < st.ColumnCount(); ++c)
+                v[static_cast<size_t>(c)] = FromStorage(st.Column(c + 1), im.Types[static_cast<size_t>(c)]);
+        }
+        st.Reset();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Writing
+
+void TSQLiteDataSet::InternalEdit() {
+    if (!FImpl->Editable) DatabaseError(SDataSetReadOnly, this);
+}
+
+int TSQLiteDataSet::InternalPost(TRecBuf& Buffer, const std::vector<bool>& Changed, bool Inserting, int InsertIndex) {
+    TImpl& im = *FImpl;
+    if (!im.Editable) DatabaseError(SDataSetReadOnly, this);
+    std::vector<int> cols;
+    for (size_t i = 0; i < im.Columns.size() && i < Changed.size(); ++i)
+        if (Changed[i] && !im.Columns[i].empty()) cols.push_back(static_cast<int>(i));
+    if (Inserting) {
+        std::string sql = "INSERT INTO " + im.QualifiedTable();
+        if (cols.empty()) {
+            sql += " DEFAULT VALUES";
+        } else {
+            std::string names, marks;
+            for (int c : cols) {
+                names += (names.empty() ? "" : ", ") + Q(im.Columns[static_cast<size_t>(c)]);
+                marks += marks.empty() ? "?" : ", ?";
+            }
+            sql += " (" + names + ") VALUES (" + marks + ")";
+        }
+        TSQLiteStatement st(im.Db, sql);
+        int p = 1;
+        for (int c : cols)
+            st.Bind(p++, ToStorage(Buffer.Values[static_cast<size_t>(c)], im.Types[static_cast<size_t>(c)]),
+                    IsBlobType(im.Types[static_cast<size_t>(c)]));
+        st.Step();
+        const int64_t key = im.Db->LastInsertRowId();
+        const int at = std::clamp(InsertIndex, 0, static_cast<int>(im.Keys.size()));
+        im.InsertKey(at, key);
+        Buffer.Key = key;
+        return at;
+    }
+    const int idx = im.Find(Buffer.Key);
+    if (idx < 0) DatabaseError(SRecordNotFound, this);
+    if (cols.empty()) return idx;
+    std::string set;
+    for (int c : cols) set += (set.empty() ? "" : ", ") + Q(im.Columns[static_cast<size_t>(c)]) + " = ?";
+    TSQLiteStatement st(im.Db, "UPDATE " + im.QualifiedTable() + " SET " + set + " WHERE rowid = ?");
+    int p = 1;
+    for (int c : cols)
+        st.Bind(p++, ToStorage(Buffer.Values[static_cast<size_t>(c)], im.Types[static_cast<size_t>(c)]),
+                IsBlobType(im.Types[static_cast<size_t>(c)]));
+    st.Bind(p, Variant(Buffer.Key));
+    st.Step();
+    if (sqlite3_changes(static_cast<sqlite3*>(im.Db->Handle())) == 0)
+        DatabaseError("Record not found or changed by another user", this);
+    return idx;
+}
+
+void TSQLiteDataSet::InternalDelete(int Index) {
+    TImpl& im = *FImpl;
+    if (!im.Editable) DatabaseError(SDataSetReadOnly, this);
+    TSQLiteStatement st(im.Db, "DELETE FROM " + im.QualifiedTable() + " WHERE rowid = ?");
+    st.Bind(1, Variant(im.Keys[static_cast<size_t>(Index)]));
+    st.Step();
+    if (sqlite3_changes(static_cast<sqlite3*>(im.Db->Handle())) == 0)
+        DatabaseError("Record not found or changed by another user", this);
+    im.EraseKey(Index);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tables and queries
+
+TSQLiteTable::TSQLiteTable(TComponent* AOwner) : TSQLiteDataSet(AOwner) {}
+
+void TSQLiteTable::SetTableName(const std::string& Value) {
+    if (Value == FTableName) return;
+    if (GetActive()) DatabaseError(SDataSetOpen, this);
+    FTableName = Value;
+    if (GetDefaultFields() || GetFields()->Count() == 0) GetFieldDefs()->Clear();
+}
+
+TSQLiteQuery::TSQLiteQuery(TComponent* AOwner) : TSQLiteDataSet(AOwner), FSQL(std::make_unique<TStringList>()) {
+    // A new text closes the query; Open runs it.
+    FSQL->OnChange = [this](TObject*) {
+        if (GetActive()) Close();
+    };
+}
+
+TSQLiteQuery::~TSQLiteQuery() {
+    Destroying();
+    Close();
+    FSQL->OnChange = nullptr;
+}
+
+void TSQLiteQuery::SetSQL(TStrings* Value) {
+    if (Value) FSQL->Assign(Value);
+}
+
+std::string TSQLiteQuery::GetSQLText() const { return FSQL->GetText(); }
+
+void TSQLiteQuery::SetSQLText(const std::string& Value) { FSQL->SetText(Value); }
+
+std::string TSQLiteQuery::ResultSQL() const { return FSQL->GetText(); }
+
+} // namespace host

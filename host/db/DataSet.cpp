@@ -1,0 +1,1175 @@
+// TDataSet: opening and closing, fields, the record window, navigation, bookmarks, editing and searching.
+//
+// Sections: lifetime / open and close / fields / events and controls / the record window / navigation /
+// bookmarks / editing / searching.
+#include <algorithm>
+#include <climits>
+
+#include "host/DB.h"
+
+namespace host {
+
+namespace {
+
+std::string EncodeKey(int64_t Key) {
+    std::string b(8, '\0');
+    for (int i = 0; i < 8; ++i) b[static_cast<size_t>(i)] = static_cast<char>((static_cast<uint64_t>(Key) >> (8 * i)) & 0xFF);
+    return b;
+}
+
+bool DecodeKey(const std::string& B, int64_t& Key) {
+    if (B.size() != 8) return false;
+    uint64_t k = 0;
+    for (int i = 7; i >= 0; --i) k = (k << 8) | static_cast<unsigned char>(B[static_cast<size_t>(i)]);
+    Key = static_cast<int64_t>(k);
+    return true;
+}
+
+bool IsEditState(TDataSetState S) { return S == dsEdit || S == dsInsert; }
+
+// Compatible stored types for a persistent field bound to a def.
+int TypeGroup(TFieldType T) {
+    switch (T) {
+    case ftString:
+    case ftWideString:
+    case ftFixedChar: return 1;
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftLargeint:
+    case ftAutoInc: return 2;
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD: return 3;
+    case ftDate:
+    case ftTime:
+    case ftDateTime: return 4;
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob:
+    case ftMemo:
+    case ftGraphic:
+    case ftFmtMemo:
+    case ftParadoxOle:
+    case ftDBaseOle:
+    case ftTypedBinary: return 5;
+    default: return 100 + static_cast<int>(T);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// Lifetime
+
+TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner), FFieldDefs(this) {}
+
+TDataSet::~TDataSet() {
+    Destroying();
+    ForceClose();
+    for (TDataSource* s : std::vector<TDataSource*>(FDataSources)) s->SetDataSet(nullptr);
+    // Persistent fields outlive the dataset: they are only detached.
+    FDestroyingFields = true;
+    for (TField* f : std::vector<TField*>(FFieldList.FList)) {
+        f->FDataSet = nullptr;
+        f->FFieldNo = 0;
+    }
+    FFields.FList.clear();
+    FFieldList.FList.clear();
+}
+
+void TDataSet::Notification(TComponent* AComponent, TOperation Operation) {
+    TComponent::Notification(AComponent, Operation);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Open and close
+
+void TDataSet::SetActive(bool Value) {
+    if (Value == GetActive()) return;
+    if (Value)
+        DoOpen();
+    else
+        DoClose();
+}
+
+void TDataSet::BuildLeafDefs() {
+    FLeafDefs.clear();
+    AddLeafDefs(&FFieldDefs, "");
+}
+
+void TDataSet::AddLeafDefs(TFieldDefs* Defs, const std::string& Prefix) {
+    for (int i = 0; i < Defs->Count(); ++i) {
+        TFieldDef* d = Defs->Items(i);
+        const std::string path = Prefix + d->GetName();
+        if (d->GetDataType() == ftADT) {
+            if (d->HasChildDefs()) AddLeafDefs(d->GetChildDefs(), path + ".");
+        } else if (d->GetDataType() == ftArray) {
+            if (!d->HasChildDefs() || d->GetSize() <= 0) DatabaseErrorFmt(SFieldSizeMissing, d->GetName(), this);
+            TFieldDef* elem = d->GetChildDefs()->Items(0);
+            for (int k = 0; k < d->GetSize(); ++k) {
+                const std::string ep = path + "[" + IntToStr(k) + "]";
+                if (elem->GetDataType() == ftADT) {
+                    if (elem->HasChildDefs()) AddLeafDefs(elem->GetChildDefs(), ep + ".");
+                } else {
+                    FLeafDefs.push_back({elem, ep});
+                }
+            }
+        } else {
+            FLeafDefs.push_back({d, path});
+        }
+    }
+}
+
+int TDataSet::SlotOfPath(const std::string& Path) const {
+    for (size_t i = 0; i < FLeafDefs.size(); ++i)
+        if (SameText(FLeafDefs[i].Path, Path)) return static_cast<int>(i);
+    return -1;
+}
+
+void TDataSet::DoOpen() {
+    if (BeforeOpen) BeforeOpen(this);
+    bool created = false;
+    try {
+        InternalOpen();
+        BuildLeafDefs();
+        FDefaultFields = FFields.Count() == 0;
+        if (FDefaultFields) {
+            CreateFields();
+            created = true;
+        }
+        BindFields(true);
+    } catch (...) {
+        FDestroyingFields = true;
+        if (created) DestroyDefaultFields();
+        FDestroyingFields = false;
+        BindFields(false);
+        try {
+            InternalClose();
+        } catch (...) {
+        }
+        throw;
+    }
+    FTop = FActiveRecord = FRecordCount = 0;
+    FCursor = FInsertIndex = -1;
+    FBuffers.clear();
+    FEmptyBuffer.Values.assign(static_cast<size_t>(FSlotCount), Variant());
+    FBufferCount = 1;
+    FState = dsBrowse; // for the buffer count and the first window; links hear of it below
+    try {
+        UpdateBufferCount();
+        BuildWindow(0, 0);
+    } catch (...) {
+        FState = dsInactive;
+        ForceClose();
+        throw;
+    }
+    FBOF = true;
+    FEOF = TotalCount() == 0;
+    NotifyStateChange(dsInactive);
+    NotifyNested();
+    if (AfterOpen) AfterOpen(this);
+    DoAfterScroll();
+}
+
+void TDataSet::DoClose() {
+    if (FClosing) return;
+    // What the user edited is posted (or the untouched record dropped) before the dataset goes: a post that fails
+    // keeps the dataset open in its edit state.
+    if (IsEditState(FState) && !ComponentState().Contains(csDestroying)) CheckBrowseMode();
+    if (BeforeClose) BeforeClose(this);
+    FClosing = true;
+    for (TField* f : FFieldList.FList)
+        if (auto* df = dynamic_cast<TDataSetField*>(f))
+            if (df->FNestedDataSet) df->FNestedDataSet->ForceClose();
+    try {
+        InternalClose();
+    } catch (...) {
+    }
+    TDataSetState old = FState;
+    FState = dsInactive;
+    FModified = false;
+    FBuffers.clear();
+    FRecordCount = FTop = FActiveRecord = 0;
+    FCursor = FInsertIndex = -1;
+    FBOF = FEOF = true;
+    FClosing = false;
+    NotifyStateChange(old);
+    FDestroyingFields = true;
+    if (FDefaultFields) DestroyDefaultFields();
+    FDestroyingFields = false;
+    BindFields(false);
+    if (AfterClose) AfterClose(this);
+}
+
+void TDataSet::ForceClose() noexcept {
+    if (FState == dsInactive) return;
+    try {
+        InternalClose();
+    } catch (...) {
+    }
+    TDataSetState old = FState;
+    FState = dsInactive;
+    FModified = false;
+    FBuffers.clear();
+    FRecordCount = FTop = FActiveRecord = 0;
+    FCursor = FInsertIndex = -1;
+    FBOF = FEOF = true;
+    if (!ComponentState().Contains(csDestroying)) {
+        try {
+            NotifyStateChange(old);
+        } catch (...) {
+        }
+    }
+    FDestroyingFields = true;
+    if (FDefaultFields) DestroyDefaultFields();
+    FDestroyingFields = false;
+    BindFields(false);
+}
+
+void TDataSet::CheckActive() const {
+    if (FState == dsInactive) DatabaseError(SDataSetClosed, this);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Fields
+
+void TDataSet::CreateFields() {
+    for (int i = 0; i < FFieldDefs.Count(); ++i) FFieldDefs.Items(i)->CreateField(this);
+}
+
+void TDataSet::DestroyDefaultFields() {
+    // Sub-fields go with their parents.
+    while (!FFields.FList.empty()) delete FFields.FList.back();
+    FFieldList.FList.clear();
+}
+
+void TDataSet::RebuildFieldList() {
+    FFieldList.FList.clear();
+    std::vector<TField*> stack(FFields.FList.rbegin(), FFields.FList.rend());
+    while (!stack.empty()) {
+        TField* f = stack.back();
+        stack.pop_back();
+        FFieldList.FList.push_back(f);
+        if (auto* o = dynamic_cast<TObjectField*>(f))
+            for (auto it = o->FFields.FList.rbegin(); it != o->FFields.FList.rend(); ++it) stack.push_back(*it);
+    }
+}
+
+void TDataSet::BindFields(bool Binding) {
+    FSlotFields.clear();
+    FCalcFields.clear();
+    if (!Binding) {
+        for (TField* f : FFieldList.FList) f->FFieldNo = 0;
+        FSlotCount = 0;
+        return;
+    }
+    const int leafs = LeafDefCount();
+    std::vector<TField*> slots(static_cast<size_t>(leafs), nullptr);
+    for (TField* f : FFieldList.FList) {
+        f->FFieldNo = 0;
+        if (f->FFieldKind != fkData) continue;
+        const std::string path = f->GetFullName();
+        if (dynamic_cast<TObjectField*>(f)) {
+            // An object field has no slot; its sub-fields are checked on their own.
+            continue;
+        }
+        int slot = SlotOfPath(path);
+        if (slot < 0) {
+            BindFields(false);
+            DatabaseErrorFmt(SFieldNotFound, path, this);
+        }
+        TFieldType dt = FLeafDefs[static_cast<size_t>(slot)].Def->GetDataType();
+        if (TypeGroup(dt) != TypeGroup(f->GetDataType())) {
+            BindFields(false);
+            DatabaseError(Format("Type mismatch for field '%s', expecting: %s actual: %s", path.c_str(),
+                                 FieldTypeName(f->GetDataType()), FieldTypeName(dt)),
+                          this);
+        }
+        f->FFieldNo = slot + 1;
+        slots[static_cast<size_t>(slot)] = f;
+    }
+    int next = leafs;
+    for (TField* f : FFieldList.FList) {
+        if (f->FFieldKind == fkData) continue;
+        f->FFieldNo = ++next;
+        FCalcFields.push_back(f);
+    }
+    FSlotCount = next;
+    FSlotFields = std::move(slots);
+    FSlotFields.insert(FSlotFields.end(), FCalcFields.begin(), FCalcFields.end());
+    // Nested dataset fields get their detail dataset.
+    for (TField* f : FFieldList.FList)
+        if (auto* df = dynamic_cast<TDataSetField*>(f))
+            if (!df->FNestedDataSet) df->FNestedDataSet = CreateNestedDataSet(df);
+}
+
+void TDataSet::AddField(TField* Field) {
+    FFields.FList.push_back(Field);
+    RebuildFieldList();
+}
+
+void TDataSet::RemoveField(TField* Field) {
+    auto& l = FFields.FList;
+    l.erase(std::remove(l.begin(), l.end(), Field), l.end());
+    std::replace(FSlotFields.begin(), FSlotFields.end(), Field, static_cast<TField*>(nullptr));
+    FCalcFields.erase(std::remove(FCalcFields.begin(), FCalcFields.end(), Field), FCalcFields.end());
+    RebuildFieldList();
+}
+
+void TDataSet::FieldIndexChanged(TField*, int) { RebuildFieldList(); }
+
+void TDataSet::FieldPropertyChanged(bool LayoutAffected) {
+    if (GetActive()) DataEvent(LayoutAffected ? deLayoutChange : deDataSetChange, 0);
+}
+
+void TDataSet::SetObjectView(bool Value) {
+    if (Value == FObjectView) return;
+    FObjectView = Value;
+    if (GetActive()) DataEvent(deLayoutChange, 0);
+}
+
+TField* TDataSet::FindField(const std::string& FieldName) const {
+    if (TField* f = FFields.FindField(FieldName)) return f;
+    return FFieldList.Find(FieldName);
+}
+
+TField* TDataSet::FieldByName(const std::string& FieldName) const {
+    TField* f = FindField(FieldName);
+    if (!f) DatabaseErrorFmt(SFieldNotFound, FieldName, this);
+    return f;
+}
+
+void TDataSet::GetFieldNames(TStrings* List) const {
+    if (!List) return;
+    List->BeginUpdate();
+    List->Clear();
+    if (FFields.Count() > 0) {
+        for (TField* f : FFields.FList) List->Add(f->GetFieldName());
+    } else {
+        const_cast<TDataSet*>(this)->UpdateFieldDefs();
+        for (int i = 0; i < FFieldDefs.Count(); ++i) List->Add(FFieldDefs.Items(i)->GetName());
+    }
+    List->EndUpdate();
+}
+
+void TDataSet::UpdateFieldDefs() {
+    if (!GetActive()) InternalInitFieldDefs();
+}
+
+std::vector<TField*> TDataSet::FieldsByNames(const std::string& Names) const {
+    std::vector<TField*> out;
+    size_t start = 0;
+    while (start <= Names.size()) {
+        size_t p = Names.find(';', start);
+        std::string name = Trim(Names.substr(start, p == std::string::npos ? std::string::npos : p - start));
+        if (!name.empty()) out.push_back(FieldByName(name));
+        if (p == std::string::npos) break;
+        start = p + 1;
+    }
+    if (out.empty()) DatabaseError(SFieldNameMissing, this);
+    return out;
+}
+
+const Variant& TDataSet::GetSlot(int Slot) const {
+    static const Variant null;
+    const TRecBuf* b = ActiveBuffer();
+    if (!b || Slot < 0 || Slot >= static_cast<int>(b->Values.size())) return null;
+    return b->Values[static_cast<size_t>(Slot)];
+}
+
+TDataSet::TRecBuf* TDataSet::ActiveBuffer() {
+    if (FCalcBuffer) return FCalcBuffer;
+    if (FRecordCount == 0 || FBuffers.empty()) return &FEmptyBuffer;
+    return &FBuffers[static_cast<size_t>(std::clamp(FActiveRecord, 0, FRecordCount - 1))];
+}
+
+const TDataSet::TRecBuf* TDataSet::ActiveBuffer() const { return const_cast<TDataSet*>(this)->ActiveBuffer(); }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Events and controls
+
+void TDataSet::AddDataSource(TDataSource* Source) {
+    if (std::find(FDataSources.begin(), FDataSources.end(), Source) == FDataSources.end())
+        FDataSources.push_back(Source);
+    UpdateBufferCount();
+}
+
+void TDataSet::RemoveDataSource(TDataSource* Source) {
+    FDataSources.erase(std::remove(FDataSources.begin(), FDataSources.end(), Source), FDataSources.end());
+    UpdateBufferCount();
+}
+
+bool TDataSet::IsLinkedTo(TDataSource* Source) const {
+    // A nested dataset is linked to every source of its master.
+    (void)Source;
+    return false;
+}
+
+void TDataSet::NotifyStateChange(TDataSetState Old) {
+    if (Old == FState) return;
+    FModified = false;
+    const bool activeChange = Old == dsInactive || FState == dsInactive;
+    DataEvent(deUpdateState, activeChange ? 1 : 0);
+}
+
+void TDataSet::DataEvent(TDataEvent Event, intptr_t Info) {
+    if ((Event == deDataSetChange || Event == deDataSetScroll) && GetActive()) NotifyNested();
+    if (ControlsDisabled()) {
+        const bool passes = Event == deUpdateRecord || Event == deCheckBrowseMode || Event == deFocusControl ||
+                            (Event == deUpdateState && Info == 1);
+        if (!passes) {
+            if (Event == deLayoutChange) FEnableEvent = deLayoutChange;
+            return;
+        }
+    }
+    for (TDataSource* s : std::vector<TDataSource*>(FDataSources))
+        if (std::find(FDataSources.begin(), FDataSources.end(), s) != FDataSources.end()) s->DataEvent(Event, Info);
+}
+
+void TDataSet::DisableControls() {
+    if (FDisableCount == 0) {
+        FDisableState = FState;
+        FEnableEvent = deDataSetChange;
+    }
+    ++FDisableCount;
+}
+
+void TDataSet::EnableControls() {
+    if (FDisableCount == 0) return;
+    if (--FDisableCount > 0) return;
+    if (FState != FDisableState) DataEvent(deUpdateState, 0);
+    if (FState != dsInactive) DataEvent(FEnableEvent, 0);
+}
+
+void TDataSet::UpdateBufferCount() {
+    int n = 1;
+    for (TDataSource* s : FDataSources)
+        for (TDataLink* l : s->DataLinks()) n = std::max(n, l->GetBufferCount());
+    if (n == FBufferCount) return;
+    FBufferCount = n;
+    if (GetActive() && FState != dsInactive) {
+        BuildWindow(CursorIndex(), FActiveRecord);
+        for (TDataSource* s : FDataSources)
+            for (TDataLink* l : s->DataLinks())
+                if (l->GetActive()) l->UpdateRange();
+    }
+}
+
+void TDataSet::SetActiveRecord(int Value) {
+    if (FRecordCount == 0) {
+        FActiveRecord = 0;
+        return;
+    }
+    FActiveRecord = std::clamp(Value, 0, FRecordCount - 1);
+}
+
+void TDataSet::NotifyNested() {
+    for (TField* f : FFieldList.FList)
+        if (auto* df = dynamic_cast<TDataSetField*>(f))
+            if (df->FNestedDataSet) NestedDataSetScrolled(df);
+}
+
+TDataSet* TDataSet::CreateNestedDataSet(TDataSetField*) { return nullptr; }
+void TDataSet::NestedDataSetScrolled(TDataSetField*) {}
+
+void TDataSet::DoBeforeScroll() {
+    if (BeforeScroll) BeforeScroll(this);
+}
+
+void TDataSet::DoAfterScroll() {
+    if (AfterScroll) AfterScroll(this);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The record window
+
+int TDataSet::TotalCount() const {
+    if (FState == dsInactive) return 0;
+    return InternalRecordCount() + (FState == dsInsert ? 1 : 0);
+}
+
+void TDataSet::FetchWindow(int Top, int Count) {
+    std::vector<TRecBuf> bufs(static_cast<size_t>(Count));
+    // The virtual numbers Top..Top+Count-1 map to store records, except the new record at FInsertIndex.
+    int i = 0;
+    while (i < Count) {
+        int v = Top + i;
+        if (FState == dsInsert && v == FInsertIndex) {
+            bufs[static_cast<size_t>(i)] = FInsertBuf;
+            ++i;
+            continue;
+        }
+        int s = (FState == dsInsert && v > FInsertIndex) ? v - 1 : v;
+        int run = Count - i;
+        if (FState == dsInsert && v < FInsertIndex) run = std::min(run, FInsertIndex - v);
+        InternalFetch(s, run, &bufs[static_cast<size_t>(i)]);
+        for (int k = 0; k < run; ++k) {
+            TRecBuf& b = bufs[static_cast<size_t>(i + k)];
+            b.Values.resize(static_cast<size_t>(FSlotCount));
+            b.Inserted = false;
+            CalculateFields(b);
+        }
+        i += run;
+    }
+    FBuffers = std::move(bufs);
+    FTop = Top;
+    FRecordCount = Count;
+}
+
+void TDataSet::BuildWindow(int Current, int DesiredRow) {
+    if (FState == dsInsert) {
+        // Keep the new record's values while the window is rebuilt around it.
+        for (const TRecBuf& b : FBuffers)
+            if (b.Inserted) FInsertBuf = b;
+    }
+    const int n = TotalCount();
+    FCursor = -1;
+    if (n == 0) {
+        FBuffers.clear();
+        FTop = FRecordCount = FActiveRecord = 0;
+        return;
+    }
+    const int bc = std::max(1, FBufferCount);
+    Current = std::clamp(Current, 0, n - 1);
+    DesiredRow = std::clamp(DesiredRow, 0, bc - 1);
+    int top = std::max(0, Current - DesiredRow);
+    top = std::min(top, std::max(0, n - bc));
+    FetchWindow(top, std::min(bc, n - top));
+    FActiveRecord = Current - top;
+}
+
+void TDataSet::CalculateFields(TRecBuf& Buffer) {
+    if (FCalcFields.empty()) return;
+    for (TField* f : FCalcFields) Buffer.Values[static_cast<size_t>(f->FFieldNo - 1)] = Variant();
+    TRecBuf* saved = FCalcBuffer;
+    FCalcBuffer = &Buffer;
+    TDataSetState old = FState;
+    try {
+        for (TField* f : FCalcFields) {
+            if (f->FFieldKind != fkLookup) continue;
+            TDataSet* ld = f->GetLookupDataSet();
+            if (!ld || !ld->GetActive() || f->GetKeyFields().empty()) continue;
+            std::vector<Variant> keys;
+            for (TField* k : FieldsByNames(f->GetKeyFields())) keys.push_back(k->GetAsVariant());
+            bool anyNull = std::any_of(keys.begin(), keys.end(), [](const Variant& v) { return v.IsNull(); });
+            if (!anyNull)
+                Buffer.Values[static_cast<size_t>(f->FFieldNo - 1)] =
+                    ld->Lookup(f->GetLookupKeyFields(), keys, f->GetLookupResultField());
+        }
+        if (OnCalcFields) {
+            FState = dsCalcFields;
+            OnCalcFields(this);
+        }
+    } catch (...) {
+        FState = old;
+        FCalcBuffer = saved;
+        throw;
+    }
+    FState = old;
+    FCalcBuffer = saved;
+}
+
+void TDataSet::SyncCursor() {
+    if (FCursor < 0) return;
+    BuildWindow(FCursor, FActiveRecord);
+    DataEvent(deDataSetChange, 0);
+}
+
+void TDataSet::UpdateCursorPos() { FCursor = -1; }
+
+void TDataSet::Resync(TResyncMode Mode) {
+    if (!GetActive()) return;
+    const int desired = Mode.Contains(rmCenter) ? (FBufferCount - 1) / 2 : FActiveRecord;
+    BuildWindow(CursorIndex(), desired);
+    if (TotalCount() == 0) FBOF = FEOF = true;
+    DataEvent(deDataSetChange, 0);
+}
+
+void TDataSet::Refresh() {
+    CheckActive();
+    CheckBrowseMode();
+    const int cur = CursorIndex();
+    const bool had = FRecordCount > 0;
+    const int64_t key = had ? FBuffers[static_cast<size_t>(cur - FTop)].Key : 0;
+    InternalRefresh();
+    int idx = had ? InternalFindKey(key) : -1;
+    if (idx < 0) idx = cur;
+    BuildWindow(idx, FActiveRecord);
+    if (TotalCount() == 0) FBOF = FEOF = true;
+    DataEvent(deDataSetChange, 0);
+}
+
+// Moves the current record to Index: within the window only the active row moves (a scroll of 0), else the window
+// is rebuilt (centred when Center) and the links hear a data set change.
+void TDataSet::MoveCursorTo(int Index, bool Center) {
+    if (FCursor < 0 && Index >= FTop && Index < FTop + FRecordCount) {
+        FActiveRecord = Index - FTop;
+        DataEvent(deDataSetScroll, 0);
+        return;
+    }
+    BuildWindow(Index, Center ? (FBufferCount - 1) / 2 : FActiveRecord);
+    DataEvent(deDataSetChange, 0);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Navigation
+
+void TDataSet::First() {
+    CheckActive();
+    CheckBrowseMode();
+    DoBeforeScroll();
+    BuildWindow(0, 0);
+    FBOF = true;
+    FEOF = TotalCount() == 0;
+    DataEvent(deDataSetChange, 0);
+    DoAfterScroll();
+}
+
+void TDataSet::Last() {
+    CheckActive();
+    if (IsUnidirectional()) DatabaseError(SDataSetUnidirectional, this);
+    CheckBrowseMode();
+    DoBeforeScroll();
+    const int n = TotalCount();
+    BuildWindow(n - 1, FBufferCount - 1);
+    FEOF = true;
+    FBOF = n == 0;
+    DataEvent(deDataSetChange, 0);
+    DoAfterScroll();
+}
+
+int TDataSet::MoveBy(int Distance) {
+    CheckActive();
+    if (Distance < 0 && IsUnidirectional()) DatabaseError(SDataSetUnidirectional, this);
+    CheckBrowseMode();
+    if (Distance == 0) return 0;
+    if ((Distance > 0 && FEOF) || (Distance < 0 && FBOF)) return 0;
+    DoBeforeScroll();
+    const int n = TotalCount();
+    FBOF = FEOF = false;
+    if (n == 0) {
+        FBOF = FEOF = true;
+        DataEvent(deDataSetScroll, 0);
+        DoAfterScroll();
+        return 0;
+    }
+    const int cur = CursorIndex();
+    const int64_t want = static_cast<int64_t>(cur) + Distance;
+    const int target = static_cast<int>(std::clamp<int64_t>(want, 0, n - 1));
+    const int moved = target - cur;
+    if (Distance > 0 && moved < Distance) FEOF = true;
+    if (Distance < 0 && moved > Distance) FBOF = true;
+    const int oldTop = FTop;
+    if (FCursor >= 0) {
+        BuildWindow(target, FActiveRecord);
+    } else if (target >= FTop && target < FTop + FRecordCount) {
+        FActiveRecord = target - FTop;
+    } else {
+        const int bc = std::max(1, FBufferCount);
+        int newTop = target > FTop ? std::max(0, target - bc + 1) : target;
+        newTop = std::min(newTop, std::max(0, n - bc));
+        const int count = std::min(bc, n - newTop);
+        const int shift = newTop - FTop;
+        if (count == FRecordCount && shift != 0 && std::abs(shift) < count) {
+            // Keep the rows still in view and read only the new ones.
+            std::vector<TRecBuf> fresh(FBuffers.size());
+            for (int r = 0; r < count; ++r) {
+                int old = r + shift;
+                if (old >= 0 && old < FRecordCount) fresh[static_cast<size_t>(r)] = std::move(FBuffers[static_cast<size_t>(old)]);
+            }
+            const int firstNew = shift > 0 ? count - shift : 0;
+            const int newRows = std::abs(shift);
+            InternalFetch(newTop + firstNew, newRows, &fresh[static_cast<size_t>(firstNew)]);
+            for (int k = 0; k < newRows; ++k) {
+                TRecBuf& b = fresh[static_cast<size_t>(firstNew + k)];
+                b.Values.resize(static_cast<size_t>(FSlotCount));
+                b.Inserted = false;
+                CalculateFields(b);
+            }
+            FBuffers = std::move(fresh);
+            FTop = newTop;
+        } else {
+            FetchWindow(newTop, count);
+        }
+        FActiveRecord = target - newTop;
+    }
+    DataEvent(deDataSetScroll, FTop - oldTop);
+    DoAfterScroll();
+    return moved;
+}
+
+bool TDataSet::FindFirst() {
+    First();
+    return !IsEmpty();
+}
+
+bool TDataSet::FindLast() {
+    Last();
+    return !IsEmpty();
+}
+
+bool TDataSet::FindNext() {
+    CheckActive();
+    CheckBrowseMode();
+    if (CursorIndex() >= TotalCount() - 1) return false;
+    FEOF = false;
+    return MoveBy(1) != 0;
+}
+
+bool TDataSet::FindPrior() {
+    CheckActive();
+    CheckBrowseMode();
+    if (CursorIndex() <= 0) return false;
+    FBOF = false;
+    return MoveBy(-1) != 0;
+}
+
+bool TDataSet::IsEmpty() const { return !GetActive() || TotalCount() == 0; }
+
+int TDataSet::GetRecNo() const {
+    if (!GetActive() || !IsSequenced()) return -1;
+    if (FRecordCount == 0) return 0;
+    const int row = std::clamp(FActiveRecord, 0, FRecordCount - 1);
+    if (FBuffers[static_cast<size_t>(row)].Inserted) return -1;
+    int v = FTop + row;
+    if (FState == dsInsert && v > FInsertIndex) --v;
+    return v + 1;
+}
+
+void TDataSet::SetRecNo(int Value) {
+    CheckActive();
+    if (!IsSequenced()) return;
+    CheckBrowseMode();
+    const int n = TotalCount();
+    if (n == 0) return;
+    const int target = std::clamp(Value, 1, n) - 1;
+    if (target == CursorIndex() && FCursor < 0) return;
+    DoBeforeScroll();
+    FBOF = FEOF = false;
+    MoveCursorTo(target, true);
+    DoAfterScroll();
+}
+
+int TDataSet::GetRecordCount() const {
+    CheckActive();
+    return InternalRecordCount();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Bookmarks
+
+TBookmark TDataSet::GetBookmark() const {
+    if (!GetActive() || FRecordCount == 0) return TBookmark();
+    const TRecBuf& b = FBuffers[static_cast<size_t>(std::clamp(FActiveRecord, 0, FRecordCount - 1))];
+    if (b.Inserted) return TBookmark();
+    return EncodeKey(b.Key);
+}
+
+int TDataSet::IndexOfBookmark(const TBookmark& Bookmark) const {
+    int64_t key;
+    if (!GetActive() || !DecodeKey(Bookmark, key)) return -1;
+    int idx = InternalFindKey(key);
+    if (idx < 0) return -1;
+    if (FState == dsInsert && idx >= FInsertIndex) ++idx;
+    return idx;
+}
+
+bool TDataSet::BookmarkValid(const TBookmark& Bookmark) const {
+    try {
+        return IndexOfBookmark(Bookmark) >= 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+int TDataSet::CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) const {
+    if (Bookmark1 == Bookmark2) return 0;
+    if (Bookmark1.empty()) return -1;
+    if (Bookmark2.empty()) return 1;
+    int a = -1, b = -1;
+    try {
+        a = IndexOfBookmark(Bookmark1);
+        b = IndexOfBookmark(Bookmark2);
+    } catch (...) {
+    }
+    if (a >= 0 && b >= 0) return a < b ? -1 : (a > b ? 1 : 0);
+    if (a >= 0) return -1;
+    if (b >= 0) return 1;
+    return Bookmark1 < Bookmark2 ? -1 : 1;
+}
+
+void TDataSet::SetBookmark(const TBookmark& Value) {
+    CheckActive();
+    CheckBrowseMode();
+    const int idx = IndexOfBookmark(Value);
+    if (idx < 0) DatabaseError(SRecordNotFound, this);
+    InternalBeforeGotoBookmark();
+    DoBeforeScroll();
+    FBOF = FEOF = false;
+    MoveCursorTo(idx, true);
+    DoAfterScroll();
+}
+
+void TDataSet::InternalGotoBookmark(const TBookmark& Bookmark) {
+    CheckActive();
+    const int idx = IndexOfBookmark(Bookmark);
+    if (idx < 0) DatabaseError(SRecordNotFound, this);
+    InternalBeforeGotoBookmark();
+    FCursor = idx;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Editing
+
+void TDataSet::CheckFieldWrite(TField* Field) const {
+    CheckActive();
+    if (FState == dsCalcFields) {
+        if (Field->FFieldKind == fkData) DatabaseErrorFmt(SFieldReadOnly, Field->GetDisplayName(), this);
+        return;
+    }
+    if (!IsEditState(FState)) DatabaseError(SNotEditing, this);
+    if (Field->FFieldKind != fkData || Field->GetReadOnly() || Field->GetDataType() == ftAutoInc ||
+        dynamic_cast<TObjectField*>(Field) || Field->FFieldNo <= 0)
+        DatabaseErrorFmt(SFieldReadOnly, Field->GetDisplayName(), this);
+}
+
+void TDataSet::SetFieldValue(TField* Field, const Variant& Value) {
+    CheckFieldWrite(Field);
+    TRecBuf* b = ActiveBuffer();
+    const size_t slot = static_cast<size_t>(Field->FFieldNo - 1);
+    if (slot >= b->Values.size()) DatabaseErrorFmt(SFieldReadOnly, Field->GetDisplayName(), this);
+    if (FState == dsCalcFields) {
+        b->Values[slot] = Value;
+        return;
+    }
+    Variant old = b->Values[slot];
+    b->Values[slot] = Value;
+    if (Field->OnValidate) {
+        try {
+            Field->OnValidate(Field);
+        } catch (...) {
+            b->Values[slot] = old;
+            throw;
+        }
+    }
+    if (slot < FChanged.size()) FChanged[slot] = true;
+    FModified = true;
+    if (!FCalcFields.empty()) CalculateFields(*b);
+    DataEvent(deFieldChange, reinterpret_cast<intptr_t>(Field));
+    if (Field->OnChange) Field->OnChange(Field);
+}
+
+void TDataSet::Edit() {
+    if (IsEditState(FState)) return;
+    CheckActive();
+    if (TotalCount() == 0) {
+        Insert();
+        return;
+    }
+    if (!GetCanModify()) DatabaseError(SDataSetReadOnly, this);
+    CheckBrowseMode();
+    SyncCursor();
+    if (BeforeEdit) BeforeEdit(this);
+    InternalEdit();
+    FActiveRecord = CursorIndex() - FTop;
+    FOldBuffer = FBuffers[static_cast<size_t>(FActiveRecord)];
+    FChanged.assign(static_cast<size_t>(FSlotCount), false);
+    TDataSetState old = FState;
+    FState = dsEdit;
+    NotifyStateChange(old);
+    DataEvent(deRecordChange, 0);
+    if (AfterEdit) AfterEdit(this);
+}
+
+void TDataSet::Insert() { BeginInsertAppend(false); }
+void TDataSet::Append() { BeginInsertAppend(true); }
+
+void TDataSet::BeginInsertAppend(bool Append) {
+    CheckActive();
+    CheckBrowseMode();
+    if (!GetCanModify()) DatabaseError(SDataSetReadOnly, this);
+    SyncCursor();
+    if (BeforeInsert) BeforeInsert(this);
+    const int n = InternalRecordCount();
+    const int row = FRecordCount > 0 ? FActiveRecord : 0;
+    FInsertIndex = (Append || n == 0) ? n : CursorIndex();
+    FInsertBuf = TRecBuf();
+    FInsertBuf.Values.assign(static_cast<size_t>(FSlotCount), Variant());
+    FInsertBuf.Inserted = true;
+    FChanged.assign(static_cast<size_t>(FSlotCount), false);
+    FOldBuffer = TRecBuf();
+    const int oldTop = FTop, oldActive = FActiveRecord;
+    TDataSetState old = FState;
+    FState = dsInsert;
+    FBuffers.clear(); // the window is rebuilt from FInsertBuf
+    try {
+        BuildWindow(FInsertIndex, Append ? FBufferCount - 1 : row);
+        CalculateFields(*ActiveBuffer());
+    } catch (...) {
+        FState = old;
+        FInsertIndex = -1;
+        FTop = oldTop;
+        BuildWindow(oldTop + oldActive, oldActive);
+        throw;
+    }
+    FBOF = false;
+    FEOF = Append || n == 0;
+    NotifyStateChange(old);
+    if (OnNewRecord) {
+        try {
+            OnNewRecord(this);
+        } catch (...) {
+            Cancel();
+            throw;
+        }
+    }
+    FModified = false;
+    DataEvent(deDataSetChange, 0);
+    if (AfterInsert) AfterInsert(this);
+}
+
+void TDataSet::UpdateRecord() {
+    if (!IsEditState(FState)) DatabaseError(SNotEditing, this);
+    DataEvent(deUpdateRecord, 0);
+}
+
+void TDataSet::Post() {
+    CheckActive();
+    if (!IsEditState(FState)) DatabaseError(SNotEditing, this);
+    UpdateRecord();
+    if (BeforePost) BeforePost(this);
+    const int cur = CursorIndex();
+    const int row = cur - FTop;
+    TRecBuf& b = FBuffers[static_cast<size_t>(row)];
+    for (TField* f : FFieldList.FList) {
+        if (f->FFieldKind != fkData || !f->GetRequired() || f->FFieldNo <= 0 || f->GetDataType() == ftAutoInc) continue;
+        if (b.Values[static_cast<size_t>(f->FFieldNo - 1)].IsNull()) {
+            f->FocusControl();
+            DatabaseErrorFmt(SFieldRequired, f->GetDisplayName(), this);
+        }
+    }
+    const bool inserting = FState == dsInsert;
+    TRecBuf toStore = b;
+    toStore.Values.resize(static_cast<size_t>(LeafDefCount()));
+    std::vector<bool> changed = FChanged;
+    changed.resize(static_cast<size_t>(LeafDefCount()), false);
+    const int idx = InternalPost(toStore, changed, inserting, FInsertIndex);
+    TDataSetState old = FState;
+    FState = dsBrowse;
+    FInsertIndex = -1;
+    FModified = false;
+    try {
+        BuildWindow(idx, row);
+    } catch (...) {
+        // The record is stored; only re-reading it failed. The links still hear of the new state.
+        NotifyStateChange(old);
+        throw;
+    }
+    NotifyStateChange(old);
+    DataEvent(deDataSetChange, 0);
+    if (AfterPost) AfterPost(this);
+}
+
+void TDataSet::Cancel() {
+    if (!IsEditState(FState)) return;
+    if (BeforeCancel) BeforeCancel(this);
+    TDataSetState old = FState;
+    const int cur = CursorIndex();
+    const int row = cur - FTop;
+    if (FState == dsEdit) {
+        if (row >= 0 && row < FRecordCount) FBuffers[static_cast<size_t>(row)] = FOldBuffer;
+        FState = dsBrowse;
+        FModified = false;
+        NotifyStateChange(old);
+    } else {
+        const int ins = FInsertIndex;
+        const bool wasEOF = FEOF;
+        FState = dsBrowse;
+        FInsertIndex = -1;
+        FModified = false;
+        const int n = InternalRecordCount();
+        BuildWindow(std::min(ins, n - 1), row);
+        FBOF = n == 0;
+        FEOF = n == 0 || (wasEOF && ins >= n);
+        NotifyStateChange(old);
+    }
+    DataEvent(deDataSetChange, 0);
+    if (AfterCancel) AfterCancel(this);
+}
+
+void TDataSet::Delete() {
+    CheckActive();
+    if (FState == dsInsert) {
+        Cancel();
+        return;
+    }
+    if (TotalCount() == 0) DatabaseError(SDataSetEmpty, this);
+    if (!GetCanModify()) DatabaseError(SDataSetReadOnly, this);
+    DataEvent(deCheckBrowseMode, 0);
+    SyncCursor();
+    if (BeforeDelete) BeforeDelete(this);
+    DoBeforeScroll();
+    const int cur = CursorIndex();
+    const int row = cur - FTop;
+    InternalDelete(cur);
+    TDataSetState old = FState;
+    FState = dsBrowse;
+    const int n = InternalRecordCount();
+    BuildWindow(std::min(cur, n - 1), row);
+    FBOF = n == 0;
+    FEOF = n == 0 || cur >= n;
+    NotifyStateChange(old);
+    DataEvent(deDataSetChange, 0);
+    if (AfterDelete) AfterDelete(this);
+    DoAfterScroll();
+}
+
+void TDataSet::CheckBrowseMode() {
+    CheckActive();
+    DataEvent(deCheckBrowseMode, 0);
+    if (IsEditState(FState)) {
+        UpdateRecord();
+        if (FModified)
+            Post();
+        else
+            Cancel();
+    }
+}
+
+void TDataSet::InsertRecord(const std::vector<Variant>& Values) {
+    Insert();
+    int i = 0;
+    for (TField* f : FFields.FList) {
+        if (i >= static_cast<int>(Values.size())) break;
+        if (f->FFieldKind == fkData && !dynamic_cast<TObjectField*>(f) && f->GetDataType() != ftDataSet &&
+            !Values[static_cast<size_t>(i)].IsNull())
+            f->SetAsVariant(Values[static_cast<size_t>(i)]);
+        ++i;
+    }
+    Post();
+}
+
+void TDataSet::AppendRecord(const std::vector<Variant>& Values) {
+    Append();
+    int i = 0;
+    for (TField* f : FFields.FList) {
+        if (i >= static_cast<int>(Values.size())) break;
+        if (f->FFieldKind == fkData && !dynamic_cast<TObjectField*>(f) && f->GetDataType() != ftDataSet &&
+            !Values[static_cast<size_t>(i)].IsNull())
+            f->SetAsVariant(Values[static_cast<size_t>(i)]);
+        ++i;
+    }
+    Post();
+}
+
+void TDataSet::ClearFields() {
+    CheckActive();
+    if (!IsEditState(FState)) DatabaseError(SNotEditing, this);
+    TRecBuf* b = ActiveBuffer();
+    for (int i = 0; i < LeafDefCount(); ++i) {
+        b->Values[static_cast<size_t>(i)] = Variant();
+        if (static_cast<size_t>(i) < FChanged.size()) FChanged[static_cast<size_t>(i)] = true;
+    }
+    FModified = true;
+    CalculateFields(*b);
+    DataEvent(deRecordChange, 0);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Searching
+
+bool TDataSet::MatchBuffer(TRecBuf& Buffer, const std::vector<TField*>& Fields, const std::vector<Variant>& Values,
+                           TLocateOptions Options) {
+    TRecBuf* saved = FCalcBuffer;
+    FCalcBuffer = &Buffer;
+    bool match = true;
+    try {
+        for (size_t i = 0; i < Fields.size() && match; ++i) {
+            const Variant v = Fields[i]->GetAsVariant();
+            const Variant& want = Values[i];
+            if (want.IsNull() || v.IsNull()) {
+                match = want.IsNull() && v.IsNull();
+            } else if (v.VarType() == varString || want.VarType() == varString) {
+                std::string a = Fields[i]->GetAsString(), b = want.AsString();
+                if (Options.Contains(loPartialKey) && a.size() > b.size()) a.resize(b.size());
+                match = Options.Contains(loCaseInsensitive) ? SameText(a, b) : a == b;
+                if (!match && v.VarType() != varString) match = VarCompare(v, want) == 0;
+            } else {
+                match = VarCompare(v, want) == 0;
+            }
+        }
+    } catch (...) {
+        FCalcBuffer = saved;
+        throw;
+    }
+    FCalcBuffer = saved;
+    return match;
+}
+
+int TDataSet::InternalLocate(const std::vector<TField*>& Fields, const std::vector<Variant>& Values,
+                             TLocateOptions Options) {
+    const int n = InternalRecordCount();
+    const int batch = 256;
+    std::vector<TRecBuf> bufs(batch);
+    for (int first = 0; first < n; first += batch) {
+        const int count = std::min(batch, n - first);
+        for (auto& b : bufs) b = TRecBuf();
+        InternalFetch(first, count, bufs.data());
+        for (int k = 0; k < count; ++k) {
+            TRecBuf& b = bufs[static_cast<size_t>(k)];
+            b.Values.resize(static_cast<size_t>(FSlotCount));
+            CalculateFields(b);
+            if (MatchBuffer(b, Fields, Values, Options)) return first + k;
+        }
+    }
+    return -1;
+}
+
+bool TDataSet::Locate(const std::string& KeyFields, const Variant& KeyValue, TLocateOptions Options) {
+    return Locate(KeyFields, std::vector<Variant>{KeyValue}, Options);
+}
+
+bool TDataSet::Locate(const std::string& KeyFields, const std::vector<Variant>& KeyValues, TLocateOptions Options) {
+    CheckActive();
+    CheckBrowseMode();
+    std::vector<TField*> fields = FieldsByNames(KeyFields);
+    if (fields.size() != KeyValues.size())
+        DatabaseError(Format("%d key values given for %d key fields", static_cast<int>(KeyValues.size()),
+                             static_cast<int>(fields.size())),
+                      this);
+    const int idx = InternalLocate(fields, KeyValues, Options);
+    if (idx < 0) return false;
+    DoBeforeScroll();
+    FBOF = FEOF = false;
+    MoveCursorTo(idx, true);
+    DoAfterScroll();
+    return true;
+}
+
+Variant TDataSet::Lookup(const std::string& KeyFields, const std::vector<Variant>& KeyValues,
+                         const std::string& ResultField) {
+    CheckActive();
+    std::vector<TField*> fields = FieldsByNames(KeyFields);
+    TField* result = FieldByName(ResultField);
+    if (fields.size() != KeyValues.size()) return Variant();
+    const int idx = InternalLocate(fields, KeyValues, {});
+    if (idx < 0) return Variant();
+    TRecBuf b;
+    InternalFetch(idx, 1, &b);
+    b.Values.resize(static_cast<size_t>(FSlotCount));
+    CalculateFields(b);
+    TRecBuf* saved = FCalcBuffer;
+    FCalcBuffer = &b;
+    Variant v;
+    try {
+        v = result->GetAsVariant();
+    } catch (...) {
+        FCalcBuffer = saved;
+        throw;
+    }
+    FCalcBuffer = saved;
+    return v;
+}
+
+} // namespace host
