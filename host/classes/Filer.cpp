@@ -478,7 +478,12 @@ TValueType TReader::NextValue() {
     return v;
 }
 
-bool TReader::EndOfList() { return NextValue() == vaNull; }
+// The byte peeked may be a name's length rather than a value type, so it is not checked as one.
+bool TReader::EndOfList() {
+    uint8_t b = ReadByte();
+    FStream->Seek(-1, soCurrent);
+    return b == vaNull;
+}
 
 void TReader::ReadListBegin() {
     if (ReadValue() != vaList) Error("Invalid stream format: list expected");
@@ -1015,7 +1020,7 @@ void TComponent::DefineProperties(TFiler* Filer) {
     auto hi = [](int32_t v) { return static_cast<int16_t>((v >> 16) & 0xFFFF); };
     Filer->DefineProperty(
         "Left",
-        [this, lo, hi](TReader* R) {
+        [this, hi](TReader* R) {
             int64_t v = R->ReadInteger();
             FDesignInfo = static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(hi(FDesignInfo))) << 16) |
                                                static_cast<uint16_t>(v));

@@ -436,7 +436,7 @@ TEST(Reader, CorruptedBytesRaiseOnlyReadErrors) {
 TEST(Reader, OnErrorCanSkipUnknownProperties) {
     std::string bytes = Bytes()
                             .header("TFxComp", "")
-                            .str("Gone").u8(vaList).u8(vaString).str("a").u8(vaCollection).u8(vaList).str("P")
+                            .str("GoneWithAVeryLongPropertyName").u8(vaList).u8(vaString).str("a").u8(vaCollection).u8(vaList).str("P")
                             .u8(vaSet).str("x").str("").u8(vaNull).u8(vaNull).u8(vaNull)
                             .str("I32").u8(vaInt8).u8(9)
                             .u8(0).u8(0)
@@ -454,7 +454,7 @@ TEST(Reader, OnErrorCanSkipUnknownProperties) {
     r.ReadRootComponent(&c);
     EXPECT_EQ(c.I32, 9);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("Gone"), std::string::npos);
+    EXPECT_NE(errors[0].find("GoneWithAVeryLongPropertyName"), std::string::npos);
 }
 
 TEST(Reader, ReferencesToOtherRootsResolveThroughTheGlobalFinder) {
@@ -510,6 +510,7 @@ TEST(TextForm, BinaryTextBinaryIsByteIdentical) {
         {"Empty", [&] { w.WriteString(""); }},
         {"Q", [&] { w.WriteString("it's"); }},
         {"Set", [&] { w.WriteSetIdents({}); }},
+        {"AVeryLongPropertyName.WithAPath", [&] { w.WriteInteger(1); }}, // a name length above any value type
     };
     for (auto& [name, write] : values) {
         w.WriteStr(name);
