@@ -1,0 +1,297 @@
+// Data cell painting through the grid: colours and alignment from the column, highlight and selection, the disabled
+// look, check boxes, image columns, memo and picture fields, the painting events, the restored record position,
+// right to left, tile invalidation and the skipped erase.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "PaintGrid.h"
+#include "host/classes/Streams.h"
+
+using namespace orv;
+using host::TRect;
+
+namespace {
+
+// The darkest pixel of R (by the sum of its channels) and whether any pixel is darker than Limit per channel.
+host::TColor Darkest(PaintGrid& P, const TRect& R) {
+    host::TColor Best = host::clWhite;
+    int BestSum = 3 * 255 + 1;
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+        for (int X = R.Left; X < R.Right; ++X) {
+            const host::TColor C = P.Pixel(X, Y);
+            const int Sum = host::GetRValue(C) + host::GetGValue(C) + host::GetBValue(C);
+            if (Sum < BestSum) {
+                BestSum = Sum;
+                Best = C;
+            }
+        }
+    return Best;
+}
+
+// Bands of pixel rows of R that hold text ink (pixels other than the window colour).
+int InkRowsOf(PaintGrid& P, const TRect& R) {
+    int Bands = 0;
+    bool Prev = false;
+    const host::TColor Win = RGBOf(host::clWindow);
+    for (int Y = R.Top; Y < R.Bottom; ++Y) {
+        bool Ink = false;
+        for (int X = R.Left; X < R.Right && !Ink; ++X) Ink = P.Pixel(X, Y) != Win;
+        if (Ink && !Prev) ++Bands;
+        Prev = Ink;
+    }
+    return Bands;
+}
+
+TOrvColumn* AddColumn(PaintGrid& P, const char* Field, int Width = 80) {
+    TOrvColumn* C = P.Grid->GetColumns()->Add();
+    C->SetFieldName(Field);
+    C->SetWidth(Width);
+    return C;
+}
+
+} // namespace
+
+TEST(DataCells, ColourAndAlignmentComeFromTheColumn) {
+    PaintGrid P;
+    TOrvColumn* Name = AddColumn(P, "name", 120);
+    Name->SetColor(host::clYellow);
+    Name->SetAlignment(host::taRightJustify);
+    AddColumn(P, "qty");
+    P.Repaint();
+    const TRect R = P.Cell(0, 1);
+    EXPECT_EQ(P.Pixel(R.Left + 1, R.Top + 1), host::clYellow);
+    const TRect Ink = P.Ink(R, host::clYellow);
+    ASSERT_FALSE(Ink.IsEmpty());
+    EXPECT_NEAR(Ink.Right, R.Right - 3, 2) << "right-aligned text ends at the cell's right margin";
+    EXPECT_GT(Ink.Left, R.Left + 40);
+    EXPECT_EQ(P.Pixel(P.Cell(1, 1).Left + 1, P.Cell(1, 1).Top + 1), RGBOf(host::clWindow));
+}
+
+TEST(DataCells, SelectedCellAndSelectedRowsAreHighlighted) {
+    PaintGrid P;
+    const host::TColor Hi = RGBOf(host::clHighlight), Win = RGBOf(host::clWindow);
+    // Unfocused without dgAlwaysShowSelection: nothing is highlighted.
+    P.Repaint();
+    EXPECT_EQ(P.Pixel(P.Cell(0, 0).Left + 1, P.Cell(0, 0).Top + 1), Win);
+
+    P.Grid->SetOptions(P.Grid->GetOptions() + dgAlwaysShowSelection);
+    P.Repaint();
+    EXPECT_EQ(P.Pixel(P.Cell(0, 0).Left + 1, P.Cell(0, 0).Top + 1), Hi) << "the current cell";
+    EXPECT_EQ(P.Pixel(P.Cell(1, 0).Left + 1, P.Cell(1, 0).Top + 1), Win) << "another cell of the current row";
+    // The highlighted cell's text is in the highlight text colour.
+    const TRect Ink = P.Ink(P.Cell(0, 0), Hi);
+    ASSERT_FALSE(Ink.IsEmpty());
+    EXPECT_GT(P.Count(P.Cell(0, 0), RGBOf(host::clHighlightText)), 0);
+
+    // Rows of a multi-selection are highlighted across.
+    P.Grid->SetOptions(P.Grid->GetOptions() + dgMultiSelect);
+    P.Data->SetRecNo(3);
+    P.Grid->SelectedRows()->SetCurrentRowSelected(true);
+    P.Data->First();
+    P.Repaint();
+    for (int Col = 0; Col < 3; ++Col)
+        EXPECT_EQ(P.Pixel(P.Cell(Col, 2).Left + 1, P.Cell(Col, 2).Top + 1), Hi) << Col;
+    EXPECT_EQ(P.Pixel(P.Cell(1, 1).Left + 1, P.Cell(1, 1).Top + 1), Win);
+}
+
+TEST(DataCells, DisabledGridWritesGreyTextAlsoWhenHighlighted) {
+    PaintGrid P;
+    P.Grid->SetOptions(P.Grid->GetOptions() + dgAlwaysShowSelection);
+    P.Grid->SetEnabled(false);
+    P.Repaint();
+    const host::TColor Grey = RGBOf(host::clGrayText);
+    for (const TRect& R : {P.Cell(0, 1), P.Cell(0, 0)}) {
+        const host::TColor D = Darkest(P, R);
+        EXPECT_NEAR(host::GetRValue(D), host::GetRValue(Grey), 40) << "text darker than grey";
+        EXPECT_EQ(P.Count(R, RGBOf(host::clWindowText)), 0);
+    }
+    EXPECT_EQ(P.Count(P.Cell(0, 0), RGBOf(host::clHighlightText)), 0) << "grey wins over the highlight text";
+}
+
+TEST(CheckBoxes, CellShowsTheFrameOfItsValueAndNoText) {
+    PaintGrid P(4);
+    P.Data->AppendRecord({host::Variant("Null flag"), host::Variant(9), host::Variant::Null(), host::Variant("")});
+    P.Data->First();
+    AddColumn(P, "name");
+    TOrvColumn* Flag = AddColumn(P, "flag", 40);
+    Flag->SetCheckBox(true);
+    P.Repaint();
+    const host::TColor Black = host::clBlack, Grey = host::RGB(128, 128, 128);
+    // Row 1: false (frame 0), row 2: true (frame 1), row 4: null (frame 2, grey mark).
+    const TRect Unchecked = P.Cell(1, 1), Checked = P.Cell(1, 2), Grayed = P.Cell(1, 4);
+    EXPECT_EQ(P.Count(Unchecked, Black), 0);
+    EXPECT_GT(P.Count(Checked, Black), 5) << "checked box has its black mark";
+    EXPECT_EQ(P.Count(Grayed, Black), 0);
+    const int OutlineOnly = P.Count(Unchecked, Grey);
+    EXPECT_GE(OutlineOnly, 4 * 12) << "grey one-pixel box outline";
+    EXPECT_GT(P.Count(Grayed, Grey), OutlineOnly) << "grey mark inside the grayed box";
+    // The 13 x 13 frame is centred in the cell.
+    const TRect Box = P.Where(Checked, Grey);
+    EXPECT_EQ(Box.Right - Box.Left, 13);
+    EXPECT_NEAR((Box.Left + Box.Right) / 2, (Checked.Left + Checked.Right) / 2, 1);
+    EXPECT_NEAR((Box.Top + Box.Bottom) / 2, (Checked.Top + Checked.Bottom) / 2, 1);
+}
+
+TEST(ImageColumns, IndexFromTheFieldOrTheHandlerAndAFailingHandler) {
+    PaintGrid P;
+    host::TImageList List(10, 10);
+    const host::TColor Colours[] = {host::clRed, host::clLime, host::clBlue, host::clFuchsia, host::clAqua};
+    for (host::TColor C : Colours) List.Add(SolidBitmap(10, 10, C).get());
+    AddColumn(P, "name");
+    TOrvColumn* Qty = AddColumn(P, "qty", 40);
+    Qty->SetImages(&List);
+    P.Repaint();
+    for (int Row = 1; Row < 5; ++Row) EXPECT_EQ(P.Count(P.Cell(1, Row), Colours[Row]), 100) << Row;
+
+    P.Grid->OnCalcImageIndex = [](host::TObject*, TOrvColumn* Column, int& Index) {
+        if (Column) Index = 4 - Index;
+    };
+    P.Repaint();
+    EXPECT_EQ(P.Count(P.Cell(1, 1), Colours[3]), 100);
+
+    // A handler that raises leaves no image: the cell writes its text instead.
+    P.Grid->OnCalcImageIndex = [](host::TObject*, TOrvColumn* Column, int&) {
+        if (Column) throw std::runtime_error("handler failed");
+    };
+    EXPECT_NO_THROW(P.Repaint());
+    const TRect R = P.Cell(1, 2);
+    for (host::TColor C : Colours) EXPECT_EQ(P.Count(R, C), 0);
+    EXPECT_FALSE(P.Ink(R, RGBOf(host::clWindow)).IsEmpty()) << "the number is written";
+}
+
+TEST(BlobColumns, MemoTextAndStoredPictures) {
+    PaintGrid P(3, 420, 260);
+    P.Grid->SetLinesCount(2);
+    AddColumn(P, "name");
+    TOrvColumn* Memo = AddColumn(P, "memo", 100);
+    Memo->SetWordWrap(false);
+    P.Repaint();
+    EXPECT_EQ(InkRowsOf(P, P.Cell(1, 1)), 2) << "ShowBlob memo shows its two lines";
+    Memo->SetShowBlob(false);
+    P.Repaint();
+    EXPECT_EQ(InkRowsOf(P, P.Cell(1, 1)), 1) << "without ShowBlob the field's display text";
+
+    // A graphic field: its stored picture and no text; an empty one shows the background only.
+    orvtest::TestForm Form(300, 150);
+    auto* Pics = new host::TMemDataSet(Form.Form());
+    Pics->GetFieldDefs()->Add("pic", host::ftGraphic);
+    Pics->CreateDataSet();
+    host::TMemoryStream Bytes;
+    SolidBitmap(8, 6, host::clRed)->SaveToStream(&Bytes);
+    Pics->AppendRecord({host::Variant(std::string(Bytes.Bytes().begin(), Bytes.Bytes().end()))});
+    Pics->AppendRecord({host::Variant::Null()});
+    Pics->First();
+    auto* Src = new host::TDataSource(Form.Form());
+    Src->SetDataSet(Pics);
+    auto* G = Form.Add<TPaintTestGrid>(0, 0, 300, 150);
+    G->SetDataSource(Src);
+    orvtest::PaintPending();
+    const TRect Full = G->CellRect(1, 1), Empty = G->CellRect(1, 2);
+    EXPECT_EQ(orvtest::CountPixels(G, Full, host::clRed), 48);
+    EXPECT_EQ(orvtest::CountPixels(G, Empty, host::clRed), 0);
+    EXPECT_TRUE(orvtest::AllPixels(G, {Empty.Left + 3, Empty.Top, Empty.Right, Empty.Bottom}, RGBOf(host::clWindow)));
+}
+
+TEST(PaintingEvents, PaintColumnCellAndDrawingWithoutDefaultDrawing) {
+    PaintGrid P;
+    P.Grid->SetOptions(P.Grid->GetOptions() + dgAlwaysShowSelection);
+    P.Grid->OnPaintColumnCell = [](host::TObject*, const TRect&, int DataCol, TOrvColumn*, bool, TSelections,
+                                   host::TColor& Color, host::TFont*, host::TPersistent*&) {
+        if (DataCol == 1) Color = host::clLime;
+    };
+    P.Repaint();
+    EXPECT_EQ(P.Pixel(P.Cell(1, 2).Left + 1, P.Cell(1, 2).Top + 1), host::clLime);
+    P.Grid->OnPaintColumnCell = nullptr;
+
+    // Without default drawing the application paints; the canvas arrives prepared (highlight on the selected
+    // cell), and DefaultDrawColumnCell paints as the grid would.
+    P.Grid->SetDefaultDrawing(false);
+    int Calls = 0, DataCalls = 0;
+    host::TColor SelectedBrush = host::clNone;
+    P.Grid->OnDrawColumnCell = [&](host::TObject*, const TRect& R, int DataCol, TOrvColumn* Column,
+                                   host::TGridDrawState State) {
+        ++Calls;
+        if (State.Contains(host::gdSelected)) SelectedBrush = P.Grid->GetCanvas()->GetBrush()->GetColor();
+        if (DataCol == 2) P.Grid->DefaultDrawColumnCell(R, DataCol, Column, State);
+    };
+    P.Grid->OnDrawDataCell = [&](host::TObject*, const TRect&, host::TField*, host::TGridDrawState) { ++DataCalls; };
+    P.Grid->GetCanvas()->GetBrush()->SetColor(host::clWindow);
+    P.Repaint();
+    EXPECT_GE(Calls, 5 * 4);
+    EXPECT_EQ(DataCalls, Calls) << "default columns also fire OnDrawDataCell";
+    EXPECT_EQ(SelectedBrush, host::clHighlight);
+    EXPECT_TRUE(P.Ink(P.Cell(0, 1), P.Pixel(P.Cell(0, 1).Left + 1, P.Cell(0, 1).Top + 1)).IsEmpty())
+        << "no text of its own";
+    EXPECT_FALSE(P.Ink(P.Cell(2, 1), RGBOf(host::clWindow)).IsEmpty()) << "DefaultDrawColumnCell painted";
+
+    // Customised columns do not fire OnDrawDataCell.
+    DataCalls = 0;
+    AddColumn(P, "name");
+    P.Repaint();
+    EXPECT_EQ(DataCalls, 0);
+}
+
+TEST(PaintingState, PaintedRowIsActiveDuringEventsAndRestoredWhenOneRaises) {
+    PaintGrid P;
+    P.Data->SetRecNo(2);
+    const int Active = P.Grid->DataLink()->GetActiveRecord();
+    std::string Seen;
+    int SeenOffset = 99;
+    P.Grid->OnDrawColumnCell = [&](host::TObject*, const TRect&, int DataCol, TOrvColumn* Column,
+                                   host::TGridDrawState) {
+        if (DataCol != 0) return;
+        Seen = Column->GetField()->GetAsString();
+        SeenOffset = P.Grid->GetPaintRowOffset();
+        throw std::runtime_error("handler failed");
+    };
+    const int DataRow = 3;
+    EXPECT_THROW(P.Grid->DrawCell(1, DataRow + P.Grid->TitleOffset(), P.Cell(0, DataRow), {}), std::runtime_error);
+    EXPECT_EQ(Seen, "Row 3") << "the fields show the painted record";
+    EXPECT_EQ(SeenOffset, DataRow - Active);
+    EXPECT_EQ(P.Grid->DataLink()->GetActiveRecord(), Active);
+    EXPECT_EQ(P.Grid->GetPaintRowOffset(), 0);
+    EXPECT_EQ(P.Data->FieldByName("name")->GetAsString(), "Row 1");
+}
+
+TEST(RightToLeft, IndicatorOnTheRightAndSuppressRTLColumnsKeepLeftToRight) {
+    PaintGrid P;
+    TOrvColumn* Name = AddColumn(P, "name", 120);
+    AddColumn(P, "qty");
+    P.Grid->SetBiDiMode(host::bdRightToLeft);
+    P.Repaint();
+    const int CW = P.Grid->GetClientWidth();
+    auto Visual = [CW](TRect R) { return TRect{CW - R.Right, R.Top, CW - R.Left, R.Bottom}; };
+    // The current record's arrow sits in the rightmost column.
+    const TRect Ind = Visual(P.Indicator(0));
+    EXPECT_GE(Ind.Left, CW - 20);
+    EXPECT_GT(P.Count(Ind, host::clBlack), 10);
+
+    const TRect Cell = Visual(P.Cell(0, 1));
+    const TRect Mirrored = P.Ink(Cell, RGBOf(host::clWindow));
+    ASSERT_FALSE(Mirrored.IsEmpty());
+    EXPECT_GT(Mirrored.Left, Cell.Left + 40) << "a left-aligned text reads from the right edge";
+
+    Name->SetSuppressRTL(true);
+    P.Repaint();
+    const TRect Kept = P.Ink(Cell, RGBOf(host::clWindow));
+    ASSERT_FALSE(Kept.IsEmpty());
+    EXPECT_NEAR(Kept.Left, Cell.Left + 2, 2) << "SuppressRTL: left to right in the mirrored place";
+}
+
+TEST(Invalidation, TilesRepaintTheGridAndTheFirstEraseAfterAResizeIsSkipped) {
+    PaintGrid P;
+    TOrvColumn* Name = AddColumn(P, "name");
+    EXPECT_FALSE(P.Grid->InvalidateTile(idTileCol));
+    Name->SetImageDraw(idTileRow);
+    EXPECT_FALSE(P.Grid->InvalidateTile(idTileCol));
+    EXPECT_TRUE(P.Grid->InvalidateTile(idTileRow));
+    Name->SetImageDraw(idTileGrid);
+    EXPECT_TRUE(P.Grid->InvalidateTile(idTileCol));
+    orvtest::PaintPending();
+
+    P.Grid->SetBounds(0, 0, 300, 150);
+    EXPECT_TRUE(P.Grid->FSkipNextErase);
+    EXPECT_EQ(P.Grid->Perform(host::WM_ERASEBKGND, 0, 0), 1);
+    EXPECT_FALSE(P.Grid->FSkipNextErase);
+}
