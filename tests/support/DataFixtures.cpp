@@ -140,7 +140,9 @@ void RecordingLink::UpdateData() {
     Events.push_back("update");
     if (PendingField) PendingField->SetText(PendingText);
 }
-void RecordingLink::CheckBrowseMode() { Events.push_back("check"); }
+void RecordingLink::CheckBrowseMode() {
+    if (RecordChecks) Events.push_back("check");
+}
 void RecordingLink::FocusControl(TField*& Field) {
     Events.push_back("focus " + (Field ? Field->GetFullName() : std::string("-")));
 }

@@ -49,10 +49,11 @@ private:
 std::string MakeSQLiteFile(const std::string& FileName, int Rows, const std::string& Table = "items");
 
 // A data link that records every notification as text ("active 1", "changed", "scrolled 3", "record NAME",
-// "record -", "layout", "editing 1", "update", "check") and what ActiveRecord/RecordCount were at the time of a
-// scroll. Data written in UpdateData comes from PendingText into PendingField.
+// "record -", "layout", "editing 1", "update", "focus NAME"; "check" too when RecordChecks is set: every move
+// sends one) and the scroll distances. UpdateData writes PendingText into PendingField when one is set.
 class RecordingLink : public host::TDataLink {
 public:
+    bool RecordChecks = false;
     std::vector<std::string> Events;
     std::vector<int> ScrollDistances;
     host::TField* PendingField = nullptr;
