@@ -316,14 +316,18 @@ void TOrvCustomDBGrid::CMFontChanged(host::TMessage& Message) {
 void TOrvCustomDBGrid::CMParentFontChanged(host::TMessage& Message) {
     host::TCustomGrid::CMParentFontChanged(Message);
     if (!GetParentFont() || !FTitleFont) return;
+    // The copies' change handlers would lay out once each; the update lock drops those, the last call lays out.
     FInParentFontCopy = true;
+    BeginUpdate();
     try {
         FTitleFont->Assign(GetFont());
         FHeaderFont->Assign(GetFont());
     } catch (...) {
+        EndUpdate();
         FInParentFontCopy = false;
         throw;
     }
+    EndUpdate();
     FInParentFontCopy = false;
     LayoutChanged();
 }

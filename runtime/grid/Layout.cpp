@@ -182,6 +182,8 @@ void TOrvCustomDBGrid::LayoutHeights() {
     FDataTextHeight = T;
     int DefaultHeight = T * FLinesCount + FGridStyle->GetDataRowSpace();
     if (FOptions.Contains(dgRowLines)) DefaultHeight += GetGridLineWidth();
+    // The first height a grid gets is where it starts, not a resize to report.
+    if (FLastRowResizeHeight == 0) FLastRowResizeHeight = DefaultHeight;
     SetDefaultRowHeight(DefaultHeight);
 
     FHeaderRowCount = 0;
@@ -344,13 +346,28 @@ host::TRect TOrvCustomDBGrid::CalcTitleRect(TOrvColumn* Column, int Row, TOrvCol
     const int C = DataToRawColumn(MasterCol->GetIndex());
     const int LeftCol = GetLeftCol();
     host::TRect R;
-    if (C >= LeftCol || C < FIndicatorOffset + FFixedCols) R = CellRect(C, MasterCol->Depth());
-    else R = CellRect(LeftCol, std::min(Row, Column->Depth()));
+    int StartRow = MasterCol->Depth();
+    if (C >= LeftCol || C < FIndicatorOffset + FFixedCols) {
+        R = CellRect(C, StartRow);
+    } else {
+        StartRow = std::min(Row, Column->Depth());
+        R = CellRect(LeftCol, StartRow);
+    }
+    // An expanded master column has no cell of its own (its raw column is hidden, and the base grid gives hidden
+    // cells an empty rectangle): the title then starts at the first of its columns that shows.
+    bool Empty = R.Right == 0 && R.Left == 0;
     const bool Mirrored = UseRightToLeftAlignment() && GetCanvas()->GetCanvasOrientation() != host::coRightToLeft;
     const int Count = FColumns->Count();
     for (int I = Column->GetIndex(); I < Count; ++I) {
         if (ColumnAtDepth(FColumns->GetColumn(I), Row) != MasterCol) break;
         const host::TRect Cell = CellRect(DataToRawColumn(I), Row);
+        if (Empty) {
+            if (Cell.Right == 0) continue; // hidden: look further
+            const host::TRect Top = CellRect(DataToRawColumn(I), StartRow);
+            R = host::Rect(Cell.Left, Top.Top, Cell.Right, Top.Bottom);
+            Empty = false;
+            continue;
+        }
         if (!Mirrored) {
             if (Cell.Right == 0) break;
             R.Right = std::max(R.Right, Cell.Right);
