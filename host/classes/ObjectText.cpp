@@ -469,10 +469,11 @@ private:
         W.WriteStr(Text);
         Next();
         Expect("=");
-        Value();
+        Value(false);
     }
 
-    void Value() {
+    // InList: inside ( ); there a null value would end the list, so Null is refused.
+    void Value(bool InList) {
         Enter();
         switch (T) {
         case Tok::Int:
@@ -497,6 +498,7 @@ private:
         }
         case Tok::Ident:
             if (Text.size() > 255) Fail("shorter identifier expected");
+            if (InList && SameText(Text, "Null")) Fail("a list value other than Null expected");
             W.WriteIdent(Text);
             Next();
             break;
@@ -518,7 +520,7 @@ private:
                 W.WriteListBegin();
                 while (!IsSymbol(")")) {
                     if (T == Tok::End) Fail("')' expected");
-                    Value();
+                    Value(true);
                 }
                 Next();
                 W.WriteListEnd();

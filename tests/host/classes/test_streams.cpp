@@ -561,6 +561,7 @@ TEST(TextForm, BadTextNamesTheLine) {
         {"object Root: TFxComp\n  I = 99999999999999999999\nend\n", 2},
         {"object Root: TFxComp\nend\nextra", 3},
         {"object Root: TFxComp\n  L = (\n", 3},
+        {"object Root: TFxComp\n  L = ('a'\n  Null)\nend\n", 3}, // a null would end the list early
     };
     for (auto& [text, line] : cases) {
         try {
