@@ -31,8 +31,8 @@
 //  1. A windowed control has a window (HandleAllocated) only while its parent has one, or when it is top-level;
 //     destroying a window destroys its children's windows first. Windows can come and go many times.
 //  2. Parent and Controls are two-way: a control is in its parent's Controls list exactly when its Parent is that
-//     parent. A component's owner frees it; a parent that dies first only detaches its children (Parent := nil)
-//     unless it also owns them.
+//     parent. A windowed control frees its child controls when it is destroyed, whoever owns them (as the host
+//     does); a child freed first leaves its parent's list.
 //  3. Setters compare, assign, then notify once (CM_xxxCHANGED to the control, and to children for inherited
 //     values such as ParentFont, ParentColor, ParentShowHint, ParentBiDiMode).
 #pragma once
@@ -362,10 +362,13 @@ public:
     TStartDragEvent OnStartDrag;
     TEndDragEvent OnEndDrag;
 
-    // Sends WM_CANCELMODE to the control that has the mouse captured (when it is not Sender).
-    static void SendCancelMode(TControl* Sender);
+    // Tells the active control of every form up the parent chain that Sender starts a mouse mode of its own:
+    // CM_CANCELMODE with LParam = Sender (nil for none); the control holding the capture gets WM_CANCELMODE.
+    void SendCancelMode(TControl* Sender);
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    // The control's window for invalidation and capture (its own, or its parent's for a graphic control).
+    virtual HWND GetDeviceWindow() const;
 
 protected:
     friend class TWinControl;
@@ -391,8 +394,6 @@ protected:
     virtual void DoStartDrag();
     virtual void DoEndDrag(TObject* Target, int X, int Y);
     virtual void VisibleChanging() {}
-    // The control's window for invalidation and capture (its own, or its parent's for a graphic control).
-    virtual HWND GetDeviceWindow() const;
     // Pixel bounds of the control in its device window's client area.
     TRect DeviceRect() const;
     void SendToParents(UINT Msg);
@@ -564,6 +565,7 @@ public:
     void CreateHandle();
 
 protected:
+    friend class TControl;
     friend class TApplication;
     friend class TCustomForm;
 
@@ -573,7 +575,11 @@ protected:
     virtual void DestroyWnd();
     virtual void CreateWindowHandle(const TCreateParams& Params);
     virtual void DestroyWindowHandle();
+
+public:
     HWND GetDeviceWindow() const override { return FHandle; }
+
+protected:
 
     virtual void KeyDown(WORD& Key, TShiftState Shift);
     virtual void KeyUp(WORD& Key, TShiftState Shift);
@@ -593,8 +599,14 @@ protected:
     // Routes a mouse message over a graphic child (or the captured one) to that child; true when routed.
     bool IsControlMouseMsg(TMessage& Message);
 
+public:
     void WndProc(TMessage& Message) override;
+    void Dispatch(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;
+
+protected:
+    // Re-reads the border size and right-to-left scroll bar side into the window (WM_SIZE when the client changes).
+    void UpdateFrame();
 
     virtual void WMPaint(TMessage& Message);
     virtual void WMEraseBkgnd(TMessage& Message);
@@ -624,6 +636,11 @@ protected:
     virtual void CMDialogChar(TMessage& Message);
     virtual void CMCancelMode(TMessage& Message);
     virtual void CMWantSpecialKey(TMessage& Message);
+    // Key messages reach the focused control first as CN_KEYDOWN / CN_CHAR (before the key is translated into a
+    // character): the base sends keys the control does not want (WM_GETDLGCODE) to the form as CM_DIALOGKEY and
+    // sets Result 1 when the form took the key, which then goes no further.
+    virtual void CNKeyDown(TMessage& Message);
+    virtual void CNChar(TMessage& Message);
     void CMFontChanged(TMessage& Message) override;
     void CMColorChanged(TMessage& Message) override;
     void CMBiDiModeChanged(TMessage& Message) override;
@@ -697,6 +714,7 @@ protected:
     void Paint() override;
     void CreateParams(TCreateParams& Params) override;
     void CMTextChanged(TMessage& Message) override;
+    int BorderSize() const override { return 1; }
     bool FActive = false;
 };
 

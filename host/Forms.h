@@ -124,7 +124,11 @@ protected:
     virtual void DoClose(TCloseAction& Action);
     virtual void Paint();
     void PaintWindow(TCanvas* DC) override;
+
+public:
     void WndProc(TMessage& Message) override;
+
+protected:
     void CMDialogKey(TMessage& Message) override;
     void CMVisibleChanged(TMessage& Message) override;
     void SetVisibleWindow(bool Value);
