@@ -376,6 +376,7 @@ class TIntegerField : public TNumericField {
 public:
     HOST_CLASS_NAME(TIntegerField)
     explicit TIntegerField(TComponent* AOwner);
+    using TField::IsValidChar;
     bool IsValidChar(const std::string& Key) const override;
 
 protected:
@@ -405,6 +406,7 @@ class TFloatField : public TNumericField {
 public:
     HOST_CLASS_NAME(TFloatField)
     explicit TFloatField(TComponent* AOwner);
+    using TField::IsValidChar;
     bool IsValidChar(const std::string& Key) const override;
 
 protected:
@@ -505,6 +507,7 @@ public:
     Variant GetAsVariant() const override;
     void SetAsVariant(const Variant& Value) override;
     std::string GetAsString() const override;
+    using TField::IsValidChar;
     bool IsValidChar(const std::string&) const override { return false; }
 
 protected:
@@ -543,6 +546,7 @@ public:
     explicit TDataSetField(TComponent* AOwner);
     ~TDataSetField() override;
     TDataSet* GetNestedDataSet() const { return FNestedDataSet; }
+    using TField::IsValidChar;
     bool IsValidChar(const std::string&) const override { return false; }
 
 protected:
