@@ -54,9 +54,10 @@ void TSurface::SetSize(int Width, int Height) {
         throw EOutOfResources(Format("Out of memory for a surface of %dx%d pixels", Width, Height));
     }
     const int w = std::min(Width, FWidth), h = std::min(Height, FHeight);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(&next[static_cast<size_t>(y) * Width], &FPixels[static_cast<size_t>(y) * FWidth],
-                    static_cast<size_t>(w) * 4);
+    if (w > 0)
+        for (int y = 0; y < h; ++y)
+            std::memcpy(next.data() + static_cast<size_t>(y) * Width, FPixels.data() + static_cast<size_t>(y) * FWidth,
+                        static_cast<size_t>(w) * 4);
     FPixels.swap(next);
     FWidth = Width;
     FHeight = Height;
