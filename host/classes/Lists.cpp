@@ -112,7 +112,12 @@ void TStrings::InsertObject(int Index, const std::string& S, TObject* AObject) {
 
 void TStrings::AddStrings(const TStrings& Strings) {
     BeginUpdate();
-    for (int i = 0; i < Strings.Count(); ++i) AddObject(Strings.Get(i), Strings.GetObject(i));
+    try {
+        for (int i = 0; i < Strings.Count(); ++i) AddObject(Strings.Get(i), Strings.GetObject(i));
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
     EndUpdate();
 }
 
@@ -120,11 +125,16 @@ void TStrings::Move(int CurIndex, int NewIndex) {
     if (CurIndex == NewIndex) return;
     CheckIndex(CurIndex, Count());
     CheckIndex(NewIndex, Count());
-    BeginUpdate();
     std::string s = Get(CurIndex);
     TObject* obj = GetObject(CurIndex);
-    Delete(CurIndex);
-    InsertObject(NewIndex, s, obj);
+    BeginUpdate();
+    try {
+        Delete(CurIndex);
+        InsertObject(NewIndex, s, obj);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
     EndUpdate();
 }
 

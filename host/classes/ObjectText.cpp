@@ -661,8 +661,21 @@ std::string ReadAll(TStream* In) {
 
 void ObjectBinaryToText(TStream* Input, TStream* Output) {
     if (Input == nullptr || Output == nullptr) throw EInvalidArgument("ObjectBinaryToText needs two streams");
-    BinaryToText conv(Input);
-    std::string text = conv.Run();
+    // Read from memory (the reader peeks and moves byte by byte), then leave Input after what was converted.
+    int64_t start = Input->GetPosition();
+    TMemoryStream buffer;
+    std::string bytes = ReadAll(Input);
+    buffer.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    buffer.SetPosition(0);
+    std::string text;
+    try {
+        BinaryToText conv(&buffer);
+        text = conv.Run();
+    } catch (...) {
+        Input->SetPosition(start + buffer.GetPosition());
+        throw;
+    }
+    Input->SetPosition(start + buffer.GetPosition());
     Output->WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
 }
 

@@ -65,14 +65,40 @@ int64_t TStream::CopyFrom(TStream* Source, int64_t Count) {
     return total;
 }
 
+// The writer and reader move a few bytes at a time; other streams than memory ones go through a memory buffer so
+// that a file sees one large transfer instead of one system call per value.
 void TStream::WriteComponent(TComponent* Instance) {
-    TWriter writer(this);
+    if (dynamic_cast<TMemoryStream*>(this) != nullptr) {
+        TWriter writer(this);
+        writer.WriteRootComponent(Instance);
+        return;
+    }
+    TMemoryStream buffer;
+    TWriter writer(&buffer);
     writer.WriteRootComponent(Instance);
+    WriteBuffer(buffer.Memory(), buffer.GetSize());
 }
 
 TComponent* TStream::ReadComponent(TComponent* Instance) {
-    TReader reader(this);
-    return reader.ReadRootComponent(Instance);
+    if (dynamic_cast<TMemoryStream*>(this) != nullptr) {
+        TReader reader(this);
+        return reader.ReadRootComponent(Instance);
+    }
+    int64_t start = GetPosition();
+    int64_t size = GetSize();
+    TMemoryStream buffer;
+    if (size > start) buffer.CopyFrom(this, size - start);
+    buffer.SetPosition(0);
+    TComponent* result;
+    try {
+        TReader reader(&buffer);
+        result = reader.ReadRootComponent(Instance);
+    } catch (...) {
+        SetPosition(start + buffer.GetPosition());
+        throw;
+    }
+    SetPosition(start + buffer.GetPosition());
+    return result;
 }
 
 // --- THandleStream / TFileStream -------------------------------------------------------------------------------------

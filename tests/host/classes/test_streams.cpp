@@ -154,6 +154,24 @@ TEST(Streams, FileStreamsNameTheFileInTheirErrors) {
     TFileStream r(path, fmOpenRead);
     EXPECT_EQ(r.GetSize(), 2);
     EXPECT_THROW(r.WriteBuffer("x", 1), EWriteError);
+
+    // Components written back to back into a file read back one after the other.
+    std::string two = (dir / "two.bin").string();
+    {
+        TFxComp a(nullptr), b(nullptr);
+        a.I32 = 1;
+        b.I32 = 2;
+        TFileStream f(two, fmCreate);
+        f.WriteComponent(&a);
+        f.WriteComponent(&b);
+    }
+    TFileStream f(two, fmOpenRead);
+    TFxComp a(nullptr), b(nullptr);
+    f.ReadComponent(&a);
+    f.ReadComponent(&b);
+    EXPECT_EQ(a.I32, 1);
+    EXPECT_EQ(b.I32, 2);
+    EXPECT_EQ(f.GetPosition(), f.GetSize());
     std::filesystem::remove_all(dir);
 }
 
