@@ -57,14 +57,22 @@ HOST_DECLARE_EXCEPTION(EResNotFound, Exception)             // a bitmap resource
 using TColor = int32_t;
 using TColorRef = uint32_t; // $00BBGGRR, always a plain colour
 
-constexpr TColor ColorFromRaw(uint32_t raw) { return static_cast<TColor>(raw); }
+constexpr TColor ColorFromRaw(uint32_t raw) {
+    return static_cast<TColor>(raw);
+}
 constexpr TColor RGB(int r, int g, int b) {
     return static_cast<TColor>((static_cast<uint32_t>(r) & 0xFF) | ((static_cast<uint32_t>(g) & 0xFF) << 8) |
                                ((static_cast<uint32_t>(b) & 0xFF) << 16));
 }
-constexpr int GetRValue(TColorRef c) { return static_cast<int>(c & 0xFF); }
-constexpr int GetGValue(TColorRef c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int GetBValue(TColorRef c) { return static_cast<int>((c >> 16) & 0xFF); }
+constexpr int GetRValue(TColorRef c) {
+    return static_cast<int>(c & 0xFF);
+}
+constexpr int GetGValue(TColorRef c) {
+    return static_cast<int>((c >> 8) & 0xFF);
+}
+constexpr int GetBValue(TColorRef c) {
+    return static_cast<int>((c >> 16) & 0xFF);
+}
 
 // System colour indexes (COLOR_*), as GetSysColor takes them.
 constexpr int COLOR_SCROLLBAR = 0;
@@ -100,7 +108,9 @@ constexpr int COLOR_MENUBAR = 30;
 constexpr int COLOR_ENDCOLORS = COLOR_MENUBAR;
 
 constexpr TColor clSystemColor = ColorFromRaw(0xFF000000);
-constexpr TColor SysColor(int index) { return ColorFromRaw(0xFF000000u | static_cast<uint32_t>(index)); }
+constexpr TColor SysColor(int index) {
+    return ColorFromRaw(0xFF000000u | static_cast<uint32_t>(index));
+}
 
 constexpr TColor clScrollBar = SysColor(COLOR_SCROLLBAR);
 constexpr TColor clBackground = SysColor(COLOR_BACKGROUND);
@@ -209,15 +219,15 @@ private:
 
 // Text metrics of a font, in pixels (the host's TEXTMETRIC fields the grid reads).
 struct TTextMetric {
-    int tmHeight = 0;           // ascent + descent: the line height
+    int tmHeight = 0; // ascent + descent: the line height
     int tmAscent = 0;
     int tmDescent = 0;
-    int tmInternalLeading = 0;  // tmHeight - em size
+    int tmInternalLeading = 0; // tmHeight - em size
     int tmExternalLeading = 0;
-    int tmAveCharWidth = 0;     // advance of "x"
+    int tmAveCharWidth = 0; // advance of "x"
     int tmMaxCharWidth = 0;
     int tmWeight = 400;
-    int tmOverhang = 0;         // 0: outline fonts draw bold and italic without extra width
+    int tmOverhang = 0; // 0: outline fonts draw bold and italic without extra width
     uint8_t tmItalic = 0;
     uint8_t tmUnderlined = 0;
     uint8_t tmStruckOut = 0;

@@ -81,7 +81,7 @@ protected:
 
 private:
     struct Image {
-        PSurface Pixels;         // Width x Height, premultiplied, alpha = 0 where masked out
+        PSurface Pixels; // Width x Height, premultiplied, alpha = 0 where masked out
     };
     void DoDraw(TCanvas* Canvas, const TRect& Dest, int Index, TDrawingStyle Style, TImageType Type, bool Enabled);
     Image MakeImage(TBitmap* Src, int X0, const TBitmap* Mask, bool UseMaskColor, TColor MaskColor) const;

@@ -12,51 +12,116 @@ namespace host {
 enum TThemedElement { teButton, teComboBox, teHeader, teScrollBar, teTab, teToolBar };
 
 enum TThemedButton {
-    tbButtonDontCare, tbButtonRoot,
-    tbPushButtonNormal, tbPushButtonHot, tbPushButtonPressed, tbPushButtonDisabled, tbPushButtonDefaulted,
-    tbRadioButtonUncheckedNormal, tbRadioButtonUncheckedHot, tbRadioButtonUncheckedPressed,
+    tbButtonDontCare,
+    tbButtonRoot,
+    tbPushButtonNormal,
+    tbPushButtonHot,
+    tbPushButtonPressed,
+    tbPushButtonDisabled,
+    tbPushButtonDefaulted,
+    tbRadioButtonUncheckedNormal,
+    tbRadioButtonUncheckedHot,
+    tbRadioButtonUncheckedPressed,
     tbRadioButtonUncheckedDisabled,
-    tbRadioButtonCheckedNormal, tbRadioButtonCheckedHot, tbRadioButtonCheckedPressed, tbRadioButtonCheckedDisabled,
-    tbCheckBoxUncheckedNormal, tbCheckBoxUncheckedHot, tbCheckBoxUncheckedPressed, tbCheckBoxUncheckedDisabled,
-    tbCheckBoxCheckedNormal, tbCheckBoxCheckedHot, tbCheckBoxCheckedPressed, tbCheckBoxCheckedDisabled,
-    tbCheckBoxMixedNormal, tbCheckBoxMixedHot, tbCheckBoxMixedPressed, tbCheckBoxMixedDisabled,
-    tbGroupBoxNormal, tbGroupBoxDisabled,
+    tbRadioButtonCheckedNormal,
+    tbRadioButtonCheckedHot,
+    tbRadioButtonCheckedPressed,
+    tbRadioButtonCheckedDisabled,
+    tbCheckBoxUncheckedNormal,
+    tbCheckBoxUncheckedHot,
+    tbCheckBoxUncheckedPressed,
+    tbCheckBoxUncheckedDisabled,
+    tbCheckBoxCheckedNormal,
+    tbCheckBoxCheckedHot,
+    tbCheckBoxCheckedPressed,
+    tbCheckBoxCheckedDisabled,
+    tbCheckBoxMixedNormal,
+    tbCheckBoxMixedHot,
+    tbCheckBoxMixedPressed,
+    tbCheckBoxMixedDisabled,
+    tbGroupBoxNormal,
+    tbGroupBoxDisabled,
     tbUserButton
 };
 
 enum TThemedComboBox {
-    tcComboBoxDontCare, tcComboBoxRoot,
-    tcDropDownButtonNormal, tcDropDownButtonHot, tcDropDownButtonPressed, tcDropDownButtonDisabled
+    tcComboBoxDontCare,
+    tcComboBoxRoot,
+    tcDropDownButtonNormal,
+    tcDropDownButtonHot,
+    tcDropDownButtonPressed,
+    tcDropDownButtonDisabled
 };
 
 enum TThemedHeader {
-    thHeaderDontCare, thHeaderRoot,
-    thHeaderItemNormal, thHeaderItemHot, thHeaderItemPressed,
-    thHeaderItemLeftNormal, thHeaderItemLeftHot, thHeaderItemLeftPressed,
-    thHeaderItemRightNormal, thHeaderItemRightHot, thHeaderItemRightPressed,
-    thHeaderSortArrowSortedUp, thHeaderSortArrowSortedDown
+    thHeaderDontCare,
+    thHeaderRoot,
+    thHeaderItemNormal,
+    thHeaderItemHot,
+    thHeaderItemPressed,
+    thHeaderItemLeftNormal,
+    thHeaderItemLeftHot,
+    thHeaderItemLeftPressed,
+    thHeaderItemRightNormal,
+    thHeaderItemRightHot,
+    thHeaderItemRightPressed,
+    thHeaderSortArrowSortedUp,
+    thHeaderSortArrowSortedDown
 };
 
 enum TThemedScrollBar {
-    tsScrollBarDontCare, tsScrollBarRoot,
-    tsArrowBtnUpNormal, tsArrowBtnUpHot, tsArrowBtnUpPressed, tsArrowBtnUpDisabled,
-    tsArrowBtnDownNormal, tsArrowBtnDownHot, tsArrowBtnDownPressed, tsArrowBtnDownDisabled,
-    tsArrowBtnLeftNormal, tsArrowBtnLeftHot, tsArrowBtnLeftPressed, tsArrowBtnLeftDisabled,
-    tsArrowBtnRightNormal, tsArrowBtnRightHot, tsArrowBtnRightPressed, tsArrowBtnRightDisabled
+    tsScrollBarDontCare,
+    tsScrollBarRoot,
+    tsArrowBtnUpNormal,
+    tsArrowBtnUpHot,
+    tsArrowBtnUpPressed,
+    tsArrowBtnUpDisabled,
+    tsArrowBtnDownNormal,
+    tsArrowBtnDownHot,
+    tsArrowBtnDownPressed,
+    tsArrowBtnDownDisabled,
+    tsArrowBtnLeftNormal,
+    tsArrowBtnLeftHot,
+    tsArrowBtnLeftPressed,
+    tsArrowBtnLeftDisabled,
+    tsArrowBtnRightNormal,
+    tsArrowBtnRightHot,
+    tsArrowBtnRightPressed,
+    tsArrowBtnRightDisabled
 };
 
 enum TThemedTab {
-    ttTabDontCare, ttTabRoot,
-    ttTabItemNormal, ttTabItemHot, ttTabItemSelected, ttTabItemDisabled, ttTabItemFocused,
-    ttPane, ttBody
+    ttTabDontCare,
+    ttTabRoot,
+    ttTabItemNormal,
+    ttTabItemHot,
+    ttTabItemSelected,
+    ttTabItemDisabled,
+    ttTabItemFocused,
+    ttPane,
+    ttBody
 };
 
 enum TThemedToolBar {
-    ttbToolBarDontCare, ttbToolBarRoot,
-    ttbButtonNormal, ttbButtonHot, ttbButtonPressed, ttbButtonDisabled, ttbButtonChecked, ttbButtonCheckedHot,
-    ttbDropDownButtonNormal, ttbDropDownButtonHot, ttbDropDownButtonPressed, ttbDropDownButtonDisabled,
-    ttbDropDownButtonChecked, ttbDropDownButtonCheckedHot,
-    ttbSplitButtonNormal, ttbSplitButtonHot, ttbSplitButtonPressed, ttbSplitButtonDisabled, ttbSplitButtonChecked,
+    ttbToolBarDontCare,
+    ttbToolBarRoot,
+    ttbButtonNormal,
+    ttbButtonHot,
+    ttbButtonPressed,
+    ttbButtonDisabled,
+    ttbButtonChecked,
+    ttbButtonCheckedHot,
+    ttbDropDownButtonNormal,
+    ttbDropDownButtonHot,
+    ttbDropDownButtonPressed,
+    ttbDropDownButtonDisabled,
+    ttbDropDownButtonChecked,
+    ttbDropDownButtonCheckedHot,
+    ttbSplitButtonNormal,
+    ttbSplitButtonHot,
+    ttbSplitButtonPressed,
+    ttbSplitButtonDisabled,
+    ttbSplitButtonChecked,
     ttbSplitButtonCheckedHot,
     ttbSeparatorNormal
 };

@@ -51,7 +51,9 @@ std::vector<uint8_t> ReadRest(TStream* Stream) {
 
 TBitmap::TBitmap() : FSurface(TSurface::Create(0, 0)) {}
 
-TBitmap::TBitmap(int Width, int Height) : TBitmap() { SetSize(Width, Height); }
+TBitmap::TBitmap(int Width, int Height) : TBitmap() {
+    SetSize(Width, Height);
+}
 
 TBitmap::~TBitmap() = default;
 
@@ -70,9 +72,15 @@ void TBitmap::Resize(int AWidth, int AHeight) {
     Changed();
 }
 
-void TBitmap::SetWidth(int Value) { Resize(Value, FHeight); }
-void TBitmap::SetHeight(int Value) { Resize(FWidth, Value); }
-void TBitmap::SetSize(int AWidth, int AHeight) { Resize(AWidth, AHeight); }
+void TBitmap::SetWidth(int Value) {
+    Resize(Value, FHeight);
+}
+void TBitmap::SetHeight(int Value) {
+    Resize(FWidth, Value);
+}
+void TBitmap::SetSize(int AWidth, int AHeight) {
+    Resize(AWidth, AHeight);
+}
 
 TCanvas* TBitmap::GetCanvas() {
     if (!FCanvas) {
@@ -158,7 +166,8 @@ void TBitmap::Draw(TCanvas* ACanvas, const TRect& Rect) {
         const TColor key = GetTransparentColor();
         detail::BlitSurfaceImpl(*ACanvas, Rect, *FSurface, src, detail::BlitMode::Key, ColorToRGB(key));
     } else {
-        detail::BlitSurfaceImpl(*ACanvas, Rect, *FSurface, src, FHasAlpha ? detail::BlitMode::Over : detail::BlitMode::Copy);
+        detail::BlitSurfaceImpl(*ACanvas, Rect, *FSurface, src,
+                                FHasAlpha ? detail::BlitMode::Over : detail::BlitMode::Copy);
     }
 }
 
@@ -190,7 +199,9 @@ void TBitmap::LoadFromResourceName(const std::string& Name) {
     LoadFromBytes(r->Data, r->Size);
 }
 
-void TBitmap::SaveToPNG(const std::string& Path) const { FSurface->SaveToPNG(Path); }
+void TBitmap::SaveToPNG(const std::string& Path) const {
+    FSurface->SaveToPNG(Path);
+}
 
 // --- TPicture ---------------------------------------------------------------------------------------------------
 
@@ -252,7 +263,9 @@ TBitmap* TPicture::GetBitmap() {
     return static_cast<TBitmap*>(FGraphic.get());
 }
 
-bool TPicture::HasBitmap() const { return dynamic_cast<TBitmap*>(FGraphic.get()) != nullptr; }
+bool TPicture::HasBitmap() const {
+    return dynamic_cast<TBitmap*>(FGraphic.get()) != nullptr;
+}
 
 void TPicture::LoadFromStream(TStream* Stream) {
     std::vector<uint8_t> data = ReadRest(Stream);

@@ -26,12 +26,14 @@ int MapCoord(int V, int WinOrg, int WinExt, int VpOrg, int VpExt) {
 
 TPoint Mapping::ToDevice(TPoint P) const {
     if (Mode != MM_ANISOTROPIC) return {P.X - WinOrg.X + VpOrg.X, P.Y - WinOrg.Y + VpOrg.Y};
-    return {MapCoord(P.X, WinOrg.X, WinExt.cx, VpOrg.X, VpExt.cx), MapCoord(P.Y, WinOrg.Y, WinExt.cy, VpOrg.Y, VpExt.cy)};
+    return {MapCoord(P.X, WinOrg.X, WinExt.cx, VpOrg.X, VpExt.cx),
+            MapCoord(P.Y, WinOrg.Y, WinExt.cy, VpOrg.Y, VpExt.cy)};
 }
 
 TPoint Mapping::ToLogical(TPoint P) const {
     if (Mode != MM_ANISOTROPIC) return {P.X - VpOrg.X + WinOrg.X, P.Y - VpOrg.Y + WinOrg.Y};
-    return {MapCoord(P.X, VpOrg.X, VpExt.cx, WinOrg.X, WinExt.cx), MapCoord(P.Y, VpOrg.Y, VpExt.cy, WinOrg.Y, WinExt.cy)};
+    return {MapCoord(P.X, VpOrg.X, VpExt.cx, WinOrg.X, WinExt.cx),
+            MapCoord(P.Y, VpOrg.Y, VpExt.cy, WinOrg.Y, WinExt.cy)};
 }
 
 TRect Mapping::ToDeviceRaw(const TRect& R) const {
@@ -47,7 +49,9 @@ TRect Normalized(TRect r) {
 }
 } // namespace
 
-TRect Mapping::ToDevice(const TRect& R) const { return Normalized(ToDeviceRaw(R)); }
+TRect Mapping::ToDevice(const TRect& R) const {
+    return Normalized(ToDeviceRaw(R));
+}
 
 TRect Mapping::ToLogical(const TRect& R) const {
     const TPoint a = ToLogical(R.TopLeft()), b = ToLogical(R.BottomRight());
@@ -235,21 +239,26 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
     if (!s) return;
     Changing();
     const TRect d = detail::DeviceToSurface(*this, FState->Map.ToDevice(Rect(X1, Y1, X2, Y2)));
-    if (FBrush->GetStyle() != bsClear) detail::FillEllipse(*s, detail::SurfaceClip(*this), d, ColorToRGB(FBrush->GetColor()));
+    if (FBrush->GetStyle() != bsClear)
+        detail::FillEllipse(*s, detail::SurfaceClip(*this), d, ColorToRGB(FBrush->GetColor()));
     if (FPen->GetStyle() != psClear)
         detail::StrokeEllipse(*s, detail::SurfaceClip(*this), d, ColorToRGB(FPen->GetColor()), FPen->GetWidth());
     Changed();
 }
 
-void TCanvas::MoveTo(int X, int Y) { FPenPos = {X, Y}; }
+void TCanvas::MoveTo(int X, int Y) {
+    FPenPos = {X, Y};
+}
 
 namespace {
 
 // On/off run lengths of the pen styles, in pixels.
 bool PenPixelOn(TPenStyle Style, int Step) {
     switch (Style) {
-    case psDot: return (Step % 2) == 0;
-    case psDash: return (Step % 8) < 6;
+    case psDot:
+        return (Step % 2) == 0;
+    case psDash:
+        return (Step % 8) < 6;
     case psDashDot: {
         const int k = Step % 11;
         return k < 6 || k == 8;
@@ -258,7 +267,8 @@ bool PenPixelOn(TPenStyle Style, int Step) {
         const int k = Step % 14;
         return k < 6 || k == 8 || k == 11;
     }
-    default: return true;
+    default:
+        return true;
     }
 }
 
@@ -311,7 +321,8 @@ void TCanvas::Polyline(const std::vector<TPoint>& Points) {
     if (Points.empty()) return;
     const TPoint saved = FPenPos;
     MoveTo(Points[0].X, Points[0].Y);
-    for (size_t i = 1; i < Points.size(); ++i) LineTo(Points[i].X, Points[i].Y);
+    for (size_t i = 1; i < Points.size(); ++i)
+        LineTo(Points[i].X, Points[i].Y);
     FPenPos = saved;
 }
 
@@ -379,7 +390,9 @@ TSize TCanvas::TextExtent(const std::string& Text) {
     return {detail::TextWidth(f, Text), detail::FontMetrics(f).tmHeight};
 }
 
-int TCanvas::TextWidth(const std::string& Text) { return detail::TextWidth(FFont->GetHandle().Resource(), Text); }
+int TCanvas::TextWidth(const std::string& Text) {
+    return detail::TextWidth(FFont->GetHandle().Resource(), Text);
+}
 
 int TCanvas::TextHeight(const std::string& Text) {
     (void)Text; // every text is one line of the font's height
@@ -388,8 +401,7 @@ int TCanvas::TextHeight(const std::string& Text) {
 
 namespace detail {
 
-void ExtTextOutImpl(TCanvas& C, int X, int Y, unsigned Options, const TRect* R, std::string_view Text,
-                    const int* Dx) {
+void ExtTextOutImpl(TCanvas& C, int X, int Y, unsigned Options, const TRect* R, std::string_view Text, const int* Dx) {
     TSurface* s = DrawTarget(C);
     if (!s) return;
     CanvasState& st = *C.State();
@@ -400,7 +412,8 @@ void ExtTextOutImpl(TCanvas& C, int X, int Y, unsigned Options, const TRect* R, 
     chars = DecodeUtf8(Text);
     int width = 0;
     if (Dx)
-        for (size_t i = 0; i < chars.size(); ++i) width += Dx[i];
+        for (size_t i = 0; i < chars.size(); ++i)
+            width += Dx[i];
     else
         width = TextWidth(font, std::u32string_view(chars));
 
@@ -491,17 +504,28 @@ Dir Classify(char32_t c) {
 
 char32_t Mirror(char32_t c) {
     switch (c) {
-    case '(': return ')';
-    case ')': return '(';
-    case '[': return ']';
-    case ']': return '[';
-    case '{': return '}';
-    case '}': return '{';
-    case '<': return '>';
-    case '>': return '<';
-    case 0xAB: return 0xBB;
-    case 0xBB: return 0xAB;
-    default: return c;
+    case '(':
+        return ')';
+    case ')':
+        return '(';
+    case '[':
+        return ']';
+    case ']':
+        return '[';
+    case '{':
+        return '}';
+    case '}':
+        return '{';
+    case '<':
+        return '>';
+    case '>':
+        return '<';
+    case 0xAB:
+        return 0xBB;
+    case 0xBB:
+        return 0xAB;
+    default:
+        return c;
     }
 }
 
@@ -512,7 +536,8 @@ std::u32string VisualOrder(std::u32string_view Text, bool RightToLeft) {
     const int para = RightToLeft ? 1 : 0;
     const Dir paraDir = RightToLeft ? Dir::R : Dir::L;
     std::vector<Dir> dirs(n);
-    for (size_t i = 0; i < n; ++i) dirs[i] = Classify(Text[i]);
+    for (size_t i = 0; i < n; ++i)
+        dirs[i] = Classify(Text[i]);
     // Numbers after left-to-right text (or at the start of a left-to-right paragraph) are left-to-right text.
     Dir lastStrong = paraDir;
     for (size_t i = 0; i < n; ++i) {
@@ -529,11 +554,13 @@ std::u32string VisualOrder(std::u32string_view Text, bool RightToLeft) {
             continue;
         }
         size_t j = i;
-        while (j < n && dirs[j] == Dir::N) ++j;
+        while (j < n && dirs[j] == Dir::N)
+            ++j;
         const Dir before = i == 0 ? paraDir : strongOf(dirs[i - 1]);
         const Dir after = j == n ? paraDir : strongOf(dirs[j]);
         const Dir d = before == after ? before : paraDir;
-        for (size_t k = i; k < j; ++k) dirs[k] = d;
+        for (size_t k = i; k < j; ++k)
+            dirs[k] = d;
         i = j;
     }
     std::vector<int> levels(n);
@@ -557,7 +584,8 @@ std::u32string VisualOrder(std::u32string_view Text, bool RightToLeft) {
                 continue;
             }
             size_t j = i;
-            while (j < n && levels[j] >= level) ++j;
+            while (j < n && levels[j] >= level)
+                ++j;
             std::reverse(out.begin() + static_cast<std::ptrdiff_t>(i), out.begin() + static_cast<std::ptrdiff_t>(j));
             std::reverse(levels.begin() + static_cast<std::ptrdiff_t>(i),
                          levels.begin() + static_cast<std::ptrdiff_t>(j));
@@ -575,17 +603,32 @@ void TCanvas::CopyRect(const TRect& Dest, TCanvas* Source, const TRect& SourceRe
     if (!Source) return;
     Changing();
     switch (FCopyMode) {
-    case cmSrcCopy: detail::BlitImpl(*this, Dest, *Source, SourceRect, detail::BlitMode::Copy); break;
-    case cmSrcPaint: detail::BlitImpl(*this, Dest, *Source, SourceRect, detail::BlitMode::Or); break;
-    case cmSrcAnd: detail::BlitImpl(*this, Dest, *Source, SourceRect, detail::BlitMode::And); break;
-    case cmSrcInvert: detail::BlitImpl(*this, Dest, *Source, SourceRect, detail::BlitMode::Xor); break;
+    case cmSrcCopy:
+        detail::BlitImpl(*this, Dest, *Source, SourceRect, detail::BlitMode::Copy);
+        break;
+    case cmSrcPaint:
+        detail::BlitImpl(*this, Dest, *Source, SourceRect, detail::BlitMode::Or);
+        break;
+    case cmSrcAnd:
+        detail::BlitImpl(*this, Dest, *Source, SourceRect, detail::BlitMode::And);
+        break;
+    case cmSrcInvert:
+        detail::BlitImpl(*this, Dest, *Source, SourceRect, detail::BlitMode::Xor);
+        break;
     case cmDstInvert:
         if (TSurface* s = detail::DrawTarget(*this))
-            detail::InvertRect(*s, detail::SurfaceClip(*this), detail::DeviceToSurface(*this, FState->Map.ToDevice(Dest)));
+            detail::InvertRect(*s, detail::SurfaceClip(*this),
+                               detail::DeviceToSurface(*this, FState->Map.ToDevice(Dest)));
         break;
-    case cmBlackness: detail::FillLogicalRect(*this, Dest, 0); break;
-    case cmWhiteness: detail::FillLogicalRect(*this, Dest, 0xFFFFFF); break;
-    case cmPatCopy: detail::FillLogicalRect(*this, Dest, ColorToRGB(FBrush->GetColor())); break;
+    case cmBlackness:
+        detail::FillLogicalRect(*this, Dest, 0);
+        break;
+    case cmWhiteness:
+        detail::FillLogicalRect(*this, Dest, 0xFFFFFF);
+        break;
+    case cmPatCopy:
+        detail::FillLogicalRect(*this, Dest, ColorToRGB(FBrush->GetColor()));
+        break;
     }
     Changed();
 }
@@ -604,7 +647,9 @@ void TCanvas::StretchDraw(const TRect& R, TGraphic* Graphic) {
     Changed();
 }
 
-void TCanvas::Lock() { ++FLockCount; }
+void TCanvas::Lock() {
+    ++FLockCount;
+}
 
 void TCanvas::Unlock() {
     if (FLockCount > 0) --FLockCount;

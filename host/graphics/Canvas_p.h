@@ -28,7 +28,7 @@ struct Mapping {
     TPoint ToLogical(TPoint P) const;
     // The rectangle's corners mapped as they are (a mirrored mapping gives Left > Right).
     TRect ToDeviceRaw(const TRect& R) const;
-    TRect ToDevice(const TRect& R) const; // normalised
+    TRect ToDevice(const TRect& R) const;  // normalised
     TRect ToLogical(const TRect& R) const; // normalised
     bool MirroredX() const;
 };
@@ -45,19 +45,19 @@ struct SavedState {
 
 struct CanvasState {
     Mapping Map;
-    TRect BaseClip;           // device
+    TRect BaseClip;            // device
     bool BaseIsSurface = true; // the base clip follows the surface's size (bitmaps), else it is fixed (windows)
     bool HasClipRgn = false;
-    TRegion ClipRgn;          // device
+    TRegion ClipRgn; // device
     unsigned TextAlign = 0;
-    int BkMode = 2;           // OPAQUE
+    int BkMode = 2; // OPAQUE
     TColorRef BkColor = 0xFFFFFF;
     TColorRef TextColor = 0;
     std::vector<SavedState> Stack;
 
     bool ClipDirty = true;
-    TRegion SurfClip;         // surface coordinates
-    TRect SurfBounds;         // the surface rectangle SurfClip was built for
+    TRegion SurfClip; // surface coordinates
+    TRect SurfBounds; // the surface rectangle SurfClip was built for
 
     TRegion DeviceClip() const { return HasClipRgn ? ClipRgn : TRegion(BaseClip); }
     void SetClip(const TRegion& R) {
@@ -82,8 +82,7 @@ TRect DeviceToSurface(TCanvas& C, const TRect& R);
 
 // Drawing entry points shared by TCanvas and the host's device-context functions (host/win/Gdi.h).
 void FillLogicalRect(TCanvas& C, const TRect& R, TColorRef Color);
-void ExtTextOutImpl(TCanvas& C, int X, int Y, unsigned Options, const TRect* R, std::string_view Text,
-                    const int* Dx);
+void ExtTextOutImpl(TCanvas& C, int X, int Y, unsigned Options, const TRect* R, std::string_view Text, const int* Dx);
 void FocusRectImpl(TCanvas& C, const TRect& R);
 // Copies SrcRect of Src (logical in Src) onto DstRect (logical in C), both possibly mirrored.
 void BlitImpl(TCanvas& C, const TRect& DstRect, TCanvas& Src, const TRect& SrcRect, BlitMode Mode);

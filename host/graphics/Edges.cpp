@@ -31,7 +31,9 @@ void Deflate(TRect& R, unsigned Sides) {
     if (Sides & BF_BOTTOM) --R.Bottom;
 }
 
-TColorRef Sys(int I) { return GetSysColorRef(I); }
+TColorRef Sys(int I) {
+    return GetSysColorRef(I);
+}
 
 } // namespace
 
@@ -87,10 +89,18 @@ void Arrow(HDC DC, const TRect& R, int Direction, TColorRef C) {
     for (int i = 0; i < h; ++i) {
         // Row i of the triangle from its tip: 2i+1 pixels long.
         switch (Direction) {
-        case 0: Line(DC, Rect(cx - i, cy - h / 2 + i, cx + i + 1, cy - h / 2 + i + 1), C); break;
-        case 1: Line(DC, Rect(cx - i, cy + (h - 1) / 2 - i, cx + i + 1, cy + (h - 1) / 2 - i + 1), C); break;
-        case 2: Line(DC, Rect(cx - h / 2 + i, cy - i, cx - h / 2 + i + 1, cy + i + 1), C); break;
-        default: Line(DC, Rect(cx + (h - 1) / 2 - i, cy - i, cx + (h - 1) / 2 - i + 1, cy + i + 1), C); break;
+        case 0:
+            Line(DC, Rect(cx - i, cy - h / 2 + i, cx + i + 1, cy - h / 2 + i + 1), C);
+            break;
+        case 1:
+            Line(DC, Rect(cx - i, cy + (h - 1) / 2 - i, cx + i + 1, cy + (h - 1) / 2 - i + 1), C);
+            break;
+        case 2:
+            Line(DC, Rect(cx - h / 2 + i, cy - i, cx - h / 2 + i + 1, cy + i + 1), C);
+            break;
+        default:
+            Line(DC, Rect(cx + (h - 1) / 2 - i, cy - i, cx + (h - 1) / 2 - i + 1, cy + i + 1), C);
+            break;
         }
     }
 }
@@ -99,7 +109,8 @@ void CheckMark(HDC DC, const TRect& Box, TColorRef C) {
     // A 7 x 7 tick, three pixels thick, centred in the box.
     const int x0 = Box.Left + (Box.Width() - 7) / 2, y0 = Box.Top + (Box.Height() - 7) / 2;
     const int tops[7] = {2, 3, 4, 3, 2, 1, 0};
-    for (int i = 0; i < 7; ++i) Line(DC, Rect(x0 + i, y0 + tops[i], x0 + i + 1, y0 + tops[i] + 3), C);
+    for (int i = 0; i < 7; ++i)
+        Line(DC, Rect(x0 + i, y0 + tops[i], x0 + i + 1, y0 + tops[i] + 3), C);
 }
 
 void ButtonFace(HDC DC, const TRect& R, unsigned State) {
@@ -137,8 +148,7 @@ bool DrawFrameControl(HDC DC, const TRect& R, unsigned Type, unsigned State) {
         }
         const int side = std::min(R.Width(), R.Height());
         const TRect box = Bounds(R.Left + (R.Width() - side) / 2, R.Top + (R.Height() - side) / 2, side, side);
-        const TColorRef inside =
-            (State & (DFCS_INACTIVE | DFCS_PUSHED)) ? Sys(COLOR_BTNFACE) : Sys(COLOR_WINDOW);
+        const TColorRef inside = (State & (DFCS_INACTIVE | DFCS_PUSHED)) ? Sys(COLOR_BTNFACE) : Sys(COLOR_WINDOW);
         if (kind & DFCS_BUTTONRADIO) {
             TBrush savedBrush;
             savedBrush.Assign(DC->GetBrush());
@@ -162,8 +172,7 @@ bool DrawFrameControl(HDC DC, const TRect& R, unsigned Type, unsigned State) {
         TRect in = box;
         InflateRect(in, -1, -1);
         Line(DC, in, inside);
-        if (State & DFCS_CHECKED)
-            CheckMark(DC, in, (kind & DFCS_BUTTON3STATE) ? Sys(COLOR_BTNSHADOW) : glyph);
+        if (State & DFCS_CHECKED) CheckMark(DC, in, (kind & DFCS_BUTTON3STATE) ? Sys(COLOR_BTNSHADOW) : glyph);
         return true;
     }
     ButtonFace(DC, R, State);

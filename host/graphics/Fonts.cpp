@@ -97,9 +97,13 @@ TFontHandle TFont::GetHandle() const {
     return TFontHandle(FResource);
 }
 
-const TTextMetric& TFont::Metrics() const { return detail::FontMetrics(GetHandle().Resource()); }
+const TTextMetric& TFont::Metrics() const {
+    return detail::FontMetrics(GetHandle().Resource());
+}
 
-int TFont::TextWidth(const std::string& Text) const { return detail::TextWidth(GetHandle().Resource(), Text); }
+int TFont::TextWidth(const std::string& Text) const {
+    return detail::TextWidth(GetHandle().Resource(), Text);
+}
 
 // --- TBrush, TPen -----------------------------------------------------------------------------------------------
 

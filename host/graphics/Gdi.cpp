@@ -18,7 +18,9 @@ int RegionKind(const TRegion& R) {
     return R.Rects().size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
-TRect Norm(int L, int T, int R, int B) { return Rect(std::min(L, R), std::min(T, B), std::max(L, R), std::max(T, B)); }
+TRect Norm(int L, int T, int R, int B) {
+    return Rect(std::min(L, R), std::min(T, B), std::max(L, R), std::max(T, B));
+}
 
 // Brings the canvas's target and its surface-sized base clip up to date before the clip is read or changed.
 void SyncClip(HDC DC) {
@@ -37,7 +39,9 @@ unsigned SetTextAlign(HDC DC, unsigned Align) {
     return old;
 }
 
-unsigned GetTextAlign(HDC DC) { return DC ? DC->State()->TextAlign : GDI_ERROR; }
+unsigned GetTextAlign(HDC DC) {
+    return DC ? DC->State()->TextAlign : GDI_ERROR;
+}
 
 int SetBkMode(HDC DC, int Mode) {
     if (!DC || (Mode != TRANSPARENT && Mode != OPAQUE)) return 0;
@@ -46,7 +50,9 @@ int SetBkMode(HDC DC, int Mode) {
     return old;
 }
 
-int GetBkMode(HDC DC) { return DC ? DC->State()->BkMode : 0; }
+int GetBkMode(HDC DC) {
+    return DC ? DC->State()->BkMode : 0;
+}
 
 COLORREF SetBkColor(HDC DC, COLORREF Color) {
     if (!DC) return 0xFFFFFFFF;
@@ -55,7 +61,9 @@ COLORREF SetBkColor(HDC DC, COLORREF Color) {
     return old;
 }
 
-COLORREF GetBkColor(HDC DC) { return DC ? DC->State()->BkColor : 0xFFFFFFFF; }
+COLORREF GetBkColor(HDC DC) {
+    return DC ? DC->State()->BkColor : 0xFFFFFFFF;
+}
 
 COLORREF SetTextColor(HDC DC, COLORREF Color) {
     if (!DC) return 0xFFFFFFFF;
@@ -64,7 +72,9 @@ COLORREF SetTextColor(HDC DC, COLORREF Color) {
     return old;
 }
 
-COLORREF GetTextColor(HDC DC) { return DC ? DC->State()->TextColor : 0xFFFFFFFF; }
+COLORREF GetTextColor(HDC DC) {
+    return DC ? DC->State()->TextColor : 0xFFFFFFFF;
+}
 
 bool GetTextMetrics(HDC DC, TTextMetric& TM) {
     if (!DC) return false;
@@ -92,7 +102,9 @@ bool TextOut(HDC DC, int X, int Y, const std::string& Text) {
 
 // --- Colours ----------------------------------------------------------------------------------------------------
 
-COLORREF GetSysColor(int Index) { return GetSysColorRef(Index); }
+COLORREF GetSysColor(int Index) {
+    return GetSysColorRef(Index);
+}
 
 COLORREF GetNearestColor(HDC DC, TColor Color) {
     (void)DC; // every surface is true colour
@@ -178,10 +190,16 @@ bool PatBlt(HDC DC, int X, int Y, int Width, int Height, uint32_t Rop) {
             detail::FillLogicalRect(*DC, r, ColorToRGB(DC->GetBrush()->GetColor()));
         return true;
     case PATINVERT:
-    case DSTINVERT: return InvertRect(DC, r);
-    case BLACKNESS: detail::FillLogicalRect(*DC, r, 0); return true;
-    case WHITENESS: detail::FillLogicalRect(*DC, r, 0xFFFFFF); return true;
-    default: return false;
+    case DSTINVERT:
+        return InvertRect(DC, r);
+    case BLACKNESS:
+        detail::FillLogicalRect(*DC, r, 0);
+        return true;
+    case WHITENESS:
+        detail::FillLogicalRect(*DC, r, 0xFFFFFF);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -189,12 +207,23 @@ namespace {
 
 bool RopToMode(uint32_t Rop, detail::BlitMode& Mode) {
     switch (Rop) {
-    case SRCCOPY: Mode = detail::BlitMode::Copy; return true;
-    case SRCPAINT: Mode = detail::BlitMode::Or; return true;
-    case SRCAND: Mode = detail::BlitMode::And; return true;
-    case SRCINVERT: Mode = detail::BlitMode::Xor; return true;
-    case NOTSRCCOPY: Mode = detail::BlitMode::NotCopy; return true;
-    default: return false;
+    case SRCCOPY:
+        Mode = detail::BlitMode::Copy;
+        return true;
+    case SRCPAINT:
+        Mode = detail::BlitMode::Or;
+        return true;
+    case SRCAND:
+        Mode = detail::BlitMode::And;
+        return true;
+    case SRCINVERT:
+        Mode = detail::BlitMode::Xor;
+        return true;
+    case NOTSRCCOPY:
+        Mode = detail::BlitMode::NotCopy;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -204,8 +233,8 @@ bool BitBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int SrcX, in
     return StretchBlt(Dest, X, Y, Width, Height, Src, SrcX, SrcY, Width, Height, Rop);
 }
 
-bool StretchBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int SrcX, int SrcY, int SrcWidth,
-                int SrcHeight, uint32_t Rop) {
+bool StretchBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int SrcX, int SrcY, int SrcWidth, int SrcHeight,
+                uint32_t Rop) {
     if (!Dest) return false;
     detail::BlitMode mode;
     if (!RopToMode(Rop, mode)) return PatBlt(Dest, X, Y, Width, Height, Rop);
@@ -217,36 +246,50 @@ bool StretchBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int SrcX
 
 // --- Regions and clipping ---------------------------------------------------------------------------------------
 
-HRGN CreateRectRgn(int Left, int Top, int Right, int Bottom) { return new TRegion(Norm(Left, Top, Right, Bottom)); }
+HRGN CreateRectRgn(int Left, int Top, int Right, int Bottom) {
+    return new TRegion(Norm(Left, Top, Right, Bottom));
+}
 
-HRGN CreateRectRgnIndirect(const TRect& R) { return CreateRectRgn(R.Left, R.Top, R.Right, R.Bottom); }
+HRGN CreateRectRgnIndirect(const TRect& R) {
+    return CreateRectRgn(R.Left, R.Top, R.Right, R.Bottom);
+}
 
 int CombineRgn(HRGN Dest, HRGN Src1, HRGN Src2, int Mode) {
     if (!Dest || !Src1 || (Mode != RGN_COPY && !Src2)) return ERROR;
     TRegion out = *Src1;
     switch (Mode) {
-    case RGN_COPY: break;
-    case RGN_AND: out.Intersect(*Src2); break;
+    case RGN_COPY:
+        break;
+    case RGN_AND:
+        out.Intersect(*Src2);
+        break;
     case RGN_OR:
-        for (const TRect& r : Src2->Rects()) out.Union(r);
+        for (const TRect& r : Src2->Rects())
+            out.Union(r);
         break;
     case RGN_DIFF:
-        for (const TRect& r : Src2->Rects()) out.Subtract(r);
+        for (const TRect& r : Src2->Rects())
+            out.Subtract(r);
         break;
     case RGN_XOR: {
         TRegion both = *Src1;
         both.Intersect(*Src2);
-        for (const TRect& r : Src2->Rects()) out.Union(r);
-        for (const TRect& r : both.Rects()) out.Subtract(r);
+        for (const TRect& r : Src2->Rects())
+            out.Union(r);
+        for (const TRect& r : both.Rects())
+            out.Subtract(r);
         break;
     }
-    default: return ERROR;
+    default:
+        return ERROR;
     }
     *Dest = out;
     return RegionKind(*Dest);
 }
 
-bool PtInRegion(HRGN Rgn, int X, int Y) { return Rgn && Rgn->Contains(X, Y); }
+bool PtInRegion(HRGN Rgn, int X, int Y) {
+    return Rgn && Rgn->Contains(X, Y);
+}
 
 int GetRgnBox(HRGN Rgn, TRect& R) {
     if (!Rgn) return ERROR;
@@ -356,7 +399,9 @@ int SetMapMode(HDC DC, int Mode) {
     return old;
 }
 
-int GetMapMode(HDC DC) { return DC ? DC->State()->Map.Mode : 0; }
+int GetMapMode(HDC DC) {
+    return DC ? DC->State()->Map.Mode : 0;
+}
 
 bool SetWindowOrgEx(HDC DC, int X, int Y, TPoint* Old) {
     if (!DC) return false;
@@ -419,13 +464,15 @@ bool GetViewportExtEx(HDC DC, TSize& S) {
 
 bool LPtoDP(HDC DC, TPoint* Points, int Count) {
     if (!DC || (!Points && Count > 0)) return false;
-    for (int i = 0; i < Count; ++i) Points[i] = DC->State()->Map.ToDevice(Points[i]);
+    for (int i = 0; i < Count; ++i)
+        Points[i] = DC->State()->Map.ToDevice(Points[i]);
     return true;
 }
 
 bool DPtoLP(HDC DC, TPoint* Points, int Count) {
     if (!DC || (!Points && Count > 0)) return false;
-    for (int i = 0; i < Count; ++i) Points[i] = DC->State()->Map.ToLogical(Points[i]);
+    for (int i = 0; i < Count; ++i)
+        Points[i] = DC->State()->Map.ToLogical(Points[i]);
     return true;
 }
 

@@ -48,9 +48,9 @@ void DrawGlyphRun(TSurface& S, const TRegion& Clip, FontResource* Font, int X, i
                   const int* Advances, TColorRef Color);
 
 enum class BlitMode {
-    Copy,        // replaces the destination (opaque source pixels)
-    Over,        // alpha-blends a source with alpha
-    Key,         // skips source pixels of the key colour
+    Copy, // replaces the destination (opaque source pixels)
+    Over, // alpha-blends a source with alpha
+    Key,  // skips source pixels of the key colour
     Or,
     And,
     Xor,

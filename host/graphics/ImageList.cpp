@@ -11,8 +11,8 @@ namespace {
 
 void CheckSide(int Value, const char* What) {
     if (Value < 1 || Value > MaxSurfaceSide)
-        throw EInvalidOperation(Format("Invalid image list %s %d: it must lie between 1 and %d", What, Value,
-                                       MaxSurfaceSide));
+        throw EInvalidOperation(
+            Format("Invalid image list %s %d: it must lie between 1 and %d", What, Value, MaxSurfaceSide));
 }
 
 } // namespace
@@ -58,7 +58,9 @@ void TCustomImageList::Change() {
     if (OnChange) OnChange(this);
 }
 
-void TCustomImageList::BeginUpdate() { ++FUpdateCount; }
+void TCustomImageList::BeginUpdate() {
+    ++FUpdateCount;
+}
 
 void TCustomImageList::EndUpdate() {
     if (FUpdateCount == 0) return;
@@ -139,7 +141,8 @@ int TCustomImageList::Add(TBitmap* Image, TBitmap* Mask) {
     if (!Image || Image->Empty()) return -1;
     const int first = GetCount();
     const int frames = std::max(1, Image->GetWidth() / FWidth);
-    for (int i = 0; i < frames; ++i) FImages.push_back(MakeImage(Image, i * FWidth, Mask, false, clNone));
+    for (int i = 0; i < frames; ++i)
+        FImages.push_back(MakeImage(Image, i * FWidth, Mask, false, clNone));
     Change();
     return first;
 }
@@ -148,7 +151,8 @@ int TCustomImageList::AddMasked(TBitmap* Image, TColor MaskColor) {
     if (!Image || Image->Empty()) return -1;
     const int first = GetCount();
     const int frames = std::max(1, Image->GetWidth() / FWidth);
-    for (int i = 0; i < frames; ++i) FImages.push_back(MakeImage(Image, i * FWidth, nullptr, true, MaskColor));
+    for (int i = 0; i < frames; ++i)
+        FImages.push_back(MakeImage(Image, i * FWidth, nullptr, true, MaskColor));
     Change();
     return first;
 }
@@ -218,8 +222,7 @@ void TCustomImageList::DoDraw(TCanvas* Canvas, const TRect& Dest, int Index, TDr
     const TSurface& src = *FImages[static_cast<size_t>(Index)].Pixels;
     const TRect all = Rect(0, 0, FWidth, FHeight);
     const TRegion whole(all);
-    if (FBkColor != clNone && Style != dsTransparent)
-        detail::FillLogicalRect(*Canvas, Dest, ColorToRGB(FBkColor));
+    if (FBkColor != clNone && Style != dsTransparent) detail::FillLogicalRect(*Canvas, Dest, ColorToRGB(FBkColor));
     if (Type == itMask) {
         // The mask itself: black where the image shows, white elsewhere.
         PSurface m = TSurface::Create(FWidth, FHeight);

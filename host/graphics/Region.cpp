@@ -11,7 +11,8 @@ TRegion::TRegion(const TRect& R) {
 
 TRect TRegion::Bounds() const {
     TRect b;
-    for (const TRect& r : FRects) b = UnionRect(b, r);
+    for (const TRect& r : FRects)
+        b = UnionRect(b, r);
     return b;
 }
 
@@ -66,13 +67,15 @@ void TRegion::Union(const TRect& R) {
     if (R.IsEmpty()) return;
     // Keep the rectangles disjoint: add only the parts of R not yet covered.
     TRegion rest(R);
-    for (const TRect& r : FRects) rest.Subtract(r);
+    for (const TRect& r : FRects)
+        rest.Subtract(r);
     FRects.insert(FRects.end(), rest.FRects.begin(), rest.FRects.end());
     Normalize();
 }
 
 void TRegion::Offset(int DX, int DY) {
-    for (TRect& r : FRects) OffsetRect(r, DX, DY);
+    for (TRect& r : FRects)
+        OffsetRect(r, DX, DY);
 }
 
 void TRegion::Normalize() {

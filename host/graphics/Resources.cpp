@@ -37,7 +37,8 @@ std::vector<std::string> ResourceNames() {
     Registry& r = Resources();
     std::lock_guard<std::mutex> g(r.Lock);
     std::vector<std::string> names;
-    for (const auto& e : r.Entries) names.push_back(e.first);
+    for (const auto& e : r.Entries)
+        names.push_back(e.first);
     return names;
 }
 

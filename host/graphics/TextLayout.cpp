@@ -31,7 +31,8 @@ void EndEllipsis(detail::FontResource* F, Line& L, int Width, int TabWidth) {
     const int dots = LineWidth(F, U"...", 0);
     std::u32string_view t = L.Text;
     size_t n = t.size();
-    while (n > 0 && LineWidth(F, t.substr(0, n), TabWidth) + dots > Width) --n;
+    while (n > 0 && LineWidth(F, t.substr(0, n), TabWidth) + dots > Width)
+        --n;
     L.Text = std::u32string(t.substr(0, n)) + U"...";
     if (L.Mnemonic >= static_cast<int>(n)) L.Mnemonic = -1;
 }
@@ -65,7 +66,8 @@ void WrapParagraph(detail::FontResource* F, const Line& P, int Width, int TabWid
         } else {
             // No space to break at: the word runs to its end on this line.
             size_t wordEnd = end;
-            while (wordEnd < t.size() && t[wordEnd] != U' ') ++wordEnd;
+            while (wordEnd < t.size() && t[wordEnd] != U' ')
+                ++wordEnd;
             l.Text = t.substr(start, wordEnd - start);
             next = wordEnd < t.size() ? wordEnd + 1 : wordEnd;
         }
@@ -118,11 +120,13 @@ int DrawText(HDC DC, const std::string& Text, TRect& R, unsigned Format) {
 
     std::vector<Line> lines;
     if ((Format & DT_WORDBREAK) && !single)
-        for (const Line& p : paras) WrapParagraph(font, p, std::max(0, width), tabWidth, lines);
+        for (const Line& p : paras)
+            WrapParagraph(font, p, std::max(0, width), tabWidth, lines);
     else
         lines = std::move(paras);
     if (Format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS))
-        for (Line& l : lines) EndEllipsis(font, l, std::max(0, width), tabWidth);
+        for (Line& l : lines)
+            EndEllipsis(font, l, std::max(0, width), tabWidth);
 
     if (chars.empty()) {
         if (Format & DT_CALCRECT) {
@@ -134,7 +138,8 @@ int DrawText(HDC DC, const std::string& Text, TRect& R, unsigned Format) {
     const int total = static_cast<int>(lines.size()) * lineHeight;
     if (Format & DT_CALCRECT) {
         int widest = 0;
-        for (const Line& l : lines) widest = std::max(widest, LineWidth(font, l.Text, tabWidth));
+        for (const Line& l : lines)
+            widest = std::max(widest, LineWidth(font, l.Text, tabWidth));
         R.Right = R.Left + widest;
         R.Bottom = R.Top + total;
         return total;
@@ -170,12 +175,14 @@ int DrawText(HDC DC, const std::string& Text, TRect& R, unsigned Format) {
         else if (Format & DT_RIGHT)
             x = R.Right - w;
         std::string utf8;
-        for (char32_t c : l.Text) detail::AppendUtf8(utf8, c == U'\t' ? U' ' : c);
+        for (char32_t c : l.Text)
+            detail::AppendUtf8(utf8, c == U'\t' ? U' ' : c);
         // Right-to-left text on a mirrored canvas is placed by its right end.
-        detail::ExtTextOutImpl(*DC, rtl && mirrored ? x + w : x, y, options, &R, utf8, dx.empty() ? nullptr : dx.data());
+        detail::ExtTextOutImpl(*DC, rtl && mirrored ? x + w : x, y, options, &R, utf8,
+                               dx.empty() ? nullptr : dx.data());
         if (l.Mnemonic >= 0 && l.Mnemonic < static_cast<int>(l.Text.size())) {
-            const int ux = x + LineWidth(font, std::u32string_view(l.Text).substr(0, static_cast<size_t>(l.Mnemonic)),
-                                         tabWidth);
+            const int ux =
+                x + LineWidth(font, std::u32string_view(l.Text).substr(0, static_cast<size_t>(l.Mnemonic)), tabWidth);
             const int uw = detail::GlyphAdvance(font, l.Text[static_cast<size_t>(l.Mnemonic)]);
             TRect u = Rect(ux, y + tm.tmAscent + 1, ux + uw, y + tm.tmAscent + 2);
             if (!(Format & DT_NOCLIP)) IntersectRect(u, u, R);

@@ -44,10 +44,18 @@ void Arrow(HDC DC, const TRect& R, int Direction, TColorRef C) {
     const int cx = R.Left + R.Width() / 2, cy = R.Top + R.Height() / 2;
     for (int i = 0; i < h; ++i) {
         switch (Direction) {
-        case 0: Fill(DC, Rect(cx - i, cy - h / 2 + i, cx + i + 1, cy - h / 2 + i + 1), C); break;
-        case 1: Fill(DC, Rect(cx - i, cy + (h - 1) / 2 - i, cx + i + 1, cy + (h - 1) / 2 - i + 1), C); break;
-        case 2: Fill(DC, Rect(cx - h / 2 + i, cy - i, cx - h / 2 + i + 1, cy + i + 1), C); break;
-        default: Fill(DC, Rect(cx + (h - 1) / 2 - i, cy - i, cx + (h - 1) / 2 - i + 1, cy + i + 1), C); break;
+        case 0:
+            Fill(DC, Rect(cx - i, cy - h / 2 + i, cx + i + 1, cy - h / 2 + i + 1), C);
+            break;
+        case 1:
+            Fill(DC, Rect(cx - i, cy + (h - 1) / 2 - i, cx + i + 1, cy + (h - 1) / 2 - i + 1), C);
+            break;
+        case 2:
+            Fill(DC, Rect(cx - h / 2 + i, cy - i, cx - h / 2 + i + 1, cy + i + 1), C);
+            break;
+        default:
+            Fill(DC, Rect(cx + (h - 1) / 2 - i, cy - i, cx + (h - 1) / 2 - i + 1, cy + i + 1), C);
+            break;
         }
     }
 }
@@ -55,26 +63,40 @@ void Arrow(HDC DC, const TRect& R, int Direction, TColorRef C) {
 void Tick(HDC DC, const TRect& Box, TColorRef C) {
     const int x0 = Box.Left + (Box.Width() - 7) / 2, y0 = Box.Top + (Box.Height() - 7) / 2;
     static constexpr int Tops[7] = {2, 3, 4, 3, 2, 1, 0};
-    for (int i = 0; i < 7; ++i) Fill(DC, Rect(x0 + i, y0 + Tops[i], x0 + i + 1, y0 + Tops[i] + 3), C);
+    for (int i = 0; i < 7; ++i)
+        Fill(DC, Rect(x0 + i, y0 + Tops[i], x0 + i + 1, y0 + Tops[i] + 3), C);
 }
 
 void DrawButton(HDC DC, int O, const TRect& R) {
     if (O >= tbPushButtonNormal && O <= tbPushButtonDefaulted) {
         switch (O) {
-        case tbPushButtonHot: Box(DC, R, HotFill, HotBorder); break;
-        case tbPushButtonPressed: Box(DC, R, PressedFill, PressedBorder); break;
-        case tbPushButtonDisabled: Box(DC, R, DisabledFill, DisabledBorder); break;
-        case tbPushButtonDefaulted: Box(DC, R, FaceFill, HotBorder); break;
-        default: Box(DC, R, FaceFill, FaceBorder); break;
+        case tbPushButtonHot:
+            Box(DC, R, HotFill, HotBorder);
+            break;
+        case tbPushButtonPressed:
+            Box(DC, R, PressedFill, PressedBorder);
+            break;
+        case tbPushButtonDisabled:
+            Box(DC, R, DisabledFill, DisabledBorder);
+            break;
+        case tbPushButtonDefaulted:
+            Box(DC, R, FaceFill, HotBorder);
+            break;
+        default:
+            Box(DC, R, FaceFill, FaceBorder);
+            break;
         }
         return;
     }
     if (O >= tbRadioButtonUncheckedNormal && O <= tbCheckBoxMixedDisabled) {
         const bool radio = O <= tbRadioButtonCheckedDisabled;
         const int base = radio ? tbRadioButtonUncheckedNormal : tbCheckBoxUncheckedNormal;
-        const int kind = (O - base) / 4; // 0 unchecked, 1 checked, 2 mixed
+        const int kind = (O - base) / 4;  // 0 unchecked, 1 checked, 2 mixed
         const int state = (O - base) % 4; // 0 normal, 1 hot, 2 pressed, 3 disabled
-        const TColorRef border = state == 1 ? HotBorder : state == 2 ? PressedBorder : state == 3 ? DisabledBorder : Ink;
+        const TColorRef border = state == 1   ? HotBorder
+                                 : state == 2 ? PressedBorder
+                                 : state == 3 ? DisabledBorder
+                                              : Ink;
         const TColorRef inside = state == 2 ? PressedFill : state == 3 ? RGB(230, 230, 230) : RGB(255, 255, 255);
         const TColorRef mark = state == 3 ? DisabledInk : state == 0 ? Ink : border;
         const TRect b = Centered(R, std::min(13, R.Width()), std::min(13, R.Height()));
@@ -134,16 +156,28 @@ void DrawToolBar(HDC DC, int O, const TRect& R) {
     }
     int state = 0;
     bool drop = false;
-    if (O >= ttbButtonNormal && O <= ttbButtonCheckedHot) state = O - ttbButtonNormal;
-    else if (O >= ttbDropDownButtonNormal && O <= ttbDropDownButtonCheckedHot) state = O - ttbDropDownButtonNormal, drop = true;
-    else if (O >= ttbSplitButtonNormal && O <= ttbSplitButtonCheckedHot) state = O - ttbSplitButtonNormal;
+    if (O >= ttbButtonNormal && O <= ttbButtonCheckedHot)
+        state = O - ttbButtonNormal;
+    else if (O >= ttbDropDownButtonNormal && O <= ttbDropDownButtonCheckedHot)
+        state = O - ttbDropDownButtonNormal, drop = true;
+    else if (O >= ttbSplitButtonNormal && O <= ttbSplitButtonCheckedHot)
+        state = O - ttbSplitButtonNormal;
     // 0 normal, 1 hot, 2 pressed, 3 disabled, 4 checked, 5 checked hot
     switch (state) {
-    case 1: Box(DC, R, HotFill, HotBorder); break;
-    case 2: Box(DC, R, PressedFill, PressedBorder); break;
-    case 4: Box(DC, R, PressedFill, HotBorder); break;
-    case 5: Box(DC, R, PressedFill, PressedBorder); break;
-    default: break; // normal and disabled tool bar buttons show what is beneath them
+    case 1:
+        Box(DC, R, HotFill, HotBorder);
+        break;
+    case 2:
+        Box(DC, R, PressedFill, PressedBorder);
+        break;
+    case 4:
+        Box(DC, R, PressedFill, HotBorder);
+        break;
+    case 5:
+        Box(DC, R, PressedFill, PressedBorder);
+        break;
+    default:
+        break; // normal and disabled tool bar buttons show what is beneath them
     }
     if (drop) Arrow(DC, Rect(R.Right - 10, R.Top, R.Right, R.Bottom), 1, state == 3 ? DisabledInk : Ink);
 }
@@ -172,16 +206,22 @@ void DrawScrollBar(HDC DC, int O, const TRect& R) {
     const int dir = (O - tsArrowBtnUpNormal) / 4; // up, down, left, right
     const int state = (O - tsArrowBtnUpNormal) % 4;
     const TColorRef fill = state == 1 ? RGB(218, 218, 218) : state == 2 ? RGB(96, 96, 96) : RGB(240, 240, 240);
-    const TColorRef glyph = state == 2 ? RGB(255, 255, 255) : state == 3 ? DisabledBorder : state == 1 ? Ink : RGB(96, 96, 96);
+    const TColorRef glyph = state == 2   ? RGB(255, 255, 255)
+                            : state == 3 ? DisabledBorder
+                            : state == 1 ? Ink
+                                         : RGB(96, 96, 96);
     Fill(DC, R, fill);
     Arrow(DC, R, dir, glyph);
 }
 
 void DrawComboBox(HDC DC, int O, const TRect& R) {
     const int state = O >= tcDropDownButtonNormal ? O - tcDropDownButtonNormal : 0;
-    if (state == 1) Box(DC, R, HotFill, HotBorder);
-    else if (state == 2) Box(DC, R, PressedFill, PressedBorder);
-    else Fill(DC, R, state == 3 ? DisabledFill : RGB(255, 255, 255));
+    if (state == 1)
+        Box(DC, R, HotFill, HotBorder);
+    else if (state == 2)
+        Box(DC, R, PressedFill, PressedBorder);
+    else
+        Fill(DC, R, state == 3 ? DisabledFill : RGB(255, 255, 255));
     Arrow(DC, R, 1, state == 3 ? DisabledInk : Ink);
 }
 
@@ -198,7 +238,8 @@ TThemedElementDetails Details(TThemedElement E, int Ordinal, int Part, int State
 
 TThemedElementDetails TThemeServices::GetElementDetails(TThemedButton D) const {
     const int o = D;
-    if (o >= tbPushButtonNormal && o <= tbPushButtonDefaulted) return Details(teButton, o, 1, o - tbPushButtonNormal + 1);
+    if (o >= tbPushButtonNormal && o <= tbPushButtonDefaulted)
+        return Details(teButton, o, 1, o - tbPushButtonNormal + 1);
     if (o >= tbRadioButtonUncheckedNormal && o <= tbRadioButtonCheckedDisabled)
         return Details(teButton, o, 2, o - tbRadioButtonUncheckedNormal + 1);
     if (o >= tbCheckBoxUncheckedNormal && o <= tbCheckBoxMixedDisabled)
@@ -248,12 +289,24 @@ void TThemeServices::DrawElement(TCanvas* DC, const TThemedElementDetails& D, co
     const int saved = SaveDC(DC);
     if (ClipRect) IntersectClipRect(DC, ClipRect->Left, ClipRect->Top, ClipRect->Right, ClipRect->Bottom);
     switch (D.Element) {
-    case teButton: DrawButton(DC, D.Ordinal, R); break;
-    case teComboBox: DrawComboBox(DC, D.Ordinal, R); break;
-    case teHeader: DrawHeader(DC, D.Ordinal, R); break;
-    case teScrollBar: DrawScrollBar(DC, D.Ordinal, R); break;
-    case teTab: DrawTab(DC, D.Ordinal, R); break;
-    case teToolBar: DrawToolBar(DC, D.Ordinal, R); break;
+    case teButton:
+        DrawButton(DC, D.Ordinal, R);
+        break;
+    case teComboBox:
+        DrawComboBox(DC, D.Ordinal, R);
+        break;
+    case teHeader:
+        DrawHeader(DC, D.Ordinal, R);
+        break;
+    case teScrollBar:
+        DrawScrollBar(DC, D.Ordinal, R);
+        break;
+    case teTab:
+        DrawTab(DC, D.Ordinal, R);
+        break;
+    case teToolBar:
+        DrawToolBar(DC, D.Ordinal, R);
+        break;
     }
     RestoreDC(DC, saved);
 }
@@ -262,10 +315,17 @@ TRect TThemeServices::ContentRect(TCanvas* DC, const TThemedElementDetails& D, c
     (void)DC;
     TRect r = BoundingRect;
     switch (D.Element) {
-    case teHeader: InflateRect(r, -3, -1); break;
-    case teTab: InflateRect(r, -3, -2); break;
-    case teScrollBar: break;
-    default: InflateRect(r, -2, -2); break;
+    case teHeader:
+        InflateRect(r, -3, -1);
+        break;
+    case teTab:
+        InflateRect(r, -3, -2);
+        break;
+    case teScrollBar:
+        break;
+    default:
+        InflateRect(r, -2, -2);
+        break;
     }
     if (r.Right < r.Left) r.Right = r.Left;
     if (r.Bottom < r.Top) r.Bottom = r.Top;
@@ -275,14 +335,13 @@ TRect TThemeServices::ContentRect(TCanvas* DC, const TThemedElementDetails& D, c
 void TThemeServices::DrawText(TCanvas* DC, const TThemedElementDetails& D, const std::string& Text, const TRect& R,
                               unsigned Flags) const {
     if (!DC) return;
-    const bool disabled = (D.Element == teButton && (D.Ordinal == tbPushButtonDisabled ||
-                                                     (D.Ordinal >= tbRadioButtonUncheckedNormal &&
-                                                      D.Ordinal <= tbCheckBoxMixedDisabled &&
-                                                      ((D.Ordinal - tbRadioButtonUncheckedNormal) % 4) == 3))) ||
-                          (D.Element == teTab && D.Ordinal == ttTabItemDisabled) ||
-                          (D.Element == teToolBar && (D.Ordinal == ttbButtonDisabled ||
-                                                      D.Ordinal == ttbDropDownButtonDisabled ||
-                                                      D.Ordinal == ttbSplitButtonDisabled));
+    const bool disabled =
+        (D.Element == teButton && (D.Ordinal == tbPushButtonDisabled ||
+                                   (D.Ordinal >= tbRadioButtonUncheckedNormal && D.Ordinal <= tbCheckBoxMixedDisabled &&
+                                    ((D.Ordinal - tbRadioButtonUncheckedNormal) % 4) == 3))) ||
+        (D.Element == teTab && D.Ordinal == ttTabItemDisabled) ||
+        (D.Element == teToolBar && (D.Ordinal == ttbButtonDisabled || D.Ordinal == ttbDropDownButtonDisabled ||
+                                    D.Ordinal == ttbSplitButtonDisabled));
     const int saved = SaveDC(DC);
     SetBkMode(DC, TRANSPARENT);
     if (disabled) SetTextColor(DC, GetSysColorRef(COLOR_GRAYTEXT));

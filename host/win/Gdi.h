@@ -189,8 +189,8 @@ bool PatBlt(HDC DC, int X, int Y, int Width, int Height, uint32_t Rop);
 // Copies (SRCCOPY; SRCPAINT = or, SRCAND = and, SRCINVERT = xor, NOTSRCCOPY) from Src to Dest.
 bool BitBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int SrcX, int SrcY, uint32_t Rop);
 // As BitBlt, scaled; a negative width or height mirrors.
-bool StretchBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int SrcX, int SrcY, int SrcWidth,
-                int SrcHeight, uint32_t Rop);
+bool StretchBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int SrcX, int SrcY, int SrcWidth, int SrcHeight,
+                uint32_t Rop);
 
 // --- Clipping ---------------------------------------------------------------------------------------------------
 constexpr int ERROR = 0;

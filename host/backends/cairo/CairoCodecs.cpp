@@ -17,8 +17,9 @@ uint32_t Le32(const uint8_t* p) {
 }
 
 void CheckDimensions(int64_t W, int64_t H, const char* Kind) {
-    if (W <= 0 || H <= 0) throw EInvalidGraphic(Format("Invalid %s image: size %lldx%lld", Kind,
-                                                       static_cast<long long>(W), static_cast<long long>(H)));
+    if (W <= 0 || H <= 0)
+        throw EInvalidGraphic(
+            Format("Invalid %s image: size %lldx%lld", Kind, static_cast<long long>(W), static_cast<long long>(H)));
     if (W > MaxSurfaceSide || H > MaxSurfaceSide)
         throw EOutOfResources(Format("%s image of %lldx%lld pixels refused: each side is limited to %d pixels", Kind,
                                      static_cast<long long>(W), static_cast<long long>(H), MaxSurfaceSide));
@@ -148,9 +149,12 @@ PSurface DecodeImage(const void* Data, size_t Size, bool& HasAlpha) {
     HasAlpha = false;
     if (!Data || Size == 0) throw EInvalidGraphic("Invalid picture: there is no data");
     switch (SniffImage(Data, Size)) {
-    case ImageFormat::PNG: return DecodePNG(Data, Size, HasAlpha);
-    case ImageFormat::BMP: return DecodeBMP(Data, Size, HasAlpha);
-    default: throw EInvalidGraphic("Unknown picture format: the data is neither PNG nor bitmap");
+    case ImageFormat::PNG:
+        return DecodePNG(Data, Size, HasAlpha);
+    case ImageFormat::BMP:
+        return DecodeBMP(Data, Size, HasAlpha);
+    default:
+        throw EInvalidGraphic("Unknown picture format: the data is neither PNG nor bitmap");
     }
 }
 
@@ -214,7 +218,8 @@ std::vector<uint8_t> EncodeBMP(const TSurface& S, bool WithAlpha) {
             v.push_back(static_cast<uint8_t>(GetRValue(c)));
             if (WithAlpha) v.push_back(static_cast<uint8_t>(p >> 24));
         }
-        while (v.size() - start < rowSize) v.push_back(0);
+        while (v.size() - start < rowSize)
+            v.push_back(0);
     }
     return v;
 }

@@ -145,17 +145,17 @@ FontResource* ResolveFont(const std::string& Name, int Height, TFontStyles Style
         FcPatternDestroy(match);
     } else {
         // No packaged face at all: Cairo's own choice, so that text still measures and draws.
-        res->Face = cairo_toy_font_face_create("sans-serif", Style.Contains(fsItalic) ? CAIRO_FONT_SLANT_ITALIC
-                                                                                      : CAIRO_FONT_SLANT_NORMAL,
-                                               Style.Contains(fsBold) ? CAIRO_FONT_WEIGHT_BOLD
-                                                                      : CAIRO_FONT_WEIGHT_NORMAL);
+        res->Face = cairo_toy_font_face_create(
+            "sans-serif", Style.Contains(fsItalic) ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+            Style.Contains(fsBold) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     }
     res->Family = family;
 
     // Positive heights are cell heights (em + internal leading): find the em size from the face's units.
     double em = 11;
     cairo_scaled_font_t* probe = MakeScaled(res->Face, 64);
-    FaceUnits u = cairo_scaled_font_status(probe) == CAIRO_STATUS_SUCCESS && fromFontconfig ? ReadUnits(probe) : FaceUnits{};
+    FaceUnits u =
+        cairo_scaled_font_status(probe) == CAIRO_STATUS_SUCCESS && fromFontconfig ? ReadUnits(probe) : FaceUnits{};
     cairo_scaled_font_destroy(probe);
     if (Height < 0)
         em = -static_cast<double>(Height);
@@ -208,7 +208,8 @@ const GlyphInfo& FontResource::Glyph(char32_t C) {
     if (C < 128) {
         if (!AsciiReady) {
             FT_Face face = cairo_ft_scaled_font_lock_face(Scaled);
-            for (char32_t c = 0; c < 128; ++c) Ascii[c] = measure(face, c);
+            for (char32_t c = 0; c < 128; ++c)
+                Ascii[c] = measure(face, c);
             if (face) cairo_ft_scaled_font_unlock_face(Scaled);
             AsciiReady = true;
         }
@@ -222,11 +223,19 @@ const GlyphInfo& FontResource::Glyph(char32_t C) {
     return Others.emplace(C, g).first->second;
 }
 
-const TTextMetric& FontMetrics(const FontResource* Font) { return Font->Metrics; }
-const std::string& FontFamily(const FontResource* Font) { return Font->Family; }
-TFontStyles FontStyle(const FontResource* Font) { return Font->Style; }
+const TTextMetric& FontMetrics(const FontResource* Font) {
+    return Font->Metrics;
+}
+const std::string& FontFamily(const FontResource* Font) {
+    return Font->Family;
+}
+TFontStyles FontStyle(const FontResource* Font) {
+    return Font->Style;
+}
 
-int GlyphAdvance(FontResource* Font, char32_t C) { return Font->Glyph(C).Advance; }
+int GlyphAdvance(FontResource* Font, char32_t C) {
+    return Font->Glyph(C).Advance;
+}
 
 int TextWidth(FontResource* Font, std::string_view Utf8) {
     int w = 0;
@@ -244,7 +253,8 @@ int TextWidth(FontResource* Font, std::string_view Utf8) {
 
 int TextWidth(FontResource* Font, std::u32string_view Text) {
     int w = 0;
-    for (char32_t c : Text) w += Font->Glyph(c).Advance;
+    for (char32_t c : Text)
+        w += Font->Glyph(c).Advance;
     return w;
 }
 

@@ -19,7 +19,8 @@ void CheckSize(int Width, int Height) {
     if (Width < 0 || Height < 0)
         throw EInvalidOperation(Format("Invalid surface size %dx%d: sides cannot be negative", Width, Height));
     if (Width > MaxSurfaceSide || Height > MaxSurfaceSide)
-        throw EOutOfResources(Format("Surface of %dx%d pixels refused: each side is limited to %d pixels", Width, Height, MaxSurfaceSide));
+        throw EOutOfResources(Format("Surface of %dx%d pixels refused: each side is limited to %d pixels", Width,
+                                     Height, MaxSurfaceSide));
 }
 
 } // namespace
@@ -107,9 +108,11 @@ void TSurface::Scroll(const TRect& R, int DX, int DY, const TRect& Clip) {
                      &FPixels[static_cast<size_t>(y - DY) * FWidth + dst.Left - DX], static_cast<size_t>(w) * 4);
     };
     if (DY > 0)
-        for (int y = dst.Bottom - 1; y >= dst.Top; --y) row(y);
+        for (int y = dst.Bottom - 1; y >= dst.Top; --y)
+            row(y);
     else
-        for (int y = dst.Top; y < dst.Bottom; ++y) row(y);
+        for (int y = dst.Top; y < dst.Bottom; ++y)
+            row(y);
     MarkDirty();
 }
 
@@ -132,8 +135,8 @@ void SurfaceImpl::Reset(uint32_t* Pixels, int Width, int Height) {
     Cr = nullptr;
     Surface = nullptr;
     if (Width <= 0 || Height <= 0) return;
-    Surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(Pixels), CAIRO_FORMAT_ARGB32,
-                                                  Width, Height, Width * 4);
+    Surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(Pixels), CAIRO_FORMAT_ARGB32, Width,
+                                                  Height, Width * 4);
     Cr = cairo_create(Surface);
 }
 
@@ -145,7 +148,8 @@ SurfaceImpl::~SurfaceImpl() {
 bool ApplyClip(cairo_t* Cr, const TRegion& Clip) {
     cairo_reset_clip(Cr);
     if (Clip.IsEmpty()) return false;
-    for (const TRect& r : Clip.Rects()) cairo_rectangle(Cr, r.Left, r.Top, r.Width(), r.Height());
+    for (const TRect& r : Clip.Rects())
+        cairo_rectangle(Cr, r.Left, r.Top, r.Width(), r.Height());
     cairo_clip(Cr);
     return true;
 }
@@ -170,8 +174,7 @@ TColorRef PixelToColor(uint32_t P) {
 
 namespace {
 
-template <typename F>
-void ForEachClipped(const TSurface& S, const TRegion& Clip, const TRect& R, F&& Fn) {
+template <typename F> void ForEachClipped(const TSurface& S, const TRegion& Clip, const TRect& R, F&& Fn) {
     TRect full;
     if (!IntersectRect(full, R, Rect(0, 0, S.Width(), S.Height()))) return;
     for (const TRect& c : Clip.Rects()) {
@@ -191,8 +194,8 @@ void FillRect(TSurface& S, const TRegion& Clip, const TRect& R, TColorRef Color)
     bool touched = false;
     Flush(S);
     ForEachClipped(S, Clip, R, [&](const TRect& r) {
-        for (int y = r.Top; y < r.Bottom; ++y) std::fill_n(S.Pixels() + static_cast<size_t>(y) * S.Width() + r.Left,
-                                                           r.Width(), px);
+        for (int y = r.Top; y < r.Bottom; ++y)
+            std::fill_n(S.Pixels() + static_cast<size_t>(y) * S.Width() + r.Left, r.Width(), px);
         touched = true;
     });
     if (touched) S.MarkDirty();
@@ -232,8 +235,8 @@ void BlendRect(TSurface& S, const TRegion& Clip, const TRect& R, TColorRef Color
                 auto mix = [&](uint32_t ch, uint32_t c) {
                     return (ch * (255 - Alpha) + (c * a / 255) * Alpha + 127) / 255;
                 };
-                row[x] = (a << 24) | (mix((p >> 16) & 0xFF, cr) << 16) | (mix((p >> 8) & 0xFF, cg) << 8) |
-                         mix(p & 0xFF, cb);
+                row[x] =
+                    (a << 24) | (mix((p >> 16) & 0xFF, cr) << 16) | (mix((p >> 8) & 0xFF, cg) << 8) | mix(p & 0xFF, cb);
             }
         }
         touched = true;
@@ -294,7 +297,9 @@ void Blit(TSurface& Dst, const TRegion& Clip, const TSurface& Src, const TRect& 
                 const uint32_t s = srow[sx];
                 uint32_t& d = drow[x];
                 switch (Mode) {
-                case BlitMode::Copy: d = s; break;
+                case BlitMode::Copy:
+                    d = s;
+                    break;
                 case BlitMode::Over: {
                     const uint32_t a = s >> 24;
                     if (a == 255) {
@@ -312,10 +317,18 @@ void Blit(TSurface& Dst, const TRegion& Clip, const TSurface& Src, const TRect& 
                 case BlitMode::Key:
                     if ((s >> 24) != 0 && PixelToColor(s) != Key) d = s | 0xFF000000u;
                     break;
-                case BlitMode::Or: d = 0xFF000000u | (d | s); break;
-                case BlitMode::And: d = 0xFF000000u | (d & s); break;
-                case BlitMode::Xor: d = 0xFF000000u | ((d ^ s) & 0xFFFFFF); break;
-                case BlitMode::NotCopy: d = 0xFF000000u | (~s & 0xFFFFFF); break;
+                case BlitMode::Or:
+                    d = 0xFF000000u | (d | s);
+                    break;
+                case BlitMode::And:
+                    d = 0xFF000000u | (d & s);
+                    break;
+                case BlitMode::Xor:
+                    d = 0xFF000000u | ((d ^ s) & 0xFFFFFF);
+                    break;
+                case BlitMode::NotCopy:
+                    d = 0xFF000000u | (~s & 0xFFFFFF);
+                    break;
                 }
             }
         }
@@ -337,7 +350,8 @@ void DrawGlyphRun(TSurface& S, const TRegion& Clip, FontResource* Font, int X, i
     int x = X;
     for (size_t i = 0; i < Text.size(); ++i) {
         const GlyphInfo& g = Font->Glyph(Text[i]);
-        if (Text[i] >= 32) glyphs.push_back(cairo_glyph_t{g.Index, static_cast<double>(x), static_cast<double>(baseline)});
+        if (Text[i] >= 32)
+            glyphs.push_back(cairo_glyph_t{g.Index, static_cast<double>(x), static_cast<double>(baseline)});
         x += Advances ? Advances[i] : g.Advance;
     }
     const bool lines = Font->Style.Contains(fsUnderline) || Font->Style.Contains(fsStrikeOut);

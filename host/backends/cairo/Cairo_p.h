@@ -29,9 +29,9 @@ struct FontResource {
     cairo_scaled_font_t* Scaled = nullptr;
     TTextMetric Metrics;
     double EmPixels = 11;
-    int UnderlinePos = 0;       // below the baseline, pixels
+    int UnderlinePos = 0; // below the baseline, pixels
     int UnderlineThickness = 1;
-    int StrikePos = 0;          // above the baseline, pixels
+    int StrikePos = 0; // above the baseline, pixels
     std::array<GlyphInfo, 128> Ascii{};
     bool AsciiReady = false;
     std::unordered_map<char32_t, GlyphInfo> Others;

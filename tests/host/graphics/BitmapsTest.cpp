@@ -17,7 +17,8 @@ namespace {
 std::unique_ptr<TBitmap> Pattern() {
     auto b = std::make_unique<TBitmap>(3, 2);
     const TColor colours[6] = {clRed, clLime, clBlue, clWhite, clBlack, clOlive};
-    for (int i = 0; i < 6; ++i) b->GetCanvas()->SetPixel(i % 3, i / 3, colours[i]);
+    for (int i = 0; i < 6; ++i)
+        b->GetCanvas()->SetPixel(i % 3, i / 3, colours[i]);
     return b;
 }
 
@@ -25,7 +26,8 @@ void ExpectPattern(TBitmap& b) {
     ASSERT_EQ(b.GetWidth(), 3);
     ASSERT_EQ(b.GetHeight(), 2);
     const TColor colours[6] = {clRed, clLime, clBlue, clWhite, clBlack, clOlive};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(b.Surface()->GetPixel(i % 3, i / 3), colours[i]) << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(b.Surface()->GetPixel(i % 3, i / 3), colours[i]) << i;
 }
 
 std::vector<uint8_t> Bytes(TBitmap& b) {
@@ -144,11 +146,12 @@ TEST(Bitmaps, CorruptDataRaisesInvalidGraphicAndChangesNothing) {
     const std::vector<uint8_t> png = pngStream.Bytes();
 
     std::vector<std::vector<uint8_t>> bad;
-    bad.push_back({'x', 'y', 'z'});                                       // unknown format
-    bad.push_back(std::vector<uint8_t>(png.begin(), png.begin() + 20));   // truncated PNG
-    bad.push_back(std::vector<uint8_t>(bmp.begin(), bmp.begin() + 30));   // truncated bitmap
+    bad.push_back({'x', 'y', 'z'});                                     // unknown format
+    bad.push_back(std::vector<uint8_t>(png.begin(), png.begin() + 20)); // truncated PNG
+    bad.push_back(std::vector<uint8_t>(bmp.begin(), bmp.begin() + 30)); // truncated bitmap
     std::vector<uint8_t> flipped = png;
-    for (size_t i = 40; i < flipped.size() - 12; ++i) flipped[i] ^= 0x5A; // damaged compressed data
+    for (size_t i = 40; i < flipped.size() - 12; ++i)
+        flipped[i] ^= 0x5A; // damaged compressed data
     bad.push_back(flipped);
     std::vector<uint8_t> badHeader = bmp;
     badHeader[28] = 7; // seven bits per pixel
@@ -222,7 +225,8 @@ TEST(Pictures, AssignFromBitmapsGraphicsAndStoredData) {
     ExpectPattern(*fromBlob.GetBitmap());
     std::vector<uint8_t> withHeader = {1, 0, 0, 1, 0, 0, 0, 0};
     const uint32_t size = static_cast<uint32_t>(blob.Data.size());
-    for (int i = 0; i < 4; ++i) withHeader[4 + i] = static_cast<uint8_t>(size >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        withHeader[4 + i] = static_cast<uint8_t>(size >> (8 * i));
     withHeader.insert(withHeader.end(), blob.Data.begin(), blob.Data.end());
     blob.Data = withHeader;
     TPicture fromHeader;

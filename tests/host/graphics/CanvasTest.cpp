@@ -107,7 +107,8 @@ TEST(Canvas, TextOutPlacesTheTextBoxAtTheReferencePoint) {
 }
 
 TEST(Canvas, DrawEdgeRingsColoursAndSides) {
-    const TColor hi = static_cast<TColor>(ColorToRGB(clBtnHighlight)), sh = static_cast<TColor>(ColorToRGB(clBtnShadow));
+    const TColor hi = static_cast<TColor>(ColorToRGB(clBtnHighlight)),
+                 sh = static_cast<TColor>(ColorToRGB(clBtnShadow));
     const TColor face = static_cast<TColor>(ColorToRGB(clBtnFace));
     const TColor dk = static_cast<TColor>(ColorToRGB(cl3DDkShadow)), lt = static_cast<TColor>(ColorToRGB(cl3DLight));
     {
@@ -115,17 +116,17 @@ TEST(Canvas, DrawEdgeRingsColoursAndSides) {
         TRect r = Rect(2, 2, 12, 10);
         DrawEdge(b->GetCanvas(), r, BDR_RAISEDINNER, BF_RECT);
         const TSurface& s = *b->Surface();
-        EXPECT_EQ(s.GetPixel(2, 2), hi);   // top-left corner
-        EXPECT_EQ(s.GetPixel(6, 2), hi);   // top
-        EXPECT_EQ(s.GetPixel(2, 6), hi);   // left
-        EXPECT_EQ(s.GetPixel(11, 9), sh);  // bottom-right corner
-        EXPECT_EQ(s.GetPixel(6, 9), sh);   // bottom
-        EXPECT_EQ(s.GetPixel(11, 5), sh);  // right
-        EXPECT_EQ(s.GetPixel(11, 2), sh);  // the bottom-right colour owns the shared corners
+        EXPECT_EQ(s.GetPixel(2, 2), hi);  // top-left corner
+        EXPECT_EQ(s.GetPixel(6, 2), hi);  // top
+        EXPECT_EQ(s.GetPixel(2, 6), hi);  // left
+        EXPECT_EQ(s.GetPixel(11, 9), sh); // bottom-right corner
+        EXPECT_EQ(s.GetPixel(6, 9), sh);  // bottom
+        EXPECT_EQ(s.GetPixel(11, 5), sh); // right
+        EXPECT_EQ(s.GetPixel(11, 2), sh); // the bottom-right colour owns the shared corners
         EXPECT_EQ(s.GetPixel(2, 9), sh);
         EXPECT_EQ(s.GetPixel(3, 3), clRed); // one ring only, the middle untouched
         EXPECT_EQ(s.GetPixel(12, 10), clRed);
-        EXPECT_EQ(r, Rect(2, 2, 12, 10));   // no BF_ADJUST: R unchanged
+        EXPECT_EQ(r, Rect(2, 2, 12, 10)); // no BF_ADJUST: R unchanged
     }
     {
         auto b = MakeBitmap(20, 20, clRed);
@@ -216,7 +217,7 @@ TEST(Canvas, LinesLeaveOutTheirEndPoint) {
     EXPECT_EQ(s.GetPixel(5, 15), clWhite);
     EXPECT_EQ(CountIs(s, Rect(0, 0, 20, 20), clRed), 8 + 4 + 5);
     c->Rectangle(Rect(0, 0, 4, 3));
-    EXPECT_EQ(s.GetPixel(3, 2), clRed); // pen frame drawn inside the rectangle
+    EXPECT_EQ(s.GetPixel(3, 2), clRed);   // pen frame drawn inside the rectangle
     EXPECT_EQ(s.GetPixel(1, 1), clWhite); // brush inside
     EXPECT_EQ(s.GetPixel(4, 3), clWhite);
 }

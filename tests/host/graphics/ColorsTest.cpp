@@ -14,12 +14,18 @@ TEST(Colors, EncodingAndResolution) {
         TColor In;
         TColorRef Out;
     } cases[] = {
-        {clRed, 0x0000FF},           {RGB(10, 20, 30), 0x1E140A}, {clWindow, 0xFFFFFF},
-        {clWindowText, 0x000000},    {clBtnFace, GetSysColorRef(COLOR_BTNFACE)},
-        {clHighlight, GetSysColorRef(COLOR_HIGHLIGHT)},       {clNone, 0xFFFFFF},
-        {clDefault, 0x000000},       {SysColor(200), 0}, // unknown system colour: black, no crash
+        {clRed, 0x0000FF},
+        {RGB(10, 20, 30), 0x1E140A},
+        {clWindow, 0xFFFFFF},
+        {clWindowText, 0x000000},
+        {clBtnFace, GetSysColorRef(COLOR_BTNFACE)},
+        {clHighlight, GetSysColorRef(COLOR_HIGHLIGHT)},
+        {clNone, 0xFFFFFF},
+        {clDefault, 0x000000},
+        {SysColor(200), 0}, // unknown system colour: black, no crash
     };
-    for (const Case& c : cases) EXPECT_EQ(ColorToRGB(c.In), c.Out) << std::hex << c.In;
+    for (const Case& c : cases)
+        EXPECT_EQ(ColorToRGB(c.In), c.Out) << std::hex << c.In;
     // The 3D colours of edges are distinct, so that bevels show.
     EXPECT_NE(ColorToRGB(clBtnShadow), ColorToRGB(clBtnHighlight));
     EXPECT_NE(ColorToRGB(clBtnFace), ColorToRGB(clBtnShadow));

@@ -59,8 +59,8 @@ TEST(DrawText, AlignsAndClipsOnThePixels) {
     const TRect cell = Rect(10, 5, 90, 35);
     struct Case {
         unsigned Flags;
-        int ExpectLeft;   // -1: don't care
-        int ExpectRight;  // -1: don't care
+        int ExpectLeft;  // -1: don't care
+        int ExpectRight; // -1: don't care
     } cases[] = {
         {DT_LEFT | DT_NOPREFIX, 10, -1},
         {DT_RIGHT | DT_NOPREFIX, -1, 90},

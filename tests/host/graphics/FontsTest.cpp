@@ -58,12 +58,9 @@ TEST(Fonts, HandleIdentityIsFaceSizeStylePitchCharsetNotColour) {
 
     using Change = void (*)(TFont&);
     const Change changes[] = {
-        [](TFont& f) { f.SetName("Courier New"); },
-        [](TFont& f) { f.SetSize(12); },
-        [](TFont& f) { f.SetStyle({fsBold}); },
-        [](TFont& f) { f.SetStyle({fsItalic}); },
-        [](TFont& f) { f.SetPitch(fpFixed); },
-        [](TFont& f) { f.SetCharset(ANSI_CHARSET); },
+        [](TFont& f) { f.SetName("Courier New"); }, [](TFont& f) { f.SetSize(12); },
+        [](TFont& f) { f.SetStyle({fsBold}); },     [](TFont& f) { f.SetStyle({fsItalic}); },
+        [](TFont& f) { f.SetPitch(fpFixed); },      [](TFont& f) { f.SetCharset(ANSI_CHARSET); },
     };
     for (Change change : changes) {
         TFont c;

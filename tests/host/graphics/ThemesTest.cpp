@@ -49,7 +49,8 @@ TEST(Themes, StatesLookDifferentAndStayInTheirRectangle) {
          headerPressed = draw(thHeaderItemPressed);
     EXPECT_FALSE(same(*headerNormal, *headerHot));
     EXPECT_FALSE(same(*headerHot, *headerPressed));
-    auto pushNormal = draw(tbPushButtonNormal), pushHot = draw(tbPushButtonHot), pushPressed = draw(tbPushButtonPressed);
+    auto pushNormal = draw(tbPushButtonNormal), pushHot = draw(tbPushButtonHot),
+         pushPressed = draw(tbPushButtonPressed);
     EXPECT_FALSE(same(*pushNormal, *pushHot));
     EXPECT_FALSE(same(*pushHot, *pushPressed));
     EXPECT_EQ(CountNot(*pushNormal->Surface(), Rect(5, 3, 25, 17), clFuchsia), 20 * 14); // fills its rectangle
