@@ -7,9 +7,9 @@
 #include "host/Messages.h"
 #include "runtime/columns/OrvColumns.h"
 #include "runtime/data/OrvGridDataLink.h"
+#include "runtime/grid/DrawRoutines.h" // the unit's drawing routines (painting topic)
 #include "runtime/grid/OrvBookmarkList.h"
 #include "runtime/grid/OrvDBGrid.h"
-#include "runtime/grid/DrawRoutines.h" // the unit's drawing routines (painting topic)
 
 namespace orv {
 

@@ -82,8 +82,10 @@ void TOrvBookmarkList::SetCurrentRowSelected(bool Value) {
     if (Current.empty()) return;
     int Index = 0;
     if (Find(Current, Index) == Value) return;
-    if (Value) FList->Insert(Index, Current);
-    else FList->Delete(Index);
+    if (Value)
+        FList->Insert(Index, Current);
+    else
+        FList->Delete(Index);
     FGrid->SelectionChanged(Value ? saSelect : saUnselect);
     FGrid->InvalidateRow(FGrid->GetRow());
 }

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "host/Themes.h"
-#include "runtime/grid/DrawRoutines.h"
 #include "host/Windows.h"
 #include "runtime/OrvDBGrids.h"
+#include "runtime/grid/DrawRoutines.h"
 
 namespace orv {
 
@@ -145,7 +145,9 @@ std::unique_ptr<TOrvGridDataLink> TOrvCustomDBGrid::CreateDataLink() {
     return std::make_unique<TOrvGridDataLink>(this);
 }
 
-std::unique_ptr<TOrvGridStyle> TOrvCustomDBGrid::CreateGridStyle() { return std::make_unique<TOrvGridStyle>(this); }
+std::unique_ptr<TOrvGridStyle> TOrvCustomDBGrid::CreateGridStyle() {
+    return std::make_unique<TOrvGridStyle>(this);
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Component protocol
@@ -279,7 +281,9 @@ TOrvColumn* TOrvCustomDBGrid::ColumnByName(const std::string& Name) {
     return Column;
 }
 
-void TOrvCustomDBGrid::SetColumns(TOrvDBGridColumns* Value) { FColumns->Assign(Value); }
+void TOrvCustomDBGrid::SetColumns(TOrvDBGridColumns* Value) {
+    FColumns->Assign(Value);
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Fonts
@@ -305,7 +309,8 @@ void TOrvCustomDBGrid::CMFontChanged(host::TMessage& Message) {
     if (!FColumns) return;
     BeginLayout();
     try {
-        for (int I = 0; I < FColumns->Count(); ++I) FColumns->GetColumn(I)->RefreshDefaultFont();
+        for (int I = 0; I < FColumns->Count(); ++I)
+            FColumns->GetColumn(I)->RefreshDefaultFont();
     } catch (...) {
         EndLayout();
         throw;

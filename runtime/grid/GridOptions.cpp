@@ -7,9 +7,9 @@ namespace orv {
 namespace {
 
 // Options whose change redoes the layout (L), runs the stretch distribution (S) or renumbers markers (M).
-const TOrvDBGridOptions LayoutOptions{dgEditing,          dgAlwaysShowEditor, dgTitles,          dgIndicator,
-                                      dgColLines,         dgRowLines,         dgRowSelect,       dgAlwaysShowSelection,
-                                      dgMultiSelect,      dgTitleHeaders,     dgTitleWidthOff,   dgMarkerAutoAlign,
+const TOrvDBGridOptions LayoutOptions{dgEditing,          dgAlwaysShowEditor, dgTitles,        dgIndicator,
+                                      dgColLines,         dgRowLines,         dgRowSelect,     dgAlwaysShowSelection,
+                                      dgMultiSelect,      dgTitleHeaders,     dgTitleWidthOff, dgMarkerAutoAlign,
                                       dgIndicatorMarkOff, dgInternalSelect,   dgForceSequence};
 const TOrvDBGridOptions StretchOptions{dgIndicator, dgColLines};
 const TOrvDBGridOptions MarkerOptions{dgMarkerAutoSwitch, dgMarkerAutoToggle, dgMarkerAscendOnly};
@@ -58,9 +58,7 @@ void TOrvCustomDBGrid::SetOptions(TOrvDBGridOptions Value) {
 
     const TOrvDBGridOptions Old = FOptions;
     FOptions = Value;
-    const auto Changed = [&](TOrvDBGridOptions Members) {
-        return !((Old * Members) == (Value * Members));
-    };
+    const auto Changed = [&](TOrvDBGridOptions Members) { return !((Old * Members) == (Value * Members)); };
     struct THold {
         int& C;
         ~THold() { --C; }

@@ -9,8 +9,7 @@ namespace {
 
 // Stores a reference to a component the grid does not own and asks to be told of its destruction. The old
 // component keeps its notification link: another property of the grid or a column may still refer to it.
-template <typename T>
-bool SetReference(host::TComponent* Self, T*& Field, T* Value) {
+template <typename T> bool SetReference(host::TComponent* Self, T*& Field, T* Value) {
     if (Field == Value) return false;
     Field = Value;
     if (Value != nullptr) Value->FreeNotification(Self);
@@ -62,7 +61,9 @@ void TOrvCustomDBGrid::SetHeaderColor(host::TColor Value) {
     if (FOptions.Contains(dgTitles) && FOptions.Contains(dgTitleHeaders)) LayoutChanged();
 }
 
-void TOrvCustomDBGrid::SetFillerPopupMenu(host::TPopupMenu* Value) { SetReference(this, FFillerPopupMenu, Value); }
+void TOrvCustomDBGrid::SetFillerPopupMenu(host::TPopupMenu* Value) {
+    SetReference(this, FFillerPopupMenu, Value);
+}
 
 void TOrvCustomDBGrid::SetIndicatorPopupMenu(host::TPopupMenu* Value) {
     SetReference(this, FIndicatorPopupMenu, Value);
@@ -120,12 +121,13 @@ void TOrvCustomDBGrid::SetReadOnly(bool Value) {
 // ---------------------------------------------------------------------------------------------------------------
 
 namespace {
-bool HasHorizontal(host::TScrollStyle S) { return S == host::ssHorizontal || S == host::ssBoth; }
+bool HasHorizontal(host::TScrollStyle S) {
+    return S == host::ssHorizontal || S == host::ssBoth;
+}
 } // namespace
 
 void TOrvCustomDBGrid::ApplyBaseScrollBars() {
-    host::TCustomGrid::SetScrollBars(HasHorizontal(FScrollBars) && !FStretchMode ? host::ssHorizontal
-                                                                                  : host::ssNone);
+    host::TCustomGrid::SetScrollBars(HasHorizontal(FScrollBars) && !FStretchMode ? host::ssHorizontal : host::ssNone);
 }
 
 void TOrvCustomDBGrid::SetScrollBars(host::TScrollStyle Value) {
@@ -136,7 +138,8 @@ void TOrvCustomDBGrid::SetScrollBars(host::TScrollStyle Value) {
     if (HasHorizontal(Value) == HasHorizontal(Base))
         host::TCustomGrid::SetScrollBars(Base == host::ssNone ? host::ssHorizontal : host::ssNone);
     ApplyBaseScrollBars();
-    if (FHandle != 0 && Value != host::ssVertical && Value != host::ssBoth) host::ShowScrollBar(FHandle, host::SB_VERT, false);
+    if (FHandle != 0 && Value != host::ssVertical && Value != host::ssBoth)
+        host::ShowScrollBar(FHandle, host::SB_VERT, false);
     UpdateScrollBar();
     StretchGrid();
 }
@@ -181,7 +184,9 @@ void TOrvCustomDBGrid::SetManageGrid(TOrvCustomDBGrid* Value) {
 // Sort order text (the marker machinery that derives it from the columns is the sort-order topic's)
 // ---------------------------------------------------------------------------------------------------------------
 
-std::string TOrvCustomDBGrid::GetOrderFields() const { return FOrderText; }
+std::string TOrvCustomDBGrid::GetOrderFields() const {
+    return FOrderText;
+}
 
 void TOrvCustomDBGrid::SetOrderFields(const std::string& Value) {
     BeginOrderUpdate();

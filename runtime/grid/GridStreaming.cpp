@@ -11,15 +11,22 @@ namespace orv {
 // ---------------------------------------------------------------------------------------------------------------
 
 const host::TEnumInfo& OrvDBGridOptionInfo() {
-    static const host::TEnumInfo Info(
-        "TOrvDBGridOption",
-        {"dgEditing",          "dgAlwaysShowEditor", "dgTitles",          "dgIndicator",        "dgColumnResize",
-         "dgColLines",         "dgRowLines",         "dgTabs",            "dgRowSelect",        "dgAlwaysShowSelection",
-         "dgConfirmDelete",    "dgCancelOnExit",     "dgMultiSelect",     "dgRightMoving",      "dgTitleButtons",
-         "dgTitleHeaders",     "dgTitleWidthOff",    "dgMarkerAutoAlign", "dgMarkerAutoSwitch", "dgRowResize",
-         "dgRowScroll",        "dgIndicatorMarkOff", "dgAllowDeleteOff",  "dgAllowInsertOff",   "dgMarkerAutoToggle",
-         "dgMarkerAscendOnly", "dgAutoUnselectOff",  "dgExtendedSelect",  "dgInternalSelect",   "dgForceSequence",
-         "dgThumbTracking",    "dgHotButtons"});
+    static const host::TEnumInfo Info("TOrvDBGridOption", {"dgEditing",          "dgAlwaysShowEditor",
+                                                           "dgTitles",           "dgIndicator",
+                                                           "dgColumnResize",     "dgColLines",
+                                                           "dgRowLines",         "dgTabs",
+                                                           "dgRowSelect",        "dgAlwaysShowSelection",
+                                                           "dgConfirmDelete",    "dgCancelOnExit",
+                                                           "dgMultiSelect",      "dgRightMoving",
+                                                           "dgTitleButtons",     "dgTitleHeaders",
+                                                           "dgTitleWidthOff",    "dgMarkerAutoAlign",
+                                                           "dgMarkerAutoSwitch", "dgRowResize",
+                                                           "dgRowScroll",        "dgIndicatorMarkOff",
+                                                           "dgAllowDeleteOff",   "dgAllowInsertOff",
+                                                           "dgMarkerAutoToggle", "dgMarkerAscendOnly",
+                                                           "dgAutoUnselectOff",  "dgExtendedSelect",
+                                                           "dgInternalSelect",   "dgForceSequence",
+                                                           "dgThumbTracking",    "dgHotButtons"});
     return Info;
 }
 
@@ -34,10 +41,9 @@ const host::TEnumInfo& FixedThemeInfo() {
 }
 
 const host::TEnumInfo& OrvHintOptionInfo() {
-    static const host::TEnumInfo Info("TOrvHintOption",
-                                      {"hoTitleHints", "hoShowTitleHints", "hoEditorHints", "hoShowEditorHints",
-                                       "hoShowToolTips", "hoKeepShowToolTips", "hoAlwaysShowToolTips", "hoDataHints",
-                                       "hoShowDataHints"});
+    static const host::TEnumInfo Info("TOrvHintOption", {"hoTitleHints", "hoShowTitleHints", "hoEditorHints",
+                                                         "hoShowEditorHints", "hoShowToolTips", "hoKeepShowToolTips",
+                                                         "hoAlwaysShowToolTips", "hoDataHints", "hoShowDataHints"});
     return Info;
 }
 
@@ -53,8 +59,8 @@ const host::TEnumInfo& ScrollStyleInfo() {
     return Info;
 }
 const host::TEnumInfo& AlignInfo() {
-    static const host::TEnumInfo Info("TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient",
-                                                 "alCustom"});
+    static const host::TEnumInfo Info("TAlign",
+                                      {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"});
     return Info;
 }
 const host::TEnumInfo& AnchorsInfo() {
@@ -75,9 +81,9 @@ const host::TEnumInfo& BorderStyleInfo() {
     return Info;
 }
 const host::TEnumInfo& ImeModeInfo() {
-    static const host::TEnumInfo Info("TImeMode", {"imDisable", "imClose", "imOpen", "imDontCare", "imSAlpha",
-                                                   "imAlpha", "imHira", "imSKata", "imKata", "imChinese",
-                                                   "imSHanguel", "imHanguel"});
+    static const host::TEnumInfo Info("TImeMode",
+                                      {"imDisable", "imClose", "imOpen", "imDontCare", "imSAlpha", "imAlpha", "imHira",
+                                       "imSKata", "imKata", "imChinese", "imSHanguel", "imHanguel"});
     return Info;
 }
 const host::TEnumInfo& DragKindInfo() {
@@ -88,31 +94,56 @@ const host::TEnumInfo& DragKindInfo() {
 // Colours are written by name where the host has one ("clBtnFace"), else as numbers.
 const host::TIdentMap& ColorIdents() {
     static const host::TIdentMap Map{
-        {host::clBlack, "clBlack"},         {host::clMaroon, "clMaroon"},
-        {host::clGreen, "clGreen"},         {host::clOlive, "clOlive"},
-        {host::clNavy, "clNavy"},           {host::clPurple, "clPurple"},
-        {host::clTeal, "clTeal"},           {host::clGray, "clGray"},
-        {host::clSilver, "clSilver"},       {host::clRed, "clRed"},
-        {host::clLime, "clLime"},           {host::clYellow, "clYellow"},
-        {host::clBlue, "clBlue"},           {host::clFuchsia, "clFuchsia"},
-        {host::clAqua, "clAqua"},           {host::clWhite, "clWhite"},
-        {host::clMoneyGreen, "clMoneyGreen"}, {host::clSkyBlue, "clSkyBlue"},
-        {host::clCream, "clCream"},         {host::clMedGray, "clMedGray"},
-        {host::clNone, "clNone"},           {host::clDefault, "clDefault"},
-        {host::clScrollBar, "clScrollBar"}, {host::clBackground, "clBackground"},
-        {host::clActiveCaption, "clActiveCaption"}, {host::clInactiveCaption, "clInactiveCaption"},
-        {host::clMenu, "clMenu"},           {host::clWindow, "clWindow"},
-        {host::clWindowFrame, "clWindowFrame"}, {host::clMenuText, "clMenuText"},
-        {host::clWindowText, "clWindowText"}, {host::clCaptionText, "clCaptionText"},
-        {host::clActiveBorder, "clActiveBorder"}, {host::clInactiveBorder, "clInactiveBorder"},
-        {host::clAppWorkSpace, "clAppWorkSpace"}, {host::clHighlight, "clHighlight"},
-        {host::clHighlightText, "clHighlightText"}, {host::clBtnFace, "clBtnFace"},
-        {host::clBtnShadow, "clBtnShadow"}, {host::clGrayText, "clGrayText"},
-        {host::clBtnText, "clBtnText"},     {host::clInactiveCaptionText, "clInactiveCaptionText"},
-        {host::clBtnHighlight, "clBtnHighlight"}, {host::cl3DDkShadow, "cl3DDkShadow"},
-        {host::cl3DLight, "cl3DLight"},     {host::clInfoText, "clInfoText"},
-        {host::clInfoBk, "clInfoBk"},       {host::clHotLight, "clHotLight"},
-        {host::clMenuHighlight, "clMenuHighlight"}, {host::clMenuBar, "clMenuBar"},
+        {host::clBlack, "clBlack"},
+        {host::clMaroon, "clMaroon"},
+        {host::clGreen, "clGreen"},
+        {host::clOlive, "clOlive"},
+        {host::clNavy, "clNavy"},
+        {host::clPurple, "clPurple"},
+        {host::clTeal, "clTeal"},
+        {host::clGray, "clGray"},
+        {host::clSilver, "clSilver"},
+        {host::clRed, "clRed"},
+        {host::clLime, "clLime"},
+        {host::clYellow, "clYellow"},
+        {host::clBlue, "clBlue"},
+        {host::clFuchsia, "clFuchsia"},
+        {host::clAqua, "clAqua"},
+        {host::clWhite, "clWhite"},
+        {host::clMoneyGreen, "clMoneyGreen"},
+        {host::clSkyBlue, "clSkyBlue"},
+        {host::clCream, "clCream"},
+        {host::clMedGray, "clMedGray"},
+        {host::clNone, "clNone"},
+        {host::clDefault, "clDefault"},
+        {host::clScrollBar, "clScrollBar"},
+        {host::clBackground, "clBackground"},
+        {host::clActiveCaption, "clActiveCaption"},
+        {host::clInactiveCaption, "clInactiveCaption"},
+        {host::clMenu, "clMenu"},
+        {host::clWindow, "clWindow"},
+        {host::clWindowFrame, "clWindowFrame"},
+        {host::clMenuText, "clMenuText"},
+        {host::clWindowText, "clWindowText"},
+        {host::clCaptionText, "clCaptionText"},
+        {host::clActiveBorder, "clActiveBorder"},
+        {host::clInactiveBorder, "clInactiveBorder"},
+        {host::clAppWorkSpace, "clAppWorkSpace"},
+        {host::clHighlight, "clHighlight"},
+        {host::clHighlightText, "clHighlightText"},
+        {host::clBtnFace, "clBtnFace"},
+        {host::clBtnShadow, "clBtnShadow"},
+        {host::clGrayText, "clGrayText"},
+        {host::clBtnText, "clBtnText"},
+        {host::clInactiveCaptionText, "clInactiveCaptionText"},
+        {host::clBtnHighlight, "clBtnHighlight"},
+        {host::cl3DDkShadow, "cl3DDkShadow"},
+        {host::cl3DLight, "cl3DLight"},
+        {host::clInfoText, "clInfoText"},
+        {host::clInfoBk, "clInfoBk"},
+        {host::clHotLight, "clHotLight"},
+        {host::clMenuHighlight, "clMenuHighlight"},
+        {host::clMenuBar, "clMenuBar"},
     };
     return Map;
 }
@@ -123,7 +154,9 @@ const host::TIdentMap& ColorIdents() {
 // Defined properties
 // ---------------------------------------------------------------------------------------------------------------
 
-bool TOrvCustomDBGrid::StoreColumns() const { return FColumns->GetState() == csCustomized; }
+bool TOrvCustomDBGrid::StoreColumns() const {
+    return FColumns->GetState() == csCustomized;
+}
 
 void TOrvCustomDBGrid::DefineProperties(host::TFiler* Filer) {
     host::TCustomGrid::DefineProperties(Filer);
@@ -159,9 +192,13 @@ void TOrvCustomDBGrid::WriteColumns(host::TWriter* Writer) {
 
 // The text is applied through the setter, so that a stream whose OrderFields reaches the grid as this defined
 // property restores the order exactly as the published property's setter would.
-void TOrvCustomDBGrid::ReadOrderFields(host::TReader* Reader) { SetOrderFields(Reader->ReadString()); }
+void TOrvCustomDBGrid::ReadOrderFields(host::TReader* Reader) {
+    SetOrderFields(Reader->ReadString());
+}
 
-void TOrvCustomDBGrid::WriteOrderFields(host::TWriter* Writer) { Writer->WriteString(GetOrderFields()); }
+void TOrvCustomDBGrid::WriteOrderFields(host::TWriter* Writer) {
+    Writer->WriteString(GetOrderFields());
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Published tables
@@ -181,15 +218,14 @@ HOST_REGISTER_CLASS(TOrvCustomDBGrid, TCustomGrid)
 HOST_PUBLISHED(TOrvDBGrid, TOrvCustomDBGrid, P) {
     using G = TOrvDBGrid;
     P.Enum("Align", &G::GetAlign, &G::SetAlign, AlignInfo()).Default(host::alNone);
-    P.Set("Anchors", &G::GetAnchors, &G::SetAnchors, AnchorsInfo())
-        .Default(host::TAnchors{host::akLeft, host::akTop});
-    P.Enum("BiDiMode", &G::GetBiDiMode, &G::SetBiDiMode, BiDiModeInfo())
-        .Stored([](const G& g) { return !g.GetParentBiDiMode(); });
+    P.Set("Anchors", &G::GetAnchors, &G::SetAnchors, AnchorsInfo()).Default(host::TAnchors{host::akLeft, host::akTop});
+    P.Enum("BiDiMode", &G::GetBiDiMode, &G::SetBiDiMode, BiDiModeInfo()).Stored([](const G& g) {
+        return !g.GetParentBiDiMode();
+    });
     P.Enum("BorderStyle", &G::GetBorderStyle, &G::SetBorderStyle, BorderStyleInfo()).Default(host::bsSingle);
-    P.Int("Color", &G::GetColor, &G::SetColor)
-        .Default(host::clWindow)
-        .Idents(ColorIdents())
-        .Stored([](const G& g) { return !g.GetParentColor(); });
+    P.Int("Color", &G::GetColor, &G::SetColor).Default(host::clWindow).Idents(ColorIdents()).Stored([](const G& g) {
+        return !g.GetParentColor();
+    });
     P.Object("Columns", &G::GetColumns).Stored(false);
     P.Object("Constraints", &G::GetConstraints);
     P.Bool("Ctl3D", &G::GetCtl3D, &G::SetCtl3D).Stored([](const G& g) { return !g.GetParentCtl3D(); });
@@ -201,9 +237,7 @@ HOST_PUBLISHED(TOrvDBGrid, TOrvCustomDBGrid, P) {
     P.Bool("DragRows", &G::GetDragRows, &G::SetDragRows).Default(false);
     P.Bool("Enabled", &G::GetEnabled, &G::SetEnabled).Default(true);
     P.Bool("FillerButton", &G::GetFillerButton, &G::SetFillerButton).Default(true);
-    P.Int("FillerColor", &G::GetFillerColor, &G::SetFillerColor)
-        .Idents(ColorIdents())
-        .Stored(&G::IsFillerColorStored);
+    P.Int("FillerColor", &G::GetFillerColor, &G::SetFillerColor).Idents(ColorIdents()).Stored(&G::IsFillerColorStored);
     P.String("FillerHint", &G::GetFillerHint, &G::SetFillerHint);
     P.Int("FillerIndex", &G::GetFillerIndex, &G::SetFillerIndex).Default(-7);
     P.Component("FillerPopupMenu", &G::GetFillerPopupMenu, &G::SetFillerPopupMenu);
@@ -213,9 +247,7 @@ HOST_PUBLISHED(TOrvDBGrid, TOrvCustomDBGrid, P) {
     P.Enum("FixedTheme", &G::GetFixedTheme, &G::SetFixedTheme, FixedThemeInfo()).Default(ftDefault);
     P.Object("Font", &G::GetFont).Stored([](const G& g) { return !g.GetParentFont(); });
     P.Object("GridStyle", &G::GetGridStyle);
-    P.Int("HeaderColor", &G::GetHeaderColor, &G::SetHeaderColor)
-        .Idents(ColorIdents())
-        .Stored(&G::IsHeaderColorStored);
+    P.Int("HeaderColor", &G::GetHeaderColor, &G::SetHeaderColor).Idents(ColorIdents()).Stored(&G::IsHeaderColorStored);
     P.Object("HeaderFont", &G::GetHeaderFont);
     P.Int("HeaderLinesCount", &G::GetHeaderLinesCount, &G::SetHeaderLinesCount).Default(1);
     P.String("Hint", &G::GetHint, &G::SetHint);
@@ -252,14 +284,14 @@ HOST_PUBLISHED(TOrvDBGrid, TOrvCustomDBGrid, P) {
     P.Component("TitleMarkers", &G::GetTitleMarkers, &G::SetTitleMarkers);
     P.Bool("Visible", &G::GetVisible, &G::SetVisible).Default(true);
     for (const char* Event :
-         {"OnCalcImageIndex", "OnCellClick",      "OnCellHint",      "OnColEnter",       "OnColExit",
-          "OnColExpand",      "OnColGetText",     "OnColSetText",    "OnColumnMoved",    "OnColumnMoving",
-          "OnColumnResize",   "OnColumnScroll",   "OnDblClick",      "OnDragDrop",       "OnDragOver",
-          "OnDrawColumnCell", "OnDrawDataCell",   "OnEditButtonClick", "OnEndDock",      "OnEndDrag",
-          "OnEnter",          "OnExit",           "OnFillerClick",   "OnHeaderClick",    "OnIndicatorClick",
-          "OnKeyDown",        "OnKeyPress",       "OnKeyUp",         "OnMouseDown",      "OnMouseMove",
-          "OnMouseUp",        "OnOrderChanged",   "OnPaintColumnCell", "OnRowResize",    "OnRowSelect",
-          "OnStartDock",      "OnStartDrag",      "OnTitleClick"})
+         {"OnCalcImageIndex", "OnCellClick",    "OnCellHint",        "OnColEnter",    "OnColExit",
+          "OnColExpand",      "OnColGetText",   "OnColSetText",      "OnColumnMoved", "OnColumnMoving",
+          "OnColumnResize",   "OnColumnScroll", "OnDblClick",        "OnDragDrop",    "OnDragOver",
+          "OnDrawColumnCell", "OnDrawDataCell", "OnEditButtonClick", "OnEndDock",     "OnEndDrag",
+          "OnEnter",          "OnExit",         "OnFillerClick",     "OnHeaderClick", "OnIndicatorClick",
+          "OnKeyDown",        "OnKeyPress",     "OnKeyUp",           "OnMouseDown",   "OnMouseMove",
+          "OnMouseUp",        "OnOrderChanged", "OnPaintColumnCell", "OnRowResize",   "OnRowSelect",
+          "OnStartDock",      "OnStartDrag",    "OnTitleClick"})
         P.Event(Event);
 }
 

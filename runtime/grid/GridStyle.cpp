@@ -27,8 +27,10 @@ void TOrvGridStyle::Assign(host::TPersistent* Source) {
     FTitleColMargin = Src->FTitleColMargin;
     FTitleRowSpace = Src->FTitleRowSpace;
     FVisualStyle = vsCustom;
-    if (Src->FVisualStyle != vsCustom) SetVisualStyle(Src->FVisualStyle);
-    else StyleChanged();
+    if (Src->FVisualStyle != vsCustom)
+        SetVisualStyle(Src->FVisualStyle);
+    else
+        StyleChanged();
 }
 
 void TOrvGridStyle::SetSpace(int& Field, int Value) {
@@ -38,10 +40,18 @@ void TOrvGridStyle::SetSpace(int& Field, int Value) {
     StyleChanged();
 }
 
-void TOrvGridStyle::SetDataRowSpace(int Value) { SetSpace(FDataRowSpace, Value); }
-void TOrvGridStyle::SetHeaderRowSpace(int Value) { SetSpace(FHeaderRowSpace, Value); }
-void TOrvGridStyle::SetTitleColMargin(int Value) { SetSpace(FTitleColMargin, Value); }
-void TOrvGridStyle::SetTitleRowSpace(int Value) { SetSpace(FTitleRowSpace, Value); }
+void TOrvGridStyle::SetDataRowSpace(int Value) {
+    SetSpace(FDataRowSpace, Value);
+}
+void TOrvGridStyle::SetHeaderRowSpace(int Value) {
+    SetSpace(FHeaderRowSpace, Value);
+}
+void TOrvGridStyle::SetTitleColMargin(int Value) {
+    SetSpace(FTitleColMargin, Value);
+}
+void TOrvGridStyle::SetTitleRowSpace(int Value) {
+    SetSpace(FTitleRowSpace, Value);
+}
 
 void TOrvGridStyle::SetVisualStyle(TVisualStyle Value) {
     if (Value == FVisualStyle && Value != vsDefault) return;

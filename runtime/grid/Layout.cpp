@@ -47,13 +47,17 @@ void DropPendingMessage(host::HWND Wnd, host::UINT Msg) {
         host::PostQuitMessage(static_cast<int>(M.wParam));
 }
 
-[[noreturn]] void RaiseGridOperationError(const std::string& S) { throw host::EInvalidGridOperation(S); }
+[[noreturn]] void RaiseGridOperationError(const std::string& S) {
+    throw host::EInvalidGridOperation(S);
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Locks
 // ---------------------------------------------------------------------------------------------------------------
 
-void TOrvCustomDBGrid::BeginUpdate() { ++FUpdateLock; }
+void TOrvCustomDBGrid::BeginUpdate() {
+    ++FUpdateLock;
+}
 
 void TOrvCustomDBGrid::EndUpdate() {
     if (FUpdateLock > 0) --FUpdateLock;
@@ -126,7 +130,8 @@ void TOrvCustomDBGrid::CMDeferLayout(host::TMessage& Message) {
     if (AcquireLayoutLock()) EndLayout();
     // Someone else holds a lock (a message loop ran inside a layout): post again, but leave that holder's lock
     // alone; cancelling it here would let its own EndLayout close a bracket it never owned.
-    else PostDeferLayout();
+    else
+        PostDeferLayout();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -251,8 +256,10 @@ void TOrvCustomDBGrid::RowHeightsChanged() {
 void TOrvCustomDBGrid::SetLinesCount(int Value) {
     if (Value < 0) return;
     if (Value == 0) Value = 1;
-    if (Value < FLinesCountMin) Value = FLinesCountMin;
-    else if (FLinesCountMax != -1 && Value > FLinesCountMax) Value = FLinesCountMax;
+    if (Value < FLinesCountMin)
+        Value = FLinesCountMin;
+    else if (FLinesCountMax != -1 && Value > FLinesCountMax)
+        Value = FLinesCountMax;
     if (Value == FLinesCount) return;
     FLinesCount = Value;
     RowHeightsChanged();
@@ -296,9 +303,15 @@ void TOrvCustomDBGrid::SetHeaderLinesCount(int Value) {
 // Metrics
 // ---------------------------------------------------------------------------------------------------------------
 
-int TOrvCustomDBGrid::GetRowLineWidth() const { return FOptions.Contains(dgRowLines) ? GetGridLineWidth() : 0; }
-int TOrvCustomDBGrid::GetColLineWidth() const { return FOptions.Contains(dgColLines) ? GetGridLineWidth() : 0; }
-int TOrvCustomDBGrid::GetRowHeight() const { return GetDefaultRowHeight() + GetRowLineWidth(); }
+int TOrvCustomDBGrid::GetRowLineWidth() const {
+    return FOptions.Contains(dgRowLines) ? GetGridLineWidth() : 0;
+}
+int TOrvCustomDBGrid::GetColLineWidth() const {
+    return FOptions.Contains(dgColLines) ? GetGridLineWidth() : 0;
+}
+int TOrvCustomDBGrid::GetRowHeight() const {
+    return GetDefaultRowHeight() + GetRowLineWidth();
+}
 
 int TOrvCustomDBGrid::GetTitleHeight() const {
     if (FTitleOffset == 0) return 0;
@@ -327,7 +340,8 @@ int TOrvCustomDBGrid::GetScrollBarWidth() const {
 void TOrvCustomDBGrid::InvalidateTitles() {
     if (!HandleAllocated() || !FOptions.Contains(dgTitles) || FTitleOffset == 0) return;
     host::TRect R = host::Rect(0, 0, GetClientWidth(), 0);
-    for (int Row = 0; Row < FTitleOffset; ++Row) R.Bottom += GetRowHeights(Row) + GetRowLineWidth();
+    for (int Row = 0; Row < FTitleOffset; ++Row)
+        R.Bottom += GetRowHeights(Row) + GetRowLineWidth();
     host::InvalidateRect(FHandle, &R, false);
 }
 
@@ -336,7 +350,8 @@ void TOrvCustomDBGrid::InvalidateTitles() {
 // ---------------------------------------------------------------------------------------------------------------
 
 TOrvColumn* TOrvCustomDBGrid::ColumnAtDepth(TOrvColumn* Column, int Depth) {
-    while (Column != nullptr && Depth < Column->Depth()) Column = Column->GetParentColumn();
+    while (Column != nullptr && Depth < Column->Depth())
+        Column = Column->GetParentColumn();
     return Column;
 }
 
@@ -381,7 +396,8 @@ host::TRect TOrvCustomDBGrid::CalcTitleRect(TOrvColumn* Column, int Row, TOrvCol
         // The title reaches down through the remaining title rows.
         const int LineWidth = GetRowLineWidth();
         int Bottom = 0;
-        for (int Y = 0; Y < Fixed; ++Y) Bottom += GetRowHeights(Y) + LineWidth;
+        for (int Y = 0; Y < Fixed; ++Y)
+            Bottom += GetRowHeights(Y) + LineWidth;
         R.Bottom = Bottom - LineWidth;
     }
     if (R.Right - R.Left < Column->GetWidth()) R.Right = R.Left + Column->GetWidth();
@@ -389,7 +405,7 @@ host::TRect TOrvCustomDBGrid::CalcTitleRect(TOrvColumn* Column, int Row, TOrvCol
 }
 
 host::TRect TOrvCustomDBGrid::HeaderRect(TOrvColumn* Column, int Level, const host::TRect& CellRect,
-                                        host::TRect& VisibleRect) {
+                                         host::TRect& VisibleRect) {
     host::TRect R = CellRect;
     R.Top = CellRect.Top + FHeaderHeight * Level;
     R.Bottom = R.Top + FHeaderHeight;
@@ -409,8 +425,7 @@ host::TRect TOrvCustomDBGrid::HeaderRect(TOrvColumn* Column, int Level, const ho
             VisibleRect.Left -= N->GetWidth() + LineWidth;
         }
     }
-    for (TOrvColumn* N = Column->GetTitle()->HeaderRight(Level); N != nullptr;
-         N = N->GetTitle()->HeaderRight(Level)) {
+    for (TOrvColumn* N = Column->GetTitle()->HeaderRight(Level); N != nullptr; N = N->GetTitle()->HeaderRight(Level)) {
         R.Right += N->GetExpandWidth();
         if (SameSide(N->GetIndex())) VisibleRect.Right += N->GetExpandWidth();
     }

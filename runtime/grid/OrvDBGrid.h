@@ -115,16 +115,15 @@ enum TOrvHintOption : uint8_t {
     hoShowDataHints
 };
 using TOrvHintOptions = host::TSet<TOrvHintOption>;
-inline constexpr TOrvHintOptions OrvDefaultHintOptions{hoTitleHints, hoShowTitleHints, hoEditorHints,
-                                                       hoShowToolTips};
+inline constexpr TOrvHintOptions OrvDefaultHintOptions{hoTitleHints, hoShowTitleHints, hoEditorHints, hoShowToolTips};
 
 // Spacing presets of TOrvGridStyle.
 enum TVisualStyle : uint8_t { vsCustom, vsDefault, vsStandard, vsXPStyle };
 
 using TCalcImageIndexEvent = std::function<void(host::TObject* Sender, TOrvColumn* Column, int& Index)>;
 using TDBGridClickEvent = std::function<void(TOrvColumn* Column)>;
-using TCellHintEvent = std::function<void(host::TObject* Sender, TOrvColumn* Column, int Index, THintCell HintCell,
-                                          std::string& HintStr)>;
+using TCellHintEvent =
+    std::function<void(host::TObject* Sender, TOrvColumn* Column, int Index, THintCell HintCell, std::string& HintStr)>;
 using TColGetTextEvent = std::function<void(TOrvColumn* Column, std::string& Text, TTextKind TextKind)>;
 using TColSetTextEvent = std::function<void(TOrvColumn* Column, std::string& Text)>;
 using TColumnMovedEvent = std::function<void(host::TObject* Sender, int FromIndex, int ToIndex)>;
@@ -136,9 +135,8 @@ using TDrawColumnCellEvent = std::function<void(host::TObject* Sender, const hos
                                                 TOrvColumn* Column, host::TGridDrawState State)>;
 using THeaderClickEvent = std::function<void(TOrvColumn* Column, int Index)>;
 using TPaintColumnCellEvent =
-    std::function<void(host::TObject* Sender, const host::TRect& Rect, int DataCol, TOrvColumn* Column,
-                       bool Highlight, TSelections Selections, host::TColor& Color, host::TFont* Font,
-                       host::TPersistent*& Image)>;
+    std::function<void(host::TObject* Sender, const host::TRect& Rect, int DataCol, TOrvColumn* Column, bool Highlight,
+                       TSelections Selections, host::TColor& Color, host::TFont* Font, host::TPersistent*& Image)>;
 using TRowSelectEvent = std::function<void(host::TObject* Sender, TSelectAction Action)>;
 
 // The grid's private message: a layout that could not run at once (both parameters 0).
@@ -498,8 +496,7 @@ protected:
     virtual void CalcImageIndex(TOrvColumn* Column, int& Index);
     // Fire OnDrawDataCell / OnDrawColumnCell.
     virtual void DrawDataCell(const host::TRect& Rect, host::TField* Field, host::TGridDrawState State);
-    virtual void DrawColumnCell(const host::TRect& Rect, int DataCol, TOrvColumn* Column,
-                                host::TGridDrawState State);
+    virtual void DrawColumnCell(const host::TRect& Rect, int DataCol, TOrvColumn* Column, host::TGridDrawState State);
     // Skips the first erase after a resize (FSkipNextErase).
     void WMEraseBkgnd(host::TMessage& Message) override;
     // The painted (active) record is in the selection / is the anchor of an extended selection.
@@ -636,7 +633,7 @@ protected:
     bool FStretching = false;
     int FStretchRemainWidth = 0;
     int FStretchRemainBase = 0;
-    int FLastRowResizeHeight = 0;  // default row height at the last OnRowResize
+    int FLastRowResizeHeight = 0; // default row height at the last OnRowResize
     bool FHeightsRecomputed = false;
     int FFixedCols = 0;
     std::string FSavedHint;
