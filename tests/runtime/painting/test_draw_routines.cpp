@@ -67,7 +67,7 @@ TEST(LineHelpers, CountExtractAndWidestLine) {
 
 TEST(WrapTextLines, BreaksAtSpacesOnlyAndHonoursTheLineLimit) {
     Board B;
-    const int Two = B.C->TextWidth("aaaa bbbb");
+    const int Two = B.C->TextWidth("aaaa bbbb"), AA = B.C->TextWidth("aaaa aaaa");
     struct Case {
         std::string Text;
         int MaxWidth, MaxLines;
@@ -77,10 +77,10 @@ TEST(WrapTextLines, BreaksAtSpacesOnlyAndHonoursTheLineLimit) {
         {"aaaa bbbb", Two, -1, "aaaa bbbb"},                // fits
         {"aaaa bbbb", Two - 1, -1, "aaaa\rbbbb"},           // broken at the space
         {"aaaaaaaaaaaaaaaa", 10, -1, "aaaaaaaaaaaaaaaa"},   // a word is never broken
-        {"aaaa bbbb cccc", Two - 1, -1, "aaaa\rbbbb\rcccc"},
+        {"aaaa aaaa aaaa", AA - 1, -1, "aaaa\raaaa\raaaa"},
         {"aaaa bbbb cccc", Two - 1, 1, "aaaa\rbbbb cccc"},  // only the first line wrapped, the rest stays
         {"aaaa bbbb cccc", Two - 1, 0, "aaaa bbbb cccc"},   // nothing wrapped
-        {"aaaa\r\nbbbb cccc", Two - 1, -1, "aaaa\r\nbbbb\rcccc"}, // explicit breaks start a new line
+        {"aaaa\r\naaaa aaaa", AA - 1, -1, "aaaa\r\naaaa\raaaa"}, // explicit breaks start a new line
         {"", 5, -1, ""},
     };
     for (const Case& K : Cases) {
