@@ -27,20 +27,20 @@ private:
         const char* ClassName() const noexcept override { return #Name; }                                              \
     };
 
-HOST_DECLARE_EXCEPTION(EConvertError, Exception)       // no way to assign or convert a value
-HOST_DECLARE_EXCEPTION(EListError, Exception)          // list index out of bounds and the like
-HOST_DECLARE_EXCEPTION(EStringListError, EListError)   // string list errors
-HOST_DECLARE_EXCEPTION(EInvalidOperation, Exception)   // operation not allowed in the object's state
-HOST_DECLARE_EXCEPTION(EInvalidArgument, Exception)    // bad argument from a caller
-HOST_DECLARE_EXCEPTION(EOutOfResources, Exception)     // a size or count beyond what the host allows
-HOST_DECLARE_EXCEPTION(EComponentError, Exception)     // duplicate or invalid component names
-HOST_DECLARE_EXCEPTION(EStreamError, Exception)        // stream errors
-HOST_DECLARE_EXCEPTION(EFCreateError, EStreamError)    // file could not be created
-HOST_DECLARE_EXCEPTION(EFOpenError, EStreamError)      // file could not be opened
-HOST_DECLARE_EXCEPTION(EReadError, EStreamError)       // invalid or truncated component stream
-HOST_DECLARE_EXCEPTION(EWriteError, EStreamError)      // stream could not be written
-HOST_DECLARE_EXCEPTION(EClassNotFound, EReadError)     // a stream names an unregistered class
-HOST_DECLARE_EXCEPTION(EAbort, Exception)              // silent exception: aborts an operation without a message
+HOST_DECLARE_EXCEPTION(EConvertError, Exception)     // no way to assign or convert a value
+HOST_DECLARE_EXCEPTION(EListError, Exception)        // list index out of bounds and the like
+HOST_DECLARE_EXCEPTION(EStringListError, EListError) // string list errors
+HOST_DECLARE_EXCEPTION(EInvalidOperation, Exception) // operation not allowed in the object's state
+HOST_DECLARE_EXCEPTION(EInvalidArgument, Exception)  // bad argument from a caller
+HOST_DECLARE_EXCEPTION(EOutOfResources, Exception)   // a size or count beyond what the host allows
+HOST_DECLARE_EXCEPTION(EComponentError, Exception)   // duplicate or invalid component names
+HOST_DECLARE_EXCEPTION(EStreamError, Exception)      // stream errors
+HOST_DECLARE_EXCEPTION(EFCreateError, EStreamError)  // file could not be created
+HOST_DECLARE_EXCEPTION(EFOpenError, EStreamError)    // file could not be opened
+HOST_DECLARE_EXCEPTION(EReadError, EStreamError)     // invalid or truncated component stream
+HOST_DECLARE_EXCEPTION(EWriteError, EStreamError)    // stream could not be written
+HOST_DECLARE_EXCEPTION(EClassNotFound, EReadError)   // a stream names an unregistered class
+HOST_DECLARE_EXCEPTION(EAbort, Exception)            // silent exception: aborts an operation without a message
 
 // Raises EAbort ("Operation aborted"), the host's silent exception.
 [[noreturn]] void Abort();
@@ -70,7 +70,9 @@ std::string AnsiLowerCase(std::string_view s);
 int AnsiCompareText(std::string_view a, std::string_view b);
 // Case-sensitive comparison: <0, 0, >0.
 int AnsiCompareStr(std::string_view a, std::string_view b);
-inline bool SameText(std::string_view a, std::string_view b) { return AnsiCompareText(a, b) == 0; }
+inline bool SameText(std::string_view a, std::string_view b) {
+    return AnsiCompareText(a, b) == 0;
+}
 
 // 1-based position of sub in s, 0 when absent (the host's Pos).
 int Pos(std::string_view sub, std::string_view s);

@@ -50,7 +50,9 @@ std::string TCollectionItem::GetNamePath() const {
     return FCollection->GetNamePath() + "[" + IntToStr(GetIndex()) + "]";
 }
 
-TPersistent* TCollectionItem::GetOwner() const { return FCollection; }
+TPersistent* TCollectionItem::GetOwner() const {
+    return FCollection;
+}
 
 void TCollectionItem::Changed(bool AllItems) {
     if (FCollection == nullptr || FCollection->FUpdateCount != 0) return;
@@ -63,7 +65,8 @@ TCollection::TCollection(TCollectionItemClass ItemClass) : FItemClass(ItemClass)
 
 TCollection::~TCollection() {
     FUpdateCount = 1; // no Update calls while the items go
-    while (!FItems.empty()) delete FItems.back();
+    while (!FItems.empty())
+        delete FItems.back();
 }
 
 TCollectionItem* TCollection::GetItem(int Index) const {
@@ -71,7 +74,9 @@ TCollectionItem* TCollection::GetItem(int Index) const {
     return FItems[static_cast<size_t>(Index)];
 }
 
-void TCollection::SetItem(int Index, TCollectionItem* Value) { GetItem(Index)->Assign(Value); }
+void TCollection::SetItem(int Index, TCollectionItem* Value) {
+    GetItem(Index)->Assign(Value);
+}
 
 void TCollection::InsertItem(TCollectionItem* Item) {
     FItems.push_back(Item);
@@ -127,7 +132,8 @@ void TCollection::Clear() {
     if (FItems.empty()) return;
     BeginUpdate();
     try {
-        while (!FItems.empty()) delete FItems.back();
+        while (!FItems.empty())
+            delete FItems.back();
     } catch (...) {
         EndUpdate();
         throw;
@@ -141,7 +147,9 @@ TCollectionItem* TCollection::FindItemID(int ID) const {
     return nullptr;
 }
 
-void TCollection::BeginUpdate() { ++FUpdateCount; }
+void TCollection::BeginUpdate() {
+    ++FUpdateCount;
+}
 
 void TCollection::EndUpdate() {
     if (FUpdateCount == 0) return;
@@ -159,7 +167,8 @@ void TCollection::Assign(TPersistent* Source) {
         BeginUpdate();
         try {
             Clear();
-            for (TCollectionItem* item : src->FItems) Add()->Assign(item);
+            for (TCollectionItem* item : src->FItems)
+                Add()->Assign(item);
         } catch (...) {
             EndUpdate();
             throw;

@@ -49,8 +49,7 @@ private:
 
 // Creates one item of a collection's item class; the "class reference" the collection is built with.
 using TCollectionItemClass = TCollectionItem* (*)(TCollection* Collection);
-template <typename T>
-TCollectionItem* CollectionItemFactory(TCollection* Collection) {
+template <typename T> TCollectionItem* CollectionItemFactory(TCollection* Collection) {
     return new T(Collection);
 }
 
@@ -89,7 +88,10 @@ public:
     virtual void Update(TCollectionItem* Item) { (void)Item; }
 
 protected:
-    virtual void Notify(TCollectionItem* Item, TCollectionNotification Action) { (void)Item; (void)Action; }
+    virtual void Notify(TCollectionItem* Item, TCollectionNotification Action) {
+        (void)Item;
+        (void)Action;
+    }
     // Update(nil) unless updating.
     void Changed();
 

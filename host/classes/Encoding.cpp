@@ -14,7 +14,9 @@ const uint16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026
                                   0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-uint32_t Cp1252ToCp(uint8_t b) { return b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : b; }
+uint32_t Cp1252ToCp(uint8_t b) {
+    return b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : b;
+}
 
 bool CpToCp1252(uint32_t cp, uint8_t& b) {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
@@ -132,7 +134,8 @@ std::string FromSingleByte(std::string_view bytes) {
     if (ascii || IsNonAsciiUtf8(bytes)) return std::string(bytes);
     std::string out;
     out.reserve(bytes.size() * 2);
-    for (char c : bytes) AppendUtf8(out, Cp1252ToCp(static_cast<uint8_t>(c)));
+    for (char c : bytes)
+        AppendUtf8(out, Cp1252ToCp(static_cast<uint8_t>(c)));
     return out;
 }
 
@@ -197,9 +200,12 @@ double ExtendedToDouble(const uint8_t in[10]) {
     bool neg = (se & 0x8000) != 0;
     int exp = se & 0x7FFF;
     double v;
-    if (exp == 0 && mant == 0) v = 0.0;
-    else if (exp == 0x7FFF) v = (mant << 1) == 0 ? HUGE_VAL : std::nan("");
-    else v = std::ldexp(static_cast<double>(mant), exp - 16383 - 63);
+    if (exp == 0 && mant == 0)
+        v = 0.0;
+    else if (exp == 0x7FFF)
+        v = (mant << 1) == 0 ? HUGE_VAL : std::nan("");
+    else
+        v = std::ldexp(static_cast<double>(mant), exp - 16383 - 63);
     return neg ? -v : v;
 }
 

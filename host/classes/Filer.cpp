@@ -22,7 +22,9 @@ TFindGlobalComponent& GlobalFinder() {
 
 } // namespace
 
-void SetFindGlobalComponent(TFindGlobalComponent Finder) { GlobalFinder() = std::move(Finder); }
+void SetFindGlobalComponent(TFindGlobalComponent Finder) {
+    GlobalFinder() = std::move(Finder);
+}
 
 TComponent* FindGlobalComponent(const std::string& Name) {
     auto& f = GlobalFinder();
@@ -35,7 +37,9 @@ TFiler::TFiler(TStream* Stream) : FStream(Stream) {
 
 // --- Values (writer) -----------------------------------------------------------------------------------------------
 
-void TWriter::WriteSignature() { Write("TPF0", 4); }
+void TWriter::WriteSignature() {
+    Write("TPF0", 4);
+}
 
 void TWriter::WritePrefix(TFilerFlags Flags, int ChildPos) {
     if (Flags.Empty()) return;
@@ -63,13 +67,15 @@ void TWriter::WriteInteger(int64_t Value) {
         WriteValue(vaInt32);
         uint32_t v = static_cast<uint32_t>(Value);
         uint8_t b[4];
-        for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(v >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            b[i] = static_cast<uint8_t>(v >> (8 * i));
         Write(b, 4);
     } else {
         WriteValue(vaInt64);
         uint64_t v = static_cast<uint64_t>(Value);
         uint8_t b[8];
-        for (int i = 0; i < 8; ++i) b[i] = static_cast<uint8_t>(v >> (8 * i));
+        for (int i = 0; i < 8; ++i)
+            b[i] = static_cast<uint8_t>(v >> (8 * i));
         Write(b, 8);
     }
 }
@@ -78,7 +84,8 @@ static void PutInt32(TWriter& w, TStream* s, int32_t v) {
     (void)w;
     uint32_t u = static_cast<uint32_t>(v);
     uint8_t b[4];
-    for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(u >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[i] = static_cast<uint8_t>(u >> (8 * i));
     s->WriteBuffer(b, 4);
 }
 
@@ -87,7 +94,9 @@ static int32_t CheckedLength(size_t n) {
     return static_cast<int32_t>(n);
 }
 
-void TWriter::WriteBoolean(bool Value) { WriteValue(Value ? vaTrue : vaFalse); }
+void TWriter::WriteBoolean(bool Value) {
+    WriteValue(Value ? vaTrue : vaFalse);
+}
 
 void TWriter::WriteString(const std::string& Value) {
     std::string bytes;
@@ -125,10 +134,14 @@ void TWriter::WriteWideString(const std::string& Value) {
 }
 
 void TWriter::WriteIdent(const std::string& Ident) {
-    if (SameText(Ident, "False")) WriteValue(vaFalse);
-    else if (SameText(Ident, "True")) WriteValue(vaTrue);
-    else if (SameText(Ident, "nil")) WriteValue(vaNil);
-    else if (SameText(Ident, "Null")) WriteValue(vaNull);
+    if (SameText(Ident, "False"))
+        WriteValue(vaFalse);
+    else if (SameText(Ident, "True"))
+        WriteValue(vaTrue);
+    else if (SameText(Ident, "nil"))
+        WriteValue(vaNil);
+    else if (SameText(Ident, "Null"))
+        WriteValue(vaNull);
     else {
         WriteValue(vaIdent);
         WriteStr(Ident);
@@ -184,8 +197,12 @@ void TWriter::WriteSetIdents(const std::vector<std::string>& Members) {
     WriteStr("");
 }
 
-void TWriter::WriteListBegin() { WriteValue(vaList); }
-void TWriter::WriteListEnd() { WriteValue(vaNull); }
+void TWriter::WriteListBegin() {
+    WriteValue(vaList);
+}
+void TWriter::WriteListEnd() {
+    WriteValue(vaNull);
+}
 
 void TWriter::WriteStr(const std::string& Value) {
     if (Value.size() > 255) throw EWriteError("Name too long for a component stream: " + Value.substr(0, 64) + "...");
@@ -194,11 +211,15 @@ void TWriter::WriteStr(const std::string& Value) {
     Write(Value.data(), n);
 }
 
-void TWriter::WritePropName(const std::string& PropName) { WriteStr(FPropPath + PropName); }
+void TWriter::WritePropName(const std::string& PropName) {
+    WriteStr(FPropPath + PropName);
+}
 
 // --- Properties and components (writer) ----------------------------------------------------------------------------
 
-void TWriter::WriteRootComponent(TComponent* ARoot) { WriteDescendent(ARoot, nullptr); }
+void TWriter::WriteRootComponent(TComponent* ARoot) {
+    WriteDescendent(ARoot, nullptr);
+}
 
 void TWriter::WriteDescendent(TComponent* ARoot, TComponent* AAncestor) {
     if (ARoot == nullptr) throw EInvalidArgument("WriteComponent needs a component");
@@ -291,9 +312,12 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo& Prop) {
             WriteSetIdents(members);
         } else {
             std::string ident;
-            if (Prop.Idents != nullptr && Prop.Idents->ToIdent(v, ident)) WriteIdent(ident);
-            else if (Prop.OrdUnsigned && Prop.OrdSize == 4) WriteInteger(static_cast<int32_t>(static_cast<uint32_t>(v)));
-            else WriteInteger(v);
+            if (Prop.Idents != nullptr && Prop.Idents->ToIdent(v, ident))
+                WriteIdent(ident);
+            else if (Prop.OrdUnsigned && Prop.OrdSize == 4)
+                WriteInteger(static_cast<int32_t>(static_cast<uint32_t>(v)));
+            else
+                WriteInteger(v);
         }
         return;
     }
@@ -358,7 +382,8 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo& Prop) {
         WriteIdent(name);
         return;
     }
-    case TPropKind::Method: return;
+    case TPropKind::Method:
+        return;
     }
 }
 
@@ -420,7 +445,9 @@ void TReader::EnterNesting() {
     ++FDepth;
 }
 
-void TReader::Error(const std::string& Message) { throw EReadError(Message); }
+void TReader::Error(const std::string& Message) {
+    throw EReadError(Message);
+}
 
 int64_t TReader::Remaining() {
     int64_t pos = FStream->GetPosition();
@@ -495,26 +522,39 @@ void TReader::ReadListEnd() {
 
 static int64_t LittleEndian(const uint8_t* b, int n) {
     uint64_t v = 0;
-    for (int i = n - 1; i >= 0; --i) v = (v << 8) | b[i];
+    for (int i = n - 1; i >= 0; --i)
+        v = (v << 8) | b[i];
     return static_cast<int64_t>(v);
 }
 
 int64_t TReader::ReadInteger() {
     uint8_t b[8];
     switch (ReadValue()) {
-    case vaInt8: ReadBytes(b, 1); return static_cast<int8_t>(b[0]);
-    case vaInt16: ReadBytes(b, 2); return static_cast<int16_t>(LittleEndian(b, 2));
-    case vaInt32: ReadBytes(b, 4); return static_cast<int32_t>(LittleEndian(b, 4));
-    case vaInt64: ReadBytes(b, 8); return LittleEndian(b, 8);
-    default: Error("Invalid property value: integer expected");
+    case vaInt8:
+        ReadBytes(b, 1);
+        return static_cast<int8_t>(b[0]);
+    case vaInt16:
+        ReadBytes(b, 2);
+        return static_cast<int16_t>(LittleEndian(b, 2));
+    case vaInt32:
+        ReadBytes(b, 4);
+        return static_cast<int32_t>(LittleEndian(b, 4));
+    case vaInt64:
+        ReadBytes(b, 8);
+        return LittleEndian(b, 8);
+    default:
+        Error("Invalid property value: integer expected");
     }
 }
 
 bool TReader::ReadBoolean() {
     switch (ReadValue()) {
-    case vaTrue: return true;
-    case vaFalse: return false;
-    default: Error("Invalid property value: boolean expected");
+    case vaTrue:
+        return true;
+    case vaFalse:
+        return false;
+    default:
+        Error("Invalid property value: boolean expected");
     }
 }
 
@@ -530,9 +570,13 @@ std::string TReader::ReadString() {
     std::string bytes;
     int64_t n = 0;
     switch (t) {
-    case vaString: n = ReadByte(); break;
+    case vaString:
+        n = ReadByte();
+        break;
     case vaLString:
-    case vaUTF8String: n = ReadLength(*this, FStream); break;
+    case vaUTF8String:
+        n = ReadLength(*this, FStream);
+        break;
     case vaWString: {
         int64_t count = ReadLength(*this, FStream);
         if (count < 0) Error("Invalid stream format: negative string length");
@@ -544,7 +588,8 @@ std::string TReader::ReadString() {
             units[i] = static_cast<uint16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
         return enc::FromUtf16(units);
     }
-    default: Error("Invalid property value: string expected");
+    default:
+        Error("Invalid property value: string expected");
     }
     if (n < 0) Error("Invalid stream format: negative string length");
     CheckRemaining(n);
@@ -563,12 +608,18 @@ std::string TReader::ReadStr() {
 
 std::string TReader::ReadIdent() {
     switch (ReadValue()) {
-    case vaIdent: return ReadStr();
-    case vaFalse: return "False";
-    case vaTrue: return "True";
-    case vaNil: return "nil";
-    case vaNull: return "Null";
-    default: Error("Invalid property value: identifier expected");
+    case vaIdent:
+        return ReadStr();
+    case vaFalse:
+        return "False";
+    case vaTrue:
+        return "True";
+    case vaNil:
+        return "nil";
+    case vaNull:
+        return "Null";
+    default:
+        Error("Invalid property value: identifier expected");
     }
 }
 
@@ -578,11 +629,15 @@ double TReader::ReadFloat() {
     case vaInt8:
     case vaInt16:
     case vaInt32:
-    case vaInt64: return static_cast<double>(ReadInteger());
-    default: break;
+    case vaInt64:
+        return static_cast<double>(ReadInteger());
+    default:
+        break;
     }
     switch (ReadValue()) {
-    case vaExtended: ReadBytes(b, 10); return enc::ExtendedToDouble(b);
+    case vaExtended:
+        ReadBytes(b, 10);
+        return enc::ExtendedToDouble(b);
     case vaDouble:
     case vaDate: {
         ReadBytes(b, 8);
@@ -596,8 +651,10 @@ double TReader::ReadFloat() {
         std::memcpy(&f, b, 4);
         return f;
     }
-    case vaCurrency: return static_cast<double>(LittleEndian((ReadBytes(b, 8), b), 8)) / 10000.0;
-    default: Error("Invalid property value: number expected");
+    case vaCurrency:
+        return static_cast<double>(LittleEndian((ReadBytes(b, 8), b), 8)) / 10000.0;
+    default:
+        Error("Invalid property value: number expected");
     }
 }
 
@@ -629,27 +686,47 @@ void TReader::SkipValue() {
     case vaNull:
     case vaFalse:
     case vaTrue:
-    case vaNil: return;
+    case vaNil:
+        return;
     case vaList:
-        while (!EndOfList()) SkipValue();
+        while (!EndOfList())
+            SkipValue();
         ReadListEnd();
         return;
-    case vaInt8: skip(1); return;
-    case vaInt16: skip(2); return;
+    case vaInt8:
+        skip(1);
+        return;
+    case vaInt16:
+        skip(2);
+        return;
     case vaInt32:
-    case vaSingle: skip(4); return;
+    case vaSingle:
+        skip(4);
+        return;
     case vaInt64:
     case vaCurrency:
     case vaDate:
-    case vaDouble: skip(8); return;
-    case vaExtended: skip(10); return;
+    case vaDouble:
+        skip(8);
+        return;
+    case vaExtended:
+        skip(10);
+        return;
     case vaString:
-    case vaIdent: skip(ReadByte()); return;
+    case vaIdent:
+        skip(ReadByte());
+        return;
     case vaBinary:
     case vaLString:
-    case vaUTF8String: skip(ReadLength(*this, FStream)); return;
-    case vaWString: skip(int64_t{ReadLength(*this, FStream)} * 2); return;
-    case vaSet: ReadSetIdents(); return;
+    case vaUTF8String:
+        skip(ReadLength(*this, FStream));
+        return;
+    case vaWString:
+        skip(int64_t{ReadLength(*this, FStream)} * 2);
+        return;
+    case vaSet:
+        ReadSetIdents();
+        return;
     case vaCollection:
         while (!EndOfList()) {
             TValueType t = NextValue();
@@ -676,7 +753,8 @@ bool TReader::HandleError(const std::string& Message) {
 
 void TReader::ReadProperties(TPersistent* Instance) {
     ReaderNesting nest(*this);
-    while (!EndOfList()) ReadProperty(Instance);
+    while (!EndOfList())
+        ReadProperty(Instance);
     ReadListEnd();
 }
 
@@ -724,8 +802,7 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Prop) {
             int64_t v;
             if (NextValue() == vaIdent) {
                 std::string ident = ReadIdent();
-                if (Prop.Idents == nullptr || !Prop.Idents->ToInt(ident, v))
-                    Error("Invalid property value " + ident);
+                if (Prop.Idents == nullptr || !Prop.Idents->ToInt(ident, v)) Error("Invalid property value " + ident);
             } else {
                 v = ReadInteger();
                 // Unsigned values come as the signed value of the same width.
@@ -743,7 +820,9 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Prop) {
             Prop.SetOrd(Instance, v);
             return;
         }
-        case TPropKind::Boolean: Prop.SetOrd(Instance, ReadBoolean() ? 1 : 0); return;
+        case TPropKind::Boolean:
+            Prop.SetOrd(Instance, ReadBoolean() ? 1 : 0);
+            return;
         case TPropKind::Set: {
             if (ReadValue() != vaSet) Error("Invalid property value: set expected");
             uint64_t bits = 0;
@@ -755,8 +834,12 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Prop) {
             Prop.SetOrd(Instance, static_cast<int64_t>(bits));
             return;
         }
-        case TPropKind::String: Prop.SetStr(Instance, ReadString()); return;
-        case TPropKind::Float: Prop.SetFloat(Instance, ReadFloat()); return;
+        case TPropKind::String:
+            Prop.SetStr(Instance, ReadString());
+            return;
+        case TPropKind::Float:
+            Prop.SetFloat(Instance, ReadFloat());
+            return;
         case TPropKind::Object: {
             TObject* obj = Prop.GetObject(Instance);
             if (auto* coll = dynamic_cast<TCollection*>(obj); coll != nullptr && NextValue() == vaCollection) {
@@ -885,7 +968,8 @@ TComponent* TReader::ReadRootComponent(TComponent* ARoot) {
     std::vector<TComponent*> loaded = std::move(FLoaded);
     FLoaded.clear();
     FCreated.clear();
-    for (TComponent* c : loaded) c->SetComponentStateFlag(csReading, false);
+    for (TComponent* c : loaded)
+        c->SetComponentStateFlag(csReading, false);
     std::exception_ptr first;
     for (TComponent* c : loaded) {
         try {
@@ -946,7 +1030,8 @@ TComponent* TReader::ReadComponent(TComponent* Component) {
     TComponent* savedParent = FParentComponent;
     FParentComponent = Component;
     try {
-        while (!EndOfList()) ReadComponent(nullptr);
+        while (!EndOfList())
+            ReadComponent(nullptr);
         ReadListEnd();
     } catch (...) {
         FParentComponent = savedParent;
@@ -970,8 +1055,8 @@ void TReader::ResolveFixups() {
         size_t dot = name.find('.');
         if (dot == std::string::npos) return FindGlobalComponent(name);
         std::string ownerName = name.substr(0, dot), rest = name.substr(dot + 1);
-        TComponent* owner = root != nullptr && SameText(root->GetName(), ownerName) ? root
-                                                                                     : FindGlobalComponent(ownerName);
+        TComponent* owner =
+            root != nullptr && SameText(root->GetName(), ownerName) ? root : FindGlobalComponent(ownerName);
         return owner != nullptr ? owner->FindComponent(rest) : nullptr;
     };
     for (const Fixup& f : fixups) {
@@ -1038,19 +1123,23 @@ void TComponent::DefineProperties(TFiler* Filer) {
 
 void TStrings::DefineProperties(TFiler* Filer) {
     bool hasData;
-    if (auto* ancestor = dynamic_cast<TStrings*>(Filer->Ancestor())) hasData = !Equals(*ancestor);
-    else hasData = Count() > 0;
+    if (auto* ancestor = dynamic_cast<TStrings*>(Filer->Ancestor()))
+        hasData = !Equals(*ancestor);
+    else
+        hasData = Count() > 0;
     Filer->DefineProperty(
         "Strings",
         [this](TReader* R) {
             R->ReadListBegin();
             std::vector<std::string> lines;
-            while (!R->EndOfList()) lines.push_back(R->ReadString());
+            while (!R->EndOfList())
+                lines.push_back(R->ReadString());
             R->ReadListEnd();
             BeginUpdate();
             try {
                 Clear();
-                for (const std::string& s : lines) Add(s);
+                for (const std::string& s : lines)
+                    Add(s);
             } catch (...) {
                 EndUpdate();
                 throw;
@@ -1059,7 +1148,8 @@ void TStrings::DefineProperties(TFiler* Filer) {
         },
         [this](TWriter* W) {
             W->WriteListBegin();
-            for (int i = 0; i < Count(); ++i) W->WriteString(Get(i));
+            for (int i = 0; i < Count(); ++i)
+                W->WriteString(Get(i));
             W->WriteListEnd();
         },
         hasData);

@@ -187,15 +187,15 @@ public:
     bool EndOfList();
     void ReadListBegin();
     void ReadListEnd();
-    int64_t ReadInteger();  // vaInt8/16/32/64
+    int64_t ReadInteger(); // vaInt8/16/32/64
     int64_t ReadInt64() { return ReadInteger(); }
     bool ReadBoolean();
-    std::string ReadString();  // any string value, as UTF-8
-    std::string ReadIdent();   // vaIdent, vaFalse, vaTrue, vaNil, vaNull as their identifiers
-    double ReadFloat();        // vaExtended, vaDouble, vaSingle, vaCurrency, vaDate, or an integer
-    std::vector<std::string> ReadSetIdents();  // after vaSet: the member identifiers
-    std::string ReadStr();     // a short string
-    void ReadBinary(std::vector<uint8_t>& Data);  // after vaBinary
+    std::string ReadString();                    // any string value, as UTF-8
+    std::string ReadIdent();                     // vaIdent, vaFalse, vaTrue, vaNil, vaNull as their identifiers
+    double ReadFloat();                          // vaExtended, vaDouble, vaSingle, vaCurrency, vaDate, or an integer
+    std::vector<std::string> ReadSetIdents();    // after vaSet: the member identifiers
+    std::string ReadStr();                       // a short string
+    void ReadBinary(std::vector<uint8_t>& Data); // after vaBinary
     // Skips one whole value of any type.
     void SkipValue();
 
@@ -231,13 +231,13 @@ private:
     void EnterNesting();
 
     TComponent* FOwner = nullptr;
-    TComponent* FParentComponent = nullptr;  // the component whose children are being read
+    TComponent* FParentComponent = nullptr; // the component whose children are being read
     std::string FPropName;
     bool FPropHandled = false;
     int FDepth = 0;
     std::vector<Fixup> FFixups;
-    std::vector<TComponent*> FLoaded;   // components read, in reading order, for Loaded
-    std::vector<TComponent*> FCreated;  // components this reader created (freed on failure)
+    std::vector<TComponent*> FLoaded;  // components read, in reading order, for Loaded
+    std::vector<TComponent*> FCreated; // components this reader created (freed on failure)
     friend struct ReaderNesting;
 };
 

@@ -113,7 +113,8 @@ void TStrings::InsertObject(int Index, const std::string& S, TObject* AObject) {
 void TStrings::AddStrings(const TStrings& Strings) {
     BeginUpdate();
     try {
-        for (int i = 0; i < Strings.Count(); ++i) AddObject(Strings.Get(i), Strings.GetObject(i));
+        for (int i = 0; i < Strings.Count(); ++i)
+            AddObject(Strings.Get(i), Strings.GetObject(i));
     } catch (...) {
         EndUpdate();
         throw;
@@ -186,7 +187,8 @@ void TStrings::SetText(std::string_view Value) {
         size_t i = 0;
         while (i < Value.size()) {
             size_t start = i;
-            while (i < Value.size() && Value[i] != '\r' && Value[i] != '\n') ++i;
+            while (i < Value.size() && Value[i] != '\r' && Value[i] != '\n')
+                ++i;
             Add(std::string(Value.substr(start, i - start)));
             if (i < Value.size() && Value[i] == '\r') ++i;
             if (i < Value.size() && Value[i] == '\n') ++i;
@@ -225,7 +227,8 @@ void TStrings::SetDelimitedText(std::string_view Value, char Delimiter, char Quo
         Clear();
         size_t i = 0;
         auto skipBlanks = [&] {
-            while (i < Value.size() && static_cast<unsigned char>(Value[i]) <= ' ') ++i;
+            while (i < Value.size() && static_cast<unsigned char>(Value[i]) <= ' ')
+                ++i;
         };
         skipBlanks();
         while (i < Value.size()) {
@@ -263,8 +266,12 @@ void TStrings::SetDelimitedText(std::string_view Value, char Delimiter, char Quo
     EndUpdate();
 }
 
-std::string TStrings::GetCommaText() const { return GetDelimitedText(',', '"'); }
-void TStrings::SetCommaText(std::string_view Value) { SetDelimitedText(Value, ',', '"'); }
+std::string TStrings::GetCommaText() const {
+    return GetDelimitedText(',', '"');
+}
+void TStrings::SetCommaText(std::string_view Value) {
+    SetDelimitedText(Value, ',', '"');
+}
 
 std::string TStrings::Names(int Index) const {
     std::string s = Get(Index);
@@ -392,7 +399,9 @@ void TStringList::Clear() {
     Changed();
 }
 
-void TStringList::SetText(std::string_view Value) { TStrings::SetText(Value); }
+void TStringList::SetText(std::string_view Value) {
+    TStrings::SetText(Value);
+}
 
 int TStringList::CompareStrings(const std::string& a, const std::string& b) const {
     return FCaseSensitive ? AnsiCompareStr(a, b) : AnsiCompareText(a, b);
@@ -445,8 +454,10 @@ void TStringList::SetCaseSensitive(bool Value) {
 }
 
 void TStringList::SetUpdateState(bool Updating) {
-    if (Updating) Changing();
-    else Changed();
+    if (Updating)
+        Changing();
+    else
+        Changed();
 }
 
 void TStringList::Changing() {

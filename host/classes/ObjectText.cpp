@@ -63,9 +63,11 @@ private:
         Out += cls;
         if (flags.Contains(ffChildPos)) Out += " [" + IntToStr(childPos) + "]";
         Out += "\n";
-        while (!R.EndOfList()) Property(indent + "  ");
+        while (!R.EndOfList())
+            Property(indent + "  ");
         R.ReadListEnd();
-        while (!R.EndOfList()) Object(indent + "  ");
+        while (!R.EndOfList())
+            Object(indent + "  ");
         R.ReadListEnd();
         Out += indent + "end\n";
     }
@@ -95,11 +97,19 @@ private:
         case vaInt8:
         case vaInt16:
         case vaInt32:
-        case vaInt64: Out += IntToStr(R.ReadInteger()); return;
+        case vaInt64:
+            Out += IntToStr(R.ReadInteger());
+            return;
         case vaExtended:
-        case vaDouble: Out += FloatText(R.ReadFloat(), 17); return;
-        case vaSingle: Out += FloatText(R.ReadFloat(), 9) + "s"; return;
-        case vaDate: Out += FloatText(R.ReadFloat(), 17) + "d"; return;
+        case vaDouble:
+            Out += FloatText(R.ReadFloat(), 17);
+            return;
+        case vaSingle:
+            Out += FloatText(R.ReadFloat(), 9) + "s";
+            return;
+        case vaDate:
+            Out += FloatText(R.ReadFloat(), 17) + "d";
+            return;
         case vaCurrency: {
             R.ReadValue();
             uint8_t b[8];
@@ -112,12 +122,16 @@ private:
         case vaString:
         case vaLString:
         case vaWString:
-        case vaUTF8String: Out += QuotedText(R.ReadString(), indent); return;
+        case vaUTF8String:
+            Out += QuotedText(R.ReadString(), indent);
+            return;
         case vaIdent:
         case vaFalse:
         case vaTrue:
         case vaNil:
-        case vaNull: Out += R.ReadIdent(); return;
+        case vaNull:
+            Out += R.ReadIdent();
+            return;
         case vaBinary: {
             R.ReadValue();
             std::vector<uint8_t> data;
@@ -153,7 +167,8 @@ private:
                 if (t == vaInt8 || t == vaInt16 || t == vaInt32) Out += " [" + IntToStr(R.ReadInteger()) + "]";
                 Out += "\n";
                 R.ReadListBegin();
-                while (!R.EndOfList()) Property(indent + "    ");
+                while (!R.EndOfList())
+                    Property(indent + "    ");
                 R.ReadListEnd();
                 Out += indent + "  end";
             }
@@ -175,8 +190,8 @@ public:
         char buf[64];
         for (int p = maxDigits == 9 ? 6 : 15; p <= maxDigits; ++p) {
             std::snprintf(buf, sizeof buf, "%.*G", p, v);
-            bool same = maxDigits == 9 ? std::strtof(buf, nullptr) == static_cast<float>(v)
-                                       : std::strtod(buf, nullptr) == v;
+            bool same =
+                maxDigits == 9 ? std::strtof(buf, nullptr) == static_cast<float>(v) : std::strtod(buf, nullptr) == v;
             if (same) break;
         }
         std::string s = buf;
@@ -212,8 +227,10 @@ public:
             } else {
                 if (!inQuote) out += "'";
                 inQuote = true;
-                if (cp == '\'') out += "''";
-                else enc::AppendUtf8(out, cp);
+                if (cp == '\'')
+                    out += "''";
+                else
+                    enc::AppendUtf8(out, cp);
             }
             ++lineLen;
         }
@@ -241,10 +258,18 @@ private:
     [[noreturn]] void Fail(const std::string& what) {
         std::string found;
         switch (T) {
-        case Tok::End: found = "end of text"; break;
-        case Tok::String: found = "a string"; break;
-        case Tok::Symbol: found = "'" + Text + "'"; break;
-        default: found = "'" + Text.substr(0, 40) + "'"; break;
+        case Tok::End:
+            found = "end of text";
+            break;
+        case Tok::String:
+            found = "a string";
+            break;
+        case Tok::Symbol:
+            found = "'" + Text + "'";
+            break;
+        default:
+            found = "'" + Text.substr(0, 40) + "'";
+            break;
         }
         throw EParserError("Line " + std::to_string(TokLine) + ": " + what + " but " + found + " found");
     }
@@ -279,7 +304,8 @@ private:
         char c = Src[Pos];
         if (IsIdentStart(c)) {
             size_t b = Pos;
-            while (IsIdentStart(Peek()) || IsDigit(Peek()) || (Peek() == '.' && IsIdentStart(Peek(1)))) ++Pos;
+            while (IsIdentStart(Peek()) || IsDigit(Peek()) || (Peek() == '.' && IsIdentStart(Peek(1))))
+                ++Pos;
             Text = Src.substr(b, Pos - b);
             T = Tok::Ident;
             return;
@@ -324,17 +350,20 @@ private:
             return;
         }
         bool isFloat = false;
-        while (IsDigit(Peek())) ++Pos;
+        while (IsDigit(Peek()))
+            ++Pos;
         if (Peek() == '.' && IsDigit(Peek(1))) {
             isFloat = true;
             ++Pos;
-            while (IsDigit(Peek())) ++Pos;
+            while (IsDigit(Peek()))
+                ++Pos;
         }
         if ((Peek() == 'e' || Peek() == 'E') &&
             (IsDigit(Peek(1)) || ((Peek(1) == '+' || Peek(1) == '-') && IsDigit(Peek(2))))) {
             isFloat = true;
             Pos += 2;
-            while (IsDigit(Peek())) ++Pos;
+            while (IsDigit(Peek()))
+                ++Pos;
         }
         Text = Src.substr(b, Pos - b);
         char s = Peek();
@@ -380,7 +409,8 @@ private:
                     piece += Src[Pos++];
                 }
                 (void)b;
-                for (uint32_t cp : enc::DecodeUtf8Lenient(piece)) enc::AppendUtf8(raw, cp);
+                for (uint32_t cp : enc::DecodeUtf8Lenient(piece))
+                    enc::AppendUtf8(raw, cp);
             } else if (Peek() == '#') {
                 ++Pos;
                 uint64_t v = 0;
@@ -424,9 +454,12 @@ private:
     void Object() {
         Enter();
         TFilerFlags flags;
-        if (IsKeyword("inherited")) flags.Include(ffInherited);
-        else if (IsKeyword("inline")) flags.Include(ffInline);
-        else if (!IsKeyword("object")) Fail("'object' expected");
+        if (IsKeyword("inherited"))
+            flags.Include(ffInherited);
+        else if (IsKeyword("inline"))
+            flags.Include(ffInline);
+        else if (!IsKeyword("object"))
+            Fail("'object' expected");
         Next();
         if (T != Tok::Ident || Text.find('.') != std::string::npos) Fail("component name or class expected");
         std::string name = Text, cls;
@@ -456,7 +489,8 @@ private:
                !IsKeyword("inline"))
             Property();
         W.WriteListEnd();
-        while (IsKeyword("object") || IsKeyword("inherited") || IsKeyword("inline")) Object();
+        while (IsKeyword("object") || IsKeyword("inherited") || IsKeyword("inline"))
+            Object();
         W.WriteListEnd();
         if (!IsKeyword("end")) Fail("'end' expected");
         Next();
@@ -510,8 +544,10 @@ private:
                     if (T != Tok::Ident || Text.size() > 255) Fail("set member expected");
                     members.push_back(Text);
                     Next();
-                    if (IsSymbol(",")) Next();
-                    else if (!IsSymbol("]")) Fail("',' or ']' expected");
+                    if (IsSymbol(","))
+                        Next();
+                    else if (!IsSymbol("]"))
+                        Fail("',' or ']' expected");
                 }
                 Next();
                 W.WriteSetIdents(members);
@@ -540,7 +576,8 @@ private:
                         Expect("]");
                     }
                     W.WriteListBegin();
-                    while (T == Tok::Ident && !IsKeyword("end")) Property();
+                    while (T == Tok::Ident && !IsKeyword("end"))
+                        Property();
                     if (!IsKeyword("end")) Fail("'end' expected");
                     Next();
                     W.WriteListEnd();
@@ -550,17 +587,26 @@ private:
             } else
                 Fail("value expected");
             break;
-        case Tok::End: Fail("value expected");
+        case Tok::End:
+            Fail("value expected");
         }
         --Depth;
     }
 
     void FloatValue_() {
         switch (Suffix) {
-        case 's': W.WriteSingle(static_cast<float>(FloatValue)); break;
-        case 'd': W.WriteDate(FloatValue); break;
-        case 'c': W.WriteCurrency(CurrencyValue()); break;
-        default: W.WriteFloat(FloatValue); break;
+        case 's':
+            W.WriteSingle(static_cast<float>(FloatValue));
+            break;
+        case 'd':
+            W.WriteDate(FloatValue);
+            break;
+        case 'c':
+            W.WriteCurrency(CurrencyValue());
+            break;
+        default:
+            W.WriteFloat(FloatValue);
+            break;
         }
     }
 
@@ -620,7 +666,8 @@ private:
                 Fail("hexadecimal digit expected");
             }
             int d = IsDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
-            if (half < 0) half = d;
+            if (half < 0)
+                half = d;
             else {
                 data.push_back(static_cast<uint8_t>(half * 16 + d));
                 half = -1;

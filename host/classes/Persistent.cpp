@@ -17,7 +17,9 @@ void TPersistent::Assign(TPersistent* Source) {
     AssignError(nullptr);
 }
 
-void TPersistent::AssignTo(TPersistent* Dest) { Dest->AssignError(this); }
+void TPersistent::AssignTo(TPersistent* Dest) {
+    Dest->AssignError(this);
+}
 
 void TPersistent::AssignError(TPersistent* Source) {
     std::string sourceName = Source != nullptr ? Source->ClassName() : "nil";
@@ -69,7 +71,8 @@ TComponent::~TComponent() {
 void TComponent::Destroying() {
     if (FComponentState.Contains(csDestroying)) return;
     FComponentState.Include(csDestroying);
-    for (TComponent* c : FComponents) c->Destroying();
+    for (TComponent* c : FComponents)
+        c->Destroying();
 }
 
 void TComponent::DestroyComponents() {
@@ -133,14 +136,17 @@ void TComponent::SetName(const std::string& NewName) {
 }
 
 void TComponent::SetComponentStateFlag(TComponentStateFlag Flag, bool On) {
-    if (On) FComponentState.Include(Flag);
-    else FComponentState.Exclude(Flag);
+    if (On)
+        FComponentState.Include(Flag);
+    else
+        FComponentState.Exclude(Flag);
 }
 
 void TComponent::SetDesigning(bool Value, bool Recurse) {
     SetComponentStateFlag(csDesigning, Value);
     if (Recurse)
-        for (TComponent* c : FComponents) c->SetDesigning(Value, true);
+        for (TComponent* c : FComponents)
+            c->SetDesigning(Value, true);
 }
 
 void TComponent::FreeNotification(TComponent* AComponent) {
@@ -175,6 +181,8 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
     }
 }
 
-void TComponent::Loaded() { FComponentState.Exclude(csLoading); }
+void TComponent::Loaded() {
+    FComponentState.Exclude(csLoading);
+}
 
 } // namespace host

@@ -34,7 +34,9 @@ public:
 
 // Declares ClassName for a class. Put it in the public part of every class that streams or is named in messages.
 #define HOST_CLASS_NAME(Name)                                                                                          \
-    const char* ClassName() const override { return #Name; }
+    const char* ClassName() const override {                                                                           \
+        return #Name;                                                                                                  \
+    }
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
@@ -65,8 +67,19 @@ public:
     virtual void SaveToStream(TStream* Stream) = 0;
 };
 
-enum TComponentStateFlag { csLoading, csReading, csWriting, csDestroying, csDesigning, csAncestor, csUpdating,
-                           csFixups, csFreeNotification, csInline, csDesignInstance };
+enum TComponentStateFlag {
+    csLoading,
+    csReading,
+    csWriting,
+    csDestroying,
+    csDesigning,
+    csAncestor,
+    csUpdating,
+    csFixups,
+    csFreeNotification,
+    csInline,
+    csDesignInstance
+};
 using TComponentState = TSet<TComponentStateFlag>;
 
 enum TOperation { opInsert, opRemove };
@@ -118,7 +131,10 @@ public:
     virtual void Loaded();
 
     // Owned child components the writer writes after the properties (none at the base).
-    virtual void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) { (void)Proc; (void)Root; }
+    virtual void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) {
+        (void)Proc;
+        (void)Root;
+    }
 
     // Parent link the reader sets on child components it reads (controls override; components have none).
     virtual bool HasParent() const { return false; }
@@ -142,8 +158,8 @@ private:
     intptr_t FTag = 0;
     int32_t FDesignInfo = 0;
     TComponentState FComponentState;
-    std::vector<TComponent*> FComponents;     // owned, in insertion order
-    std::vector<TComponent*> FFreeNotifies;   // two-way free notification partners
+    std::vector<TComponent*> FComponents;   // owned, in insertion order
+    std::vector<TComponent*> FFreeNotifies; // two-way free notification partners
 };
 
 bool IsValidIdent(const std::string& Ident);

@@ -7,8 +7,7 @@
 
 namespace host {
 
-template <typename E>
-class TSet {
+template <typename E> class TSet {
     static_assert(std::is_enum_v<E>, "TSet needs an enumeration");
 
 public:
@@ -16,7 +15,8 @@ public:
 
     constexpr TSet() = default;
     constexpr TSet(std::initializer_list<E> members) {
-        for (E m : members) FBits |= Bit(m);
+        for (E m : members)
+            FBits |= Bit(m);
     }
     static constexpr TSet FromRaw(Bits raw) {
         TSet s;

@@ -106,7 +106,8 @@ TComponent* TStream::ReadComponent(TComponent* Instance) {
 int64_t THandleStream::Read(void* Buffer, int64_t Count) {
     if (Count <= 0) return 0;
     ssize_t n;
-    do n = ::read(FHandle, Buffer, static_cast<size_t>(Count));
+    do
+        n = ::read(FHandle, Buffer, static_cast<size_t>(Count));
     while (n < 0 && errno == EINTR);
     return n < 0 ? 0 : n;
 }
@@ -114,7 +115,8 @@ int64_t THandleStream::Read(void* Buffer, int64_t Count) {
 int64_t THandleStream::Write(const void* Buffer, int64_t Count) {
     if (Count <= 0) return 0;
     ssize_t n;
-    do n = ::write(FHandle, Buffer, static_cast<size_t>(Count));
+    do
+        n = ::write(FHandle, Buffer, static_cast<size_t>(Count));
     while (n < 0 && errno == EINTR);
     return n < 0 ? 0 : n;
 }
@@ -134,16 +136,24 @@ void THandleStream::SetSize(int64_t NewSize) {
 
 static int OpenFile(const std::string& FileName, uint16_t Mode) {
     int flags;
-    if (Mode == fmCreate) flags = O_RDWR | O_CREAT | O_TRUNC;
+    if (Mode == fmCreate)
+        flags = O_RDWR | O_CREAT | O_TRUNC;
     else {
         switch (Mode & 0x3) {
-        case fmOpenWrite: flags = O_WRONLY; break;
-        case fmOpenReadWrite: flags = O_RDWR; break;
-        default: flags = O_RDONLY; break;
+        case fmOpenWrite:
+            flags = O_WRONLY;
+            break;
+        case fmOpenReadWrite:
+            flags = O_RDWR;
+            break;
+        default:
+            flags = O_RDONLY;
+            break;
         }
     }
     int fd;
-    do fd = ::open(FileName.c_str(), flags | O_CLOEXEC, 0666);
+    do
+        fd = ::open(FileName.c_str(), flags | O_CLOEXEC, 0666);
     while (fd < 0 && errno == EINTR);
     if (fd >= 0) {
         // A directory opens read-only on POSIX but is no file to stream.

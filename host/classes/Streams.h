@@ -65,7 +65,7 @@ protected:
 };
 
 // File open modes: one access mode, optionally or-ed with a share mode (accepted, not enforced), or fmCreate.
-constexpr uint16_t fmCreate = 0xFF00;        // create, or truncate an existing file; read and write access
+constexpr uint16_t fmCreate = 0xFF00; // create, or truncate an existing file; read and write access
 constexpr uint16_t fmOpenRead = 0x0000;
 constexpr uint16_t fmOpenWrite = 0x0001;
 constexpr uint16_t fmOpenReadWrite = 0x0002;

@@ -9,7 +9,9 @@
 
 namespace host {
 
-void Abort() { throw EAbort("Operation aborted"); }
+void Abort() {
+    throw EAbort("Operation aborted");
+}
 
 std::string Format(const char* fmt, ...) {
     va_list ap;
@@ -27,13 +29,17 @@ std::string Format(const char* fmt, ...) {
     return out;
 }
 
-std::string IntToStr(int64_t value) { return std::to_string(value); }
+std::string IntToStr(int64_t value) {
+    return std::to_string(value);
+}
 
 namespace {
 bool ParseInt(std::string_view text, int64_t& out) {
     std::string_view s = text;
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
+        s.remove_suffix(1);
     if (s.empty()) return false;
     bool neg = false;
     if (s.front() == '-' || s.front() == '+') {
@@ -52,10 +58,14 @@ bool ParseInt(std::string_view text, int64_t& out) {
     uint64_t v = 0;
     for (char c : s) {
         int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return false;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return false;
         if (v > (UINT64_MAX - static_cast<uint64_t>(d)) / static_cast<uint64_t>(base)) return false;
         v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
     }
@@ -79,17 +89,21 @@ int64_t StrToIntDef(std::string_view text, int64_t def) {
     return ParseInt(text, v) ? v : def;
 }
 
-std::string Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }
+std::string Trim(std::string_view s) {
+    return TrimRight(TrimLeft(s));
+}
 
 std::string TrimLeft(std::string_view s) {
     size_t i = 0;
-    while (i < s.size() && static_cast<unsigned char>(s[i]) <= ' ') ++i;
+    while (i < s.size() && static_cast<unsigned char>(s[i]) <= ' ')
+        ++i;
     return std::string(s.substr(i));
 }
 
 std::string TrimRight(std::string_view s) {
     size_t n = s.size();
-    while (n > 0 && static_cast<unsigned char>(s[n - 1]) <= ' ') --n;
+    while (n > 0 && static_cast<unsigned char>(s[n - 1]) <= ' ')
+        --n;
     return std::string(s.substr(0, n));
 }
 
@@ -154,8 +168,12 @@ void AppendUtf8(std::string& out, char32_t cp) {
 // Simple case mapping for Latin-1, Latin Extended-A, Greek and Cyrillic: enough for field and column names.
 // In Latin Extended-A, 0x100-0x137 and 0x14A-0x177 pair upper (even) with lower (odd); 0x139-0x148 and
 // 0x179-0x17E pair upper (odd) with lower (even).
-bool ExtAPairEvenUpper(char32_t c) { return (c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177); }
-bool ExtAPairOddUpper(char32_t c) { return (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E); }
+bool ExtAPairEvenUpper(char32_t c) {
+    return (c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177);
+}
+bool ExtAPairOddUpper(char32_t c) {
+    return (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+}
 
 char32_t FoldUpper(char32_t c) {
     if (c >= 'a' && c <= 'z') return c - 32;
@@ -179,18 +197,22 @@ char32_t FoldLower(char32_t c) {
     return c;
 }
 
-template <typename F>
-std::string MapCase(std::string_view s, F fold) {
+template <typename F> std::string MapCase(std::string_view s, F fold) {
     std::string out;
     out.reserve(s.size());
     size_t i = 0;
-    while (i < s.size()) AppendUtf8(out, fold(NextCodePoint(s, i)));
+    while (i < s.size())
+        AppendUtf8(out, fold(NextCodePoint(s, i)));
     return out;
 }
 } // namespace
 
-std::string AnsiUpperCase(std::string_view s) { return MapCase(s, FoldUpper); }
-std::string AnsiLowerCase(std::string_view s) { return MapCase(s, FoldLower); }
+std::string AnsiUpperCase(std::string_view s) {
+    return MapCase(s, FoldUpper);
+}
+std::string AnsiLowerCase(std::string_view s) {
+    return MapCase(s, FoldLower);
+}
 
 int AnsiCompareText(std::string_view a, std::string_view b) {
     size_t i = 0, j = 0;

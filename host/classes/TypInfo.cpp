@@ -19,7 +19,9 @@ int CompareIdent(std::string_view a, std::string_view b) {
     return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
 }
 
-bool SameIdent(std::string_view a, std::string_view b) { return a.size() == b.size() && CompareIdent(a, b) == 0; }
+bool SameIdent(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && CompareIdent(a, b) == 0;
+}
 
 struct IdentLess {
     using is_transparent = void;
@@ -40,7 +42,8 @@ Registry& TheRegistry() {
 std::string Unqualified(std::string Name) {
     size_t p = Name.rfind("::");
     if (p != std::string::npos) Name.erase(0, p + 2);
-    while (!Name.empty() && Name.front() == ' ') Name.erase(0, 1);
+    while (!Name.empty() && Name.front() == ' ')
+        Name.erase(0, 1);
     return Name;
 }
 
@@ -49,7 +52,8 @@ std::string Unqualified(std::string Name) {
 // --- TEnumInfo / TIdentMap -----------------------------------------------------------------------------------------
 
 TEnumInfo::TEnumInfo(std::string TypeName, std::initializer_list<const char*> Names) : FTypeName(std::move(TypeName)) {
-    for (const char* n : Names) FNames.emplace_back(n);
+    for (const char* n : Names)
+        FNames.emplace_back(n);
 }
 
 const std::string& TEnumInfo::Name(int64_t Ordinal) const {
@@ -86,9 +90,12 @@ bool TIdentMap::ToInt(std::string_view Ident, int64_t& Value) const {
 
 bool TPropInfo::IsStored(const TObject* Instance) const {
     switch (StoredKind) {
-    case TStoredKind::Always: return true;
-    case TStoredKind::Never: return false;
-    case TStoredKind::Predicate: return StoredFn ? StoredFn(Instance) : true;
+    case TStoredKind::Always:
+        return true;
+    case TStoredKind::Never:
+        return false;
+    case TStoredKind::Predicate:
+        return StoredFn ? StoredFn(Instance) : true;
     }
     return true;
 }
@@ -210,7 +217,8 @@ const TClassInfo* GetClassInfo(const TObject* Obj) {
     for (const TClassInfo* c : TheRegistry().Order) {
         if (!c->IsInstance(Obj)) continue;
         int depth = 0;
-        for (const TClassInfo* p = c->Parent(); p != nullptr && depth < 256; p = p->Parent()) ++depth;
+        for (const TClassInfo* p = c->Parent(); p != nullptr && depth < 256; p = p->Parent())
+            ++depth;
         if (depth > bestDepth) {
             best = c;
             bestDepth = depth;

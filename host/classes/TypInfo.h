@@ -85,11 +85,11 @@ enum class TStoredKind { Always, Never, Predicate };
 struct TPropInfo {
     std::string Name;
     TPropKind Kind = TPropKind::Integer;
-    int OrdSize = 4;           // integer width in bytes (1, 2, 4, 8)
-    bool OrdUnsigned = false;  // unsigned integers are written as the signed value of the same width
-    const TEnumInfo* Enum = nullptr;     // enumeration members, or set elements
-    const TIdentMap* Idents = nullptr;   // integer identifiers
-    std::optional<int64_t> Default;      // ordinal default; nullopt = nodefault
+    int OrdSize = 4;                   // integer width in bytes (1, 2, 4, 8)
+    bool OrdUnsigned = false;          // unsigned integers are written as the signed value of the same width
+    const TEnumInfo* Enum = nullptr;   // enumeration members, or set elements
+    const TIdentMap* Idents = nullptr; // integer identifiers
+    std::optional<int64_t> Default;    // ordinal default; nullopt = nodefault
     TStoredKind StoredKind = TStoredKind::Always;
     std::function<bool(const TObject*)> StoredFn;
 
@@ -110,8 +110,7 @@ struct TPropInfo {
 };
 
 class TClassInfo;
-template <typename C>
-class TClassBuilder;
+template <typename C> class TClassBuilder;
 
 // Everything the streams know about one registered class.
 class TClassInfo {
@@ -170,40 +169,34 @@ const TPropInfo* GetPropInfo(const TObject* Obj, std::string_view PropName);
 // --- Builders ------------------------------------------------------------------------------------------------------
 
 namespace detail {
-template <typename C, typename F>
-auto InvokeGet(const F& f, const C& obj) {
+template <typename C, typename F> auto InvokeGet(const F& f, const C& obj) {
     return std::invoke(f, obj);
 }
-template <typename C>
-C& Cast(TObject* Obj) {
+template <typename C> C& Cast(TObject* Obj) {
     C* c = dynamic_cast<C*>(Obj);
     if (c == nullptr) throw EInvalidArgument("Object is not a " + std::string(typeid(C).name()));
     return *c;
 }
-template <typename C>
-const C& Cast(const TObject* Obj) {
+template <typename C> const C& Cast(const TObject* Obj) {
     const C* c = dynamic_cast<const C*>(Obj);
     if (c == nullptr) throw EInvalidArgument("Object is not a " + std::string(typeid(C).name()));
     return *c;
 }
-template <typename T>
-struct IsTSet : std::false_type {};
-template <typename E>
-struct IsTSet<TSet<E>> : std::true_type {};
-template <typename T>
-using Plain = std::remove_cv_t<std::remove_reference_t<T>>;
+template <typename T> struct IsTSet : std::false_type {};
+template <typename E> struct IsTSet<TSet<E>> : std::true_type {};
+template <typename T> using Plain = std::remove_cv_t<std::remove_reference_t<T>>;
 } // namespace detail
 
 // Modifiers of the property just added.
-template <typename C>
-class TPropBuilder {
+template <typename C> class TPropBuilder {
 public:
     explicit TPropBuilder(TPropInfo& Prop) : FProp(Prop) {}
     // Ordinal default: an integer, an enumeration member, a boolean or a TSet.
-    template <typename V>
-    TPropBuilder& Default(V Value) {
-        if constexpr (detail::IsTSet<V>::value) FProp.Default = static_cast<int64_t>(Value.Raw());
-        else FProp.Default = static_cast<int64_t>(Value);
+    template <typename V> TPropBuilder& Default(V Value) {
+        if constexpr (detail::IsTSet<V>::value)
+            FProp.Default = static_cast<int64_t>(Value.Raw());
+        else
+            FProp.Default = static_cast<int64_t>(Value);
         return *this;
     }
     TPropBuilder& NoDefault() {
@@ -216,8 +209,7 @@ public:
         return *this;
     }
     // A predicate: a const member function returning bool, or a callable taking `const C&`.
-    template <typename F, typename = std::enable_if_t<!std::is_same_v<F, bool>>>
-    TPropBuilder& Stored(F Pred) {
+    template <typename F, typename = std::enable_if_t<!std::is_same_v<F, bool>>> TPropBuilder& Stored(F Pred) {
         FProp.StoredKind = TStoredKind::Predicate;
         FProp.StoredFn = [Pred](const TObject* o) { return static_cast<bool>(std::invoke(Pred, detail::Cast<C>(o))); };
         return *this;
@@ -233,14 +225,12 @@ private:
 };
 
 // Collects a class's published properties; handed to the body of HOST_PUBLISHED.
-template <typename C>
-class TClassBuilder {
+template <typename C> class TClassBuilder {
 public:
     explicit TClassBuilder(TClassInfo& Info) : FInfo(Info) {}
 
     // Integers of any width; the getter's result type fixes the width and signedness.
-    template <typename G, typename S>
-    TPropBuilder<C> Int(const char* Name, G Get, S Set) {
+    template <typename G, typename S> TPropBuilder<C> Int(const char* Name, G Get, S Set) {
         using R = detail::Plain<decltype(std::invoke(Get, std::declval<const C&>()))>;
         static_assert(std::is_integral_v<R> || std::is_enum_v<R>, "Int needs an integer getter");
         TPropInfo p = Base(Name, TPropKind::Integer);
@@ -250,8 +240,7 @@ public:
         p.SetOrd = [Set](TObject* o, int64_t v) { std::invoke(Set, detail::Cast<C>(o), static_cast<R>(v)); };
         return Add(std::move(p));
     }
-    template <typename G, typename S>
-    TPropBuilder<C> Enum(const char* Name, G Get, S Set, const TEnumInfo& Info) {
+    template <typename G, typename S> TPropBuilder<C> Enum(const char* Name, G Get, S Set, const TEnumInfo& Info) {
         using R = detail::Plain<decltype(std::invoke(Get, std::declval<const C&>()))>;
         TPropInfo p = Base(Name, TPropKind::Enumeration);
         p.Enum = &Info;
@@ -260,8 +249,7 @@ public:
         p.SetOrd = [Set](TObject* o, int64_t v) { std::invoke(Set, detail::Cast<C>(o), static_cast<R>(v)); };
         return Add(std::move(p));
     }
-    template <typename G, typename S>
-    TPropBuilder<C> Bool(const char* Name, G Get, S Set) {
+    template <typename G, typename S> TPropBuilder<C> Bool(const char* Name, G Get, S Set) {
         TPropInfo p = Base(Name, TPropKind::Boolean);
         p.OrdSize = 1;
         p.GetOrd = [Get](const TObject* o) { return std::invoke(Get, detail::Cast<C>(o)) ? int64_t{1} : int64_t{0}; };
@@ -269,8 +257,7 @@ public:
         return Add(std::move(p));
     }
     // A TSet<E> property; Info names the elements.
-    template <typename G, typename S>
-    TPropBuilder<C> Set(const char* Name, G Get, S Set, const TEnumInfo& Info) {
+    template <typename G, typename S> TPropBuilder<C> Set(const char* Name, G Get, S Set, const TEnumInfo& Info) {
         using R = detail::Plain<decltype(std::invoke(Get, std::declval<const C&>()))>;
         static_assert(detail::IsTSet<R>::value, "Set needs a TSet getter");
         TPropInfo p = Base(Name, TPropKind::Set);
@@ -282,15 +269,13 @@ public:
         };
         return Add(std::move(p));
     }
-    template <typename G, typename S>
-    TPropBuilder<C> String(const char* Name, G Get, S Set) {
+    template <typename G, typename S> TPropBuilder<C> String(const char* Name, G Get, S Set) {
         TPropInfo p = Base(Name, TPropKind::String);
         p.GetStr = [Get](const TObject* o) { return std::string(std::invoke(Get, detail::Cast<C>(o))); };
         p.SetStr = [Set](TObject* o, const std::string& v) { std::invoke(Set, detail::Cast<C>(o), v); };
         return Add(std::move(p));
     }
-    template <typename G, typename S>
-    TPropBuilder<C> Float(const char* Name, G Get, S Set) {
+    template <typename G, typename S> TPropBuilder<C> Float(const char* Name, G Get, S Set) {
         using R = detail::Plain<decltype(std::invoke(Get, std::declval<const C&>()))>;
         TPropInfo p = Base(Name, TPropKind::Float);
         p.GetFloat = [Get](const TObject* o) { return static_cast<double>(std::invoke(Get, detail::Cast<C>(o))); };
@@ -299,8 +284,7 @@ public:
     }
     // An owned persistent object (a nested object, a TStrings, a TCollection), written as its own properties and
     // filled in place on reading. The getter returns a pointer; it may create the object on first call.
-    template <typename G>
-    TPropBuilder<C> Object(const char* Name, G Get) {
+    template <typename G> TPropBuilder<C> Object(const char* Name, G Get) {
         TPropInfo p = Base(Name, TPropKind::Object);
         p.GetObject = [Get](const TObject* o) -> TObject* {
             return const_cast<detail::Plain<decltype(*std::invoke(Get, detail::Cast<C>(o)))>*>(
@@ -310,8 +294,7 @@ public:
     }
     // A reference to a component not owned by the object: written by name, nil when unassigned; resolved after
     // the whole stream has been read.
-    template <typename G, typename S>
-    TPropBuilder<C> Component(const char* Name, G Get, S Set) {
+    template <typename G, typename S> TPropBuilder<C> Component(const char* Name, G Get, S Set) {
         using R = detail::Plain<decltype(std::invoke(Get, std::declval<const C&>()))>;
         static_assert(std::is_pointer_v<R>, "Component needs a pointer getter");
         using T = std::remove_cv_t<std::remove_pointer_t<R>>;
@@ -345,8 +328,7 @@ private:
 };
 
 namespace detail {
-template <typename C>
-TObject* Factory(TComponent* Owner) {
+template <typename C> TObject* Factory(TComponent* Owner) {
     if constexpr (std::is_abstract_v<C>) {
         (void)Owner;
         return nullptr;
@@ -360,16 +342,14 @@ TObject* Factory(TComponent* Owner) {
         return nullptr;
     }
 }
-template <typename C>
-constexpr TClassInfo::TFactory FactoryFor() {
+template <typename C> constexpr TClassInfo::TFactory FactoryFor() {
     if constexpr (std::is_abstract_v<C> ||
                   !(std::is_constructible_v<C, TComponent*> || std::is_default_constructible_v<C>))
         return nullptr;
     else
         return &Factory<C>;
 }
-template <typename C>
-bool IsInstanceOf(const TObject* Obj) {
+template <typename C> bool IsInstanceOf(const TObject* Obj) {
     return dynamic_cast<const C*>(Obj) != nullptr;
 }
 } // namespace detail
@@ -387,7 +367,7 @@ bool IsInstanceOf(const TObject* Obj) {
             HostPublished_##C(b);                                                                                      \
         },                                                                                                             \
         ::host::detail::FactoryFor<C>(), &::host::detail::IsInstanceOf<C>);                                            \
-    static const bool HostRegistered_##C = (::host::RegisterClass(&HostClassInfo_##C), true);                         \
+    static const bool HostRegistered_##C = (::host::RegisterClass(&HostClassInfo_##C), true);                          \
     static void HostPublished_##C([[maybe_unused]] ::host::TClassBuilder<C>& Builder)
 
 // Registers a class without published properties of its own (for the reader to create it by name).

@@ -19,7 +19,8 @@ std::string ToolPath() {
 #endif
     if (const char* env = std::getenv("ORVSTREAM")) return env;
     fs::path self = fs::read_symlink("/proc/self/exe").parent_path();
-    for (fs::path p : {self / "orvstream", self / ".." / "tools" / "orvstream", self / ".." / ".." / "tools" / "orvstream"})
+    for (fs::path p :
+         {self / "orvstream", self / ".." / "tools" / "orvstream", self / ".." / ".." / "tools" / "orvstream"})
         if (fs::exists(p)) return fs::canonical(p).string();
     return {};
 }
@@ -65,6 +66,7 @@ protected:
 };
 
 // A column file as the format's rules lay it out: a wrapper holding one collection and a string.
+// clang-format off
 std::string ColumnFile() {
     using namespace std::string_literals;
     auto str = [](const std::string& v) { return std::string(1, static_cast<char>(v.size())) + v; };
@@ -76,20 +78,20 @@ std::string ColumnFile() {
            "\x00"s +                                                                         // end of items
            str("OrderFields") + "\x06"s + str("ID DESC") + "\x00\x00"s;                        // end markers
 }
+// clang-format on
 const std::string kColumnFile = ColumnFile();
-const char* kColumnText =
-    "object TColumnsWrapper\n"
-    "  Columns = <\n"
-    "    item\n"
-    "      FieldName = 'ID'\n"
-    "      Width = 300\n"
-    "      Title.Caption = '\xE6\x97\xA5'\n"
-    "    end\n"
-    "    item\n"
-    "      Visible = False\n"
-    "    end>\n"
-    "  OrderFields = 'ID DESC'\n"
-    "end\n";
+const char* kColumnText = "object TColumnsWrapper\n"
+                          "  Columns = <\n"
+                          "    item\n"
+                          "      FieldName = 'ID'\n"
+                          "      Width = 300\n"
+                          "      Title.Caption = '\xE6\x97\xA5'\n"
+                          "    end\n"
+                          "    item\n"
+                          "      Visible = False\n"
+                          "    end>\n"
+                          "  OrderFields = 'ID DESC'\n"
+                          "end\n";
 
 } // namespace
 

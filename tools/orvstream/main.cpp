@@ -13,9 +13,8 @@
 
 namespace {
 
-const char* kUsage =
-    "usage: orvstream text FILE\n"
-    "       orvstream binary TEXTFILE OUTFILE\n";
+const char* kUsage = "usage: orvstream text FILE\n"
+                     "       orvstream binary TEXTFILE OUTFILE\n";
 
 // Messages go out as one line whatever they hold.
 std::string OneLine(std::string s) {

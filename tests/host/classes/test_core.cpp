@@ -97,7 +97,8 @@ TEST(Collection, UpdateBracketsCollapseToOneUpdateNil) {
 
 TEST(Collection, AssignSetIndexAndDelete) {
     Coll a, b;
-    for (int i = 0; i < 3; ++i) static_cast<Item*>(a.Add())->value = i;
+    for (int i = 0; i < 3; ++i)
+        static_cast<Item*>(a.Add())->value = i;
     b.Add();
     b.Assign(&a);
     ASSERT_EQ(b.Count(), 3);

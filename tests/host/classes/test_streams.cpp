@@ -24,7 +24,8 @@ struct Bytes {
         return *this;
     }
     Bytes& le(uint64_t v, int n) {
-        for (int i = 0; i < n; ++i) u8(static_cast<int>((v >> (8 * i)) & 0xFF));
+        for (int i = 0; i < n; ++i)
+            u8(static_cast<int>((v >> (8 * i)) & 0xFF));
         return *this;
     }
     Bytes& str(std::string_view v) { return u8(static_cast<int>(v.size())).raw(v); }
@@ -206,6 +207,7 @@ TEST(Writer, WritesTheHostsBytesForAComponent) {
     c.I16 = 300;
     c.Text = "hi";
     c.Fruits = TFruits{};
+    // clang-format off
     std::string expected = Bytes()
                                .header("TFxComp", "C")
                                .str("I16").u8(vaInt16).le(300, 2)
@@ -214,6 +216,7 @@ TEST(Writer, WritesTheHostsBytesForAComponent) {
                                .str("Items").u8(vaCollection).u8(vaNull)
                                .u8(0).u8(0)
                                .s;
+    // clang-format on
     EXPECT_EQ(WriteBinary(&c), expected);
 }
 
@@ -268,6 +271,7 @@ TEST(Writer, StringsTakeTheSmallestFormThatReadsBack) {
 TEST(Reader, ReadsHandWrittenValuesOfEveryType) {
     uint8_t oneAndHalf[10] = {0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x3F}; // 1.5 as a 10-byte float
     Bytes b;
+    // clang-format off
     b.header("TFxComp", "Root")
         .str("I8").u8(vaInt8).u8(0x85)                                   // -123
         .str("I16").u8(vaInt8).u8(5)                                     // narrower encodings are fine
@@ -295,6 +299,7 @@ TEST(Reader, ReadsHandWrittenValuesOfEveryType) {
         .u8(0)                                                           // end of the root's properties
         .str("TFxComp").str("Kid").str("I32").u8(vaInt8).u8(1).u8(0).u8(0) // one child component
         .u8(0);                                                          // end of the children
+    // clang-format on
 
     TFxComp root(nullptr);
     std::string method;
@@ -400,6 +405,7 @@ TEST(Reader, BadStreamsRaiseReadErrorsAndLeaveTheObjectOutOfLoading) {
         std::string bytes;
     };
     const std::string body = Bytes().header("TFxComp", "").s;
+    // clang-format off
     const Case cases[] = {
         {"empty", ""},
         {"foreign signature", "PK\x03\x04" + good.substr(4)},
@@ -417,6 +423,7 @@ TEST(Reader, BadStreamsRaiseReadErrorsAndLeaveTheObjectOutOfLoading) {
         {"child clashing with a name", body + Bytes().u8(0).str("TFxOther").str("Dup").u8(0).u8(0).s},
         {"deep lists", body + Bytes().str("Lines.Strings").s + std::string(100000, char(vaList))},
     };
+    // clang-format on
     for (const Case& k : cases) {
         TFxComp c(nullptr);
         auto* dup = new TFxComp(&c);
@@ -452,6 +459,7 @@ TEST(Reader, CorruptedBytesRaiseOnlyReadErrors) {
 }
 
 TEST(Reader, OnErrorCanSkipUnknownProperties) {
+    // clang-format off
     std::string bytes = Bytes()
                             .header("TFxComp", "")
                             .str("GoneWithAVeryLongPropertyName").u8(vaList).u8(vaString).str("a").u8(vaCollection).u8(vaList).str("P")
@@ -459,6 +467,7 @@ TEST(Reader, OnErrorCanSkipUnknownProperties) {
                             .str("I32").u8(vaInt8).u8(9)
                             .u8(0).u8(0)
                             .s;
+    // clang-format on
     TMemoryStream m;
     m.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
     m.SetPosition(0);
@@ -545,15 +554,14 @@ TEST(TextForm, BinaryTextBinaryIsByteIdentical) {
 }
 
 TEST(TextForm, ParsesTheHostsSyntax) {
-    const std::string text =
-        "object Root: TFxComp\n"
-        "  I32 = $10\n"
-        "  Text = 'a' +\n    'b'#13#10'c'#$263A\n"
-        "  Fruits = []\n"
-        "  Lines.Strings = (\n    'x'\n    'y')\n"
-        "  Items = <\n    item\n      Width = 5\n    end\n    item [2]\n    end>\n"
-        "  object Kid: TFxComp\n  end\n"
-        "end\n";
+    const std::string text = "object Root: TFxComp\n"
+                             "  I32 = $10\n"
+                             "  Text = 'a' +\n    'b'#13#10'c'#$263A\n"
+                             "  Fruits = []\n"
+                             "  Lines.Strings = (\n    'x'\n    'y')\n"
+                             "  Items = <\n    item\n      Width = 5\n    end\n    item [2]\n    end>\n"
+                             "  object Kid: TFxComp\n  end\n"
+                             "end\n";
     TFxComp c(nullptr);
     ReadBinary(ToBinary(text), &c);
     EXPECT_EQ(c.I32, 16);
