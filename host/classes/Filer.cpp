@@ -247,7 +247,7 @@ void TWriter::WriteComponent(TComponent* Component) {
 void TWriter::WriteData(TComponent* Component) {
     auto* ancestor = dynamic_cast<TComponent*>(FAncestor);
     TFilerFlags flags;
-    if (ancestor != nullptr && Component != FRoot) flags.Include(ffInherited);
+    if (ancestor != nullptr) flags.Include(ffInherited);
     WritePrefix(flags, 0);
     WriteStr(Component->ClassName());
     WriteStr(Component->GetName());
@@ -814,6 +814,14 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Prop) {
             return;
         }
         case TPropKind::Enumeration: {
+            TValueType t = NextValue();
+            if (t == vaInt8 || t == vaInt16 || t == vaInt32 || t == vaInt64) {
+                // A value without a member name is written as its ordinal.
+                int64_t v = ReadInteger();
+                if (v < Prop.MinValue() || v > Prop.MaxValue()) Error("Invalid property value " + IntToStr(v));
+                Prop.SetOrd(Instance, v);
+                return;
+            }
             std::string ident = ReadIdent();
             int v = Prop.Enum != nullptr ? Prop.Enum->ValueOf(ident) : -1;
             if (v < 0) Error("Invalid property value " + ident);
@@ -1011,6 +1019,7 @@ TComponent* TReader::ReadComponent(TComponent* Component) {
             try {
                 Component->SetName(name);
                 if (FOwner != nullptr) FOwner->InsertComponent(Component);
+                if (FRoot != nullptr && FRoot->ComponentState().Contains(csDesigning)) Component->SetDesigning(true);
             } catch (Exception& e) {
                 Error("Error reading " + name + ": " + e.Message());
             }

@@ -266,6 +266,36 @@ TEST(Writer, StringsTakeTheSmallestFormThatReadsBack) {
     }
 }
 
+TEST(Writer, AgainstAnAncestorOnlyDifferencesAreWritten) {
+    TFxComp base(nullptr), derived(nullptr);
+    base.SetName("Form1");
+    derived.SetName("Form2");
+    for (TFxComp* c : {&base, &derived}) {
+        c->I32 = 5;
+        c->Text = "same";
+        c->Items.Add();
+        auto* kid = new TFxComp(c);
+        kid->SetName("Kid");
+        kid->I16 = 2;
+    }
+    derived.Fruit = frPear;
+    derived.Text = "";
+    static_cast<TFxComp*>(derived.FindComponent("Kid"))->I16 = 3;
+    TMemoryStream m;
+    TWriter w(&m);
+    w.WriteDescendent(&derived, &base);
+    m.SetPosition(0);
+    TStringStream text;
+    ObjectBinaryToText(&m, &text);
+    EXPECT_EQ(text.DataString(), "inherited Form2: TFxComp\n"
+                                 "  Fruit = frPear\n"
+                                 "  Text = ''\n"
+                                 "  inherited Kid: TFxComp\n"
+                                 "    I16 = 3\n"
+                                 "  end\n"
+                                 "end\n");
+}
+
 // --- Reader --------------------------------------------------------------------------------------------------------
 
 TEST(Reader, ReadsHandWrittenValuesOfEveryType) {
