@@ -48,7 +48,8 @@ const std::string& SampleDatabase(int Rows) {
         FILE* F = std::fopen(PicPath.c_str(), "rb");
         char Buf[4096];
         size_t N;
-        while (F && (N = std::fread(Buf, 1, sizeof Buf, F)) > 0) PicBytes.append(Buf, N);
+        while (F && (N = std::fread(Buf, 1, sizeof Buf, F)) > 0)
+            PicBytes.append(Buf, N);
         if (F) std::fclose(F);
         std::filesystem::remove(PicPath);
     }
@@ -114,7 +115,8 @@ void BM_OpenAndFirstPaint(benchmark::State& State) {
 void BM_FullRepaint(benchmark::State& State) {
     Browser B(static_cast<int>(State.range(0)));
     B.Open();
-    for (auto _ : State) B.Grid->Repaint();
+    for (auto _ : State)
+        B.Grid->Repaint();
 }
 
 void BM_OneRowScroll(benchmark::State& State) {
@@ -155,7 +157,8 @@ void BM_BaselineSQLiteVisibleRows(benchmark::State& State) {
     Db.SetFileName(SampleDatabase(Rows));
     Db.Open();
     auto Q = Db.Prepare("SELECT * FROM customers WHERE id > ? ORDER BY id LIMIT 45");
-    for (auto _ : State) benchmark::DoNotOptimize(Q.Execute({host::Variant(Rows / 2)}));
+    for (auto _ : State)
+        benchmark::DoNotOptimize(Q.Execute({host::Variant(Rows / 2)}));
 }
 
 BENCHMARK(BM_BaselineSurfaceFill)->Unit(benchmark::kMicrosecond);

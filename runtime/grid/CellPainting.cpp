@@ -37,13 +37,11 @@ using host::TRect;
 namespace {
 
 // Runs Undo when the scope ends, however it ends.
-template <typename F>
-struct Finally {
+template <typename F> struct Finally {
     F Undo;
     ~Finally() { Undo(); }
 };
-template <typename F>
-Finally(F) -> Finally<F>;
+template <typename F> Finally(F) -> Finally<F>;
 
 } // namespace
 
@@ -107,8 +105,9 @@ void TOrvCustomDBGrid::DrawCell(int ACol, int ARow, const TRect& ARect, host::TG
 std::string TOrvCustomDBGrid::CellDisplayText(TOrvColumn* Column) {
     host::TField* Field = Column->GetField();
     std::string Text;
-    if (Field) Text = Column->GetShowBlob() && Field->GetDataType() == host::ftMemo ? Field->GetAsString()
-                                                                                    : Field->GetDisplayText();
+    if (Field)
+        Text = Column->GetShowBlob() && Field->GetDataType() == host::ftMemo ? Field->GetAsString()
+                                                                             : Field->GetDisplayText();
     ColGetText(Column, Text, tkDisplay);
     return Text;
 }
@@ -243,8 +242,7 @@ bool TOrvCustomDBGrid::HighlightCell(int DataCol, int DataRow, const std::string
     if (FOptions.Contains(dgMultiSelect) && FDataLink->GetActive() && !State.Contains(host::gdFixed))
         Result = SelectedRows()->GetCurrentRowSelected();
     if (!Result)
-        Result = State.Contains(host::gdSelected) &&
-                 (FOptions.Contains(dgAlwaysShowSelection) || Focused()) &&
+        Result = State.Contains(host::gdSelected) && (FOptions.Contains(dgAlwaysShowSelection) || Focused()) &&
                  (FUpdateLock == 0 || FOptions.Contains(dgRowSelect));
     return Result;
 }
@@ -281,8 +279,7 @@ void TOrvCustomDBGrid::DrawDataCell(const TRect& Rect, host::TField* Field, host
     if (OnDrawDataCell) OnDrawDataCell(this, Rect, Field, State);
 }
 
-void TOrvCustomDBGrid::DrawColumnCell(const TRect& Rect, int DataCol, TOrvColumn* Column,
-                                      host::TGridDrawState State) {
+void TOrvCustomDBGrid::DrawColumnCell(const TRect& Rect, int DataCol, TOrvColumn* Column, host::TGridDrawState State) {
     if (OnDrawColumnCell) OnDrawColumnCell(this, Rect, DataCol, Column, State);
 }
 

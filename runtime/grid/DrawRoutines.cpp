@@ -19,13 +19,18 @@ namespace {
 // Byte index just past the UTF-8 character that starts at I (continuation bytes are skipped).
 size_t NextChar(const std::string& S, size_t I) {
     ++I;
-    while (I < S.size() && (static_cast<unsigned char>(S[I]) & 0xC0) == 0x80) ++I;
+    while (I < S.size() && (static_cast<unsigned char>(S[I]) & 0xC0) == 0x80)
+        ++I;
     return I;
 }
 
-bool IsBreak(char C) { return C == '\r' || C == '\n'; }
+bool IsBreak(char C) {
+    return C == '\r' || C == '\n';
+}
 
-int LineHeight(TCanvas* Canvas) { return std::max(1, Canvas->TextHeight("Wg")); }
+int LineHeight(TCanvas* Canvas) {
+    return std::max(1, Canvas->TextHeight("Wg"));
+}
 
 std::unique_ptr<host::TBitmap> GTextBitmap;
 int GTextBitmapUses = 0;
@@ -40,9 +45,12 @@ struct ClipGuard {
 
 TAlignment MirrorAlignment(TAlignment Alignment) {
     switch (Alignment) {
-    case host::taLeftJustify: return host::taRightJustify;
-    case host::taRightJustify: return host::taLeftJustify;
-    default: return Alignment;
+    case host::taLeftJustify:
+        return host::taRightJustify;
+    case host::taRightJustify:
+        return host::taLeftJustify;
+    default:
+        return Alignment;
     }
 }
 
@@ -60,8 +68,12 @@ void ReleaseTextBitmap() {
     if (--GTextBitmapUses == 0) GTextBitmap.reset();
 }
 
-host::TBitmap* TextBitmap() { return GTextBitmap.get(); }
-int TextBitmapUseCount() { return GTextBitmapUses; }
+host::TBitmap* TextBitmap() {
+    return GTextBitmap.get();
+}
+int TextBitmapUseCount() {
+    return GTextBitmapUses;
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Lines, wrapping, ellipsis
@@ -178,9 +190,15 @@ void DrawCellTextDirect(TCanvas* Canvas, TRect R, int DX, int DY, std::string Te
         if (Ellipsis) TruncateWithEllipsis(Line, Canvas, Width);
         int X;
         switch (Alignment) {
-        case host::taLeftJustify: X = R.Left + DX; break;
-        case host::taRightJustify: X = R.Right - Canvas->TextWidth(Line) - DX - 1; break;
-        default: X = R.Left + (R.Right - R.Left) / 2 - Canvas->TextWidth(Line) / 2; break;
+        case host::taLeftJustify:
+            X = R.Left + DX;
+            break;
+        case host::taRightJustify:
+            X = R.Right - Canvas->TextWidth(Line) - DX - 1;
+            break;
+        default:
+            X = R.Left + (R.Right - R.Left) / 2 - Canvas->TextWidth(Line) / 2;
+            break;
         }
         Canvas->TextRect(R, X, R.Top + DY, Line);
         R.Top += DY + H;
@@ -278,12 +296,13 @@ void TileGraphic(TCanvas* Canvas, const TRect& R, host::TGraphic* G, int OriginX
     host::IntersectClipRect(Canvas, R.Left, R.Top, R.Right, R.Bottom);
     ClipGuard Guard{Canvas};
     for (int Y = ((R.Top + Y0) / GH) * GH; Y < R.Bottom + Y0; Y += GH)
-        for (int X = ((R.Left + X0) / GW) * GW; X < R.Right + X0; X += GW) Canvas->Draw(X - X0, Y - Y0, G);
+        for (int X = ((R.Left + X0) / GW) * GW; X < R.Right + X0; X += GW)
+            Canvas->Draw(X - X0, Y - Y0, G);
 }
 
-void DrawCellImage(TCanvas* Canvas, const TRect& R, host::TPersistent* Source, TAlignment Alignment,
-                   bool RightToLeft, TVAlignment VAlignment, TImageDraw ImageDraw, int OffsetX, int OffsetY,
-                   bool QuickDraw, bool Transparent, bool Themed) {
+void DrawCellImage(TCanvas* Canvas, const TRect& R, host::TPersistent* Source, TAlignment Alignment, bool RightToLeft,
+                   TVAlignment VAlignment, TImageDraw ImageDraw, int OffsetX, int OffsetY, bool QuickDraw,
+                   bool Transparent, bool Themed) {
     const int W = R.Right - R.Left, Ht = R.Bottom - R.Top;
     if (!Canvas || W <= 0 || Ht <= 0) return;
     if (Canvas->GetCanvasOrientation() == host::coRightToLeft && RightToLeft) Alignment = MirrorAlignment(Alignment);
@@ -357,11 +376,20 @@ void DrawCellImage(TCanvas* Canvas, const TRect& R, host::TPersistent* Source, T
             if (!D.IsEmpty()) TC->StretchDraw(D, G);
             break;
         }
-        case idTileCell: TileGraphic(TC, Cell, G, TileOriginX(Canvas, Cell, PW), 0, OffsetX, OffsetY); break;
-        case idTileGrid: TileGraphic(TC, Cell, G, TileOriginX(Canvas, R, PW), R.Top, OffsetX, OffsetY); break;
-        case idTileCol: TileGraphic(TC, Cell, G, TileOriginX(Canvas, Cell, PW), R.Top, OffsetX, OffsetY); break;
-        case idTileRow: TileGraphic(TC, Cell, G, TileOriginX(Canvas, R, PW), 0, OffsetX, OffsetY); break;
-        default: break;
+        case idTileCell:
+            TileGraphic(TC, Cell, G, TileOriginX(Canvas, Cell, PW), 0, OffsetX, OffsetY);
+            break;
+        case idTileGrid:
+            TileGraphic(TC, Cell, G, TileOriginX(Canvas, R, PW), R.Top, OffsetX, OffsetY);
+            break;
+        case idTileCol:
+            TileGraphic(TC, Cell, G, TileOriginX(Canvas, Cell, PW), R.Top, OffsetX, OffsetY);
+            break;
+        case idTileRow:
+            TileGraphic(TC, Cell, G, TileOriginX(Canvas, R, PW), 0, OffsetX, OffsetY);
+            break;
+        default:
+            break;
         }
     }
     Canvas->CopyRect(OrientedRect(Canvas, R), TC, Cell);

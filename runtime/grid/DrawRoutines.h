@@ -65,13 +65,13 @@ int MaxLineWidth(const std::string& S, host::TCanvas* Canvas);
 // first filled with the canvas brush colour (Themed: a copy of what R shows). ImageDraw picks the placement;
 // OffsetX, OffsetY shift aligned images and tiles and shrink stretched ones. Raises nothing for an empty or
 // unreadable source: the cell then shows only its background.
-void DrawCellImage(host::TCanvas* Canvas, const host::TRect& R, host::TPersistent* Source,
-                   host::TAlignment Alignment, bool RightToLeft, TVAlignment VAlignment, TImageDraw ImageDraw,
-                   int OffsetX, int OffsetY, bool QuickDraw, bool Transparent, bool Themed);
+void DrawCellImage(host::TCanvas* Canvas, const host::TRect& R, host::TPersistent* Source, host::TAlignment Alignment,
+                   bool RightToLeft, TVAlignment VAlignment, TImageDraw ImageDraw, int OffsetX, int OffsetY,
+                   bool QuickDraw, bool Transparent, bool Themed);
 // Tiles G over R of Canvas (clipped to R): tile corners fall at OffsetX, OffsetY modulo the tile size, counted
 // from (OriginX, OriginY) shifted back by R's origin, as DrawCellImage's tiling modes choose them.
-void TileGraphic(host::TCanvas* Canvas, const host::TRect& R, host::TGraphic* G, int OriginX, int OriginY,
-                 int OffsetX, int OffsetY);
+void TileGraphic(host::TCanvas* Canvas, const host::TRect& R, host::TGraphic* G, int OriginX, int OriginY, int OffsetX,
+                 int OffsetY);
 // Horizontal tile origin for Q: Q.Left on a left-to-right canvas, else PW - (Q.Right mod PW).
 int TileOriginX(host::TCanvas* Canvas, const host::TRect& Q, int PW);
 // Draws image Index of ImageList at (X, Y), clipped to R. On a right-to-left canvas Mirror draws it mirrored with

@@ -22,8 +22,12 @@ using host::TRect;
 namespace {
 
 // Centred image position inside R (the halvings round toward zero, as the indicator and filler expect).
-int CentreX(const TRect& R, int W) { return (R.Left + R.Right) / 2 - W / 2; }
-int CentreY(const TRect& R, int H) { return (R.Top + R.Bottom) / 2 - H / 2; }
+int CentreX(const TRect& R, int W) {
+    return (R.Left + R.Right) / 2 - W / 2;
+}
+int CentreY(const TRect& R, int H) {
+    return (R.Top + R.Bottom) / 2 - H / 2;
+}
 
 struct RestoreDCGuard {
     host::TCanvas* DC;
@@ -37,7 +41,9 @@ host::TImageList* TOrvCustomDBGrid::GetIndicators() const {
     return FIndicatorImages ? FIndicatorImages : FIndicators.get();
 }
 
-host::TImageList* TOrvCustomDBGrid::GetMarkers() const { return FTitleMarkers ? FTitleMarkers : FMarkers.get(); }
+host::TImageList* TOrvCustomDBGrid::GetMarkers() const {
+    return FTitleMarkers ? FTitleMarkers : FMarkers.get();
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Edges, themed backgrounds, the pressed shift
@@ -104,12 +110,12 @@ void TOrvCustomDBGrid::DrawThemedFixedCell(TCellPaint& P, const TRect& Rect, boo
     case ftTabs: {
         R.Right += 1;
         R.Bottom += 1;
-        static constexpr host::TThemedTab Tabs[] = {host::ttTabItemNormal, host::ttTabItemSelected,
-                                                    host::ttTabItemHot};
+        static constexpr host::TThemedTab Tabs[] = {host::ttTabItemNormal, host::ttTabItemSelected, host::ttTabItemHot};
         TS->DrawElement(DC, TS->GetElementDetails(Tabs[State]), R);
         break;
     }
-    default: break;
+    default:
+        break;
     }
     P.FirstThemed = false;
     DC->GetBrush()->SetStyle(host::bsClear);
@@ -169,10 +175,18 @@ void TOrvCustomDBGrid::DrawIndicatorCell(TCellPaint& P) {
     if (Current) {
         host::TDataSet* DataSet = FDataLink->GetDataSet();
         switch (DataSet ? DataSet->GetState() : host::dsInactive) {
-        case host::dsEdit: Index = 1; break;
-        case host::dsInsert: Index = 2; break;
-        case host::dsBrowse: Index = Selected ? 4 : 0; break;
-        default: Index = 0; break;
+        case host::dsEdit:
+            Index = 1;
+            break;
+        case host::dsInsert:
+            Index = 2;
+            break;
+        case host::dsBrowse:
+            Index = Selected ? 4 : 0;
+            break;
+        default:
+            Index = 0;
+            break;
         }
     } else {
         Index = Selected ? 3 : -1;
@@ -285,9 +299,9 @@ void TOrvCustomDBGrid::DrawTitleCell(TCellPaint& P, TOrvColumn* Column) {
         const bool PointRight = !Master->GetExpanded() != Mirrored;
         if (P.Themed) {
             host::TThemeServices* TS = host::ThemeServices();
-            TS->DrawElement(C,
-                            TS->GetElementDetails(PointRight ? host::tsArrowBtnRightNormal : host::tsArrowBtnLeftNormal),
-                            ButtonR);
+            TS->DrawElement(
+                C, TS->GetElementDetails(PointRight ? host::tsArrowBtnRightNormal : host::tsArrowBtnLeftNormal),
+                ButtonR);
         } else {
             host::DrawFrameControl(C, ButtonR, host::DFC_SCROLL,
                                    (PointRight ? host::DFCS_SCROLLRIGHT : host::DFCS_SCROLLLEFT) | host::DFCS_FLAT);

@@ -16,11 +16,11 @@ namespace orv {
 // Opens the grid's protected painting state to the tests.
 class TPaintTestGrid : public TOrvDBGrid {
 public:
-    using TOrvDBGrid::TOrvDBGrid;
     using TOrvCustomDBGrid::DrawCell;
     using TOrvCustomDBGrid::FHeldColumn;
     using TOrvCustomDBGrid::FHeldDown;
     using TOrvCustomDBGrid::FSkipNextErase;
+    using TOrvDBGrid::TOrvDBGrid;
 };
 
 struct PaintGrid {
@@ -57,9 +57,7 @@ struct PaintGrid {
     host::TRect Indicator(int DataRow) const { return Grid->CellRect(0, DataRow + Grid->TitleOffset()); }
     host::TColor Pixel(int X, int Y) const { return orvtest::Pixel(Grid, X, Y); }
     // Bounds of the pixels of R (client) that differ from Background / equal Colour, after painting what waits.
-    host::TRect Ink(const host::TRect& R, host::TColor Background) const {
-        return Scan(R, Background, false);
-    }
+    host::TRect Ink(const host::TRect& R, host::TColor Background) const { return Scan(R, Background, false); }
     host::TRect Where(const host::TRect& R, host::TColor Colour) const { return Scan(R, Colour, true); }
     int Count(const host::TRect& R, host::TColor Colour) const { return orvtest::CountPixels(Grid, R, Colour); }
     void Repaint() {
@@ -83,7 +81,9 @@ private:
     }
 };
 
-inline host::TColor RGBOf(host::TColor C) { return static_cast<host::TColor>(host::ColorToRGB(C)); }
+inline host::TColor RGBOf(host::TColor C) {
+    return static_cast<host::TColor>(host::ColorToRGB(C));
+}
 
 // A W x H bitmap of one colour.
 inline std::unique_ptr<host::TBitmap> SolidBitmap(int W, int H, host::TColor Colour) {

@@ -8,7 +8,9 @@
 namespace orv {
 
 // Pixel of the canvas's surface at surface point (X, Y) (device space of a bitmap canvas), $00BBGGRR.
-inline host::TColor SurfacePixel(host::TCanvas* C, int X, int Y) { return C->Surface()->GetPixel(X, Y); }
+inline host::TColor SurfacePixel(host::TCanvas* C, int X, int Y) {
+    return C->Surface()->GetPixel(X, Y);
+}
 
 // Smallest rectangle (surface coordinates) holding every pixel of R whose colour differs from Background (Match
 // false) or equals Colour (Match true); empty when there is none.
@@ -36,7 +38,8 @@ inline int InkRows(host::TCanvas* C, const host::TRect& R, host::TColor Backgrou
     bool Prev = false;
     for (int Y = R.Top; Y < R.Bottom; ++Y) {
         bool Ink = false;
-        for (int X = R.Left; X < R.Right && !Ink; ++X) Ink = SurfacePixel(C, X, Y) != Background;
+        for (int X = R.Left; X < R.Right && !Ink; ++X)
+            Ink = SurfacePixel(C, X, Y) != Background;
         if (Ink && !Prev) ++Bands;
         Prev = Ink;
     }
@@ -46,7 +49,8 @@ inline int InkRows(host::TCanvas* C, const host::TRect& R, host::TColor Backgrou
 inline int CountColour(host::TCanvas* C, const host::TRect& R, host::TColor Colour) {
     int N = 0;
     for (int Y = R.Top; Y < R.Bottom; ++Y)
-        for (int X = R.Left; X < R.Right; ++X) N += SurfacePixel(C, X, Y) == Colour;
+        for (int X = R.Left; X < R.Right; ++X)
+            N += SurfacePixel(C, X, Y) == Colour;
     return N;
 }
 

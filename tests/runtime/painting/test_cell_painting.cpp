@@ -36,7 +36,8 @@ int InkRowsOf(PaintGrid& P, const TRect& R) {
     const host::TColor Win = RGBOf(host::clWindow);
     for (int Y = R.Top; Y < R.Bottom; ++Y) {
         bool Ink = false;
-        for (int X = R.Left; X < R.Right && !Ink; ++X) Ink = P.Pixel(X, Y) != Win;
+        for (int X = R.Left; X < R.Right && !Ink; ++X)
+            Ink = P.Pixel(X, Y) != Win;
         if (Ink && !Prev) ++Bands;
         Prev = Ink;
     }
@@ -137,12 +138,14 @@ TEST(ImageColumns, IndexFromTheFieldOrTheHandlerAndAFailingHandler) {
     PaintGrid P;
     host::TImageList List(10, 10);
     const host::TColor Colours[] = {host::clRed, host::clLime, host::clBlue, host::clFuchsia, host::clAqua};
-    for (host::TColor C : Colours) List.Add(SolidBitmap(10, 10, C).get());
+    for (host::TColor C : Colours)
+        List.Add(SolidBitmap(10, 10, C).get());
     AddColumn(P, "name");
     TOrvColumn* Qty = AddColumn(P, "qty", 40);
     Qty->SetImages(&List);
     P.Repaint();
-    for (int Row = 1; Row < 5; ++Row) EXPECT_EQ(P.Count(P.Cell(1, Row), Colours[Row]), 100) << Row;
+    for (int Row = 1; Row < 5; ++Row)
+        EXPECT_EQ(P.Count(P.Cell(1, Row), Colours[Row]), 100) << Row;
 
     P.Grid->OnCalcImageIndex = [](host::TObject*, TOrvColumn* Column, int& Index) {
         if (Column) Index = 4 - Index;
@@ -156,7 +159,8 @@ TEST(ImageColumns, IndexFromTheFieldOrTheHandlerAndAFailingHandler) {
     };
     EXPECT_NO_THROW(P.Repaint());
     const TRect R = P.Cell(1, 2);
-    for (host::TColor C : Colours) EXPECT_EQ(P.Count(R, C), 0);
+    for (host::TColor C : Colours)
+        EXPECT_EQ(P.Count(R, C), 0);
     EXPECT_FALSE(P.Ink(R, RGBOf(host::clWindow)).IsEmpty()) << "the number is written";
 }
 

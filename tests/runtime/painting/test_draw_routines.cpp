@@ -42,14 +42,8 @@ TEST(LineHelpers, CountExtractAndWidestLine) {
         std::string First, Rest;
     };
     const Case Cases[] = {
-        {"", 1, "", ""},
-        {"abc", 1, "abc", ""},
-        {"a\r\nb", 2, "a", "b"},
-        {"a\rb", 2, "a", "b"},
-        {"a\nb", 2, "a", "b"},
-        {"\nb", 2, "", "b"},
-        {"a\r\n\r\nb", 3, "a", "\r\nb"},
-        {"a\n\rb", 3, "a", "\rb"},
+        {"", 1, "", ""},       {"abc", 1, "abc", ""}, {"a\r\nb", 2, "a", "b"},         {"a\rb", 2, "a", "b"},
+        {"a\nb", 2, "a", "b"}, {"\nb", 2, "", "b"},   {"a\r\n\r\nb", 3, "a", "\r\nb"}, {"a\n\rb", 3, "a", "\rb"},
         {"a\r\n", 2, "a", ""},
     };
     for (const Case& K : Cases) {
@@ -74,12 +68,12 @@ TEST(WrapTextLines, BreaksAtSpacesOnlyAndHonoursTheLineLimit) {
         std::string Expect;
     };
     const Case Cases[] = {
-        {"aaaa bbbb", Two, -1, "aaaa bbbb"},                // fits
-        {"aaaa bbbb", Two - 1, -1, "aaaa\rbbbb"},           // broken at the space
-        {"aaaaaaaaaaaaaaaa", 10, -1, "aaaaaaaaaaaaaaaa"},   // a word is never broken
+        {"aaaa bbbb", Two, -1, "aaaa bbbb"},              // fits
+        {"aaaa bbbb", Two - 1, -1, "aaaa\rbbbb"},         // broken at the space
+        {"aaaaaaaaaaaaaaaa", 10, -1, "aaaaaaaaaaaaaaaa"}, // a word is never broken
         {"aaaa aaaa aaaa", AA - 1, -1, "aaaa\raaaa\raaaa"},
-        {"aaaa bbbb cccc", Two - 1, 1, "aaaa\rbbbb cccc"},  // only the first line wrapped, the rest stays
-        {"aaaa bbbb cccc", Two - 1, 0, "aaaa bbbb cccc"},   // nothing wrapped
+        {"aaaa bbbb cccc", Two - 1, 1, "aaaa\rbbbb cccc"},       // only the first line wrapped, the rest stays
+        {"aaaa bbbb cccc", Two - 1, 0, "aaaa bbbb cccc"},        // nothing wrapped
         {"aaaa\r\naaaa aaaa", AA - 1, -1, "aaaa\r\naaaa\raaaa"}, // explicit breaks start a new line
         {"", 5, -1, ""},
     };
@@ -249,13 +243,13 @@ TEST(DrawCellImage, AlignedPlacements) {
         int Left, Top; // expected top-left of the red square, in cell coordinates
     };
     const Case Cases[] = {
-        {idCenter, host::taLeftJustify, tvTopJustify, 0, 0, 8, 8},    // centre ignores the column's alignment
+        {idCenter, host::taLeftJustify, tvTopJustify, 0, 0, 8, 8}, // centre ignores the column's alignment
         {idAlignment, host::taLeftJustify, tvTopJustify, 0, 0, 0, 0},
         {idAlignment, host::taLeftJustify, tvTopJustify, 3, 2, 3, 2},
         {idAlignment, host::taRightJustify, tvBottomJustify, 1, 1, 15, 15},
         {idAlignment, host::taCenter, tvCenter, 1, -1, 9, 7},
         {idOpposite, host::taLeftJustify, tvTopJustify, 0, 0, 16, 16},
-        {idOpposite, host::taCenter, tvCenter, 0, 0, 8, 8},           // opposite of centred is centred
+        {idOpposite, host::taCenter, tvCenter, 0, 0, 8, 8}, // opposite of centred is centred
     };
     auto Pic = Solid(4, 4, host::clRed);
     for (const Case& K : Cases) {
@@ -297,18 +291,18 @@ TEST(DrawCellImage, StretchScaledAndClipping) {
         // A picture larger than the cell is cut at the cell's edges.
         Board B(60, 60);
         auto Pic = Solid(40, 40, host::clRed);
-        DrawCellImage(B.C, {10, 10, 30, 30}, Pic.get(), host::taLeftJustify, false, tvTopJustify, idCenter, 0, 0,
-                      true, false, false);
+        DrawCellImage(B.C, {10, 10, 30, 30}, Pic.get(), host::taLeftJustify, false, tvTopJustify, idCenter, 0, 0, true,
+                      false, false);
         EXPECT_EQ(ColourBounds(B.C, {0, 0, 60, 60}, host::clRed), (TRect{10, 10, 30, 30}));
     }
     {
         // No picture, or an empty one: only the background.
         Board B(40, 40);
         host::TBitmap Empty;
-        DrawCellImage(B.C, {10, 10, 30, 30}, &Empty, host::taLeftJustify, false, tvCenter, idCenter, 0, 0, true,
-                      false, false);
-        DrawCellImage(B.C, {10, 10, 30, 30}, nullptr, host::taLeftJustify, false, tvCenter, idCenter, 0, 0, true,
-                      false, false);
+        DrawCellImage(B.C, {10, 10, 30, 30}, &Empty, host::taLeftJustify, false, tvCenter, idCenter, 0, 0, true, false,
+                      false);
+        DrawCellImage(B.C, {10, 10, 30, 30}, nullptr, host::taLeftJustify, false, tvCenter, idCenter, 0, 0, true, false,
+                      false);
         EXPECT_EQ(B.C->GetPixel(20, 20), host::clYellow);
     }
 }
@@ -324,17 +318,13 @@ TEST(DrawCellImage, TileModesChooseTheirOrigin) {
     // Cell at (13, 22): a cell-continuous pattern starts at the cell corner, a grid-continuous one at multiples
     // of 4 on the canvas, column / row patterns mix the two.
     const Case Cases[] = {
-        {idTileCell, 0, 0, 13, 22},
-        {idTileCell, 1, 2, 14, 24},
-        {idTileGrid, 0, 0, 16, 24},
-        {idTileCol, 0, 0, 13, 24},
-        {idTileRow, 0, 0, 16, 22},
+        {idTileCell, 0, 0, 13, 22}, {idTileCell, 1, 2, 14, 24}, {idTileGrid, 0, 0, 16, 24},
+        {idTileCol, 0, 0, 13, 24},  {idTileRow, 0, 0, 16, 22},
     };
     for (const Case& K : Cases) {
         Board B(60, 60);
         const TRect R{13, 22, 33, 42};
-        DrawCellImage(B.C, R, Tile.get(), host::taLeftJustify, false, tvCenter, K.Mode, K.OX, K.OY, true, false,
-                      false);
+        DrawCellImage(B.C, R, Tile.get(), host::taLeftJustify, false, tvCenter, K.Mode, K.OX, K.OY, true, false, false);
         EXPECT_EQ(B.C->GetPixel(K.CornerX, K.CornerY), host::clRed) << int(K.Mode);
         EXPECT_EQ(B.C->GetPixel(K.CornerX + 4, K.CornerY + 4), host::clRed) << int(K.Mode);
         EXPECT_EQ(B.C->GetPixel(K.CornerX + 1, K.CornerY), host::clBlue) << int(K.Mode);

@@ -68,7 +68,7 @@ TEST(Titles, HeaderBandIsCentredOverItsWholeSpan) {
     EXPECT_NEAR((Ink.Left + Ink.Right) / 2, A.Right, 3);
     // No band line between the two spanned columns, one between them and the next band.
     const int Y = A.Top + H / 2;
-    EXPECT_EQ(P.Pixel(A.Right, Y), P.Pixel(A.Right - 30, Y)) << "no edge inside the span" ;
+    EXPECT_EQ(P.Pixel(A.Right, Y), P.Pixel(A.Right - 30, Y)) << "no edge inside the span";
     EXPECT_NE(P.Pixel(B.Right - 1, Y), Face) << "the span ends with an edge";
     // A column without header text has no band: its caption sits lower than the band line.
     const TRect Caption = P.Ink({A.Left + 2, A.Top + H, A.Right - 2, A.Bottom - 2}, Face);
@@ -139,7 +139,8 @@ TEST(Indicator, RecordMarksOfTheCurrentAndSelectedRows) {
     auto Snapshot = [&] {
         std::vector<host::TColor> Px;
         for (int Y = Cur.Top; Y < Cur.Bottom; ++Y)
-            for (int X = Cur.Left; X < Cur.Right; ++X) Px.push_back(P.Pixel(X, Y));
+            for (int X = Cur.Left; X < Cur.Right; ++X)
+                Px.push_back(P.Pixel(X, Y));
         return Px;
     };
     const auto Browse = Snapshot();
