@@ -441,7 +441,9 @@ void ExtTextOutImpl(TCanvas& C, int X, int Y, unsigned Options, const TRect* R, 
         clip = &clipped;
     }
     const TRect box = DeviceToSurface(C, st.Map.ToDevice(Rect(left, top, left + width, top + tm.tmHeight)));
-    if (st.BkMode == OPAQUE) FillRect(*s, *clip, box, st.BkColor);
+    // The text box of the opaque background mode; already filled when the whole clipped rectangle was.
+    if (st.BkMode == OPAQUE && !((Options & ETO_OPAQUE) && (Options & ETO_CLIPPED) && R))
+        FillRect(*s, *clip, box, st.BkColor);
 
     bool plain = !rtl;
     if (plain)

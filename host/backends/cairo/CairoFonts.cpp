@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -221,6 +222,57 @@ const GlyphInfo& FontResource::Glyph(char32_t C) {
     GlyphInfo g = measure(face, C);
     if (face) cairo_ft_scaled_font_unlock_face(Scaled);
     return Others.emplace(C, g).first->second;
+}
+
+const GlyphInfo& FontResource::RenderedGlyph(char32_t C) {
+    const GlyphInfo& known = Glyph(C);
+    if (known.MaskReady) return known;
+    GlyphInfo& g = const_cast<GlyphInfo&>(known); // the cache owns it; only the mask is filled in
+    g.MaskReady = true;
+    if (C < 32 || C == 0x7F) return g;
+    cairo_glyph_t glyph{g.Index, 0, 0};
+    cairo_text_extents_t ext;
+    cairo_scaled_font_glyph_extents(Scaled, &glyph, 1, &ext);
+    if (ext.width <= 0 || ext.height <= 0) return g; // spaces
+    // One pixel of margin on every side for antialiasing beyond the outline's box.
+    const int left = static_cast<int>(std::floor(ext.x_bearing)) - 1;
+    const int top = static_cast<int>(std::floor(ext.y_bearing)) - 1;
+    const int right = static_cast<int>(std::ceil(ext.x_bearing + ext.width)) + 1;
+    const int bottom = static_cast<int>(std::ceil(ext.y_bearing + ext.height)) + 1;
+    const int w = right - left, h = bottom - top;
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return g;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_scaled_font(cr, Scaled);
+    glyph.x = -left;
+    glyph.y = -top;
+    cairo_show_glyphs(cr, &glyph, 1);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    // Kept cropped to the pixels it covers: compositing walks nothing else.
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    int x0 = w, y0 = h, x1 = 0, y1 = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (data[static_cast<size_t>(y) * stride + x]) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x + 1);
+                y1 = std::max(y1, y + 1);
+            }
+    if (x1 > x0 && y1 > y0) {
+        g.Mask.Left = left + x0;
+        g.Mask.Top = top + y0;
+        g.Mask.Width = x1 - x0;
+        g.Mask.Height = y1 - y0;
+        g.Mask.Alpha.resize(static_cast<size_t>(g.Mask.Width) * g.Mask.Height);
+        for (int y = y0; y < y1; ++y)
+            std::copy(data + static_cast<size_t>(y) * stride + x0, data + static_cast<size_t>(y) * stride + x1,
+                      g.Mask.Alpha.begin() + static_cast<std::ptrdiff_t>(y - y0) * g.Mask.Width);
+    }
+    cairo_surface_destroy(s);
+    return g;
 }
 
 const TTextMetric& FontMetrics(const FontResource* Font) {

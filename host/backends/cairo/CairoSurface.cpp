@@ -183,6 +183,33 @@ template <typename F> void ForEachClipped(const TSurface& S, const TRegion& Clip
     }
 }
 
+// V / 255 rounded, for V up to 255 * 255.
+inline uint32_t Div255(uint32_t V) {
+    V += 128;
+    return (V + (V >> 8)) >> 8;
+}
+
+// Cell backgrounds are most of a frame's pixels: two pixels per store.
+void FillRow(uint32_t* P, int N, uint32_t Pixel) {
+    if (N <= 0) return;
+    if (reinterpret_cast<uintptr_t>(P) & 7) {
+        *P++ = Pixel;
+        --N;
+    }
+    const uint64_t pair = (static_cast<uint64_t>(Pixel) << 32) | Pixel;
+    auto* q = reinterpret_cast<uint64_t*>(P);
+    int pairs = N / 2;
+    for (; pairs >= 4; pairs -= 4, q += 4) {
+        q[0] = pair;
+        q[1] = pair;
+        q[2] = pair;
+        q[3] = pair;
+    }
+    for (; pairs > 0; --pairs)
+        *q++ = pair;
+    if (N & 1) *reinterpret_cast<uint32_t*>(q) = Pixel;
+}
+
 void Flush(TSurface& S) {
     if (S.Impl()->Surface) cairo_surface_flush(S.Impl()->Surface);
 }
@@ -195,7 +222,7 @@ void FillRect(TSurface& S, const TRegion& Clip, const TRect& R, TColorRef Color)
     Flush(S);
     ForEachClipped(S, Clip, R, [&](const TRect& r) {
         for (int y = r.Top; y < r.Bottom; ++y)
-            std::fill_n(S.Pixels() + static_cast<size_t>(y) * S.Width() + r.Left, r.Width(), px);
+            FillRow(S.Pixels() + static_cast<size_t>(y) * S.Width() + r.Left, r.Width(), px);
         touched = true;
     });
     if (touched) S.MarkDirty();
@@ -341,23 +368,15 @@ void Blit(TSurface& Dst, const TRegion& Clip, const TSurface& Src, const TRect& 
 
 void DrawGlyphRun(TSurface& S, const TRegion& Clip, FontResource* Font, int X, int Top, std::u32string_view Text,
                   const int* Advances, TColorRef Color) {
-    cairo_t* cr = S.Impl()->Cr;
-    if (!cr || Text.empty()) return;
+    if (Text.empty() || Clip.IsEmpty()) return;
     const int baseline = Top + Font->Metrics.tmAscent;
-    thread_local std::vector<cairo_glyph_t> glyphs;
-    glyphs.clear();
-    glyphs.reserve(Text.size());
-    int x = X;
-    for (size_t i = 0; i < Text.size(); ++i) {
-        const GlyphInfo& g = Font->Glyph(Text[i]);
-        if (Text[i] >= 32)
-            glyphs.push_back(cairo_glyph_t{g.Index, static_cast<double>(x), static_cast<double>(baseline)});
-        x += Advances ? Advances[i] : g.Advance;
-    }
-    const bool lines = Font->Style.Contains(fsUnderline) || Font->Style.Contains(fsStrikeOut);
-    if (glyphs.empty() && !lines) return;
-    // A run entirely outside the clip costs nothing more than this test.
-    TRect box = Rect(X, Top, x, Top + Font->Metrics.tmHeight), probe;
+    int end = X;
+    for (size_t i = 0; i < Text.size(); ++i)
+        end += Advances ? Advances[i] : Font->Glyph(Text[i]).Advance;
+    // A run entirely outside the clip costs nothing more than this test (glyphs may overhang their box a little).
+    const int over = Font->Metrics.tmHeight;
+    const TRect box = Rect(X - over, Top - 2, end + over, Top + Font->Metrics.tmHeight + 2);
+    TRect probe;
     bool visible = false;
     for (const TRect& c : Clip.Rects())
         if (IntersectRect(probe, box, c)) {
@@ -365,25 +384,50 @@ void DrawGlyphRun(TSurface& S, const TRegion& Clip, FontResource* Font, int X, i
             break;
         }
     if (!visible) return;
-    cairo_save(cr);
-    if (!ApplyClip(cr, Clip)) {
-        cairo_restore(cr);
-        return;
+    Flush(S);
+    // Glyph coverage composited here, straight onto the pixels: the masks come from Cairo once per glyph and
+    // font, so a frame of text costs no drawing-library set-up per cell.
+    const uint32_t cr = GetRValue(Color), cg = GetGValue(Color), cb = GetBValue(Color);
+    const uint32_t solid = OpaquePixel(Color);
+    uint32_t* pixels = S.Pixels();
+    const int stride = S.Width();
+    int pen = X;
+    for (size_t i = 0; i < Text.size(); ++i) {
+        const GlyphInfo& g = Font->RenderedGlyph(Text[i]);
+        const GlyphMask& m = g.Mask;
+        const int gx = pen + m.Left, gy = baseline + m.Top;
+        pen += Advances ? Advances[i] : g.Advance;
+        if (m.Width == 0) continue;
+        const TRect gr = Rect(gx, gy, gx + m.Width, gy + m.Height);
+        for (const TRect& c : Clip.Rects()) {
+            TRect r;
+            if (!IntersectRect(r, gr, c)) continue;
+            for (int y = r.Top; y < r.Bottom; ++y) {
+                const uint8_t* a = m.Alpha.data() + static_cast<size_t>(y - gy) * m.Width + (r.Left - gx);
+                uint32_t* d = pixels + static_cast<size_t>(y) * stride + r.Left;
+                for (int x = r.Left; x < r.Right; ++x, ++a, ++d) {
+                    const uint32_t k = *a;
+                    if (k == 0) continue;
+                    if (k == 255) {
+                        *d = solid;
+                        continue;
+                    }
+                    const uint32_t p = *d, inv = 255 - k;
+                    const uint32_t da = p >> 24, dr = (p >> 16) & 0xFF, dg = (p >> 8) & 0xFF, db = p & 0xFF;
+                    *d = (Div255(255 * k + da * inv) << 24) | (Div255(cr * k + dr * inv) << 16) |
+                         (Div255(cg * k + dg * inv) << 8) | Div255(cb * k + db * inv);
+                }
+            }
+        }
     }
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    SetSourceColor(cr, Color);
-    if (!glyphs.empty()) {
-        cairo_set_scaled_font(cr, Font->Scaled);
-        cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    const int thick = Font->UnderlineThickness;
+    if (Font->Style.Contains(fsUnderline)) {
+        const int uy = baseline + Font->UnderlinePos - thick / 2;
+        FillRect(S, Clip, Rect(X, uy, end, uy + thick), Color);
     }
-    if (Font->Style.Contains(fsUnderline))
-        cairo_rectangle(cr, X, baseline + Font->UnderlinePos - Font->UnderlineThickness / 2, x - X,
-                        Font->UnderlineThickness);
     if (Font->Style.Contains(fsStrikeOut))
-        cairo_rectangle(cr, X, baseline - Font->StrikePos, x - X, Font->UnderlineThickness);
-    if (lines) cairo_fill(cr);
-    cairo_restore(cr);
-    cairo_surface_flush(S.Impl()->Surface);
+        FillRect(S, Clip, Rect(X, baseline - Font->StrikePos, end, baseline - Font->StrikePos + thick), Color);
+    S.MarkDirty();
 }
 
 namespace {

@@ -8,15 +8,25 @@
 #include <array>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "host/Graphics.h"
 #include "host/graphics/Graphics_p.h"
 
 namespace host::detail {
 
+// A glyph's coverage, rendered once by Cairo at a whole-pixel origin: pixel (x, y) of the mask lies at
+// (pen + Left + x, baseline + Top + y).
+struct GlyphMask {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    std::vector<uint8_t> Alpha;
+};
+
 struct GlyphInfo {
     unsigned long Index = 0; // glyph index in the face (0 = missing glyph box)
     int Advance = 0;         // hinted advance, whole pixels
+    bool MaskReady = false;
+    GlyphMask Mask;
 };
 
 // A font identity resolved once: face, scaled font at the pixel size, metrics and a glyph cache. Lives until the
@@ -37,6 +47,8 @@ struct FontResource {
     std::unordered_map<char32_t, GlyphInfo> Others;
 
     const GlyphInfo& Glyph(char32_t C);
+    // The glyph with its coverage mask rendered (on first use).
+    const GlyphInfo& RenderedGlyph(char32_t C);
     ~FontResource();
 };
 
