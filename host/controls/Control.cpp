@@ -101,7 +101,7 @@ void DragMove(const TPoint& ScreenPt) {
         accept = m.Result != 0;
     }
     Drag.Accepted = accept;
-    SetCursor(Screen->Cursors(accept ? Drag.Source->GetDragCursor() : crNoDrop));
+    host::SetCursor(Screen->Cursors(accept ? Drag.Source->GetDragCursor() : crNoDrop));
 }
 } // namespace
 
@@ -400,7 +400,7 @@ void DragFinish(bool Drop, const TPoint& ScreenPt) {
     e.LParam = MakeLParam(target ? tp.X : sp.X, target ? tp.Y : sp.Y);
     e.Result = reinterpret_cast<LRESULT>(target);
     d.Source->WndProc(e);
-    SetCursor(Screen->Cursors(crDefault));
+    host::SetCursor(Screen->Cursors(crDefault));
 }
 } // namespace
 

@@ -718,7 +718,7 @@ void TWinControl::DefaultHandler(TMessage& M) {
             M.Result = 0;
             if (static_cast<HWND>(M.WParam) != FHandle) return; // only the window under the cursor falls back
         }
-        if (static_cast<HWND>(M.WParam) == FHandle) SetCursor(LoadCursor(0, IDC_ARROW));
+        if (static_cast<HWND>(M.WParam) == FHandle) host::SetCursor(LoadCursor(0, IDC_ARROW));
         M.Result = static_cast<HWND>(M.WParam) == FHandle ? 1 : 0;
         return;
     }
@@ -791,7 +791,7 @@ void TWinControl::WMSetCursor(TMessage& M) {
             if (c == crDefault) c = FCursor;
         }
         if (c != crDefault) {
-            SetCursor(Screen->Cursors(c));
+            host::SetCursor(Screen->Cursors(c));
             M.Result = 1;
             return;
         }
@@ -992,4 +992,8 @@ void THintWindow::CMTextChanged(TMessage& M) {
     Invalidate();
 }
 
+} // namespace host
+
+namespace host {
+void TWinControl::SetParent(TWinControl* AParent) { TControl::SetParent(AParent); }
 } // namespace host
