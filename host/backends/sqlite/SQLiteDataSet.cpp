@@ -4,6 +4,7 @@
 // TSQLiteTable and TSQLiteQuery.
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstring>
 #include <cmath>
 #include <unordered_map>
@@ -167,6 +168,12 @@ struct TSQLiteDataSet::TImpl {
     std::vector<int64_t> Keys;
     bool Ascending = true;
     std::vector<std::pair<int64_t, int>> Sorted;
+    // A table whose rowids run without gaps keeps no list at all: key i is Base + i (materialised on the first
+    // insert or delete that breaks the run).
+    bool Implicit = false;
+    int64_t Base = 0;
+    int ImplicitCount = 0;
+    bool TableKeys = false; // KeySQL lists a table's rowids in order
 
     std::string Table;    // where records are read from: the table, or the copy of a query's result
     std::string Schema;   // "main" or "temp"
@@ -184,9 +191,33 @@ struct TSQLiteDataSet::TImpl {
         for (size_t i = 0; i < Keys.size(); ++i) Sorted[i] = {Keys[i], static_cast<int>(i)};
         std::sort(Sorted.begin(), Sorted.end());
     }
+    int Count() const { return Implicit ? ImplicitCount : static_cast<int>(Keys.size()); }
+    int64_t KeyAt(int Index) const { return Implicit ? Base + Index : Keys[static_cast<size_t>(Index)]; }
+    void Materialize() {
+        if (!Implicit) return;
+        Keys.resize(static_cast<size_t>(ImplicitCount));
+        for (int i = 0; i < ImplicitCount; ++i) Keys[static_cast<size_t>(i)] = Base + i;
+        Implicit = false;
+        Ascending = true;
+    }
     void LoadKeys() {
         Keys.clear();
         Sorted.clear();
+        Implicit = false;
+        if (TableKeys) {
+            // min and max of the rowid are two index probes; the count is SQLite's page count walk.
+            const std::string t = QualifiedTable();
+            const Variant lo = Db->QueryValue("SELECT min(rowid) FROM " + t);
+            const Variant hi = Db->QueryValue("SELECT max(rowid) FROM " + t);
+            const int64_t n = Db->QueryValue("SELECT count(*) FROM " + t).AsInt64();
+            if (n == 0 || (!lo.IsNull() && !hi.IsNull() && hi.AsInt64() - lo.AsInt64() + 1 == n && n < INT32_MAX)) {
+                Implicit = true;
+                Ascending = true;
+                Base = lo.IsNull() ? 1 : lo.AsInt64();
+                ImplicitCount = static_cast<int>(n);
+                return;
+            }
+        }
         TSQLiteStatement st(Db, KeySQL);
         st.BindAll(KeyParams);
         sqlite3_stmt* h = st.Handle();
@@ -196,6 +227,7 @@ struct TSQLiteDataSet::TImpl {
         if (!Ascending) RebuildSorted();
     }
     int Find(int64_t Key) const {
+        if (Implicit) return Key >= Base && Key - Base < ImplicitCount ? static_cast<int>(Key - Base) : -1;
         if (Ascending) {
             auto it = std::lower_bound(Keys.begin(), Keys.end(), Key);
             return it != Keys.end() && *it == Key ? static_cast<int>(it - Keys.begin()) : -1;
@@ -204,6 +236,11 @@ struct TSQLiteDataSet::TImpl {
         return it != Sorted.end() && it->first == Key ? it->second : -1;
     }
     void InsertKey(int Index, int64_t Key) {
+        if (Implicit && Index == ImplicitCount && Key == Base + ImplicitCount) {
+            ++ImplicitCount;
+            return;
+        }
+        Materialize();
         const bool stillAscending = Ascending && (Index == 0 || Keys[static_cast<size_t>(Index - 1)] < Key) &&
                                     (Index == static_cast<int>(Keys.size()) || Key < Keys[static_cast<size_t>(Index)]);
         Keys.insert(Keys.begin() + Index, Key);
@@ -218,6 +255,12 @@ struct TSQLiteDataSet::TImpl {
         Sorted.insert(std::lower_bound(Sorted.begin(), Sorted.end(), std::make_pair(Key, Index)), {Key, Index});
     }
     void EraseKey(int Index) {
+        if (Implicit && (Index == ImplicitCount - 1 || Index == 0)) {
+            if (Index == 0) ++Base;
+            --ImplicitCount;
+            return;
+        }
+        Materialize();
         const int64_t key = Keys[static_cast<size_t>(Index)];
         Keys.erase(Keys.begin() + Index);
         if (Ascending) return;
@@ -356,6 +399,7 @@ void TSQLiteDataSet::InternalOpen() {
         im.Schema = "main";
         im.Columns = names;
         im.KeySQL = "SELECT rowid FROM " + im.QualifiedTable() + " ORDER BY rowid";
+        im.TableKeys = true;
         im.Editable = !im.Db->GetReadOnly();
         try {
             TSQLiteStatement probe(im.Db, im.KeySQL);
@@ -377,7 +421,8 @@ void TSQLiteDataSet::InternalOpen() {
         }
     }
     if (names.empty()) {
-        const std::string sql = table.empty() ? ResultSQL() : "SELECT * FROM " + Q(table);
+        std::string sql = table.empty() ? ResultSQL() : "SELECT * FROM " + Q(table);
+        while (!sql.empty() && (std::isspace(static_cast<unsigned char>(sql.back())) || sql.back() == ';')) sql.pop_back();
         const std::vector<Variant> params = table.empty() ? ResultParams() : std::vector<Variant>();
         if (Trim(sql).empty()) DatabaseError(SNoSQL, this);
         std::string tail;
@@ -398,7 +443,17 @@ void TSQLiteDataSet::InternalOpen() {
             if (!t || !c || !d || std::string(d) != "main" || (!origin.empty() && origin != t)) single = false;
             if (t && origin.empty()) origin = t;
         }
-        const bool hasRow = st.Step();
+        // The first row decides the kind of columns without a declared type; stepping may cost a whole sort, so
+        // only when one is needed.
+        bool needRow = false;
+        for (int i = 0; i < n; ++i) {
+            const char* decl = sqlite3_column_decltype(h, i);
+            TFieldType t;
+            int size;
+            MapDeclaredType(decl ? decl : "", t, size);
+            if (t == ftUnknown || t == ftBlob) needRow = true;
+        }
+        const bool hasRow = needRow && st.Step();
         for (int i = 0; i < n; ++i) {
             std::string name = sqlite3_column_name(h, i);
             for (int k = 1; std::find_if(names.begin(), names.end(), [&](const std::string& x) { return SameText(x, name); }) != names.end(); ++k)
@@ -433,7 +488,9 @@ void TSQLiteDataSet::InternalOpen() {
         if (!keyed.empty()) {
             im.Table = origin;
             im.Schema = "main";
-            im.KeySQL = keyed;
+            // Only the keys are listed: selecting the one column from the text lets SQLite drop the others (the
+            // sort then carries keys, not whole rows).
+            im.KeySQL = "SELECT \"orv$key\" FROM (" + keyed + ")";
             im.KeyParams = params;
             im.Editable = !im.Db->GetReadOnly();
         } else {
@@ -444,6 +501,7 @@ void TSQLiteDataSet::InternalOpen() {
             im.Db->ExecSQL("CREATE TEMP TABLE " + Q(im.Table) + " AS " + sql, params);
             im.Copied = true;
             im.KeySQL = "SELECT rowid FROM " + im.QualifiedTable() + " ORDER BY rowid";
+            im.TableKeys = true;
             im.Editable = false;
         }
         readOnly.assign(names.size(), !im.Editable);
@@ -475,9 +533,9 @@ void TSQLiteDataSet::InternalClose() {
 
 void TSQLiteDataSet::InternalRefresh() { FImpl->LoadKeys(); }
 
-int TSQLiteDataSet::InternalRecordCount() const { return static_cast<int>(FImpl->Keys.size()); }
+int TSQLiteDataSet::InternalRecordCount() const { return FImpl->Count(); }
 
-int64_t TSQLiteDataSet::InternalGetKey(int Index) const { return FImpl->Keys[static_cast<size_t>(Index)]; }
+int64_t TSQLiteDataSet::InternalGetKey(int Index) const { return FImpl->KeyAt(Index); }
 
 int TSQLiteDataSet::InternalFindKey(int64_t Key) const { return FImpl->Find(Key); }
 
@@ -494,11 +552,11 @@ void TSQLiteDataSet::InternalFetch(int First, int Count, TRecBuf* Buffers) {
         const int n = std::min(kBatch, Count - done);
         st.Reset();
         for (int k = 0; k < kBatch; ++k) {
-            const int64_t key = im.Keys[static_cast<size_t>(First + done + std::min(k, n - 1))];
+            const int64_t key = im.KeyAt(First + done + std::min(k, n - 1));
             sqlite3_bind_int64(st.Handle(), k + 1, key);
         }
         for (int k = 0; k < n; ++k) {
-            Buffers[done + k].Key = im.Keys[static_cast<size_t>(First + done + k)];
+            Buffers[done + k].Key = im.KeyAt(First + done + k);
             Buffers[done + k].Values.assign(static_cast<size_t>(cols), Variant());
         }
         // Rows come back in rowid order; place each by its key (a batch is small).
@@ -548,7 +606,7 @@ int TSQLiteDataSet::InternalPost(TRecBuf& Buffer, const std::vector<bool>& Chang
                     IsBlobType(im.Types[static_cast<size_t>(c)]));
         st.Step();
         const int64_t key = im.Db->LastInsertRowId();
-        const int at = std::clamp(InsertIndex, 0, static_cast<int>(im.Keys.size()));
+        const int at = std::clamp(InsertIndex, 0, im.Count());
         im.InsertKey(at, key);
         Buffer.Key = key;
         return at;
@@ -574,7 +632,7 @@ void TSQLiteDataSet::InternalDelete(int Index) {
     TImpl& im = *FImpl;
     if (!im.Editable) DatabaseError(SDataSetReadOnly, this);
     TSQLiteStatement st(im.Db, "DELETE FROM " + im.QualifiedTable() + " WHERE rowid = ?");
-    st.Bind(1, Variant(im.Keys[static_cast<size_t>(Index)]));
+    st.Bind(1, Variant(im.KeyAt(Index)));
     st.Step();
     if (sqlite3_changes(static_cast<sqlite3*>(im.Db->Handle())) == 0)
         DatabaseError("Record not found or changed by another user", this);
