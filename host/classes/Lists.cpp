@@ -1,6 +1,8 @@
 // TList, TStrings and TStringList.
 #include "host/classes/Lists.h"
 
+#include "host/classes/Streams.h"
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -322,22 +324,19 @@ void TStrings::Assign(TPersistent* Source) {
     TPersistent::Assign(Source);
 }
 
+// Files go through the file streams, so that errors name the file and the system's reason as theirs do.
 void TStrings::LoadFromFile(const std::string& FileName) {
-    std::ifstream in(FileName, std::ios::binary);
-    if (!in) throw EFOpenError("Cannot open file \"" + FileName + "\"");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
-    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    TMemoryStream m;
+    m.LoadFromFile(FileName);
+    std::string_view text(reinterpret_cast<const char*>(m.Memory()), static_cast<size_t>(m.GetSize()));
+    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.remove_prefix(3);
     SetText(text);
 }
 
 void TStrings::SaveToFile(const std::string& FileName) const {
-    std::ofstream out(FileName, std::ios::binary | std::ios::trunc);
-    if (!out) throw EFCreateError("Cannot create file \"" + FileName + "\"");
     std::string text = GetText();
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!out) throw EWriteError("Cannot write file \"" + FileName + "\"");
+    TFileStream f(FileName, fmCreate);
+    f.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
 }
 
 // --- TStringList ---------------------------------------------------------------------------------------------------

@@ -136,7 +136,7 @@ void THandleStream::SetSize(int64_t NewSize) {
 
 static int OpenFile(const std::string& FileName, uint16_t Mode) {
     int flags;
-    if (Mode == fmCreate)
+    if ((Mode & 0xFF00) == fmCreate)
         flags = O_RDWR | O_CREAT | O_TRUNC;
     else {
         switch (Mode & 0x3) {
@@ -171,7 +171,7 @@ TFileStream::TFileStream(const std::string& AFileName, uint16_t Mode)
     : THandleStream(OpenFile(AFileName, Mode)), FFileName(AFileName) {
     if (FHandle < 0) {
         std::string reason = std::strerror(errno);
-        if (Mode == fmCreate) throw EFCreateError("Cannot create file \"" + AFileName + "\". " + reason);
+        if ((Mode & 0xFF00) == fmCreate) throw EFCreateError("Cannot create file \"" + AFileName + "\". " + reason);
         throw EFOpenError("Cannot open file \"" + AFileName + "\". " + reason);
     }
 }

@@ -131,6 +131,30 @@ TEST(StringList, CommaTextQuotesAndOnChangeOncePerBracket) {
     EXPECT_EQ(s.GetCommaText(), "one,\"two, three\",\"say \"\"hi\"\"\"");
 }
 
+TEST(StringList, FilesLoadWithAnyLineBreakAndNameTheFileOnErrors) {
+    std::string path = testing::TempDir() + "orv_h1_lines.txt";
+    {
+        TFileStream f(path, fmCreate);
+        f.WriteBuffer("\xEF\xBB\xBFone\r\ntwo\rthree", 17);
+    }
+    TStringList s;
+    s.LoadFromFile(path);
+    EXPECT_EQ(s.GetText(), "one\ntwo\nthree\n");
+    s.Add("v\xC3\xA9");
+    s.SaveToFile(path);
+    TStringList back;
+    back.LoadFromFile(path);
+    EXPECT_TRUE(back.Equals(s));
+    std::remove(path.c_str());
+    try {
+        back.LoadFromFile(path);
+        FAIL();
+    } catch (EFOpenError& e) {
+        EXPECT_NE(e.Message().find(path), std::string::npos);
+    }
+    EXPECT_EQ(back.Count(), 4); // unchanged by the failed load
+}
+
 TEST(SysUtils, CaseRulesAndIntegers) {
     EXPECT_EQ(AnsiCompareText("straße", "STRASSE") != 0, true);
     EXPECT_EQ(AnsiCompareText("Ölfeld", "öLFELD"), 0);
