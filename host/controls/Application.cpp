@@ -70,7 +70,7 @@ static void TranslateMessage(const TMsg& Msg) {
     ch.message = WM_CHAR;
     ch.wParam = c;
     // The character goes before the input that follows, as a posted message does.
-    Tree().Queue.push_front(ch);
+    Tree().Queue.push_front({ch, Tree().SyncKeys});
 }
 
 // Mouse bookkeeping before a mouse message reaches its window: enter/leave, cursor shape, hint machinery.

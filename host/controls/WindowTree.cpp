@@ -266,7 +266,16 @@ void WindowTree::Post(HWND H, UINT Msg, WPARAM Wp, LPARAM Lp) {
     m.lParam = Lp;
     m.time = TheBackend().Ticks();
     m.pt = CursorPos;
-    Queue.push_back(m);
+    Queue.push_back({m, AsyncKeyBits()});
+}
+
+static const WORD SyncVKs[] = {VK_SHIFT, VK_CONTROL, VK_MENU, VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
+
+uint16_t WindowTree::AsyncKeyBits() const {
+    uint16_t b = 0;
+    for (int i = 0; i < 6; ++i)
+        if (KeyDown[SyncVKs[i]]) b |= static_cast<uint16_t>(1u << i);
+    return b;
 }
 
 uintptr_t WindowTree::StartInternalTimer(UINT Ms, std::function<void()> Callback) {
@@ -772,10 +781,13 @@ bool PeekMessage(TMsg& Msg, HWND Wnd, UINT Min, UINT Max, UINT Remove) {
     auto& Q = Tree().Queue;
     bool any = Min == 0 && Max == 0;
     for (auto it = Q.begin(); it != Q.end(); ++it) {
-        if (Wnd && it->hwnd != Wnd) continue;
-        if (!any && (it->message < Min || it->message > Max)) continue;
-        Msg = *it;
-        if (Remove & PM_REMOVE) Q.erase(it);
+        if (Wnd && it->Msg.hwnd != Wnd) continue;
+        if (!any && (it->Msg.message < Min || it->Msg.message > Max)) continue;
+        Msg = it->Msg;
+        if (Remove & PM_REMOVE) {
+            Tree().SyncKeys = it->Keys;
+            Q.erase(it);
+        }
         return true;
     }
     // The quit request is seen after every posted message, whatever the filter, as the window system does.
@@ -1027,12 +1039,19 @@ int16_t GetKeyState(int VirtKey) {
     if (VirtKey < 0 || VirtKey > 255) return 0;
     WindowTree& T = Tree();
     bool down = T.KeyDown[VirtKey] != 0;
-    if (VirtKey == VK_SHIFT) down = down || T.KeyDown[VK_LSHIFT] || T.KeyDown[VK_RSHIFT];
-    if (VirtKey == VK_CONTROL) down = down || T.KeyDown[VK_LCONTROL] || T.KeyDown[VK_RCONTROL];
-    if (VirtKey == VK_MENU) down = down || T.KeyDown[VK_LMENU] || T.KeyDown[VK_RMENU];
+    // Modifiers and buttons as of the message being handled.
+    int v = VirtKey == VK_LSHIFT || VirtKey == VK_RSHIFT ? VK_SHIFT
+            : VirtKey == VK_LCONTROL || VirtKey == VK_RCONTROL ? VK_CONTROL
+            : VirtKey == VK_LMENU || VirtKey == VK_RMENU ? VK_MENU
+                                                          : VirtKey;
+    for (int i = 0; i < 6; ++i)
+        if (SyncVKs[i] == v) down = (T.SyncKeys >> i) & 1;
     return static_cast<int16_t>((down ? 0x8000 : 0) | (T.KeyToggled[VirtKey] ? 1 : 0));
 }
-int16_t GetAsyncKeyState(int VirtKey) { return GetKeyState(VirtKey); }
+int16_t GetAsyncKeyState(int VirtKey) {
+    if (VirtKey < 0 || VirtKey > 255) return 0;
+    return static_cast<int16_t>(Tree().KeyDown[VirtKey] ? 0x8000 : 0);
+}
 
 HCURSOR LoadCursor(uintptr_t Instance, intptr_t CursorName) {
     (void)Instance;
@@ -1094,7 +1113,9 @@ bool KillTimer(HWND Wnd, uintptr_t IDEvent) {
     // A WM_TIMER already queued for it is dropped too, as the window system does.
     auto& Q = Tree().Queue;
     Q.erase(std::remove_if(Q.begin(), Q.end(),
-                           [&](const TMsg& m) { return m.hwnd == Wnd && m.message == WM_TIMER && m.wParam == IDEvent; }),
+                           [&](const WindowTree::QueuedMsg& q) {
+                               return q.Msg.hwnd == Wnd && q.Msg.message == WM_TIMER && q.Msg.wParam == IDEvent;
+                           }),
             Q.end());
     return v.size() != n;
 }

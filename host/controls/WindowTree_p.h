@@ -130,7 +130,15 @@ public:
     void FrameChanged(Window& W);
 
     // --- Queue and timers ---------------------------------------------------------------------------------------
-    std::deque<TMsg> Queue;
+    // Each queued message carries the modifier and button state of its moment: GetKeyState answers with the state
+    // of the message being handled, as the window system's synchronous key state does.
+    struct QueuedMsg {
+        TMsg Msg;
+        uint16_t Keys = 0;
+    };
+    std::deque<QueuedMsg> Queue;
+    uint16_t SyncKeys = 0;
+    uint16_t AsyncKeyBits() const;
     std::vector<Timer> Timers;
     uintptr_t NextInternalTimer = 0x7F000000;
     void Post(HWND H, UINT Msg, WPARAM W, LPARAM L);
