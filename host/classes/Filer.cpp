@@ -41,8 +41,8 @@ void TWriter::WriteSignature() {
     Write("TPF0", 4);
 }
 
-void TWriter::WritePrefix(TFilerFlags Flags, int ChildPos) {
-    if (Flags.Empty()) return;
+void TWriter::WritePrefix(TFilerFlags Flags, int ChildPos, bool Always) {
+    if (Flags.Empty() && !Always) return;
     uint8_t b = static_cast<uint8_t>(0xF0 | (Flags.Raw() & 0x0F));
     Write(&b, 1);
     if (Flags.Contains(ffChildPos)) WriteInteger(ChildPos);
@@ -248,8 +248,9 @@ void TWriter::WriteData(TComponent* Component) {
     auto* ancestor = dynamic_cast<TComponent*>(FAncestor);
     TFilerFlags flags;
     if (ancestor != nullptr) flags.Include(ffInherited);
-    WritePrefix(flags, 0);
-    WriteStr(Component->ClassName());
+    std::string className = Component->ClassName();
+    WritePrefix(flags, 0, className.size() >= 0xF0);
+    WriteStr(className);
     WriteStr(Component->GetName());
     std::string savedPath = FPropPath;
     FPropPath.clear();

@@ -116,7 +116,9 @@ public:
     void WriteCollection(TCollection* Value);
 
     void WriteSignature();
-    void WritePrefix(TFilerFlags Flags, int ChildPos);
+    // Writes nothing for empty flags unless Always (needed when a class name of 240 or more bytes follows, whose
+    // length byte would read as a prefix).
+    void WritePrefix(TFilerFlags Flags, int ChildPos, bool Always = false);
     void WriteValue(TValueType Value);
     // Smallest of vaInt8/vaInt16/vaInt32 that holds the value, vaInt64 beyond 32 bits.
     void WriteInteger(int64_t Value);

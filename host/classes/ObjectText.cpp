@@ -482,7 +482,7 @@ private:
             Next();
             Expect("]");
         }
-        W.WritePrefix(flags, childPos);
+        W.WritePrefix(flags, childPos, cls.size() >= 0xF0);
         W.WriteStr(cls);
         W.WriteStr(name);
         while (T == Tok::Ident && !IsKeyword("end") && !IsKeyword("object") && !IsKeyword("inherited") &&

@@ -627,6 +627,9 @@ TEST(TextForm, BadTextNamesTheLine) {
             EXPECT_EQ(e.Message().rfind("Line " + std::to_string(line) + ":", 0), 0u) << text << " -> " << e.Message();
         }
     }
+    // A class name whose length byte looks like a header prefix still converts and reads back.
+    std::string longClass = "object R: T" + std::string(245, 'x') + "\nend\n";
+    EXPECT_EQ(ToText(ToBinary(longClass)), longClass);
     std::string deep = "object R: T\n  L = " + std::string(1000, '(') + "\nend\n";
     EXPECT_THROW(ToBinary(deep), EParserError);
     TStringStream in("object R: T\n  X = \nend\n");
