@@ -308,8 +308,11 @@ bool WindowTree::FireDueTimers() {
         any = true;
         if (it->Callback) {
             it->Due = now + it->Interval;
-            auto cb = it->Callback; // the callback may stop its own timer
+            auto cb = it->Callback; // the callback may stop or re-time its own timer
             cb();
+            auto again = std::find_if(Timers.begin(), Timers.end(),
+                                      [&](const Timer& t) { return t.Wnd == wnd && t.Id == id; });
+            if (again != Timers.end()) again->Due = now + again->Interval;
         } else {
             it->Posted = true;
             Post(wnd, WM_TIMER, id, 0);
@@ -748,16 +751,16 @@ void WindowTree::ScrollTrackMove(const TPoint& Screen) {
 
 void WindowTree::EndScrollTrack() {
     if (!Track) return;
+    StopInternalTimer(Track->RepeatTimer);
+    Track->RepeatTimer = 0;
+    HWND h = Track->Wnd;
+    int bar = Track->Bar;
+    UINT msg = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+    // The final position goes out while tracking still holds, so GetScrollInfo's track position is the thumb's.
+    if (Track->Part == 5)
+        if (Window* W = Find(h)) Send(h, msg, MakeWParam(SB_THUMBPOSITION, Bar(*W, bar).TrackPos), 0);
     std::unique_ptr<ScrollTrack> t = std::move(Track);
-    StopInternalTimer(t->RepeatTimer);
     if (Capture == t->Wnd) ReleaseCapture();
-    Window* W = Find(t->Wnd);
-    if (!W) return;
-    UINT msg = t->Bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
-    if (t->Part == 5) {
-        int pos = Bar(*W, t->Bar).TrackPos;
-        Send(t->Wnd, msg, MakeWParam(SB_THUMBPOSITION, pos), 0);
-    }
     if (Find(t->Wnd)) Send(t->Wnd, msg, MakeWParam(SB_ENDSCROLL, 0), 0);
     if (Window* W2 = Find(t->Wnd)) W2->FrameDirty = true;
 }
