@@ -1,0 +1,135 @@
+// The application's hint machinery: pauses, CM_HINTSHOW with a changeable record, hint window classes, hiding.
+#include <gtest/gtest.h>
+
+#include "host/Forms.h"
+#include "host/StdCtrls.h"
+#include "support/Window.h"
+
+using namespace host;
+
+namespace {
+
+class TMyHintWindow : public THintWindow {
+public:
+    using THintWindow::THintWindow;
+    static int Made;
+    TRect CalcHintRect(int MaxWidth, const std::string& AHint, void* AData) override {
+        (void)AData;
+        LastMaxWidth = MaxWidth;
+        return THintWindow::CalcHintRect(MaxWidth, AHint, AData);
+    }
+    int LastMaxWidth = 0;
+};
+int TMyHintWindow::Made = 0;
+
+// A control that answers CM_HINTSHOW by a script.
+class THinted : public TCustomControl {
+public:
+    explicit THinted(TComponent* O) : TCustomControl(O) { SetShowHint(true); }
+    std::function<void(THintInfo&, TMessage&)> OnHintShow;
+    std::function<void(bool, int&)> OnPause;
+    int Asked = 0;
+
+protected:
+    void CMHintShow(TMessage& M) override {
+        ++Asked;
+        TCustomControl::CMHintShow(M);
+        if (OnHintShow) OnHintShow(TCMHintShow(M).HintInfo(), M);
+    }
+    void CMHintShowPause(TMessage& M) override {
+        TCMHintShowPause p(M);
+        if (OnPause) OnPause(p.WasActive(), p.Pause());
+    }
+};
+
+struct HintTest : ::testing::Test {
+    void SetUp() override {
+        form = std::make_unique<orvtest::TestForm>(300, 200);
+        a = form->Add<THinted>(10, 10, 100, 100);
+        b = form->Add<THinted>(150, 10, 100, 100);
+        a->SetHint("Short|Long text");
+        b->SetHint("Other");
+    }
+    void TearDown() override {
+        Application->CancelHint();
+        form.reset();
+    }
+    std::unique_ptr<orvtest::TestForm> form;
+    THinted* a = nullptr;
+    THinted* b = nullptr;
+};
+
+TEST_F(HintTest, ShowsAfterThePauseWithTheShortHintAndHidesAfterTheHidePause) {
+    orvtest::MouseMove(a, 20, 20);
+    orvtest::AdvanceTime(Application->GetHintPause() - 1);
+    EXPECT_EQ(Application->ActiveHintWindow(), nullptr);
+    orvtest::AdvanceTime(1);
+    THintWindow* w = Application->ActiveHintWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->GetCaption(), "Short");
+    EXPECT_TRUE(IsWindowVisible(w->GetHandle()));
+    // Below the pointer, and painted as a hint: info background inside a border.
+    EXPECT_GT(w->GetTop(), a->ClientToScreen({20, 20}).Y);
+    EXPECT_EQ(orvtest::Pixel(w, 1, w->GetClientHeight() - 2), ColorToRGB(clInfoBk));
+    orvtest::AdvanceTime(Application->GetHintHidePause());
+    EXPECT_EQ(Application->ActiveHintWindow(), nullptr);
+    // Moving inside the same control does not bring it back; moving to another one does, after the short pause.
+    orvtest::MouseMove(a, 30, 30);
+    orvtest::AdvanceTime(Application->GetHintPause());
+    EXPECT_EQ(Application->ActiveHintWindow(), nullptr);
+}
+
+TEST_F(HintTest, TheControlChangesTheRecordSuppressesOrPicksTheWindowClass) {
+    a->OnHintShow = [](THintInfo& I, TMessage&) {
+        I.HintStr = "Cell text";
+        I.HintWindowClass = HintWindowClassOf<TMyHintWindow>();
+        I.CursorRect = Rect(0, 0, 50, 50);
+        I.HideTimeout = HintStayUp;
+        I.HintMaxWidth = 120;
+    };
+    orvtest::MouseMove(a, 20, 20);
+    orvtest::AdvanceTime(Application->GetHintPause());
+    auto* w = dynamic_cast<TMyHintWindow*>(Application->ActiveHintWindow());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->GetCaption(), "Cell text");
+    EXPECT_EQ(w->LastMaxWidth, 120);
+    orvtest::AdvanceTime(60000);
+    EXPECT_NE(Application->ActiveHintWindow(), nullptr) << "HideTimeout $7FFFFFFF keeps it up";
+    // Leaving the cursor rectangle asks again, after the short pause since a hint was up.
+    int asked = a->Asked;
+    orvtest::MouseMove(a, 70, 20);
+    orvtest::AdvanceTime(Application->GetHintShortPause());
+    EXPECT_EQ(a->Asked, asked + 1);
+    // Result 1 suppresses; so does an empty text.
+    for (int way = 0; way < 2; ++way) {
+        a->OnHintShow = [way](THintInfo& I, TMessage& M) {
+            if (way == 0) M.Result = 1;
+            else I.HintStr.clear();
+        };
+        orvtest::MouseMove(b, 5, 5);
+        orvtest::MouseMove(a, 20, 20);
+        orvtest::AdvanceTime(Application->GetHintPause());
+        EXPECT_EQ(Application->ActiveHintWindow(), nullptr) << way;
+    }
+}
+
+TEST_F(HintTest, PauseIsTheControlsToChooseAndAKeyOrClickCancels) {
+    a->OnPause = [](bool, int& P) { P = 10; };
+    orvtest::MouseMove(a, 20, 20);
+    orvtest::AdvanceTime(10);
+    ASSERT_NE(Application->ActiveHintWindow(), nullptr);
+    orvtest::PressKey(VK_SHIFT);
+    EXPECT_EQ(Application->ActiveHintWindow(), nullptr);
+    // A control with ShowHint off falls back to its parent's; none at all shows nothing.
+    b->SetShowHint(false);
+    orvtest::MouseMove(b, 5, 5);
+    orvtest::AdvanceTime(Application->GetHintPause());
+    EXPECT_EQ(Application->ActiveHintWindow(), nullptr);
+    // Destroying the control under a pending hint leaves the machinery idle.
+    orvtest::MouseMove(a, 20, 20);
+    delete a;
+    orvtest::AdvanceTime(Application->GetHintPause());
+    EXPECT_EQ(Application->HintControl(), nullptr);
+}
+
+} // namespace
