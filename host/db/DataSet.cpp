@@ -262,6 +262,7 @@ void TDataSet::BindFields(bool Binding) {
     if (!Binding) {
         for (TField* f : FFieldList.FList) f->FFieldNo = 0;
         FSlotCount = 0;
+        FHasNestedFields = false;
         return;
     }
     const int leafs = LeafDefCount();
@@ -299,9 +300,12 @@ void TDataSet::BindFields(bool Binding) {
     FSlotFields = std::move(slots);
     FSlotFields.insert(FSlotFields.end(), FCalcFields.begin(), FCalcFields.end());
     // Nested dataset fields get their detail dataset.
+    FHasNestedFields = false;
     for (TField* f : FFieldList.FList)
-        if (auto* df = dynamic_cast<TDataSetField*>(f))
+        if (auto* df = dynamic_cast<TDataSetField*>(f)) {
+            FHasNestedFields = true;
             if (!df->FNestedDataSet) df->FNestedDataSet = CreateNestedDataSet(df);
+        }
 }
 
 void TDataSet::AddField(TField* Field) {
@@ -465,6 +469,7 @@ void TDataSet::SetActiveRecord(int Value) {
 }
 
 void TDataSet::NotifyNested() {
+    if (!FHasNestedFields) return;
     for (TField* f : FFieldList.FList)
         if (auto* df = dynamic_cast<TDataSetField*>(f))
             if (df->FNestedDataSet) NestedDataSetScrolled(df);

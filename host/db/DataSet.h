@@ -363,6 +363,7 @@ private:
     TRecBuf* FCalcBuffer = nullptr; // the buffer fields read while calculating or matching
     bool FDestroyingFields = false;
     bool FClosing = false;
+    bool FHasNestedFields = false; // some field is a nested dataset field
     std::vector<TField*> FCalcFields; // calculated and lookup fields, in slot order
 
     void ForceClose() noexcept; // closes without posting or events (destructor, failed close)

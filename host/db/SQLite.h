@@ -120,6 +120,9 @@ protected:
     void InternalDelete(int Index) override;
     bool InternalCanModify() const override;
     void InternalRefresh() override;
+    // Searches with a WHERE of its own when the key fields are plain columns (the base reads every record).
+    int InternalLocate(const std::vector<TField*>& Fields, const std::vector<Variant>& Values,
+                       TLocateOptions Options) override;
 
     // The SELECT text the result is read with (a query's own), and its parameter values; a table names itself.
     virtual std::string ResultSQL() const { return ""; }

@@ -574,6 +574,49 @@ void TSQLiteDataSet::InternalFetch(int First, int Count, TRecBuf* Buffers) {
     }
 }
 
+int TSQLiteDataSet::InternalLocate(const std::vector<TField*>& Fields, const std::vector<Variant>& Values,
+                                   TLocateOptions Options) {
+    TImpl& im = *FImpl;
+    bool plain = !im.Columns.empty();
+    for (TField* f : Fields) {
+        const int slot = f->GetFieldNo() - 1;
+        if (f->GetFieldKind() != fkData || slot < 0 || slot >= static_cast<int>(im.Columns.size()) ||
+            im.Columns[static_cast<size_t>(slot)].empty())
+            plain = false;
+    }
+    if (!plain) return TDataSet::InternalLocate(Fields, Values, Options);
+    std::string where;
+    std::vector<std::pair<Variant, bool>> binds; // value, as blob
+    for (size_t i = 0; i < Fields.size(); ++i) {
+        const int slot = Fields[i]->GetFieldNo() - 1;
+        const std::string col = Q(im.Columns[static_cast<size_t>(slot)]);
+        const TFieldType t = im.Types[static_cast<size_t>(slot)];
+        const Variant v = ToStorage(Values[i], t);
+        where += where.empty() ? "" : " AND ";
+        if (v.IsNull()) {
+            where += col + " IS NULL";
+            continue;
+        }
+        const bool text = v.VarType() == varString && !IsBlobType(t);
+        const char* collate = text && Options.Contains(loCaseInsensitive) ? " COLLATE NOCASE" : "";
+        if (text && Options.Contains(loPartialKey)) {
+            where += "substr(" + col + ", 1, length(?)) = ?" + std::string(collate);
+            binds.push_back({v, false});
+        } else {
+            where += col + " = ?" + std::string(collate);
+        }
+        binds.push_back({v, IsBlobType(t)});
+    }
+    TSQLiteStatement st(im.Db, "SELECT rowid FROM " + im.QualifiedTable() + " WHERE " + where);
+    for (size_t i = 0; i < binds.size(); ++i) st.Bind(static_cast<int>(i) + 1, binds[i].first, binds[i].second);
+    int best = -1;
+    while (st.Step()) {
+        const int idx = im.Find(sqlite3_column_int64(st.Handle(), 0));
+        if (idx >= 0 && (best < 0 || idx < best)) best = idx;
+    }
+    return best;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Writing
 

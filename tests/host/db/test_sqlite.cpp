@@ -256,3 +256,17 @@ TEST_F(SQLiteFixture, TransactionsNestAndRollBack) {
     db.Close();
     EXPECT_FALSE(t->GetActive());
 }
+
+TEST_F(SQLiteFixture, LocateAndLookupSearchInTheResultOrder) {
+    auto q = Query("SELECT id, name, born FROM items WHERE id > 5 ORDER BY id DESC");
+    EXPECT_TRUE(q->Locate("name", "name 7", {loCaseInsensitive}));
+    EXPECT_EQ(q->FieldByName("id")->GetAsInteger(), 7);
+    EXPECT_FALSE(q->Locate("id", 3)); // in the table, not in the result
+    EXPECT_EQ(q->FieldByName("id")->GetAsInteger(), 7);
+    EXPECT_TRUE(q->Locate("name", "Name 4", {loPartialKey})); // Name 49..40 match: the first in result order
+    EXPECT_EQ(q->FieldByName("id")->GetAsInteger(), 49);
+    EXPECT_TRUE(q->Locate("born;id", std::vector<Variant>{EncodeDateTime(2000, 1, 10), "10"}));
+    EXPECT_EQ(q->GetRecNo(), 41);
+    EXPECT_EQ(q->Lookup("id", 20, "name").AsString(), "Name 20");
+    EXPECT_EQ(q->GetRecNo(), 41);
+}

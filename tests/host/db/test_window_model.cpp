@@ -1,0 +1,111 @@
+// The record window against a plain model: random moves, edits and buffer changes, checking after each step
+// that the links show a full, contiguous slice around the current record.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "support/DataFixtures.h"
+
+using namespace host;
+using orvtest::RecordingLink;
+
+TEST(WindowModel, RandomOperationsKeepEveryInvariant) {
+    auto ds = orvtest::MakeMemDataSet(40);
+    TDataSource src;
+    src.SetDataSet(ds.get());
+    RecordingLink big, small;
+    big.SetBufferCount(7);
+    small.SetBufferCount(3);
+    big.SetDataSource(&src);
+    small.SetDataSource(&src);
+    std::vector<int> model; // IDs in order
+    for (int i = 1; i <= 40; ++i) model.push_back(i);
+    int cur = 0, nextId = 1000;
+    std::mt19937 rng(12345);
+    TField* id = ds->FieldByName("ID");
+    auto check = [&](int step) {
+        SCOPED_TRACE(step);
+        const int n = static_cast<int>(model.size());
+        ASSERT_EQ(ds->GetRecordCount(), n);
+        if (n == 0) {
+            EXPECT_TRUE(ds->IsEmpty());
+            return;
+        }
+        ASSERT_EQ(id->GetAsInteger(), model[static_cast<size_t>(cur)]);
+        ASSERT_EQ(ds->GetRecNo(), cur + 1);
+        for (RecordingLink* l : {&big, &small}) {
+            const int rows = l->GetRecordCount();
+            ASSERT_EQ(rows, std::min(n, l->GetBufferCount()));
+            const int active = l->GetActiveRecord();
+            ASSERT_GE(active, 0);
+            ASSERT_LT(active, rows);
+            const int top = cur - active;
+            for (int r = 0; r < rows; ++r) {
+                l->SetActiveRecord(r);
+                ASSERT_EQ(id->GetAsInteger(), model[static_cast<size_t>(top + r)]) << "row " << r;
+            }
+            l->SetActiveRecord(active);
+            ASSERT_EQ(id->GetAsInteger(), model[static_cast<size_t>(cur)]);
+        }
+    };
+    check(-1);
+    for (int step = 0; step < 3000; ++step) {
+        const int n = static_cast<int>(model.size());
+        switch (rng() % 9) {
+        case 0:
+        case 1: {
+            int d = static_cast<int>(rng() % 21) - 10;
+            int moved = ds->MoveBy(d);
+            int want = std::clamp(cur + d, 0, std::max(0, n - 1)) - cur;
+            if ((d > 0 && ds->GetEOF() && moved == 0) || (d < 0 && ds->GetBOF() && moved == 0)) want = moved;
+            ASSERT_EQ(moved, want);
+            cur += moved;
+            break;
+        }
+        case 2:
+            ds->First();
+            cur = 0;
+            break;
+        case 3:
+            ds->Last();
+            cur = std::max(0, n - 1);
+            break;
+        case 4:
+            if (n > 0) {
+                cur = static_cast<int>(rng() % static_cast<unsigned>(n));
+                ds->SetRecNo(cur + 1);
+            }
+            break;
+        case 5: {
+            const bool append = rng() % 2;
+            append ? ds->Append() : ds->Insert();
+            id->SetAsInteger(nextId);
+            ds->Post();
+            const int at = (append || n == 0) ? n : cur;
+            model.insert(model.begin() + at, nextId++);
+            cur = at;
+            break;
+        }
+        case 6:
+            if (n > 0 && rng() % 2) {
+                ds->Delete();
+                model.erase(model.begin() + cur);
+                cur = std::min(cur, static_cast<int>(model.size()) - 1);
+                cur = std::max(cur, 0);
+            }
+            break;
+        case 7:
+            (rng() % 2 ? big : small).SetBufferCount(1 + static_cast<int>(rng() % 9));
+            break;
+        case 8:
+            if (n > 0) {
+                ds->Edit();
+                id->SetAsInteger(model[static_cast<size_t>(cur)]);
+                rng() % 2 ? ds->Post() : ds->Cancel();
+            }
+            break;
+        }
+        check(step);
+        if (HasFatalFailure()) return;
+    }
+}
