@@ -60,6 +60,7 @@ struct PaintGrid {
     host::TRect Ink(const host::TRect& R, host::TColor Background) const { return Scan(R, Background, false); }
     host::TRect Where(const host::TRect& R, host::TColor Colour) const { return Scan(R, Colour, true); }
     int Count(const host::TRect& R, host::TColor Colour) const { return orvtest::CountPixels(Grid, R, Colour); }
+    void Save(const std::string& Path) { orvtest::SavePNG(Grid, Path); }
     void Repaint() {
         Grid->Invalidate();
         orvtest::PaintPending();

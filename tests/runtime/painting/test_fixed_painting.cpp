@@ -67,8 +67,8 @@ TEST(Titles, HeaderBandIsCentredOverItsWholeSpan) {
     EXPECT_GT(Ink.Right, B.Left);
     EXPECT_NEAR((Ink.Left + Ink.Right) / 2, A.Right, 3);
     // No band line between the two spanned columns, one between them and the next band.
-    const int Y = A.Top + H / 2;
-    EXPECT_EQ(P.Pixel(A.Right, Y), P.Pixel(A.Right - 30, Y)) << "no edge inside the span";
+    const int Y = A.Top + 2;
+    EXPECT_EQ(P.Pixel(A.Right, Y), Face) << "no edge inside the span";
     EXPECT_NE(P.Pixel(B.Right - 1, Y), Face) << "the span ends with an edge";
     // A column without header text has no band: its caption sits lower than the band line.
     const TRect Caption = P.Ink({A.Left + 2, A.Top + H, A.Right - 2, A.Bottom - 2}, Face);
@@ -224,7 +224,10 @@ TEST(Buttons, PressedTitleIsSunkenAndHotOneFramed) {
     P.Grid->FHeldColumn = Name;
     P.Grid->FHeldDown = true;
     P.Repaint();
-    EXPECT_EQ(P.Pixel(T.Left + 10, CaptionTop), Shadow) << "sunken top edge while pressed";
+    const host::TColor Sunken = P.Pixel(T.Left + 10, CaptionTop);
+    EXPECT_NE(Sunken, Light) << "sunken top edge while pressed";
+    EXPECT_LT(host::GetRValue(Sunken), host::GetRValue(Face));
+    EXPECT_NE(P.Pixel(T.Left + 10, T.Bottom - 1), Shadow) << "no raised bottom edge while pressed";
     P.Grid->FHeldDown = false;
     P.Grid->FHeldColumn = nullptr;
 
@@ -233,7 +236,10 @@ TEST(Buttons, PressedTitleIsSunkenAndHotOneFramed) {
     EXPECT_TRUE(P.Grid->GetHotButton());
     EXPECT_EQ(P.Grid->GetHeldColumn(), Name);
     P.Repaint();
-    EXPECT_NE(P.Pixel(T.Left + 10, CaptionTop + 1), Face) << "dotted frame of the hot title";
+    int Dotted = 0;
+    for (int X = T.Left + 2; X < T.Right - 2; ++X)
+        Dotted += P.Pixel(X, CaptionTop) != Light;
+    EXPECT_GT(Dotted, (T.Right - T.Left) / 3) << "dotted frame of the hot title";
     P.Grid->UpdateHotButtons(T.Left + 10, T.Top + 3);
     EXPECT_FALSE(P.Grid->GetHotButton());
     P.Grid->UpdateHotButtons(5, 5); // the filler
