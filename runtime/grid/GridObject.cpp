@@ -44,8 +44,9 @@ std::unique_ptr<host::TImageList> LoadImageList(const char* ResourceName) {
 // ---------------------------------------------------------------------------------------------------------------
 
 TOrvCustomDBGrid::TOrvCustomDBGrid(host::TComponent* AOwner) : host::TCustomGrid(AOwner) {
-    // 1. The grid paints every cell itself.
+    // 1. The grid paints every cell itself. A grid has a single border, as its published default says.
     host::TCustomGrid::SetDefaultDrawing(false);
+    SetBorderStyle(host::bsSingle);
     // 2. The three image lists.
     CreateImageLists();
     // 3.
