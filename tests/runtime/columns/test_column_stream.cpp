@@ -1,0 +1,227 @@
+// The column stream: column files saved and loaded through TColumnsWrapper, a file written by hand from the
+// format's rules, and bad files that must leave the column set as it was.
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "runtime/columns/ColumnTestSupport.h"
+
+using namespace orv;
+using orvtest::GridWorld;
+using orvtest::TempDir;
+
+namespace {
+
+// Builds a binary component stream byte by byte, as the format's rules spell it.
+struct Bytes {
+    std::vector<uint8_t> B;
+    Bytes& Raw(std::initializer_list<uint8_t> V) {
+        B.insert(B.end(), V);
+        return *this;
+    }
+    Bytes& Str(const std::string& S) { // short string
+        B.push_back(static_cast<uint8_t>(S.size()));
+        B.insert(B.end(), S.begin(), S.end());
+        return *this;
+    }
+    Bytes& Prop(const std::string& Name) { return Str(Name); }
+    Bytes& String(const std::string& S) { return Raw({host::vaString}).Str(S); }
+    Bytes& Ident(const std::string& S) { return Raw({host::vaIdent}).Str(S); }
+    Bytes& Int16(int16_t V) {
+        return Raw({host::vaInt16, static_cast<uint8_t>(V & 0xFF), static_cast<uint8_t>((V >> 8) & 0xFF)});
+    }
+    Bytes& Int8(int8_t V) { return Raw({host::vaInt8, static_cast<uint8_t>(V)}); }
+    void SaveTo(const std::string& Path) const {
+        std::ofstream Out(Path, std::ios::binary);
+        Out.write(reinterpret_cast<const char*>(B.data()), static_cast<std::streamsize>(B.size()));
+    }
+};
+
+std::vector<uint8_t> ReadFile(const std::string& Path) {
+    std::ifstream In(Path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+// What a column set looks like, for before/after comparisons.
+std::string Describe(TOrvDBGridColumns* Cols) {
+    std::string S;
+    for (int I = 0; I < Cols->Count(); ++I) {
+        TOrvColumn* C = Cols->GetColumn(I);
+        S += C->GetFieldName() + ":" + std::to_string(C->GetTrueWidth()) + ":" + (C->GetOwnVisible() ? "v" : "h") +
+             ":" + C->GetTitle()->GetCaption() + ":" + std::to_string(C->GetTitle()->GetMarkerIndex()) + ";";
+    }
+    return S;
+}
+
+struct SqliteGrid : ::testing::Test {
+    TempDir Dir;
+    GridWorld W;
+    host::TSQLiteTable* Table = nullptr;
+    void SetUp() override {
+        Table = new host::TSQLiteTable(W.Owner.get());
+        Table->SetFileName(orvtest::MakePeopleFile(Dir));
+        Table->SetTableName("PEOPLE");
+        Table->Open();
+        W.Attach(Table);
+    }
+};
+
+TEST_F(SqliteGrid, SavedDefaultColumnsLoadBackAsTheSameCustomisedSet) {
+    ASSERT_EQ(W.Columns()->GetState(), csDefault);
+    ASSERT_EQ(W.Columns()->Count(), 4);
+    W.Col(2)->SetWidth(140); // a default column: the width reaches the field's display width
+    const std::string Before = Describe(W.Columns());
+    const std::string Path = Dir.File("cols.bin");
+    W.Columns()->SaveToFile(Path);
+    const std::vector<uint8_t> File = ReadFile(Path);
+    ASSERT_GE(File.size(), 4u);
+    EXPECT_EQ(std::memcmp(File.data(), "TPF0", 4), 0);
+
+    W.Columns()->LoadFromFile(Path);
+    EXPECT_EQ(W.Columns()->GetState(), csCustomized);
+    EXPECT_EQ(Describe(W.Columns()), Before);
+    for (int I = 0; I < W.Columns()->Count(); ++I)
+        EXPECT_NE(W.Col(I)->GetField(), nullptr);
+
+    // A second grid on another source reads the same file into its own columns.
+    GridWorld Other;
+    Other.Attach(Table);
+    Other.Columns()->LoadFromFile(Path);
+    EXPECT_EQ(Describe(Other.Columns()), Before);
+}
+
+TEST_F(SqliteGrid, CustomisedSetKeepsHiddenWidthsCaptionsAndOrder) {
+    W.Columns()->SetState(csCustomized);
+    W.Grid->ColumnByName("NAME")->SetWidth(111);
+    W.Grid->ColumnByName("NAME")->SetVisible(false);
+    W.Grid->ColumnByName("CITY")->GetTitle()->SetCaption("Town");
+    W.Grid->ColumnByName("CITY")->GetTitle()->SetMarker(tmDescend);
+    W.Grid->ColumnByName("NOTE")->SetIndex(0);
+    const std::string Order = W.Grid->GetOrderFields();
+    const std::string Before = Describe(W.Columns());
+    const std::string Path = Dir.File("custom.bin");
+    W.Columns()->SaveToFile(Path);
+
+    W.Columns()->SetState(csDefault);
+    W.Columns()->LoadFromFile(Path);
+    EXPECT_EQ(Describe(W.Columns()), Before);
+    EXPECT_EQ(W.Grid->ColumnByName("NAME")->GetTrueWidth(), 111); // hidden, still sized
+    EXPECT_EQ(W.Grid->GetOrderFields(), Order);
+    EXPECT_EQ(W.Columns()->OrderList()->Count(), 1);
+    EXPECT_EQ(W.Columns()->OrderList()->Get(0), W.Grid->ColumnByName("CITY"));
+}
+
+TEST_F(SqliteGrid, HandWrittenFileLoads) {
+    Bytes F;
+    F.Raw({'T', 'P', 'F', '0'}).Str("TColumnsWrapper").Str("");
+    F.Prop("Columns").Raw({host::vaCollection});
+    // item 1
+    F.Raw({host::vaList});
+    F.Prop("Color").Ident("clRed");
+    F.Prop("Expanded").Raw({host::vaFalse});
+    F.Prop("FieldName").String("CITY");
+    F.Prop("ListOptions").Raw({host::vaSet}).Str("loAutoDropDown").Str("");
+    F.Prop("PickList.Strings").Raw({host::vaList}).String("C0").String("C1").Raw({host::vaNull});
+    F.Prop("Title.Caption").String("Town");
+    F.Prop("Title.Font.Height").Int8(-13);
+    F.Prop("Visible").Raw({host::vaTrue});
+    F.Prop("Width").Int16(150);
+    F.Raw({0});
+    // item 2
+    F.Raw({host::vaList});
+    F.Prop("FieldName").String("GONE"); // no such field: loaded all the same, unbound
+    F.Prop("Visible").Raw({host::vaFalse});
+    F.Raw({0});
+    F.Raw({0}); // end of the collection
+    F.Prop("OrderFields").String("CITY DESC");
+    F.Raw({0, 0}); // end of the properties and of the child list
+    const std::string Path = Dir.File("hand.bin");
+    F.SaveTo(Path);
+
+    W.Columns()->LoadFromFile(Path);
+    ASSERT_EQ(W.Columns()->Count(), 2);
+    TOrvColumn* City = W.Col(0);
+    EXPECT_EQ(City->GetFieldName(), "CITY");
+    EXPECT_EQ(City->GetColor(), host::clRed);
+    EXPECT_EQ(City->GetListOptions(), TOrvListOptions{loAutoDropDown});
+    EXPECT_EQ(City->GetPickList()->GetText(), "C0\nC1\n");
+    EXPECT_EQ(City->GetTitle()->GetCaption(), "Town");
+    EXPECT_EQ(City->GetTitle()->GetFont()->GetHeight(), -13);
+    EXPECT_TRUE(City->GetAssignedValues().Contains(cvTitleFont));
+    EXPECT_EQ(City->GetWidth(), 150);
+    EXPECT_EQ(City->GetField(), Table->FieldByName("CITY"));
+    TOrvColumn* Gone = W.Col(1);
+    EXPECT_EQ(Gone->GetFieldName(), "GONE");
+    EXPECT_EQ(Gone->GetField(), nullptr);
+    EXPECT_FALSE(Gone->GetOwnVisible());
+    EXPECT_EQ(W.Grid->GetOrderFields(), "CITY DESC");
+}
+
+TEST_F(SqliteGrid, BadFilesLeaveTheColumnsAsTheyWere) {
+    W.Columns()->SetState(csCustomized);
+    W.Grid->ColumnByName("CITY")->GetTitle()->SetMarker(tmAscend);
+    W.Grid->ColumnByName("ID")->SetWidth(77);
+    const std::string Good = Dir.File("good.bin");
+    W.Columns()->SaveToFile(Good);
+    W.Grid->ColumnByName("ID")->SetWidth(88); // so that a load that went through would show
+    const std::string Before = Describe(W.Columns());
+    const std::string Order = W.Grid->GetOrderFields();
+    const std::vector<uint8_t> GoodBytes = ReadFile(Good);
+
+    struct BadFile {
+        const char* Name;
+        std::vector<uint8_t> Data;
+    };
+    std::vector<BadFile> Files = {
+        {"truncated", std::vector<uint8_t>(GoodBytes.begin(), GoodBytes.begin() + GoodBytes.size() / 2)},
+        {"cut-before-end", std::vector<uint8_t>(GoodBytes.begin(), GoodBytes.end() - 1)},
+        {"empty", {}},
+        {"not-a-stream", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}},
+    };
+    Bytes Foreign; // a well-formed stream of another root class
+    Foreign.Raw({'T', 'P', 'F', '0'}).Str("TDataSource").Str("Source1").Raw({0, 0});
+    Files.push_back({"foreign-root", Foreign.B});
+    Bytes BadProp; // the right root with a property it does not have
+    BadProp.Raw({'T', 'P', 'F', '0'}).Str("TColumnsWrapper").Str("").Prop("NoSuchThing").Int8(1).Raw({0, 0});
+    Files.push_back({"unknown-property", BadProp.B});
+
+    for (const BadFile& Bad : Files) {
+        const std::string Path = Dir.File(std::string(Bad.Name) + ".bin");
+        Bytes{Bad.Data}.SaveTo(Path);
+        EXPECT_THROW(W.Columns()->LoadFromFile(Path), host::EReadError) << Bad.Name;
+        EXPECT_EQ(Describe(W.Columns()), Before) << Bad.Name;
+        EXPECT_EQ(W.Grid->GetOrderFields(), Order) << Bad.Name;
+        ASSERT_EQ(W.Columns()->OrderList()->Count(), 1) << Bad.Name;
+        EXPECT_EQ(W.Columns()->OrderList()->Get(0), W.Grid->ColumnByName("CITY")) << Bad.Name;
+        EXPECT_EQ(W.Grid->UpdateLock(), 0) << Bad.Name;
+        EXPECT_EQ(W.Grid->LayoutLock(), 0) << Bad.Name;
+    }
+    EXPECT_THROW(W.Columns()->LoadFromFile(Dir.File("missing.bin")), host::EFOpenError);
+    EXPECT_EQ(Describe(W.Columns()), Before);
+
+    // The good file still loads after all that.
+    W.Columns()->LoadFromFile(Good);
+    EXPECT_EQ(W.Grid->ColumnByName("ID")->GetTrueWidth(), 77);
+}
+
+TEST(ColumnStreamWithoutGrid, RoundTripThroughMemory) {
+    TOrvDBGridColumns Cols(nullptr, host::CollectionItemFactory<TOrvColumn>);
+    TOrvColumn* C = Cols.Add();
+    C->SetFieldName("A");
+    C->SetWidth(70);
+    C->GetTitle()->SetHeader("Top|A");
+    C->SetButtonStyle(cbsEllipsis);
+    host::TMemoryStream Stream;
+    Cols.SaveToStream(&Stream);
+    TOrvDBGridColumns Back(nullptr, host::CollectionItemFactory<TOrvColumn>);
+    Stream.SetPosition(0);
+    Back.LoadFromStream(&Stream);
+    ASSERT_EQ(Back.Count(), 1);
+    EXPECT_EQ(Back.GetColumn(0)->GetFieldName(), "A");
+    EXPECT_EQ(Back.GetColumn(0)->GetWidth(), 70);
+    EXPECT_EQ(Back.GetColumn(0)->GetTitle()->GetHeader(), "Top|A");
+    EXPECT_EQ(Back.GetColumn(0)->GetButtonStyle(), cbsEllipsis);
+}
+
+} // namespace

@@ -1,0 +1,211 @@
+// The data link and the field map: default columns mirroring visible fields, customised columns bound by name,
+// persistent versus default fields across close and reopen, frozen columns, coordinates and field access, and the
+// refusal of unidirectional datasets.
+#include "runtime/columns/ColumnTestSupport.h"
+
+using namespace orv;
+using orvtest::GridWorld;
+using orvtest::TempDir;
+
+namespace {
+
+std::string Names(TOrvDBGridColumns* Cols) {
+    std::string S;
+    for (int I = 0; I < Cols->Count(); ++I)
+        S += Cols->GetColumn(I)->GetFieldName() + ",";
+    return S;
+}
+
+struct PeopleTable : ::testing::Test {
+    TempDir Dir;
+    GridWorld W;
+    host::TSQLiteTable* Table = nullptr;
+    void SetUp() override {
+        Table = new host::TSQLiteTable(W.Owner.get());
+        Table->SetFileName(orvtest::MakePeopleFile(Dir));
+        Table->SetTableName("PEOPLE");
+    }
+    // Persistent fields made from the table's columns, owned by the form-like owner.
+    void MakePersistentFields() {
+        Table->UpdateFieldDefs();
+        for (int I = 0; I < Table->GetFieldDefs()->Count(); ++I)
+            Table->GetFieldDefs()->Items(I)->CreateField(W.Owner.get());
+    }
+};
+
+TEST_F(PeopleTable, DefaultColumnsMirrorVisibleFieldsInOrder) {
+    W.Attach(Table);
+    W.Grid->LayoutChanged();            // as loading the form does
+    EXPECT_EQ(W.Columns()->Count(), 1); // closed, default fields: one empty column
+    EXPECT_EQ(W.Col(0)->GetField(), nullptr);
+    Table->Open();
+    EXPECT_EQ(Names(W.Columns()), "ID,NAME,CITY,NOTE,");
+    EXPECT_EQ(W.Grid->GetColCount(), 4 + W.Grid->IndicatorOffset());
+    EXPECT_EQ(W.Grid->GetFieldCount(), 4);
+    EXPECT_TRUE(W.Grid->DataLink()->CheckConsistency());
+
+    Table->FieldByName("CITY")->SetVisible(false);
+    EXPECT_EQ(Names(W.Columns()), "ID,NAME,NOTE,");
+    EXPECT_EQ(W.Grid->GetFields(2), Table->FieldByName("NOTE"));
+    Table->FieldByName("CITY")->SetVisible(true); // back at its field position
+    EXPECT_EQ(Names(W.Columns()), "ID,NAME,CITY,NOTE,");
+    for (int I = 0; I < 4; ++I) {
+        EXPECT_EQ(W.Col(I)->GetField(), W.Grid->GetFields(I));
+        EXPECT_FALSE(W.Col(I)->GetStored());
+    }
+
+    Table->Close();
+    EXPECT_EQ(W.Columns()->Count(), 1); // the default fields went with the dataset
+    EXPECT_EQ(W.Col(0)->GetField(), nullptr);
+    EXPECT_EQ(W.Col(0)->GetFieldName(), "");
+}
+
+TEST_F(PeopleTable, PersistentFieldsAndCustomisedColumnsSurviveReopening) {
+    MakePersistentFields();
+    W.Attach(Table);
+    TOrvColumn* Note = W.Columns()->Add();
+    Note->SetFieldName("NOTE");
+    TOrvColumn* Missing = W.Columns()->Add();
+    Missing->SetFieldName("NOSUCHFIELD");
+    TOrvColumn* Name = W.Columns()->Add();
+    Name->SetFieldName("name"); // binding by name ignores case; the column takes the field's own name
+    Table->Open();
+    EXPECT_EQ(W.Columns()->GetState(), csCustomized);
+    EXPECT_EQ(Note->GetField(), Table->FieldByName("NOTE"));
+    EXPECT_EQ(Missing->GetField(), nullptr);
+    EXPECT_EQ(Name->GetFieldName(), "NAME");
+    EXPECT_TRUE(W.Grid->DataLink()->GetSparseMap());
+    EXPECT_EQ(W.Grid->DataLink()->GetMappedIndex(1), -1);
+    EXPECT_FALSE(W.Grid->ValidFieldIndex(1));
+    EXPECT_TRUE(W.Grid->ValidFieldIndex(0));
+    EXPECT_FALSE(W.Grid->DataLink()->GetDefaultFields());
+
+    Table->Close();
+    EXPECT_EQ(Names(W.Columns()), "NOTE,NOSUCHFIELD,NAME,");
+    // Persistent fields exist while closed: a customised column binds on its next read.
+    EXPECT_EQ(Note->GetField(), Table->FieldByName("NOTE"));
+    Table->Open();
+    EXPECT_EQ(Names(W.Columns()), "NOTE,NOSUCHFIELD,NAME,");
+    EXPECT_EQ(Name->GetField(), Table->FieldByName("NAME"));
+    EXPECT_EQ(W.Grid->GetFieldValue(0), "Note1");
+}
+
+TEST_F(PeopleTable, CustomisedColumnsWithDefaultFieldsRebindAfterReopen) {
+    Table->Open();
+    W.Attach(Table);
+    W.Columns()->SetState(csCustomized);
+    host::TField* OldCity = Table->FieldByName("CITY");
+    EXPECT_EQ(W.Grid->ColumnByName("CITY")->GetField(), OldCity);
+    Table->Close(); // default fields are destroyed: the columns let go of them
+    for (int I = 0; I < W.Columns()->Count(); ++I)
+        EXPECT_EQ(W.Col(I)->GetField(), nullptr);
+    EXPECT_EQ(Names(W.Columns()), "ID,NAME,CITY,NOTE,");
+    Table->Open();
+    EXPECT_EQ(W.Grid->ColumnByName("CITY")->GetField(), Table->FieldByName("CITY"));
+}
+
+TEST_F(PeopleTable, UnidirectionalDatasetsAreRefused) {
+    auto* Forward = new host::TMemDataSet(W.Owner.get());
+    Forward->GetFieldDefs()->Add("A", host::ftInteger);
+    Forward->SetUnidirectional(true);
+    auto* ForwardSource = new host::TDataSource(W.Owner.get());
+    ForwardSource->SetDataSet(Forward);
+    W.Attach(Table);
+    try {
+        W.Grid->SetDataSource(ForwardSource);
+        FAIL() << "a unidirectional source was accepted";
+    } catch (const host::EDatabaseError& E) {
+        EXPECT_EQ(E.Message(), host::SDataSetUnidirectional);
+    }
+    EXPECT_EQ(W.Grid->GetDataSource(), W.Source); // the old source stays
+    // A source whose dataset becomes unidirectional later is refused when it opens.
+    W.Source->SetDataSet(Forward);
+    EXPECT_THROW(Forward->Open(), host::EDatabaseError);
+}
+
+TEST(GridFieldMap, FrozenColumnsAreLimitedAndKeepSubtrees) {
+    GridWorld W;
+    W.Attach(orvtest::MakeFlatDataSet(W.Owner.get()));
+    W.Grid->SetFixedCols(5);
+    EXPECT_EQ(W.Grid->GetFixedCols(), 2); // at least one column keeps scrolling
+    EXPECT_EQ(W.Grid->host::TCustomGrid::GetFixedCols(), 2 + W.Grid->IndicatorOffset());
+
+    GridWorld O;
+    O.Attach(orvtest::MakeObjectDataSet(O.Owner.get()));
+    O.Grid->SetFixedCols(3);              // ID, ADDR, ADDR.STREET: the last frozen column is inside ADDR's subtree
+    EXPECT_EQ(O.Grid->GetFixedCols(), 5); // the whole subtree of ADDR freezes
+    O.Grid->SetFixedCols(6);
+    EXPECT_EQ(O.Grid->GetFixedCols(), 5);
+
+    GridWorld Only; // a single object column and its subtree: freezing it would freeze every column
+    auto* DS = new host::TMemDataSet(Only.Owner.get());
+    host::TFieldDef* Addr = DS->GetFieldDefs()->Add("ADDR", host::ftADT);
+    Addr->GetChildDefs()->Add("STREET", host::ftString, 10);
+    Addr->GetChildDefs()->Add("ZIP", host::ftString, 10);
+    DS->Open();
+    Only.Attach(DS);
+    Only.Grid->SetFixedCols(1);
+    EXPECT_EQ(Only.Grid->GetFixedCols(), 0);
+}
+
+TEST(GridFieldMap, TitleRowsAndIndicatorOffset) {
+    GridWorld W;
+    W.Attach(orvtest::MakeObjectDataSet(W.Owner.get(), false));
+    EXPECT_EQ(W.Grid->TitleOffset(), 1); // without object view every column has one title row
+    W.Grid->SetOptions(W.Grid->GetOptions() - dgTitles - dgIndicator);
+    EXPECT_EQ(W.Grid->TitleOffset(), 0);
+    EXPECT_EQ(W.Grid->IndicatorOffset(), 0);
+    EXPECT_EQ(W.Grid->GetColCount(), W.Columns()->Count());
+    EXPECT_EQ(W.Grid->DataToRawColumn(2), 2);
+    W.Grid->SetOptions(W.Grid->GetOptions() + dgIndicator);
+    EXPECT_EQ(W.Grid->DataToRawColumn(2), 3);
+    EXPECT_EQ(W.Grid->RawToDataColumn(0), -1);
+}
+
+TEST(GridFieldAccess, SelectionAndValuesGoThroughTheColumns) {
+    GridWorld W;
+    host::TMemDataSet* DS = orvtest::MakeFlatDataSet(W.Owner.get());
+    W.Attach(DS);
+    EXPECT_EQ(W.Grid->GetSelectedIndex(), 0);
+    W.Grid->SetSelectedField(DS->FieldByName("CITY"));
+    EXPECT_EQ(W.Grid->GetSelectedIndex(), 2);
+    EXPECT_EQ(W.Grid->GetSelectedField(), DS->FieldByName("CITY"));
+    W.Grid->SetSelectedIndex(1);
+    EXPECT_EQ(W.Grid->GetSelectedField(), DS->FieldByName("NAME"));
+
+    std::vector<int> Seen;
+    W.Grid->OnColGetText = [&](TOrvColumn* Column, std::string& Text, TTextKind Kind) {
+        Seen.push_back(Column->GetIndex());
+        if (Kind == tkDisplay) Text = "<" + Text + ">";
+    };
+    EXPECT_EQ(W.Grid->GetFieldValue(1), "<N1>");
+    EXPECT_EQ(Seen, std::vector<int>{1}); // the same column's text hook
+    EXPECT_EQ(W.Grid->GetFieldValue(7), "");
+    EXPECT_EQ(W.Grid->GetFieldValue(-1), "");
+    EXPECT_EQ(W.Grid->GetColField(2), DS->FieldByName("CITY"));
+    DS->Close();
+    EXPECT_EQ(W.Grid->GetColField(0), nullptr);
+}
+
+TEST(GridDataLinkMap, LookupsOutsideTheMap) {
+    GridWorld W;
+    TOrvGridDataLink* Link = W.Grid->DataLink();
+    EXPECT_EQ(Link->GetMappedIndex(0), -1);
+    EXPECT_EQ(Link->GetFields(-1), nullptr);
+    EXPECT_TRUE(Link->GetDefaultFields()); // no dataset
+    EXPECT_FALSE(Link->IsAggRow(0));
+    W.Attach(orvtest::MakeFlatDataSet(W.Owner.get()));
+    EXPECT_EQ(Link->MapCount(), 3);
+    EXPECT_EQ(Link->GetMappedIndex(3), -1);
+    EXPECT_EQ(Link->GetFields(3), nullptr);
+    Link->SetSparseMap(false);
+    EXPECT_THROW(Link->AddMapping("NOPE"), host::EDatabaseError); // default columns need every field
+    Link->SetSparseMap(true);
+    EXPECT_TRUE(Link->AddMapping("NOPE"));
+    EXPECT_EQ(Link->GetMappedIndex(3), -1);
+    EXPECT_TRUE(Link->CheckConsistency());
+    Link->ClearMapping();
+    EXPECT_EQ(Link->MapCount(), 0);
+}
+
+} // namespace
