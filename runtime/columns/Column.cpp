@@ -673,7 +673,7 @@ void TOrvColumn::SetExpanded(bool Value) {
     TOrvCustomDBGrid* Grid = GetGrid();
     TOrvDBGridColumns* Own = Columns();
     auto SelectedShowing = [&]() {
-        if (!Grid || !Own) return false;
+        if (!Grid || !Own || Grid->GetColumns() != Own) return false;
         const int Sel = Grid->GetSelectedIndex();
         return Sel >= 0 && Sel < Own->Count() && Own->GetColumn(Sel)->GetShowing();
     };
@@ -681,10 +681,10 @@ void TOrvColumn::SetExpanded(bool Value) {
     FExpanded = Value;
     Synchronize();
     Changed(true);
-    if (Grid) {
+    if (Grid && Grid->GetColumns() == Own) {
         // The cursor leaves a column that stopped showing towards the side the tree opened to.
         if (WasShowing && !SelectedShowing())
-            Grid->MoveCol(Grid->DataToRawColumn(Grid->GetSelectedIndex()) + (Value ? 1 : -1), 0);
+            Grid->MoveCol(Grid->DataToRawColumn(Grid->GetSelectedIndex()) + (Value ? 1 : -1), Value ? 1 : -1);
         Grid->StretchGrid();
         if (GetExpandable()) Grid->ColExpand(this);
     }

@@ -92,7 +92,8 @@ void TOrvDBGridColumns::RestoreDefaults() {
 }
 
 void TOrvDBGridColumns::Update(host::TCollectionItem* Item) {
-    if (!FGrid || FGrid->ComponentState().Contains(host::csLoading)) return;
+    // A collection the grid only made (a column stream being read) is not what the grid shows.
+    if (!FGrid || FGrid->ComponentState().Contains(host::csLoading) || FGrid->GetColumns() != this) return;
     if (!Item) {
         FGrid->LayoutChanged();
         return;

@@ -57,8 +57,10 @@ const host::TEnumInfo& ImeModeInfo() {
     return Info;
 }
 
+} // namespace
+
 // Colour identifiers as the host's streams write them; values without a name are written as integers.
-const host::TIdentMap& ColorIdents() {
+const host::TIdentMap& ColumnColorIdents() {
     using namespace host;
     static const TIdentMap Map{
         {clBlack, "clBlack"},
@@ -117,6 +119,10 @@ const host::TIdentMap& ColorIdents() {
     return Map;
 }
 
+namespace {
+const host::TIdentMap& ColorIdents() {
+    return ColumnColorIdents();
+}
 } // namespace
 
 HOST_PUBLISHED(TOrvColumnTitle, host::TPersistent, P) {
@@ -218,3 +224,47 @@ void RegisterColumnClasses() {
 }
 
 } // namespace orv
+
+// ---- fonts ------------------------------------------------------------------------------------------------------
+// Column and title fonts stream as nested properties ("Title.Font.Height"). Registering a class twice keeps the
+// first registration, so a table the graphics library publishes for TFont takes precedence over this one.
+namespace host {
+
+namespace {
+
+const TEnumInfo& FontPitchInfo() {
+    static const TEnumInfo Info("TFontPitch", {"fpDefault", "fpVariable", "fpFixed"});
+    return Info;
+}
+const TEnumInfo& FontStyleInfo() {
+    static const TEnumInfo Info("TFontStyle", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"});
+    return Info;
+}
+const TIdentMap& CharsetIdents() {
+    static const TIdentMap Map{
+        {0, "ANSI_CHARSET"},      {1, "DEFAULT_CHARSET"},    {2, "SYMBOL_CHARSET"},
+        {77, "MAC_CHARSET"},      {128, "SHIFTJIS_CHARSET"}, {129, "HANGEUL_CHARSET"},
+        {130, "JOHAB_CHARSET"},   {134, "GB2312_CHARSET"},   {136, "CHINESEBIG5_CHARSET"},
+        {161, "GREEK_CHARSET"},   {162, "TURKISH_CHARSET"},  {163, "VIETNAMESE_CHARSET"},
+        {177, "HEBREW_CHARSET"},  {178, "ARABIC_CHARSET"},   {186, "BALTIC_CHARSET"},
+        {204, "RUSSIAN_CHARSET"}, {222, "THAI_CHARSET"},     {238, "EASTEUROPE_CHARSET"},
+        {255, "OEM_CHARSET"},
+    };
+    return Map;
+}
+
+} // namespace
+
+HOST_REGISTER_CLASS(TGraphicsObject, TPersistent)
+
+HOST_PUBLISHED(TFont, TGraphicsObject, P) {
+    P.Int("Charset", &TFont::GetCharset, &TFont::SetCharset).Idents(CharsetIdents());
+    P.Int("Color", &TFont::GetColor, &TFont::SetColor).Idents(orv::ColumnColorIdents());
+    P.Int("Height", &TFont::GetHeight, &TFont::SetHeight);
+    P.String("Name", &TFont::GetName, &TFont::SetName);
+    P.Enum("Pitch", &TFont::GetPitch, &TFont::SetPitch, FontPitchInfo()).Default(fpDefault);
+    P.Int("Size", &TFont::GetSize, &TFont::SetSize).Stored(false);
+    P.Set("Style", &TFont::GetStyle, &TFont::SetStyle, FontStyleInfo());
+}
+
+} // namespace host

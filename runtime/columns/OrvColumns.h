@@ -383,7 +383,6 @@ private:
     TOrvListOptions FListOptions{loSelectNextValue, loAllowClearValue};
     bool FSuppressRTL = false;
     bool FAutoNumber = false;
-    bool FFontRefreshing = false; // true while a default font is copied in: the change is not an assignment
 };
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -452,6 +451,9 @@ private:
     TOrvDBGridColumns* FColumns = nullptr;
     std::string FOrderFields;
 };
+
+// Colour identifiers ("clBtnFace", "clRed", ...) as the host's streams write colour properties.
+const host::TIdentMap& ColumnColorIdents();
 
 // Registers the title, column, collection and wrapper classes with their published properties (idempotent;
 // the library does it at load time).

@@ -81,9 +81,12 @@ bool TOrvGridDataLink::CheckConsistency() const {
 // ---- events -----------------------------------------------------------------------------------------------------
 
 void TOrvGridDataLink::ActiveChanged() {
+#if !defined(ORV_HOST_V5)
+    // The version-5 host has no forward-only datasets to refuse.
     if (GetActive() && GetDataSource() && GetDataSource()->GetDataSet() &&
         GetDataSource()->GetDataSet()->IsUnidirectional())
         host::DatabaseError(host::SDataSetUnidirectional);
+#endif
     FGrid->LinkActive(GetActive());
     FModified = false;
 }

@@ -27,8 +27,10 @@ host::TDataSource* TOrvCustomDBGrid::GetDataSource() const {
 
 void TOrvCustomDBGrid::SetDataSource(host::TDataSource* Value) {
     if (Value == FDataLink->GetDataSource()) return;
+#if !defined(ORV_HOST_V5)
     if (Value && Value->GetDataSet() && Value->GetDataSet()->IsUnidirectional())
         host::DatabaseError(host::SDataSetUnidirectional);
+#endif
     if (FBookmarks) FBookmarks->Clear();
     FDataLink->SetDataSource(Value);
     if (Value) FreeNotification(Value);
