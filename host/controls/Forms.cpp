@@ -178,6 +178,10 @@ void TCustomForm::WndProc(TMessage& M) {
         } else Activate(false);
         return;
     case WM_CLOSE: Close(); return;
+    case CM_TEXTCHANGED:
+        if (!FParent)
+            if (detail::Window* W = Tree().Find(FHandle)) detail::TheBackend().SetCaption(*W, FText);
+        break;
     case CM_RELEASE: delete this; return;
     case WM_SETFOCUS:
         // The form's own window passes the focus on to its active control.
