@@ -75,8 +75,9 @@ void BM_Baseline_StepScreen(benchmark::State& State) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(BenchFile(rows).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT rowid, id, name, amount, active, born FROM items WHERE rowid >= ? ORDER BY rowid LIMIT ?",
-                       -1, &st, nullptr);
+    sqlite3_prepare_v2(
+        db, "SELECT rowid, id, name, amount, active, born FROM items WHERE rowid >= ? ORDER BY rowid LIMIT ?", -1, &st,
+        nullptr);
     for (auto _ : State) {
         sqlite3_bind_int64(st, 1, rows / 2);
         sqlite3_bind_int(st, 2, kScreen);
@@ -103,7 +104,8 @@ void BM_Baseline_StepAllKeys(benchmark::State& State) {
     sqlite3_prepare_v2(db, "SELECT rowid FROM items ORDER BY rowid", -1, &st, nullptr);
     for (auto _ : State) {
         int64_t sum = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) sum += sqlite3_column_int64(st, 0);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            sum += sqlite3_column_int64(st, 0);
         sqlite3_reset(st);
         benchmark::DoNotOptimize(sum);
     }
@@ -184,7 +186,8 @@ void BM_Baseline_StepSorted(benchmark::State& State) {
     sqlite3_prepare_v2(db, "SELECT rowid FROM items ORDER BY name DESC", -1, &st, nullptr);
     for (auto _ : State) {
         int64_t sum = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) sum += sqlite3_column_int64(st, 0);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            sum += sqlite3_column_int64(st, 0);
         sqlite3_reset(st);
         benchmark::DoNotOptimize(sum);
     }
@@ -192,7 +195,9 @@ void BM_Baseline_StepSorted(benchmark::State& State) {
     sqlite3_close(db);
 }
 
-void Sizes(benchmark::internal::Benchmark* B) { B->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond); }
+void Sizes(benchmark::internal::Benchmark* B) {
+    B->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+}
 
 } // namespace
 

@@ -99,7 +99,8 @@ void TDataSource::DataEvent(TDataEvent Event, intptr_t Info) {
     case deUpdateRecord:
         if (OnUpdateData) OnUpdateData(this);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -140,7 +141,9 @@ void TDataLink::SetDataSource(TDataSource* Value) {
     }
 }
 
-TDataSet* TDataLink::GetDataSet() const { return FDataSource ? FDataSource->GetDataSet() : nullptr; }
+TDataSet* TDataLink::GetDataSet() const {
+    return FDataSource ? FDataSource->GetDataSet() : nullptr;
+}
 
 void TDataLink::UpdateState() {
     SetActive(FDataSource && FDataSource->GetState() != dsInactive);
@@ -213,8 +216,12 @@ int TDataLink::GetRecordCount() const {
     return std::clamp(n, 0, FBufferCount);
 }
 
-bool TDataLink::GetBOF() const { return FActive ? GetDataSet()->GetBOF() : true; }
-bool TDataLink::GetEOF() const { return FActive ? GetDataSet()->GetEOF() : true; }
+bool TDataLink::GetBOF() const {
+    return FActive ? GetDataSet()->GetBOF() : true;
+}
+bool TDataLink::GetEOF() const {
+    return FActive ? GetDataSet()->GetEOF() : true;
+}
 
 bool TDataLink::Edit() {
     if (!FReadOnly && FDataSource) FDataSource->Edit();
@@ -232,10 +239,16 @@ void TDataLink::UpdateRecord() {
     FUpdating = false;
 }
 
-int TDataLink::MoveBy(int Distance) { return FActive ? GetDataSet()->MoveBy(Distance) : 0; }
+int TDataLink::MoveBy(int Distance) {
+    return FActive ? GetDataSet()->MoveBy(Distance) : 0;
+}
 
-bool TDataLink::ExecuteAction(TBasicAction*) { return false; }
-bool TDataLink::UpdateAction(TBasicAction*) { return false; }
+bool TDataLink::ExecuteAction(TBasicAction*) {
+    return false;
+}
+bool TDataLink::UpdateAction(TBasicAction*) {
+    return false;
+}
 
 void TDataLink::DataEvent(TDataEvent Event, intptr_t Info) {
     if (Event == deUpdateState) {
@@ -263,10 +276,17 @@ void TDataLink::DataEvent(TDataEvent Event, intptr_t Info) {
             LayoutChanged();
         break;
     }
-    case deUpdateRecord: UpdateRecord(); break;
-    case deCheckBrowseMode: CheckBrowseMode(); break;
-    case deFocusControl: FocusControl(*reinterpret_cast<TField**>(Info)); break;
-    default: break;
+    case deUpdateRecord:
+        UpdateRecord();
+        break;
+    case deCheckBrowseMode:
+        CheckBrowseMode();
+        break;
+    case deFocusControl:
+        FocusControl(*reinterpret_cast<TField**>(Info));
+        break;
+    default:
+        break;
     }
 }
 

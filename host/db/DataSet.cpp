@@ -13,37 +13,45 @@ namespace {
 
 std::string EncodeKey(int64_t Key) {
     std::string b(8, '\0');
-    for (int i = 0; i < 8; ++i) b[static_cast<size_t>(i)] = static_cast<char>((static_cast<uint64_t>(Key) >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 8; ++i)
+        b[static_cast<size_t>(i)] = static_cast<char>((static_cast<uint64_t>(Key) >> (8 * i)) & 0xFF);
     return b;
 }
 
 bool DecodeKey(const std::string& B, int64_t& Key) {
     if (B.size() != 8) return false;
     uint64_t k = 0;
-    for (int i = 7; i >= 0; --i) k = (k << 8) | static_cast<unsigned char>(B[static_cast<size_t>(i)]);
+    for (int i = 7; i >= 0; --i)
+        k = (k << 8) | static_cast<unsigned char>(B[static_cast<size_t>(i)]);
     Key = static_cast<int64_t>(k);
     return true;
 }
 
-bool IsEditState(TDataSetState S) { return S == dsEdit || S == dsInsert; }
+bool IsEditState(TDataSetState S) {
+    return S == dsEdit || S == dsInsert;
+}
 
 // Compatible stored types for a persistent field bound to a def.
 int TypeGroup(TFieldType T) {
     switch (T) {
     case ftString:
     case ftWideString:
-    case ftFixedChar: return 1;
+    case ftFixedChar:
+        return 1;
     case ftSmallint:
     case ftInteger:
     case ftWord:
     case ftLargeint:
-    case ftAutoInc: return 2;
+    case ftAutoInc:
+        return 2;
     case ftFloat:
     case ftCurrency:
-    case ftBCD: return 3;
+    case ftBCD:
+        return 3;
     case ftDate:
     case ftTime:
-    case ftDateTime: return 4;
+    case ftDateTime:
+        return 4;
     case ftBytes:
     case ftVarBytes:
     case ftBlob:
@@ -52,8 +60,10 @@ int TypeGroup(TFieldType T) {
     case ftFmtMemo:
     case ftParadoxOle:
     case ftDBaseOle:
-    case ftTypedBinary: return 5;
-    default: return 100 + static_cast<int>(T);
+    case ftTypedBinary:
+        return 5;
+    default:
+        return 100 + static_cast<int>(T);
     }
 }
 
@@ -67,7 +77,8 @@ TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner), FFieldDefs(this) {}
 TDataSet::~TDataSet() {
     Destroying();
     ForceClose();
-    for (TDataSource* s : std::vector<TDataSource*>(FDataSources)) s->SetDataSet(nullptr);
+    for (TDataSource* s : std::vector<TDataSource*>(FDataSources))
+        s->SetDataSet(nullptr);
     // Persistent fields outlive the dataset: they are only detached.
     FDestroyingFields = true;
     for (TField* f : std::vector<TField*>(FFieldList.FList)) {
@@ -235,12 +246,14 @@ void TDataSet::CheckActive() const {
 // Fields
 
 void TDataSet::CreateFields() {
-    for (int i = 0; i < FFieldDefs.Count(); ++i) FFieldDefs.Items(i)->CreateField(this);
+    for (int i = 0; i < FFieldDefs.Count(); ++i)
+        FFieldDefs.Items(i)->CreateField(this);
 }
 
 void TDataSet::DestroyDefaultFields() {
     // Sub-fields go with their parents.
-    while (!FFields.FList.empty()) delete FFields.FList.back();
+    while (!FFields.FList.empty())
+        delete FFields.FList.back();
     FFieldList.FList.clear();
 }
 
@@ -252,7 +265,8 @@ void TDataSet::RebuildFieldList() {
         stack.pop_back();
         FFieldList.FList.push_back(f);
         if (auto* o = dynamic_cast<TObjectField*>(f))
-            for (auto it = o->FFields.FList.rbegin(); it != o->FFields.FList.rend(); ++it) stack.push_back(*it);
+            for (auto it = o->FFields.FList.rbegin(); it != o->FFields.FList.rend(); ++it)
+                stack.push_back(*it);
     }
 }
 
@@ -260,7 +274,8 @@ void TDataSet::BindFields(bool Binding) {
     FSlotFields.clear();
     FCalcFields.clear();
     if (!Binding) {
-        for (TField* f : FFieldList.FList) f->FFieldNo = 0;
+        for (TField* f : FFieldList.FList)
+            f->FFieldNo = 0;
         FSlotCount = 0;
         FHasNestedFields = false;
         return;
@@ -321,7 +336,9 @@ void TDataSet::RemoveField(TField* Field) {
     RebuildFieldList();
 }
 
-void TDataSet::FieldIndexChanged(TField*, int) { RebuildFieldList(); }
+void TDataSet::FieldIndexChanged(TField*, int) {
+    RebuildFieldList();
+}
 
 void TDataSet::FieldPropertyChanged(bool LayoutAffected) {
     if (GetActive()) DataEvent(LayoutAffected ? deLayoutChange : deDataSetChange, 0);
@@ -349,10 +366,12 @@ void TDataSet::GetFieldNames(TStrings* List) const {
     List->BeginUpdate();
     List->Clear();
     if (FFields.Count() > 0) {
-        for (TField* f : FFields.FList) List->Add(f->GetFieldName());
+        for (TField* f : FFields.FList)
+            List->Add(f->GetFieldName());
     } else {
         const_cast<TDataSet*>(this)->UpdateFieldDefs();
-        for (int i = 0; i < FFieldDefs.Count(); ++i) List->Add(FFieldDefs.Items(i)->GetName());
+        for (int i = 0; i < FFieldDefs.Count(); ++i)
+            List->Add(FFieldDefs.Items(i)->GetName());
     }
     List->EndUpdate();
 }
@@ -388,7 +407,9 @@ TDataSet::TRecBuf* TDataSet::ActiveBuffer() {
     return &FBuffers[static_cast<size_t>(std::clamp(FActiveRecord, 0, FRecordCount - 1))];
 }
 
-const TDataSet::TRecBuf* TDataSet::ActiveBuffer() const { return const_cast<TDataSet*>(this)->ActiveBuffer(); }
+const TDataSet::TRecBuf* TDataSet::ActiveBuffer() const {
+    return const_cast<TDataSet*>(this)->ActiveBuffer();
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Events and controls
@@ -449,7 +470,8 @@ void TDataSet::EnableControls() {
 void TDataSet::UpdateBufferCount() {
     int n = 1;
     for (TDataSource* s : FDataSources)
-        for (TDataLink* l : s->DataLinks()) n = std::max(n, l->GetBufferCount());
+        for (TDataLink* l : s->DataLinks())
+            n = std::max(n, l->GetBufferCount());
     if (n == FBufferCount) return;
     FBufferCount = n;
     if (GetActive() && FState != dsInactive) {
@@ -475,7 +497,9 @@ void TDataSet::NotifyNested() {
             if (df->FNestedDataSet) NestedDataSetScrolled(df);
 }
 
-TDataSet* TDataSet::CreateNestedDataSet(TDataSetField*) { return nullptr; }
+TDataSet* TDataSet::CreateNestedDataSet(TDataSetField*) {
+    return nullptr;
+}
 void TDataSet::NestedDataSetScrolled(TDataSetField*) {}
 
 void TDataSet::DoBeforeScroll() {
@@ -546,7 +570,8 @@ void TDataSet::BuildWindow(int Current, int DesiredRow) {
 
 void TDataSet::CalculateFields(TRecBuf& Buffer) {
     if (FCalcFields.empty()) return;
-    for (TField* f : FCalcFields) Buffer.Values[static_cast<size_t>(f->FFieldNo - 1)] = Variant();
+    for (TField* f : FCalcFields)
+        Buffer.Values[static_cast<size_t>(f->FFieldNo - 1)] = Variant();
     TRecBuf* saved = FCalcBuffer;
     FCalcBuffer = &Buffer;
     TDataSetState old = FState;
@@ -556,7 +581,8 @@ void TDataSet::CalculateFields(TRecBuf& Buffer) {
             TDataSet* ld = f->GetLookupDataSet();
             if (!ld || !ld->GetActive() || f->GetKeyFields().empty()) continue;
             std::vector<Variant> keys;
-            for (TField* k : FieldsByNames(f->GetKeyFields())) keys.push_back(k->GetAsVariant());
+            for (TField* k : FieldsByNames(f->GetKeyFields()))
+                keys.push_back(k->GetAsVariant());
             bool anyNull = std::any_of(keys.begin(), keys.end(), [](const Variant& v) { return v.IsNull(); });
             if (!anyNull)
                 Buffer.Values[static_cast<size_t>(f->FFieldNo - 1)] =
@@ -581,7 +607,9 @@ void TDataSet::SyncCursor() {
     DataEvent(deDataSetChange, 0);
 }
 
-void TDataSet::UpdateCursorPos() { FCursor = -1; }
+void TDataSet::UpdateCursorPos() {
+    FCursor = -1;
+}
 
 void TDataSet::Resync(TResyncMode Mode) {
     if (!GetActive()) return;
@@ -681,7 +709,8 @@ int TDataSet::MoveBy(int Distance) {
             std::vector<TRecBuf> fresh(FBuffers.size());
             for (int r = 0; r < count; ++r) {
                 int old = r + shift;
-                if (old >= 0 && old < FRecordCount) fresh[static_cast<size_t>(r)] = std::move(FBuffers[static_cast<size_t>(old)]);
+                if (old >= 0 && old < FRecordCount)
+                    fresh[static_cast<size_t>(r)] = std::move(FBuffers[static_cast<size_t>(old)]);
             }
             const int firstNew = shift > 0 ? count - shift : 0;
             const int newRows = std::abs(shift);
@@ -730,7 +759,9 @@ bool TDataSet::FindPrior() {
     return MoveBy(-1) != 0;
 }
 
-bool TDataSet::IsEmpty() const { return !GetActive() || TotalCount() == 0; }
+bool TDataSet::IsEmpty() const {
+    return !GetActive() || TotalCount() == 0;
+}
 
 int TDataSet::GetRecNo() const {
     if (!GetActive() || !IsSequenced()) return -1;
@@ -887,8 +918,12 @@ void TDataSet::Edit() {
     if (AfterEdit) AfterEdit(this);
 }
 
-void TDataSet::Insert() { BeginInsertAppend(false); }
-void TDataSet::Append() { BeginInsertAppend(true); }
+void TDataSet::Insert() {
+    BeginInsertAppend(false);
+}
+void TDataSet::Append() {
+    BeginInsertAppend(true);
+}
 
 void TDataSet::BeginInsertAppend(bool Append) {
     CheckActive();
@@ -1119,7 +1154,8 @@ int TDataSet::InternalLocate(const std::vector<TField*>& Fields, const std::vect
     std::vector<TRecBuf> bufs(batch);
     for (int first = 0; first < n; first += batch) {
         const int count = std::min(batch, n - first);
-        for (auto& b : bufs) b = TRecBuf();
+        for (auto& b : bufs)
+            b = TRecBuf();
         InternalFetch(first, count, bufs.data());
         for (int k = 0; k < count; ++k) {
             TRecBuf& b = bufs[static_cast<size_t>(k)];

@@ -152,7 +152,7 @@ public:
     virtual bool IsUnidirectional() const { return false; }
 
     // Bookmarks.
-    TBookmark GetBookmark() const; // of the active buffer's record; empty when closed or for a new record
+    TBookmark GetBookmark() const;            // of the active buffer's record; empty when closed or for a new record
     void SetBookmark(const TBookmark& Value); // EDatabaseError SRecordNotFound for a bookmark of no record
     bool BookmarkValid(const TBookmark& Bookmark) const;
     // Order of two bookmarks' records: <0, 0, >0. Empty bookmarks come first, then records in dataset order, then
@@ -196,8 +196,7 @@ public:
     bool Locate(const std::string& KeyFields, const Variant& KeyValue, TLocateOptions Options = {});
     bool Locate(const std::string& KeyFields, const std::vector<Variant>& KeyValues, TLocateOptions Options = {});
     // The ResultField value of the first record whose keys match, Null when none; the position does not change.
-    Variant Lookup(const std::string& KeyFields, const std::vector<Variant>& KeyValues,
-                   const std::string& ResultField);
+    Variant Lookup(const std::string& KeyFields, const std::vector<Variant>& KeyValues, const std::string& ResultField);
     Variant Lookup(const std::string& KeyFields, const Variant& KeyValue, const std::string& ResultField) {
         return Lookup(KeyFields, std::vector<Variant>{KeyValue}, ResultField);
     }
@@ -356,14 +355,14 @@ private:
     int FCursor = -1;
     int FInsertIndex = -1;
     std::vector<TRecBuf> FBuffers;
-    TRecBuf FOldBuffer;           // the record as it was when editing began
-    std::vector<bool> FChanged;   // slots written since editing began
-    TRecBuf FEmptyBuffer;         // what fields read when there is no record
-    TRecBuf FInsertBuf;           // the new record while the window is rebuilt during an insert
+    TRecBuf FOldBuffer;             // the record as it was when editing began
+    std::vector<bool> FChanged;     // slots written since editing began
+    TRecBuf FEmptyBuffer;           // what fields read when there is no record
+    TRecBuf FInsertBuf;             // the new record while the window is rebuilt during an insert
     TRecBuf* FCalcBuffer = nullptr; // the buffer fields read while calculating or matching
     bool FDestroyingFields = false;
     bool FClosing = false;
-    bool FHasNestedFields = false; // some field is a nested dataset field
+    bool FHasNestedFields = false;    // some field is a nested dataset field
     std::vector<TField*> FCalcFields; // calculated and lookup fields, in slot order
 
     void ForceClose() noexcept; // closes without posting or events (destructor, failed close)

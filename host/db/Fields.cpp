@@ -33,11 +33,11 @@ void DatabaseErrorFmt(const char* Fmt, const std::string& Arg, const TComponent*
 }
 
 const char* FieldTypeName(TFieldType Type) {
-    static const char* const names[] = {
-        "Unknown",   "String",    "Smallint",  "Integer",   "Word",       "Boolean",     "Float",     "Currency",
-        "BCD",       "Date",      "Time",      "DateTime",  "Bytes",      "VarBytes",    "AutoInc",   "Blob",
-        "Memo",      "Graphic",   "FmtMemo",   "ParadoxOle", "DBaseOle",  "TypedBinary", "Cursor",    "FixedChar",
-        "WideString", "Largeint", "ADT",       "Array",     "Reference",  "DataSet"};
+    static const char* const names[] = {"Unknown",    "String",     "Smallint", "Integer",     "Word",      "Boolean",
+                                        "Float",      "Currency",   "BCD",      "Date",        "Time",      "DateTime",
+                                        "Bytes",      "VarBytes",   "AutoInc",  "Blob",        "Memo",      "Graphic",
+                                        "FmtMemo",    "ParadoxOle", "DBaseOle", "TypedBinary", "Cursor",    "FixedChar",
+                                        "WideString", "Largeint",   "ADT",      "Array",       "Reference", "DataSet"};
     return Type >= ftUnknown && Type <= ftDataSet ? names[Type] : "Unknown";
 }
 
@@ -54,9 +54,13 @@ TFieldDefs* TFieldDef::GetChildDefs() {
     return FChildDefs.get();
 }
 
-bool TFieldDef::HasChildDefs() const { return FChildDefs && FChildDefs->Count() > 0; }
+bool TFieldDef::HasChildDefs() const {
+    return FChildDefs && FChildDefs->Count() > 0;
+}
 
-TFieldDef* TFieldDef::GetParentDef() const { return FOwner ? FOwner->ParentDef() : nullptr; }
+TFieldDef* TFieldDef::GetParentDef() const {
+    return FOwner ? FOwner->ParentDef() : nullptr;
+}
 
 int TFieldDef::GetIndex() const {
     if (!FOwner) return -1;
@@ -68,10 +72,10 @@ int TFieldDef::GetIndex() const {
 TField* TFieldDef::CreateField(TComponent* Owner, TObjectField* ParentField, const std::string& FieldName,
                                bool CreateChildren) {
     TDataSet* ds = FOwner ? FOwner->DataSet() : nullptr;
-    if (FDataType == ftArray && (FSize <= 0 || !HasChildDefs()))
-        DatabaseErrorFmt(SFieldSizeMissing, FName, ds);
+    if (FDataType == ftArray && (FSize <= 0 || !HasChildDefs())) DatabaseErrorFmt(SFieldSizeMissing, FName, ds);
     TField* f = CreateFieldOfType(FDataType, Owner);
-    if (!f) DatabaseError(Format("Field '%s' is of an unsupported type (%s)", FName.c_str(), FieldTypeName(FDataType)), ds);
+    if (!f)
+        DatabaseError(Format("Field '%s' is of an unsupported type (%s)", FName.c_str(), FieldTypeName(FDataType)), ds);
     try {
         f->SetFieldName(FieldName.empty() ? FName : FieldName);
         if (FDataType != ftArray) f->SetSize(FSize);
@@ -88,7 +92,8 @@ TField* TFieldDef::CreateField(TComponent* Owner, TObjectField* ParentField, con
             } else if (FDataType == ftArray) {
                 TFieldDef* elem = FChildDefs->Items(0);
                 for (int i = 0; i < FSize; ++i)
-                    elem->CreateField(Owner, static_cast<TObjectField*>(f), f->GetFieldName() + "[" + IntToStr(i) + "]");
+                    elem->CreateField(Owner, static_cast<TObjectField*>(f),
+                                      f->GetFieldName() + "[" + IntToStr(i) + "]");
             }
         }
     } catch (...) {
@@ -291,7 +296,9 @@ std::string TField::GetFullName() const {
     return FParentField->GetFullName() + "." + FFieldName;
 }
 
-std::string TField::GetDisplayName() const { return FDisplayLabel.empty() ? FFieldName : FDisplayLabel; }
+std::string TField::GetDisplayName() const {
+    return FDisplayLabel.empty() ? FFieldName : FDisplayLabel;
+}
 
 void TField::SetDisplayLabel(const std::string& Value) {
     std::string v = Value == FFieldName ? std::string() : Value;
@@ -300,7 +307,9 @@ void TField::SetDisplayLabel(const std::string& Value) {
     PropertyChanged(true);
 }
 
-int TField::GetDisplayWidth() const { return FDisplayWidth > 0 ? FDisplayWidth : DefaultDisplayWidth(); }
+int TField::GetDisplayWidth() const {
+    return FDisplayWidth > 0 ? FDisplayWidth : DefaultDisplayWidth();
+}
 
 void TField::SetDisplayWidth(int Value) {
     if (Value < 0) Value = 0;
@@ -386,13 +395,17 @@ Variant TField::ReadSlot() const {
     return FDataSet->GetSlot(FFieldNo - 1);
 }
 
-void TField::WriteSlot(const Variant& Value) { FDataSet->SetFieldValue(this, Value); }
+void TField::WriteSlot(const Variant& Value) {
+    FDataSet->SetFieldValue(this, Value);
+}
 
 void TField::RaiseConvertError(const std::string& Text, const char* Fmt) const {
     DatabaseErrorFmt(Fmt, Text, FDataSet);
 }
 
-Variant TField::GetAsVariant() const { return ReadSlot(); }
+Variant TField::GetAsVariant() const {
+    return ReadSlot();
+}
 
 void TField::SetAsVariant(const Variant& Value) {
     if (!FDataSet) DatabaseError(Format("Field '%s' has no dataset", GetDisplayName().c_str()), this);
@@ -400,15 +413,21 @@ void TField::SetAsVariant(const Variant& Value) {
     WriteSlot(ConvertValue(Value));
 }
 
-std::string TField::GetAsString() const { return FormatText(GetAsVariant(), false); }
-void TField::SetAsString(const std::string& Value) { SetAsVariant(Variant(Value)); }
+std::string TField::GetAsString() const {
+    return FormatText(GetAsVariant(), false);
+}
+void TField::SetAsString(const std::string& Value) {
+    SetAsVariant(Variant(Value));
+}
 
 int TField::GetAsInteger() const {
     int64_t v = GetAsLargeInt();
     if (v < INT32_MIN || v > INT32_MAX) RaiseConvertError(IntToStr(v), SFieldValueOutOfRange);
     return static_cast<int>(v);
 }
-void TField::SetAsInteger(int Value) { SetAsVariant(Variant(static_cast<int64_t>(Value))); }
+void TField::SetAsInteger(int Value) {
+    SetAsVariant(Variant(static_cast<int64_t>(Value)));
+}
 
 int64_t TField::GetAsLargeInt() const {
     Variant v = GetAsVariant();
@@ -418,7 +437,9 @@ int64_t TField::GetAsLargeInt() const {
         RaiseConvertError(v.AsString(), SInvalidIntegerValue);
     }
 }
-void TField::SetAsLargeInt(int64_t Value) { SetAsVariant(Variant(Value)); }
+void TField::SetAsLargeInt(int64_t Value) {
+    SetAsVariant(Variant(Value));
+}
 
 double TField::GetAsFloat() const {
     Variant v = GetAsVariant();
@@ -428,7 +449,9 @@ double TField::GetAsFloat() const {
         RaiseConvertError(v.AsString(), SInvalidFloatValue);
     }
 }
-void TField::SetAsFloat(double Value) { SetAsVariant(Variant(Value)); }
+void TField::SetAsFloat(double Value) {
+    SetAsVariant(Variant(Value));
+}
 
 bool TField::GetAsBoolean() const {
     Variant v = GetAsVariant();
@@ -438,7 +461,9 @@ bool TField::GetAsBoolean() const {
         RaiseConvertError(v.AsString(), SInvalidBoolValue);
     }
 }
-void TField::SetAsBoolean(bool Value) { SetAsVariant(Variant(Value)); }
+void TField::SetAsBoolean(bool Value) {
+    SetAsVariant(Variant(Value));
+}
 
 double TField::GetAsDateTime() const {
     Variant v = GetAsVariant();
@@ -449,9 +474,13 @@ double TField::GetAsDateTime() const {
     }
     return v.AsDouble();
 }
-void TField::SetAsDateTime(double Value) { SetAsVariant(Variant(Value)); }
+void TField::SetAsDateTime(double Value) {
+    SetAsVariant(Variant(Value));
+}
 
-bool TField::IsNull() const { return ReadSlot().IsNull(); }
+bool TField::IsNull() const {
+    return ReadSlot().IsNull();
+}
 
 std::string TField::GetTextFor(bool DisplayText) const {
     if (FOnGetText) {
@@ -481,13 +510,21 @@ void TField::FocusControl() {
     FDataSet->DataEvent(deFocusControl, reinterpret_cast<intptr_t>(&field));
 }
 
-bool TField::IsValidChar(const std::string& Key) const { return !Key.empty(); }
+bool TField::IsValidChar(const std::string& Key) const {
+    return !Key.empty();
+}
 
-std::string TField::GetClassDesc() const { return "(" + std::string(FieldTypeName(FDataType)) + ")"; }
+std::string TField::GetClassDesc() const {
+    return "(" + std::string(FieldTypeName(FDataType)) + ")";
+}
 
-std::string TField::FormatText(const Variant& Value, bool) const { return Value.AsString(); }
+std::string TField::FormatText(const Variant& Value, bool) const {
+    return Value.AsString();
+}
 
-Variant TField::ConvertValue(const Variant& Value) const { return Value; }
+Variant TField::ConvertValue(const Variant& Value) const {
+    return Value;
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Scalar kinds
@@ -502,7 +539,9 @@ int Utf8Length(const std::string& s) {
     return n;
 }
 
-bool IsDigit(const std::string& k) { return k.size() == 1 && k[0] >= '0' && k[0] <= '9'; }
+bool IsDigit(const std::string& k) {
+    return k.size() == 1 && k[0] >= '0' && k[0] <= '9';
+}
 
 // A printf format with exactly one conversion of the given letters, plus flags, width and precision.
 bool IsSingleConversionFormat(const std::string& f, const char* letters) {
@@ -511,11 +550,14 @@ bool IsSingleConversionFormat(const std::string& f, const char* letters) {
         if (f[i] != '%') continue;
         ++i;
         if (i < f.size() && f[i] == '%') continue;
-        while (i < f.size() && std::strchr("-+ #0", f[i])) ++i;
-        while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i]))) ++i;
+        while (i < f.size() && std::strchr("-+ #0", f[i]))
+            ++i;
+        while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i])))
+            ++i;
         if (i < f.size() && f[i] == '.') {
             ++i;
-            while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i]))) ++i;
+            while (i < f.size() && std::isdigit(static_cast<unsigned char>(f[i])))
+                ++i;
         }
         if (i >= f.size() || !std::strchr(letters, f[i])) return false;
         ++conversions;
@@ -530,7 +572,8 @@ std::string FormatOne(const std::string& fmt, long long v) {
         f += fmt[i];
         if (fmt[i] == '%' && i + 1 < fmt.size() && fmt[i + 1] != '%') {
             size_t j = i + 1;
-            while (j < fmt.size() && !std::strchr("dixXu", fmt[j])) f += fmt[j++];
+            while (j < fmt.size() && !std::strchr("dixXu", fmt[j]))
+                f += fmt[j++];
             f += "ll";
             i = j - 1;
         } else if (fmt[i] == '%' && i + 1 < fmt.size()) {
@@ -550,7 +593,9 @@ std::string FormatOne(const std::string& fmt, double v) {
 
 } // namespace
 
-TStringField::TStringField(TComponent* AOwner) : TField(AOwner) { SetDataType(ftString); }
+TStringField::TStringField(TComponent* AOwner) : TField(AOwner) {
+    SetDataType(ftString);
+}
 
 Variant TStringField::ConvertValue(const Variant& Value) const {
     if (Value.IsNull()) return Value;
@@ -559,9 +604,13 @@ Variant TStringField::ConvertValue(const Variant& Value) const {
     return Variant(std::move(s));
 }
 
-TWideStringField::TWideStringField(TComponent* AOwner) : TStringField(AOwner) { SetDataType(ftWideString); }
+TWideStringField::TWideStringField(TComponent* AOwner) : TStringField(AOwner) {
+    SetDataType(ftWideString);
+}
 
-TNumericField::TNumericField(TComponent* AOwner) : TField(AOwner) { SetAlignment(taRightJustify); }
+TNumericField::TNumericField(TComponent* AOwner) : TField(AOwner) {
+    SetAlignment(taRightJustify);
+}
 
 void TNumericField::SetDisplayFormat(const std::string& Value) {
     if (Value == FDisplayFormat) return;
@@ -572,19 +621,25 @@ void TNumericField::SetDisplayFormat(const std::string& Value) {
     PropertyChanged(false);
 }
 
-TIntegerField::TIntegerField(TComponent* AOwner)
-    : TNumericField(AOwner), FMinValue(INT32_MIN), FMaxValue(INT32_MAX) {
+TIntegerField::TIntegerField(TComponent* AOwner) : TNumericField(AOwner), FMinValue(INT32_MIN), FMaxValue(INT32_MAX) {
     SetDataType(ftInteger);
 }
 
-bool TIntegerField::IsValidChar(const std::string& Key) const { return IsDigit(Key) || Key == "+" || Key == "-"; }
+bool TIntegerField::IsValidChar(const std::string& Key) const {
+    return IsDigit(Key) || Key == "+" || Key == "-";
+}
 
 Variant TIntegerField::ConvertValue(const Variant& Value) const {
     int64_t v = 0;
     switch (Value.VarType()) {
-    case varNull: return Value;
-    case varBoolean: v = Value.AsBoolean() ? 1 : 0; break;
-    case varInteger: v = Value.AsInt64(); break;
+    case varNull:
+        return Value;
+    case varBoolean:
+        v = Value.AsBoolean() ? 1 : 0;
+        break;
+    case varInteger:
+        v = Value.AsInt64();
+        break;
     case varDouble: {
         double d = Value.AsDouble();
         if (!std::isfinite(d) || d > 9.2e18 || d < -9.2e18) RaiseConvertError(FloatToStr(d), SFieldValueOutOfRange);
@@ -614,7 +669,8 @@ Variant TIntegerField::ConvertValue(const Variant& Value) const {
 
 std::string TIntegerField::FormatText(const Variant& Value, bool DisplayText) const {
     if (Value.IsNull()) return std::string();
-    if (DisplayText && !FDisplayFormat.empty()) return FormatOne(FDisplayFormat, static_cast<long long>(Value.AsInt64()));
+    if (DisplayText && !FDisplayFormat.empty())
+        return FormatOne(FDisplayFormat, static_cast<long long>(Value.AsInt64()));
     return Value.AsString();
 }
 
@@ -636,7 +692,9 @@ TAutoIncField::TAutoIncField(TComponent* AOwner) : TIntegerField(AOwner) {
     FMaxValue = INT64_MAX;
 }
 
-TFloatField::TFloatField(TComponent* AOwner) : TNumericField(AOwner) { SetDataType(ftFloat); }
+TFloatField::TFloatField(TComponent* AOwner) : TNumericField(AOwner) {
+    SetDataType(ftFloat);
+}
 
 bool TFloatField::IsValidChar(const std::string& Key) const {
     return IsDigit(Key) || Key == "+" || Key == "-" || Key == "." || Key == "e" || Key == "E";
@@ -644,8 +702,10 @@ bool TFloatField::IsValidChar(const std::string& Key) const {
 
 Variant TFloatField::ConvertValue(const Variant& Value) const {
     switch (Value.VarType()) {
-    case varNull: return Value;
-    case varBoolean: return Variant(Value.AsBoolean() ? 1.0 : 0.0);
+    case varNull:
+        return Value;
+    case varBoolean:
+        return Variant(Value.AsBoolean() ? 1.0 : 0.0);
     case varInteger:
     case varDouble: {
         double d = Value.AsDouble();
@@ -670,7 +730,9 @@ std::string TFloatField::FormatText(const Variant& Value, bool DisplayText) cons
     return FloatToStr(d);
 }
 
-TCurrencyField::TCurrencyField(TComponent* AOwner) : TFloatField(AOwner) { SetDataType(ftCurrency); }
+TCurrencyField::TCurrencyField(TComponent* AOwner) : TFloatField(AOwner) {
+    SetDataType(ftCurrency);
+}
 
 TBooleanField::TBooleanField(TComponent* AOwner) : TField(AOwner) {
     SetDataType(ftBoolean);
@@ -682,7 +744,8 @@ void TBooleanField::SetDisplayValues(const std::string& Value) {
     size_t p = Value.find(';');
     std::string t = p == std::string::npos ? Value : Value.substr(0, p);
     std::string f = p == std::string::npos ? std::string() : Value.substr(p + 1);
-    if (t.empty() || t == f) DatabaseError(Format("'%s' are not valid boolean display values", Value.c_str()), GetDataSet());
+    if (t.empty() || t == f)
+        DatabaseError(Format("'%s' are not valid boolean display values", Value.c_str()), GetDataSet());
     FDisplayValues = Value;
     FTrueText = t;
     FFalseText = f;
@@ -691,10 +754,13 @@ void TBooleanField::SetDisplayValues(const std::string& Value) {
 
 Variant TBooleanField::ConvertValue(const Variant& Value) const {
     switch (Value.VarType()) {
-    case varNull: return Value;
-    case varBoolean: return Value;
+    case varNull:
+        return Value;
+    case varBoolean:
+        return Value;
     case varInteger:
-    case varDouble: return Variant(Value.AsDouble() != 0.0);
+    case varDouble:
+        return Variant(Value.AsDouble() != 0.0);
     case varString: {
         std::string t = Trim(Value.AsString());
         if (t.empty()) return Variant();
@@ -717,15 +783,21 @@ std::string TBooleanField::FormatText(const Variant& Value, bool) const {
     return Value.AsBoolean() ? FTrueText : FFalseText;
 }
 
-TDateTimeField::TDateTimeField(TComponent* AOwner) : TField(AOwner) { SetDataType(ftDateTime); }
+TDateTimeField::TDateTimeField(TComponent* AOwner) : TField(AOwner) {
+    SetDataType(ftDateTime);
+}
 
 Variant TDateTimeField::ConvertValue(const Variant& Value) const {
     double d = 0;
     switch (Value.VarType()) {
-    case varNull: return Value;
-    case varBoolean: RaiseConvertError(Value.AsString(), SInvalidDateTime);
+    case varNull:
+        return Value;
+    case varBoolean:
+        RaiseConvertError(Value.AsString(), SInvalidDateTime);
     case varInteger:
-    case varDouble: d = Value.AsDouble(); break;
+    case varDouble:
+        d = Value.AsDouble();
+        break;
     case varString:
         if (Trim(Value.AsString()).empty()) return Variant();
         if (!TryISOToDateTime(Value.AsString(), d)) RaiseConvertError(Value.AsString(), SInvalidDateTime);
@@ -741,34 +813,49 @@ std::string TDateTimeField::FormatText(const Variant& Value, bool) const {
     if (Value.IsNull()) return std::string();
     double d = Value.AsDouble();
     switch (GetDataType()) {
-    case ftDate: return DateToISO(d);
-    case ftTime: return TimeToISO(d);
-    default: return DateTimeToISO(d);
+    case ftDate:
+        return DateToISO(d);
+    case ftTime:
+        return TimeToISO(d);
+    default:
+        return DateTimeToISO(d);
     }
 }
 
-TDateField::TDateField(TComponent* AOwner) : TDateTimeField(AOwner) { SetDataType(ftDate); }
-TTimeField::TTimeField(TComponent* AOwner) : TDateTimeField(AOwner) { SetDataType(ftTime); }
+TDateField::TDateField(TComponent* AOwner) : TDateTimeField(AOwner) {
+    SetDataType(ftDate);
+}
+TTimeField::TTimeField(TComponent* AOwner) : TDateTimeField(AOwner) {
+    SetDataType(ftTime);
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Blobs
 
-TBlobField::TBlobField(TComponent* AOwner) : TField(AOwner) { SetDataType(ftBlob); }
+TBlobField::TBlobField(TComponent* AOwner) : TField(AOwner) {
+    SetDataType(ftBlob);
+}
 
-std::string TBlobField::GetAsString() const { return GetAsVariant().AsString(); }
+std::string TBlobField::GetAsString() const {
+    return GetAsVariant().AsString();
+}
 
 std::string TBlobField::GetClassDesc() const {
     switch (GetDataType()) {
-    case ftMemo: return "(MEMO)";
-    case ftGraphic: return "(GRAPHIC)";
-    default: return "(BLOB)";
+    case ftMemo:
+        return "(MEMO)";
+    case ftGraphic:
+        return "(GRAPHIC)";
+    default:
+        return "(BLOB)";
     }
 }
 
 std::string TBlobField::FormatText(const Variant& Value, bool) const {
     std::string d = GetClassDesc();
     if (Value.IsNull())
-        for (auto& c : d) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (auto& c : d)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return d;
 }
 
@@ -787,18 +874,23 @@ void TBlobField::LoadFromStream(TStream* Stream) {
 void TBlobField::SaveToStream(TStream* Stream) {
     if (!Stream) throw EInvalidArgument("No stream");
     std::string bytes = GetAsString();
-    if (!bytes.empty() && Stream->Write(bytes.data(), static_cast<int64_t>(bytes.size())) != static_cast<int64_t>(bytes.size()))
+    if (!bytes.empty() &&
+        Stream->Write(bytes.data(), static_cast<int64_t>(bytes.size())) != static_cast<int64_t>(bytes.size()))
         throw EWriteError("Stream write error");
 }
 
-TMemoField::TMemoField(TComponent* AOwner) : TBlobField(AOwner) { SetDataType(ftMemo); }
+TMemoField::TMemoField(TComponent* AOwner) : TBlobField(AOwner) {
+    SetDataType(ftMemo);
+}
 
 std::string TMemoField::FormatText(const Variant& Value, bool DisplayText) const {
     if (DisplayText) return TBlobField::FormatText(Value, true);
     return Value.AsString();
 }
 
-TGraphicField::TGraphicField(TComponent* AOwner) : TBlobField(AOwner) { SetDataType(ftGraphic); }
+TGraphicField::TGraphicField(TComponent* AOwner) : TBlobField(AOwner) {
+    SetDataType(ftGraphic);
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Object kinds
@@ -808,7 +900,8 @@ TObjectField::TObjectField(TComponent* AOwner) : TField(AOwner) {}
 TObjectField::~TObjectField() {
     Destroying();
     // Sub-fields go with their parent (whoever owns them as components).
-    while (!FFields.FList.empty()) delete FFields.FList.back();
+    while (!FFields.FList.empty())
+        delete FFields.FList.back();
 }
 
 bool TObjectField::IsNull() const {
@@ -817,11 +910,17 @@ bool TObjectField::IsNull() const {
     return true;
 }
 
-Variant TObjectField::GetAsVariant() const { return Variant(GetAsString()); }
+Variant TObjectField::GetAsVariant() const {
+    return Variant(GetAsString());
+}
 
-void TObjectField::SetAsVariant(const Variant&) { DatabaseErrorFmt(SCannotAssignText, GetDisplayName(), GetDataSet()); }
+void TObjectField::SetAsVariant(const Variant&) {
+    DatabaseErrorFmt(SCannotAssignText, GetDisplayName(), GetDataSet());
+}
 
-std::string TObjectField::GetAsString() const { return FormatText(Variant(), false); }
+std::string TObjectField::GetAsString() const {
+    return FormatText(Variant(), false);
+}
 
 std::string TObjectField::FormatText(const Variant&, bool DisplayText) const {
     if (!GetDataSet() || !GetDataSet()->GetActive()) DatabaseError(SDataSetClosed, GetDataSet());
@@ -833,16 +932,24 @@ std::string TObjectField::FormatText(const Variant&, bool DisplayText) const {
     return s + ")";
 }
 
-TADTField::TADTField(TComponent* AOwner) : TObjectField(AOwner) { SetDataType(ftADT); }
-TArrayField::TArrayField(TComponent* AOwner) : TObjectField(AOwner) { SetDataType(ftArray); }
+TADTField::TADTField(TComponent* AOwner) : TObjectField(AOwner) {
+    SetDataType(ftADT);
+}
+TArrayField::TArrayField(TComponent* AOwner) : TObjectField(AOwner) {
+    SetDataType(ftArray);
+}
 
-TReferenceField::TReferenceField(TComponent* AOwner) : TField(AOwner) { SetDataType(ftReference); }
+TReferenceField::TReferenceField(TComponent* AOwner) : TField(AOwner) {
+    SetDataType(ftReference);
+}
 
 std::string TReferenceField::FormatText(const Variant& Value, bool DisplayText) const {
     return DisplayText || Value.IsNull() ? GetClassDesc() : Value.AsString();
 }
 
-TDataSetField::TDataSetField(TComponent* AOwner) : TField(AOwner) { SetDataType(ftDataSet); }
+TDataSetField::TDataSetField(TComponent* AOwner) : TField(AOwner) {
+    SetDataType(ftDataSet);
+}
 
 TDataSetField::~TDataSetField() {
     Destroying();
@@ -850,25 +957,39 @@ TDataSetField::~TDataSetField() {
     FNestedDataSet = nullptr;
 }
 
-std::string TDataSetField::FormatText(const Variant&, bool) const { return GetClassDesc(); }
+std::string TDataSetField::FormatText(const Variant&, bool) const {
+    return GetClassDesc();
+}
 
 TField* CreateFieldOfType(TFieldType Type, TComponent* Owner) {
     switch (Type) {
     case ftString:
-    case ftFixedChar: return new TStringField(Owner);
-    case ftWideString: return new TWideStringField(Owner);
+    case ftFixedChar:
+        return new TStringField(Owner);
+    case ftWideString:
+        return new TWideStringField(Owner);
     case ftSmallint:
-    case ftWord: return new TSmallintField(Owner);
-    case ftInteger: return new TIntegerField(Owner);
-    case ftLargeint: return new TLargeintField(Owner);
-    case ftAutoInc: return new TAutoIncField(Owner);
+    case ftWord:
+        return new TSmallintField(Owner);
+    case ftInteger:
+        return new TIntegerField(Owner);
+    case ftLargeint:
+        return new TLargeintField(Owner);
+    case ftAutoInc:
+        return new TAutoIncField(Owner);
     case ftFloat:
-    case ftBCD: return new TFloatField(Owner);
-    case ftCurrency: return new TCurrencyField(Owner);
-    case ftBoolean: return new TBooleanField(Owner);
-    case ftDate: return new TDateField(Owner);
-    case ftTime: return new TTimeField(Owner);
-    case ftDateTime: return new TDateTimeField(Owner);
+    case ftBCD:
+        return new TFloatField(Owner);
+    case ftCurrency:
+        return new TCurrencyField(Owner);
+    case ftBoolean:
+        return new TBooleanField(Owner);
+    case ftDate:
+        return new TDateField(Owner);
+    case ftTime:
+        return new TTimeField(Owner);
+    case ftDateTime:
+        return new TDateTimeField(Owner);
     case ftBytes:
     case ftVarBytes:
     case ftBlob:
@@ -885,12 +1006,18 @@ TField* CreateFieldOfType(TFieldType Type, TComponent* Owner) {
         if (Type != ftMemo) f->SetDataType(Type);
         return f;
     }
-    case ftGraphic: return new TGraphicField(Owner);
-    case ftADT: return new TADTField(Owner);
-    case ftArray: return new TArrayField(Owner);
-    case ftReference: return new TReferenceField(Owner);
-    case ftDataSet: return new TDataSetField(Owner);
-    default: return nullptr;
+    case ftGraphic:
+        return new TGraphicField(Owner);
+    case ftADT:
+        return new TADTField(Owner);
+    case ftArray:
+        return new TArrayField(Owner);
+    case ftReference:
+        return new TReferenceField(Owner);
+    case ftDataSet:
+        return new TDataSetField(Owner);
+    default:
+        return nullptr;
     }
 }
 
@@ -908,8 +1035,10 @@ bool OkToChangeFieldAlignment(TField* AField, TAlignment Alignment) {
     case ftLargeint:
     case ftDate:
     case ftTime:
-    case ftDateTime: return Alignment == taCenter;
-    default: return true;
+    case ftDateTime:
+        return Alignment == taCenter;
+    default:
+        return true;
     }
 }
 

@@ -35,36 +35,36 @@ HOST_DECLARE_EXCEPTION(EDatabaseError, Exception) // every error of the database
 
 // Field types. The ordinals are the host's (12, 13, 15 to 22 and 26 to 29 are relied on by the grid).
 enum TFieldType {
-    ftUnknown,      // 0
-    ftString,       // 1
-    ftSmallint,     // 2
-    ftInteger,      // 3
-    ftWord,         // 4
-    ftBoolean,      // 5
-    ftFloat,        // 6
-    ftCurrency,     // 7
-    ftBCD,          // 8
-    ftDate,         // 9
-    ftTime,         // 10
-    ftDateTime,     // 11
-    ftBytes,        // 12
-    ftVarBytes,     // 13
-    ftAutoInc,      // 14
-    ftBlob,         // 15
-    ftMemo,         // 16
-    ftGraphic,      // 17
-    ftFmtMemo,      // 18
-    ftParadoxOle,   // 19
-    ftDBaseOle,     // 20
-    ftTypedBinary,  // 21
-    ftCursor,       // 22
-    ftFixedChar,    // 23
-    ftWideString,   // 24
-    ftLargeint,     // 25
-    ftADT,          // 26
-    ftArray,        // 27
-    ftReference,    // 28
-    ftDataSet       // 29
+    ftUnknown,     // 0
+    ftString,      // 1
+    ftSmallint,    // 2
+    ftInteger,     // 3
+    ftWord,        // 4
+    ftBoolean,     // 5
+    ftFloat,       // 6
+    ftCurrency,    // 7
+    ftBCD,         // 8
+    ftDate,        // 9
+    ftTime,        // 10
+    ftDateTime,    // 11
+    ftBytes,       // 12
+    ftVarBytes,    // 13
+    ftAutoInc,     // 14
+    ftBlob,        // 15
+    ftMemo,        // 16
+    ftGraphic,     // 17
+    ftFmtMemo,     // 18
+    ftParadoxOle,  // 19
+    ftDBaseOle,    // 20
+    ftTypedBinary, // 21
+    ftCursor,      // 22
+    ftFixedChar,   // 23
+    ftWideString,  // 24
+    ftLargeint,    // 25
+    ftADT,         // 26
+    ftArray,       // 27
+    ftReference,   // 28
+    ftDataSet      // 29
 };
 const char* FieldTypeName(TFieldType Type); // "String", "Integer", ... for messages
 

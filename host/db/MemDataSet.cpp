@@ -23,7 +23,8 @@ struct TMemDataSet::TStore {
         if (!PosValid) {
             Pos.clear();
             Pos.reserve(Keys.size());
-            for (size_t i = 0; i < Keys.size(); ++i) Pos.emplace(Keys[i], static_cast<int>(i));
+            for (size_t i = 0; i < Keys.size(); ++i)
+                Pos.emplace(Keys[i], static_cast<int>(i));
             PosValid = true;
         }
         auto it = Pos.find(Key);
@@ -110,10 +111,18 @@ void TMemDataSet::EmptyDataSet() {
     }
 }
 
-void TMemDataSet::FailNextPost(const std::string& Message) { FFailPost = Message; }
-void TMemDataSet::FailNextDelete(const std::string& Message) { FFailDelete = Message; }
-void TMemDataSet::FailNextEdit(const std::string& Message) { FFailEdit = Message; }
-void TMemDataSet::FailNextBookmarkMove(const std::string& Message) { FFailBookmark = Message; }
+void TMemDataSet::FailNextPost(const std::string& Message) {
+    FFailPost = Message;
+}
+void TMemDataSet::FailNextDelete(const std::string& Message) {
+    FFailDelete = Message;
+}
+void TMemDataSet::FailNextEdit(const std::string& Message) {
+    FFailEdit = Message;
+}
+void TMemDataSet::FailNextBookmarkMove(const std::string& Message) {
+    FFailBookmark = Message;
+}
 
 namespace {
 [[noreturn]] void RaiseInjected(std::string& Armed, const TComponent* Component) {
@@ -143,11 +152,17 @@ void TMemDataSet::InternalOpen() {
 
 void TMemDataSet::InternalClose() {}
 
-int TMemDataSet::InternalRecordCount() const { return FStore ? static_cast<int>(FStore->Keys.size()) : 0; }
+int TMemDataSet::InternalRecordCount() const {
+    return FStore ? static_cast<int>(FStore->Keys.size()) : 0;
+}
 
-int64_t TMemDataSet::InternalGetKey(int Index) const { return FStore->Keys[static_cast<size_t>(Index)]; }
+int64_t TMemDataSet::InternalGetKey(int Index) const {
+    return FStore->Keys[static_cast<size_t>(Index)];
+}
 
-int TMemDataSet::InternalFindKey(int64_t Key) const { return FStore ? FStore->Find(Key) : -1; }
+int TMemDataSet::InternalFindKey(int64_t Key) const {
+    return FStore ? FStore->Find(Key) : -1;
+}
 
 void TMemDataSet::InternalFetch(int First, int Count, TRecBuf* Buffers) {
     FFetchCount += Count;

@@ -39,7 +39,9 @@ void CivilFromDays(int64_t z, int& y, int& m, int& d) {
 // 1899-12-30 is day 0 of TDateTime.
 const int64_t kDateTimeEpoch = DaysFromCivil(1899, 12, 30);
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 int DaysInMonth(int y, int m) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return m == 2 && IsLeap(y) ? 29 : days[m - 1];
@@ -69,7 +71,8 @@ bool ReadTime(const char*& p, double& frac) {
                 ++n, ++p;
             }
             if (n == 0) return false;
-            for (; n < 3; ++n) ms *= 10;
+            for (; n < 3; ++n)
+                ms *= 10;
         }
     }
     if (h > 23 || mi > 59 || s > 59) return false;
@@ -81,10 +84,14 @@ bool ReadTime(const char*& p, double& frac) {
 
 bool Variant::AsBoolean() const {
     switch (FValue.index()) {
-    case 0: return false;
-    case 1: return std::get<bool>(FValue);
-    case 2: return std::get<int64_t>(FValue) != 0;
-    case 3: return std::get<double>(FValue) != 0.0;
+    case 0:
+        return false;
+    case 1:
+        return std::get<bool>(FValue);
+    case 2:
+        return std::get<int64_t>(FValue) != 0;
+    case 3:
+        return std::get<double>(FValue) != 0.0;
     default: {
         const std::string& s = std::get<std::string>(FValue);
         if (SameText(s, "True") || s == "1") return true;
@@ -96,30 +103,38 @@ bool Variant::AsBoolean() const {
 
 int64_t Variant::AsInt64() const {
     switch (FValue.index()) {
-    case 0: return 0;
-    case 1: return std::get<bool>(FValue) ? -1 : 0;
-    case 2: return std::get<int64_t>(FValue);
+    case 0:
+        return 0;
+    case 1:
+        return std::get<bool>(FValue) ? -1 : 0;
+    case 2:
+        return std::get<int64_t>(FValue);
     case 3: {
         double d = std::get<double>(FValue);
         if (!std::isfinite(d) || d > 9.2e18 || d < -9.2e18)
             throw EConvertError("Could not convert variant of type (Double) into type (Int64)");
         return static_cast<int64_t>(std::llround(d));
     }
-    default: return StrToInt(Trim(std::get<std::string>(FValue)));
+    default:
+        return StrToInt(Trim(std::get<std::string>(FValue)));
     }
 }
 
 double Variant::AsDouble() const {
     switch (FValue.index()) {
-    case 0: return 0.0;
-    case 1: return std::get<bool>(FValue) ? -1.0 : 0.0;
-    case 2: return static_cast<double>(std::get<int64_t>(FValue));
-    case 3: return std::get<double>(FValue);
+    case 0:
+        return 0.0;
+    case 1:
+        return std::get<bool>(FValue) ? -1.0 : 0.0;
+    case 2:
+        return static_cast<double>(std::get<int64_t>(FValue));
+    case 3:
+        return std::get<double>(FValue);
     default: {
         double d;
         if (!TryStrToFloat(std::get<std::string>(FValue), d))
-            throw EConvertError(Format("'%s' is not a valid floating point value",
-                                       std::get<std::string>(FValue).c_str()));
+            throw EConvertError(
+                Format("'%s' is not a valid floating point value", std::get<std::string>(FValue).c_str()));
         return d;
     }
     }
@@ -127,11 +142,16 @@ double Variant::AsDouble() const {
 
 std::string Variant::AsString() const {
     switch (FValue.index()) {
-    case 0: return std::string();
-    case 1: return std::get<bool>(FValue) ? "True" : "False";
-    case 2: return IntToStr(std::get<int64_t>(FValue));
-    case 3: return FloatToStr(std::get<double>(FValue));
-    default: return std::get<std::string>(FValue);
+    case 0:
+        return std::string();
+    case 1:
+        return std::get<bool>(FValue) ? "True" : "False";
+    case 2:
+        return IntToStr(std::get<int64_t>(FValue));
+    case 3:
+        return FloatToStr(std::get<double>(FValue));
+    default:
+        return std::get<std::string>(FValue);
     }
 }
 
@@ -180,8 +200,8 @@ bool TryStrToFloat(const std::string& Text, double& Value) {
 }
 
 double EncodeDateTime(int Year, int Month, int Day, int Hour, int Min, int Sec, int MSec) {
-    const double days = static_cast<double>(DaysFromCivil(Year, static_cast<unsigned>(Month),
-                                                          static_cast<unsigned>(Day)) - kDateTimeEpoch);
+    const double days = static_cast<double>(
+        DaysFromCivil(Year, static_cast<unsigned>(Month), static_cast<unsigned>(Day)) - kDateTimeEpoch);
     const double frac = (Hour * 3600000.0 + Min * 60000.0 + Sec * 1000.0 + MSec) / 86400000.0;
     // Before the epoch the host keeps the time as a positive fraction of a negative day number.
     return days >= 0 ? days + frac : days - frac;
@@ -214,7 +234,9 @@ std::string TimeToISO(double Value) {
     return ms ? Format("%02d:%02d:%02d.%03d", h, mi, s, ms) : Format("%02d:%02d:%02d", h, mi, s);
 }
 
-std::string DateTimeToISO(double Value) { return DateToISO(Value) + " " + TimeToISO(Value); }
+std::string DateTimeToISO(double Value) {
+    return DateToISO(Value) + " " + TimeToISO(Value);
+}
 
 bool TryISOToDateTime(const std::string& Text, double& Value) {
     const std::string t = Trim(Text);
@@ -235,8 +257,8 @@ bool TryISOToDateTime(const std::string& Text, double& Value) {
         if (!ReadTime(p, frac)) return false;
     }
     if (*p) return false;
-    double days = static_cast<double>(DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) -
-                                      kDateTimeEpoch);
+    double days =
+        static_cast<double>(DaysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d)) - kDateTimeEpoch);
     Value = days >= 0 ? days + frac : days - frac;
     return true;
 }

@@ -41,9 +41,13 @@ private:
     std::variant<std::monostate, bool, int64_t, double, std::string> FValue;
 };
 
-inline bool VarIsNull(const Variant& V) { return V.IsNull(); }
+inline bool VarIsNull(const Variant& V) {
+    return V.IsNull();
+}
 // Text of a value; the empty text for Null.
-inline std::string VarToStr(const Variant& V) { return V.AsString(); }
+inline std::string VarToStr(const Variant& V) {
+    return V.AsString();
+}
 // Orders two values: Null first, numbers by value, texts byte-wise; CaseInsensitive folds texts by locale rules.
 int VarCompare(const Variant& A, const Variant& B, bool CaseInsensitive = false);
 

@@ -83,7 +83,8 @@ std::unique_ptr<TMemDataSet> MakeNestedDataSet(int Rows, TComponent* Owner) {
         ds->FieldByName("PHONES[1]")->SetAsString(IntToStr(i) + "-1");
         ds->Post();
         TDataSet* nd = static_cast<TDataSetField*>(ds->FieldByName("LINES"))->GetNestedDataSet();
-        for (int k = 1; k <= i; ++k) nd->AppendRecord({k, "Item " + IntToStr(k)});
+        for (int k = 1; k <= i; ++k)
+            nd->AppendRecord({k, "Item " + IntToStr(k)});
     }
     ds->First();
     return ds;
@@ -109,8 +110,7 @@ std::string MakeSQLiteFile(const std::string& FileName, int Rows, const std::str
     db.SetFileName(FileName);
     db.Open();
     const std::string t = TSQLiteDatabase::QuoteIdentifier(Table);
-    db.ExecSQL("CREATE TABLE " + t +
-               " (id INTEGER PRIMARY KEY, name TEXT, amount REAL, active BOOLEAN, born DATE)");
+    db.ExecSQL("CREATE TABLE " + t + " (id INTEGER PRIMARY KEY, name TEXT, amount REAL, active BOOLEAN, born DATE)");
     db.StartTransaction();
     auto ins = db.Prepare("INSERT INTO " + t + " (id, name, amount, active, born) VALUES (?, ?, ?, ?, ?)");
     const double born = EncodeDateTime(2000, 1, 1);
@@ -123,19 +123,30 @@ std::string MakeSQLiteFile(const std::string& FileName, int Rows, const std::str
 
 std::string RecordingLink::Joined() const {
     std::string s;
-    for (const auto& e : Events) s += (s.empty() ? "" : ", ") + e;
+    for (const auto& e : Events)
+        s += (s.empty() ? "" : ", ") + e;
     return s;
 }
 
-void RecordingLink::ActiveChanged() { Events.push_back(std::string("active ") + (GetActive() ? "1" : "0")); }
-void RecordingLink::DataSetChanged() { Events.push_back("changed"); }
+void RecordingLink::ActiveChanged() {
+    Events.push_back(std::string("active ") + (GetActive() ? "1" : "0"));
+}
+void RecordingLink::DataSetChanged() {
+    Events.push_back("changed");
+}
 void RecordingLink::DataSetScrolled(int Distance) {
     Events.push_back("scrolled " + IntToStr(Distance));
     ScrollDistances.push_back(Distance);
 }
-void RecordingLink::LayoutChanged() { Events.push_back("layout"); }
-void RecordingLink::EditingChanged() { Events.push_back(std::string("editing ") + (GetEditing() ? "1" : "0")); }
-void RecordingLink::RecordChanged(TField* Field) { Events.push_back("record " + (Field ? Field->GetFullName() : std::string("-"))); }
+void RecordingLink::LayoutChanged() {
+    Events.push_back("layout");
+}
+void RecordingLink::EditingChanged() {
+    Events.push_back(std::string("editing ") + (GetEditing() ? "1" : "0"));
+}
+void RecordingLink::RecordChanged(TField* Field) {
+    Events.push_back("record " + (Field ? Field->GetFullName() : std::string("-")));
+}
 void RecordingLink::UpdateData() {
     Events.push_back("update");
     if (PendingField) PendingField->SetText(PendingText);

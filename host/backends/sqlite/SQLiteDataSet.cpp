@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "host/backends/sqlite/SQLiteStatement_p.h"
@@ -17,7 +17,9 @@ namespace {
 
 const int kBatch = 64; // records read per statement
 
-std::string Q(const std::string& Name) { return TSQLiteDatabase::QuoteIdentifier(Name); }
+std::string Q(const std::string& Name) {
+    return TSQLiteDatabase::QuoteIdentifier(Name);
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Type mapping: declared types to field kinds, in SQLite's own affinity order where it decides.
@@ -49,7 +51,8 @@ void MapDeclaredType(const std::string& Decl, TFieldType& Type, int& Size) {
     } else if (has("CHAR") || has("TEXT") || has("STRING")) {
         Type = ftString;
         size_t p = d.find('(');
-        if (p != std::string::npos) Size = static_cast<int>(std::max<int64_t>(0, StrToIntDef(d.substr(p + 1, d.find(')') - p - 1), 0)));
+        if (p != std::string::npos)
+            Size = static_cast<int>(std::max<int64_t>(0, StrToIntDef(d.substr(p + 1, d.find(')') - p - 1), 0)));
     } else if (has("BLOB")) {
         Type = ftBlob;
     } else if (has("MONEY") || has("CURRENCY")) {
@@ -63,10 +66,14 @@ void MapDeclaredType(const std::string& Decl, TFieldType& Type, int& Size) {
 
 TFieldType TypeOfValue(int StorageClass) {
     switch (StorageClass) {
-    case SQLITE_INTEGER: return ftLargeint;
-    case SQLITE_FLOAT: return ftFloat;
-    case SQLITE_BLOB: return ftBlob;
-    default: return ftString;
+    case SQLITE_INTEGER:
+        return ftLargeint;
+    case SQLITE_FLOAT:
+        return ftFloat;
+    case SQLITE_BLOB:
+        return ftBlob;
+    default:
+        return ftString;
     }
 }
 
@@ -103,7 +110,8 @@ Variant FromStorage(const Variant& V, TFieldType T) {
     case ftCurrency:
         if (V.VarType() == varInteger) return Variant(V.AsDouble());
         return V;
-    default: return V;
+    default:
+        return V;
     }
 }
 
@@ -111,15 +119,22 @@ Variant FromStorage(const Variant& V, TFieldType T) {
 Variant ToStorage(const Variant& V, TFieldType T) {
     if (V.IsNull()) return V;
     switch (T) {
-    case ftBoolean: return V.VarType() == varBoolean ? Variant(V.AsBoolean() ? 1 : 0) : V;
-    case ftDate: return V.VarType() == varDouble ? Variant(DateToISO(V.AsDouble())) : V;
-    case ftTime: return V.VarType() == varDouble ? Variant(TimeToISO(V.AsDouble())) : V;
-    case ftDateTime: return V.VarType() == varDouble ? Variant(DateTimeToISO(V.AsDouble())) : V;
-    default: return V;
+    case ftBoolean:
+        return V.VarType() == varBoolean ? Variant(V.AsBoolean() ? 1 : 0) : V;
+    case ftDate:
+        return V.VarType() == varDouble ? Variant(DateToISO(V.AsDouble())) : V;
+    case ftTime:
+        return V.VarType() == varDouble ? Variant(TimeToISO(V.AsDouble())) : V;
+    case ftDateTime:
+        return V.VarType() == varDouble ? Variant(DateTimeToISO(V.AsDouble())) : V;
+    default:
+        return V;
     }
 }
 
-bool IsBlobType(TFieldType T) { return T == ftBlob || T == ftGraphic; }
+bool IsBlobType(TFieldType T) {
+    return T == ftBlob || T == ftGraphic;
+}
 
 // Skips blanks and comments.
 size_t SkipSpace(const std::string& S, size_t I) {
@@ -175,10 +190,10 @@ struct TSQLiteDataSet::TImpl {
     int ImplicitCount = 0;
     bool TableKeys = false; // KeySQL lists a table's rowids in order
 
-    std::string Table;    // where records are read from: the table, or the copy of a query's result
-    std::string Schema;   // "main" or "temp"
+    std::string Table;  // where records are read from: the table, or the copy of a query's result
+    std::string Schema; // "main" or "temp"
     bool Editable = false;
-    bool Copied = false;  // the result was copied into a temporary table
+    bool Copied = false;              // the result was copied into a temporary table
     std::vector<std::string> Columns; // table column per slot (empty for the copy: read by position)
     std::vector<TFieldType> Types;
     std::unique_ptr<TSQLiteStatement> Fetch; // SELECT rowid, cols FROM t WHERE rowid IN (kBatch x ?)
@@ -188,7 +203,8 @@ struct TSQLiteDataSet::TImpl {
 
     void RebuildSorted() {
         Sorted.resize(Keys.size());
-        for (size_t i = 0; i < Keys.size(); ++i) Sorted[i] = {Keys[i], static_cast<int>(i)};
+        for (size_t i = 0; i < Keys.size(); ++i)
+            Sorted[i] = {Keys[i], static_cast<int>(i)};
         std::sort(Sorted.begin(), Sorted.end());
     }
     int Count() const { return Implicit ? ImplicitCount : static_cast<int>(Keys.size()); }
@@ -196,7 +212,8 @@ struct TSQLiteDataSet::TImpl {
     void Materialize() {
         if (!Implicit) return;
         Keys.resize(static_cast<size_t>(ImplicitCount));
-        for (int i = 0; i < ImplicitCount; ++i) Keys[static_cast<size_t>(i)] = Base + i;
+        for (int i = 0; i < ImplicitCount; ++i)
+            Keys[static_cast<size_t>(i)] = Base + i;
         Implicit = false;
         Ascending = true;
     }
@@ -221,9 +238,10 @@ struct TSQLiteDataSet::TImpl {
         TSQLiteStatement st(Db, KeySQL);
         st.BindAll(KeyParams);
         sqlite3_stmt* h = st.Handle();
-        while (st.Step()) Keys.push_back(sqlite3_column_int64(h, 0));
-        Ascending = std::is_sorted(Keys.begin(), Keys.end()) &&
-                    std::adjacent_find(Keys.begin(), Keys.end()) == Keys.end();
+        while (st.Step())
+            Keys.push_back(sqlite3_column_int64(h, 0));
+        Ascending =
+            std::is_sorted(Keys.begin(), Keys.end()) && std::adjacent_find(Keys.begin(), Keys.end()) == Keys.end();
         if (!Ascending) RebuildSorted();
     }
     int Find(int64_t Key) const {
@@ -275,12 +293,14 @@ struct TSQLiteDataSet::TImpl {
         if (Columns.empty()) {
             cols = "*";
         } else {
-            for (const auto& c : Columns) cols += (cols.empty() ? "" : ", ") + Q(c);
+            for (const auto& c : Columns)
+                cols += (cols.empty() ? "" : ", ") + Q(c);
         }
         std::string marks;
-        for (int i = 0; i < kBatch; ++i) marks += i ? ", ?" : "?";
-        Fetch = std::make_unique<TSQLiteStatement>(
-            Db, "SELECT rowid, " + cols + " FROM " + QualifiedTable() + " WHERE rowid IN (" + marks + ")");
+        for (int i = 0; i < kBatch; ++i)
+            marks += i ? ", ?" : "?";
+        Fetch = std::make_unique<TSQLiteStatement>(Db, "SELECT rowid, " + cols + " FROM " + QualifiedTable() +
+                                                           " WHERE rowid IN (" + marks + ")");
     }
     void DropCopy() {
         if (Copied && Db && Db->Handle()) {
@@ -327,7 +347,9 @@ void TSQLiteDataSet::SetFileName(const std::string& Value) {
     FOwnDatabase.reset();
 }
 
-bool TSQLiteDataSet::GetEditable() const { return GetActive() && FImpl->Editable; }
+bool TSQLiteDataSet::GetEditable() const {
+    return GetActive() && FImpl->Editable;
+}
 
 void TSQLiteDataSet::Notification(TComponent* AComponent, TOperation Operation) {
     TDataSet::Notification(AComponent, Operation);
@@ -422,7 +444,8 @@ void TSQLiteDataSet::InternalOpen() {
     }
     if (names.empty()) {
         std::string sql = table.empty() ? ResultSQL() : "SELECT * FROM " + Q(table);
-        while (!sql.empty() && (std::isspace(static_cast<unsigned char>(sql.back())) || sql.back() == ';')) sql.pop_back();
+        while (!sql.empty() && (std::isspace(static_cast<unsigned char>(sql.back())) || sql.back() == ';'))
+            sql.pop_back();
         const std::vector<Variant> params = table.empty() ? ResultParams() : std::vector<Variant>();
         if (Trim(sql).empty()) DatabaseError(SNoSQL, this);
         std::string tail;
@@ -456,7 +479,9 @@ void TSQLiteDataSet::InternalOpen() {
         const bool hasRow = needRow && st.Step();
         for (int i = 0; i < n; ++i) {
             std::string name = sqlite3_column_name(h, i);
-            for (int k = 1; std::find_if(names.begin(), names.end(), [&](const std::string& x) { return SameText(x, name); }) != names.end(); ++k)
+            for (int k = 1; std::find_if(names.begin(), names.end(),
+                                         [&](const std::string& x) { return SameText(x, name); }) != names.end();
+                 ++k)
                 name = std::string(sqlite3_column_name(h, i)) + "_" + IntToStr(k);
             names.push_back(name);
             const char* decl = sqlite3_column_decltype(h, i);
@@ -531,15 +556,25 @@ void TSQLiteDataSet::InternalClose() {
     FImpl->Sorted.shrink_to_fit();
 }
 
-void TSQLiteDataSet::InternalRefresh() { FImpl->LoadKeys(); }
+void TSQLiteDataSet::InternalRefresh() {
+    FImpl->LoadKeys();
+}
 
-int TSQLiteDataSet::InternalRecordCount() const { return FImpl->Count(); }
+int TSQLiteDataSet::InternalRecordCount() const {
+    return FImpl->Count();
+}
 
-int64_t TSQLiteDataSet::InternalGetKey(int Index) const { return FImpl->KeyAt(Index); }
+int64_t TSQLiteDataSet::InternalGetKey(int Index) const {
+    return FImpl->KeyAt(Index);
+}
 
-int TSQLiteDataSet::InternalFindKey(int64_t Key) const { return FImpl->Find(Key); }
+int TSQLiteDataSet::InternalFindKey(int64_t Key) const {
+    return FImpl->Find(Key);
+}
 
-bool TSQLiteDataSet::InternalCanModify() const { return FImpl->Editable; }
+bool TSQLiteDataSet::InternalCanModify() const {
+    return FImpl->Editable;
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Reading
@@ -562,7 +597,8 @@ void TSQLiteDataSet::InternalFetch(int First, int Count, TRecBuf* Buffers) {
         // Rows come back in rowid order; place each by its key (a batch is small).
         std::unordered_map<int64_t, int> at;
         at.reserve(static_cast<size_t>(n) * 2);
-        for (int k = 0; k < n; ++k) at.emplace(Buffers[done + k].Key, done + k);
+        for (int k = 0; k < n; ++k)
+            at.emplace(Buffers[done + k].Key, done + k);
         while (st.Step()) {
             auto it = at.find(sqlite3_column_int64(st.Handle(), 0));
             if (it == at.end()) continue;
@@ -608,7 +644,8 @@ int TSQLiteDataSet::InternalLocate(const std::vector<TField*>& Fields, const std
         binds.push_back({v, IsBlobType(t)});
     }
     TSQLiteStatement st(im.Db, "SELECT rowid FROM " + im.QualifiedTable() + " WHERE " + where);
-    for (size_t i = 0; i < binds.size(); ++i) st.Bind(static_cast<int>(i) + 1, binds[i].first, binds[i].second);
+    for (size_t i = 0; i < binds.size(); ++i)
+        st.Bind(static_cast<int>(i) + 1, binds[i].first, binds[i].second);
     int best = -1;
     while (st.Step()) {
         const int idx = im.Find(sqlite3_column_int64(st.Handle(), 0));
@@ -658,7 +695,8 @@ int TSQLiteDataSet::InternalPost(TRecBuf& Buffer, const std::vector<bool>& Chang
     if (idx < 0) DatabaseError(SRecordNotFound, this);
     if (cols.empty()) return idx;
     std::string set;
-    for (int c : cols) set += (set.empty() ? "" : ", ") + Q(im.Columns[static_cast<size_t>(c)]) + " = ?";
+    for (int c : cols)
+        set += (set.empty() ? "" : ", ") + Q(im.Columns[static_cast<size_t>(c)]) + " = ?";
     TSQLiteStatement st(im.Db, "UPDATE " + im.QualifiedTable() + " SET " + set + " WHERE rowid = ?");
     int p = 1;
     for (int c : cols)
@@ -711,10 +749,16 @@ void TSQLiteQuery::SetSQL(TStrings* Value) {
     if (Value) FSQL->Assign(Value);
 }
 
-std::string TSQLiteQuery::GetSQLText() const { return FSQL->GetText(); }
+std::string TSQLiteQuery::GetSQLText() const {
+    return FSQL->GetText();
+}
 
-void TSQLiteQuery::SetSQLText(const std::string& Value) { FSQL->SetText(Value); }
+void TSQLiteQuery::SetSQLText(const std::string& Value) {
+    FSQL->SetText(Value);
+}
 
-std::string TSQLiteQuery::ResultSQL() const { return FSQL->GetText(); }
+std::string TSQLiteQuery::ResultSQL() const {
+    return FSQL->GetText();
+}
 
 } // namespace host

@@ -6,7 +6,9 @@
 namespace host {
 
 namespace {
-sqlite3* Db(const TSQLiteDatabase* D) { return static_cast<sqlite3*>(D->Handle()); }
+sqlite3* Db(const TSQLiteDatabase* D) {
+    return static_cast<sqlite3*>(D->Handle());
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -25,23 +27,34 @@ TSQLiteStatement::TSQLiteStatement(const TSQLiteDatabase* Database, const std::s
     if (Tail) *Tail = tail ? std::string(tail) : std::string();
 }
 
-TSQLiteStatement::~TSQLiteStatement() { sqlite3_finalize(FStmt); }
+TSQLiteStatement::~TSQLiteStatement() {
+    sqlite3_finalize(FStmt);
+}
 
 void TSQLiteStatement::BindAll(const std::vector<Variant>& Params) {
     if (static_cast<int>(Params.size()) != ParamCount())
         DatabaseError(Format("The SQL text has %d parameters, %d values were given", ParamCount(),
                              static_cast<int>(Params.size())),
                       FDatabase);
-    for (size_t i = 0; i < Params.size(); ++i) Bind(static_cast<int>(i) + 1, Params[i]);
+    for (size_t i = 0; i < Params.size(); ++i)
+        Bind(static_cast<int>(i) + 1, Params[i]);
 }
 
 void TSQLiteStatement::Bind(int Index, const Variant& Value, bool Blob) {
     int rc = SQLITE_OK;
     switch (Value.VarType()) {
-    case varNull: rc = sqlite3_bind_null(FStmt, Index); break;
-    case varBoolean: rc = sqlite3_bind_int(FStmt, Index, Value.AsBoolean() ? 1 : 0); break;
-    case varInteger: rc = sqlite3_bind_int64(FStmt, Index, Value.AsInt64()); break;
-    case varDouble: rc = sqlite3_bind_double(FStmt, Index, Value.AsDouble()); break;
+    case varNull:
+        rc = sqlite3_bind_null(FStmt, Index);
+        break;
+    case varBoolean:
+        rc = sqlite3_bind_int(FStmt, Index, Value.AsBoolean() ? 1 : 0);
+        break;
+    case varInteger:
+        rc = sqlite3_bind_int64(FStmt, Index, Value.AsInt64());
+        break;
+    case varDouble:
+        rc = sqlite3_bind_double(FStmt, Index, Value.AsDouble());
+        break;
     case varString: {
         std::string s = Value.AsString();
         rc = Blob ? sqlite3_bind_blob64(FStmt, Index, s.data(), s.size(), SQLITE_TRANSIENT)
@@ -68,8 +81,10 @@ void TSQLiteStatement::Reset() {
 
 Variant TSQLiteStatement::Column(int Index) const {
     switch (sqlite3_column_type(FStmt, Index)) {
-    case SQLITE_INTEGER: return Variant(static_cast<int64_t>(sqlite3_column_int64(FStmt, Index)));
-    case SQLITE_FLOAT: return Variant(sqlite3_column_double(FStmt, Index));
+    case SQLITE_INTEGER:
+        return Variant(static_cast<int64_t>(sqlite3_column_int64(FStmt, Index)));
+    case SQLITE_FLOAT:
+        return Variant(sqlite3_column_double(FStmt, Index));
     case SQLITE_TEXT: {
         const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(FStmt, Index));
         return Variant(std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(FStmt, Index))));
@@ -78,7 +93,8 @@ Variant TSQLiteStatement::Column(int Index) const {
         const auto* b = static_cast<const char*>(sqlite3_column_blob(FStmt, Index));
         return Variant(std::string(b ? b : "", static_cast<size_t>(sqlite3_column_bytes(FStmt, Index))));
     }
-    default: return Variant();
+    default:
+        return Variant();
     }
 }
 
@@ -127,7 +143,8 @@ void TSQLiteDatabase::Open() {
 
 void TSQLiteDatabase::Close() {
     if (!FHandle) return;
-    for (TDataSet* d : std::vector<TDataSet*>(FDataSets)) d->Close();
+    for (TDataSet* d : std::vector<TDataSet*>(FDataSets))
+        d->Close();
     if (FTransactionDepth > 0) {
         sqlite3_exec(static_cast<sqlite3*>(FHandle), "ROLLBACK", nullptr, nullptr, nullptr);
         FTransactionDepth = 0;
@@ -241,7 +258,8 @@ void TSQLiteDatabase::GetTableNames(TStrings* List) {
                               "ESCAPE '\\' ORDER BY name");
     List->BeginUpdate();
     List->Clear();
-    while (st.Step()) List->Add(st.Column(0).AsString());
+    while (st.Step())
+        List->Add(st.Column(0).AsString());
     List->EndUpdate();
 }
 

@@ -26,7 +26,8 @@ TEST(Bookmarks, MoveToTheirRecordAndOrderByDatasetOrder) {
     EXPECT_EQ(ds->GetBookmark(), b5);
     // Order follows the records, not the bytes: insert a record before record 2 and compare again.
     std::vector<TBookmark> v{b9, b2, b5};
-    std::sort(v.begin(), v.end(), [&](const TBookmark& a, const TBookmark& b) { return ds->CompareBookmarks(a, b) < 0; });
+    std::sort(v.begin(), v.end(),
+              [&](const TBookmark& a, const TBookmark& b) { return ds->CompareBookmarks(a, b) < 0; });
     EXPECT_EQ(v, (std::vector<TBookmark>{b2, b5, b9}));
     ds->Last();
     ds->Append();
@@ -101,6 +102,7 @@ TEST(Bookmarks, BulkDeleteByBookmarkInsideDisabledControls) {
     EXPECT_EQ(link.Joined(), "changed");
     EXPECT_EQ(ds->GetRecordCount(), 7);
     std::vector<int> ids;
-    for (ds->First(); !ds->GetEOF(); ds->Next()) ids.push_back(ds->FieldByName("ID")->GetAsInteger());
+    for (ds->First(); !ds->GetEOF(); ds->Next())
+        ids.push_back(ds->FieldByName("ID")->GetAsInteger());
     EXPECT_EQ(ids, (std::vector<int>{1, 3, 4, 6, 7, 8, 10}));
 }

@@ -12,7 +12,8 @@ namespace {
 
 std::vector<std::string> FullNames(const TFieldList* L) {
     std::vector<std::string> n;
-    for (TField* f : *L) n.push_back(f->GetFullName());
+    for (TField* f : *L)
+        n.push_back(f->GetFullName());
     return n;
 }
 
@@ -62,7 +63,8 @@ TEST(Fields, TextsRoundTripByKindAndBadTextLeavesTheValue) {
         EXPECT_EQ(f->GetText(), c.text);
         ds.Edit();
         f->SetText(""); // clearing a value
-        EXPECT_TRUE(c.type == ftString || c.type == ftMemo || c.type == ftBlob ? f->GetAsString().empty() : f->IsNull());
+        EXPECT_TRUE(c.type == ftString || c.type == ftMemo || c.type == ftBlob ? f->GetAsString().empty()
+                                                                               : f->IsNull());
     }
 }
 
@@ -236,7 +238,7 @@ TEST(Fields, ObjectFieldsNestSubFieldsDepthFirstWithDottedNames) {
     auto ds = orvtest::MakeObjectDataSet(3);
     EXPECT_EQ(ds->GetFieldCount(), 3);
     EXPECT_EQ(FullNames(ds->GetFieldList()), (std::vector<std::string>{"ID", "ADDRESS", "ADDRESS.STREET",
-                                                                        "ADDRESS.CITY", "ADDRESS.CITY.NAME", "NOTE"}));
+                                                                       "ADDRESS.CITY", "ADDRESS.CITY.NAME", "NOTE"}));
     auto* addr = dynamic_cast<TADTField*>(ds->FieldByName("ADDRESS"));
     ASSERT_NE(addr, nullptr);
     EXPECT_EQ(addr->GetFieldCount(), 2);

@@ -10,11 +10,14 @@ using orvtest::RecordingLink;
 
 namespace {
 
-int Id(TDataSet* ds) { return ds->FieldByName("ID")->GetAsInteger(); }
+int Id(TDataSet* ds) {
+    return ds->FieldByName("ID")->GetAsInteger();
+}
 
 std::vector<int> AllIds(TDataSet* ds) {
     std::vector<int> ids;
-    for (ds->First(); !ds->GetEOF(); ds->Next()) ids.push_back(Id(ds));
+    for (ds->First(); !ds->GetEOF(); ds->Next())
+        ids.push_back(Id(ds));
     return ids;
 }
 
@@ -55,7 +58,8 @@ TEST(Navigation, BofEofAndMoveByReportTheDistanceMoved) {
     EXPECT_EQ(ds->GetRecNo(), 5);
     EXPECT_EQ(AllIds(ds.get()), (std::vector<int>{1, 2, 3, 4, 5}));
     std::vector<int> back;
-    for (ds->Last(); !ds->GetBOF(); ds->Prior()) back.push_back(Id(ds.get()));
+    for (ds->Last(); !ds->GetBOF(); ds->Prior())
+        back.push_back(Id(ds.get()));
     EXPECT_EQ(back, (std::vector<int>{5, 4, 3, 2, 1}));
 }
 
@@ -89,10 +93,9 @@ TEST(Navigation, EmptyAndClosedDatasets) {
     EXPECT_EQ(ds->GetBookmark(), "");
     EXPECT_EQ(ds->GetRecNo(), -1);
     // Operations that need an open dataset say so.
-    for (auto op : std::vector<std::function<void()>>{[&] { ds->First(); }, [&] { ds->Next(); },
-                                                        [&] { ds->Edit(); }, [&] { ds->Append(); },
-                                                        [&] { ds->Post(); }, [&] { (void)ds->GetRecordCount(); },
-                                                        [&] { ds->Locate("ID", 1); }}) {
+    for (auto op : std::vector<std::function<void()>>{
+             [&] { ds->First(); }, [&] { ds->Next(); }, [&] { ds->Edit(); }, [&] { ds->Append(); }, [&] { ds->Post(); },
+             [&] { (void)ds->GetRecordCount(); }, [&] { ds->Locate("ID", 1); }}) {
         try {
             op();
             ADD_FAILURE() << "no error";

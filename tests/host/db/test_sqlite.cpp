@@ -42,10 +42,11 @@ TEST_F(SQLiteFixture, TableMapsDeclaredTypesAndReadsInRowidOrder) {
                "d DATE, dt DATETIME, tm TIME, c CLOB, blob BLOB, img IMAGE, pic BLOB, x)");
     db.ExecSQL("INSERT INTO kinds (pic, b) VALUES (?, 1)", {std::string("\x89PNG\r\n\x1a\nrest", 12)});
     auto t = Table("kinds");
-    const TFieldType want[] = {ftLargeint, ftSmallint, ftString, ftString, ftFloat, ftCurrency, ftBoolean, ftDate,
-                               ftDateTime, ftTime,     ftMemo,   ftBlob,   ftGraphic, ftGraphic, ftString};
+    const TFieldType want[] = {ftLargeint, ftSmallint, ftString, ftString, ftFloat,   ftCurrency, ftBoolean, ftDate,
+                               ftDateTime, ftTime,     ftMemo,   ftBlob,   ftGraphic, ftGraphic,  ftString};
     ASSERT_EQ(t->GetFieldCount(), 15);
-    for (int i = 0; i < 15; ++i) EXPECT_EQ(t->GetFields()->Fields(i)->GetDataType(), want[i]) << i;
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(t->GetFields()->Fields(i)->GetDataType(), want[i]) << i;
     EXPECT_EQ(t->FieldByName("v")->GetSize(), 12);
     EXPECT_TRUE(t->FieldByName("b")->GetAsBoolean());
 

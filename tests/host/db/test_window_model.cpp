@@ -19,7 +19,8 @@ TEST(WindowModel, RandomOperationsKeepEveryInvariant) {
     big.SetDataSource(&src);
     small.SetDataSource(&src);
     std::vector<int> model; // IDs in order
-    for (int i = 1; i <= 40; ++i) model.push_back(i);
+    for (int i = 1; i <= 40; ++i)
+        model.push_back(i);
     int cur = 0, nextId = 1000;
     std::mt19937 rng(12345);
     TField* id = ds->FieldByName("ID");
