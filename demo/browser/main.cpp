@@ -1,0 +1,280 @@
+// orvdbgrid-demo: a database browser. Opens a SQLite file (by default a sample
+// database it creates on first run) and shows a table or a query in the grid,
+// in a window, or renders it headless into a PNG snapshot.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "SampleDatabase.h"
+#include "host/DB.h"
+#include "host/Forms.h"
+#include "runtime/OrvDBGrids.h"
+
+namespace {
+
+struct Options {
+    std::string Db;
+    bool DbGiven = false;
+    int Rows = 100000;
+    std::string Table;
+    std::string Sql;
+    std::string Columns;
+    std::string SaveColumns;
+    std::string Snapshot;
+    int Width = 1280, Height = 800;
+    bool RTL = false;
+    bool Help = false;
+};
+
+const char* const Usage = "usage: orvdbgrid-demo [options]\n"
+                          "  --db FILE            SQLite file to browse (default: the sample "
+                          "database, created on first run)\n"
+                          "  --rows N             rows of a newly created sample database (default "
+                          "100000)\n"
+                          "  --table NAME         show this table\n"
+                          "  --sql TEXT           show the result of this SELECT\n"
+                          "  --columns FILE       load the grid's columns from a column file\n"
+                          "  --save-columns FILE  save the grid's columns to a column file\n"
+                          "  --snapshot FILE.png  render the grid headless into a PNG and exit (also "
+                          "done when there is no display)\n"
+                          "  --size WxH           window or snapshot size (default 1280x800)\n"
+                          "  --rtl                right to left\n"
+                          "  --help               this text\n";
+
+[[noreturn]] void Fail(const std::string& Message) {
+    std::fprintf(stderr, "orvdbgrid-demo: %s\n", Message.c_str());
+    std::exit(2);
+}
+
+int ToInt(const std::string& S, const char* What) {
+    char* End = nullptr;
+    const long V = std::strtol(S.c_str(), &End, 10);
+    if (S.empty() || *End != '\0' || V <= 0 || V > 100000000) Fail(std::string("bad ") + What + ": " + S);
+    return static_cast<int>(V);
+}
+
+Options ParseArgs(int argc, char** argv) {
+    Options O;
+    for (int I = 1; I < argc; ++I) {
+        const std::string A = argv[I];
+        auto Value = [&]() -> std::string {
+            if (I + 1 >= argc) Fail(A + " needs a value");
+            return argv[++I];
+        };
+        if (A == "--db") {
+            O.Db = Value();
+            O.DbGiven = true;
+        } else if (A == "--rows") {
+            O.Rows = ToInt(Value(), "row count");
+        } else if (A == "--table") {
+            O.Table = Value();
+        } else if (A == "--sql") {
+            O.Sql = Value();
+        } else if (A == "--columns") {
+            O.Columns = Value();
+        } else if (A == "--save-columns") {
+            O.SaveColumns = Value();
+        } else if (A == "--snapshot") {
+            O.Snapshot = Value();
+        } else if (A == "--size") {
+            const std::string S = Value();
+            const size_t X = S.find('x');
+            if (X == std::string::npos) Fail("bad size: " + S + " (use WxH)");
+            O.Width = ToInt(S.substr(0, X), "width");
+            O.Height = ToInt(S.substr(X + 1), "height");
+        } else if (A == "--rtl") {
+            O.RTL = true;
+        } else if (A == "--help" || A == "-h") {
+            O.Help = true;
+        } else {
+            Fail("unknown option " + A + "\n" + Usage);
+        }
+    }
+    if (!O.Table.empty() && !O.Sql.empty()) Fail("--table and --sql exclude each other");
+    return O;
+}
+
+std::string DefaultDatabasePath() {
+    const char* Home = std::getenv("HOME");
+    std::filesystem::path Dir = Home && *Home ? std::filesystem::path(Home) / ".cache" / "orvdbgrid"
+                                              : std::filesystem::temp_directory_path() / "orvdbgrid";
+    std::filesystem::create_directories(Dir);
+    return (Dir / "sample.sqlite").string();
+}
+
+bool HasDisplay() {
+    const char* Headless = std::getenv("ORV_HEADLESS");
+    if (Headless && std::strcmp(Headless, "1") == 0) return false;
+    const char* X = std::getenv("DISPLAY");
+    const char* W = std::getenv("WAYLAND_DISPLAY");
+    return (X && *X) || (W && *W);
+}
+
+// The browser's column set for the sample table: a frozen name column, a
+// two-level header band over the address and the account, a check box, an image
+// index, a picture and a word-wrapped memo over 2-line rows.
+void CustomiseSampleColumns(orv::TOrvCustomDBGrid* Grid, host::TImageList* Status, host::TImageList* TitleIcons) {
+    orv::TOrvDBGridColumns* Columns = Grid->GetColumns();
+    struct Spec {
+        const char* Field;
+        const char* Caption;
+        const char* Header;
+        int Width;
+        int TitleImage;
+    };
+    const Spec Specs[] = {
+        {"name", "Name", "", 130, 0},
+        {"city", "City", "Address", 96, 1},
+        {"street", "Street", "Address", 150, -1},
+        {"balance", "Balance", "Account", 86, 2},
+        {"orders", "Orders", "Account", 56, -1},
+        {"since", "Customer since", "", 100, -1},
+        {"active", "Active", "", 48, -1},
+        {"status", "Status", "", 48, -1},
+        {"photo", "Photo", "", 64, 4},
+        {"notes", "Notes", "", 320, 3},
+    };
+    Grid->BeginLayout();
+    try {
+        Columns->Clear();
+        for (const Spec& S : Specs) {
+            orv::TOrvColumn* C = Columns->Add();
+            C->SetFieldName(S.Field);
+            C->SetWidth(S.Width);
+            orv::TOrvColumnTitle* T = C->GetTitle();
+            T->SetCaption(S.Caption);
+            T->SetHeader(S.Header);
+            T->SetImageIndex(S.TitleImage);
+            const std::string F = S.Field;
+            if (F == "balance" || F == "orders") C->SetAlignment(host::taRightJustify);
+            if (F == "active") C->SetCheckBox(true);
+            if (F == "status") C->SetImages(Status);
+            if (F == "photo") C->SetImageDraw(orv::idCenter);
+            if (F == "notes") {
+                C->SetWordWrap(true);
+                C->SetVAlignment(orv::tvTopJustify);
+            }
+            if (F == "active" || F == "status" || F == "photo") T->SetAlignment(host::taCenter);
+        }
+    } catch (...) {
+        Grid->EndLayout();
+        throw;
+    }
+    Grid->EndLayout();
+    Grid->SetTitleImages(TitleIcons);
+    Grid->SetFixedCols(1);
+    Grid->SetLinesCount(2);
+}
+
+int Run(const Options& O) {
+    const bool Headless = !O.Snapshot.empty() || !HasDisplay();
+    if (Headless) setenv("ORV_HEADLESS", "1", 1);
+
+    // The data.
+    const std::string DbPath = O.DbGiven ? O.Db : DefaultDatabasePath();
+    if (O.DbGiven && !std::filesystem::exists(DbPath)) Fail("no such database: " + DbPath);
+    const bool Sample = O.Table.empty() && O.Sql.empty();
+    if (Sample && !demo::HasSampleTable(DbPath)) {
+        if (O.DbGiven) Fail(DbPath + " has no customers table; give --table or --sql");
+        std::printf("Creating the sample database %s (%d rows)...\n", DbPath.c_str(), O.Rows);
+        std::fflush(stdout);
+        demo::CreateSampleDatabase(DbPath, O.Rows);
+    }
+
+    host::TForm* Form = host::Application->CreateForm<host::TForm>();
+    Form->SetCaption("OrvDBGrid demo - " + DbPath);
+    Form->SetClientWidth(O.Width);
+    Form->SetClientHeight(O.Height);
+
+    auto* Db = new host::TSQLiteDatabase(Form);
+    Db->SetFileName(DbPath);
+    Db->SetReadOnly(false);
+    Db->Open();
+    host::TSQLiteDataSet* DataSet;
+    if (!O.Sql.empty()) {
+        auto* Q = new host::TSQLiteQuery(Form);
+        Q->SetSQLText(O.Sql);
+        DataSet = Q;
+    } else if (!O.Table.empty()) {
+        auto* T = new host::TSQLiteTable(Form);
+        T->SetTableName(O.Table);
+        DataSet = T;
+    } else {
+        auto* Q = new host::TSQLiteQuery(Form);
+        Q->SetSQLText("SELECT * FROM customers ORDER BY city, balance DESC");
+        DataSet = Q;
+    }
+    DataSet->SetDatabase(Db);
+    auto* Source = new host::TDataSource(Form);
+    Source->SetDataSet(DataSet);
+
+    // The grid.
+    auto* Grid = new orv::TOrvDBGrid(Form);
+    Grid->SetParent(Form);
+    Grid->SetAlign(host::alClient);
+    if (O.RTL) Grid->SetBiDiMode(host::bdRightToLeft);
+    Grid->SetOptions(Grid->GetOptions() + orv::dgMultiSelect + orv::dgAlwaysShowSelection);
+    host::TImageList* Status = demo::MakeStatusImages(Form);
+    host::TImageList* TitleIcons = demo::MakeTitleImages(Form);
+    if (!O.Columns.empty()) {
+        Grid->GetColumns()->LoadFromFile(O.Columns);
+        Grid->SetTitleImages(TitleIcons);
+    } else if (Sample) {
+        CustomiseSampleColumns(Grid, Status, TitleIcons);
+    }
+    Grid->SetDataSource(Source);
+    DataSet->Open();
+    if (!O.SaveColumns.empty()) {
+        Grid->GetColumns()->SaveToFile(O.SaveColumns);
+        std::printf("Columns saved to %s\n", O.SaveColumns.c_str());
+    }
+
+    Form->Show();
+    Grid->SetFocus();
+    host::Application->ProcessMessages();
+    if (Sample) {
+        // The markers of the query's order: city ascending first, balance descending second.
+        Grid->SetOrderFields("city,balance DESC");
+        if (orv::TOrvColumn* City = Grid->FindColumn("city"); City && City->GetTitle()->GetMarkerIndex() < 0) {
+            City->GetTitle()->SetMarkerIndex(2);
+            if (orv::TOrvColumn* Balance = Grid->FindColumn("balance")) Balance->GetTitle()->SetMarkerIndex(5);
+        }
+        // A few selected rows and a current record a little down, so that every
+        // mark of the indicator shows.
+        for (int Row : {2, 3, 6}) {
+            DataSet->SetRecNo(Row);
+            Grid->SelectedRows()->SetCurrentRowSelected(true);
+        }
+        DataSet->SetRecNo(5);
+    }
+    if (Headless) {
+        host::Application->ProcessMessages();
+        const std::string Out =
+            O.Snapshot.empty() ? (std::filesystem::temp_directory_path() / "orvdbgrid-demo.png").string() : O.Snapshot;
+        Form->SaveToPNG(Out);
+        std::printf("%s: %d records of %s rendered to %s\n", O.Snapshot.empty() ? "No display" : "Snapshot",
+                    DataSet->GetRecordCount(), DbPath.c_str(), Out.c_str());
+        return 0;
+    }
+    host::Application->Run();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const Options O = ParseArgs(argc, argv);
+    if (O.Help) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    try {
+        return Run(O);
+    } catch (const std::exception& E) {
+        std::fprintf(stderr, "orvdbgrid-demo: %s\n", E.what());
+        return 1;
+    }
+}
