@@ -1151,6 +1151,8 @@ int TDataSet::InternalLocate(const std::vector<TField*>& Fields, const std::vect
                              TLocateOptions Options) {
     const int n = InternalRecordCount();
     const int batch = 256;
+    // Calculated and lookup values are worked out only when the search needs them.
+    const bool calc = std::any_of(Fields.begin(), Fields.end(), [](TField* f) { return f->FFieldKind != fkData; });
     std::vector<TRecBuf> bufs(batch);
     for (int first = 0; first < n; first += batch) {
         const int count = std::min(batch, n - first);
@@ -1160,7 +1162,7 @@ int TDataSet::InternalLocate(const std::vector<TField*>& Fields, const std::vect
         for (int k = 0; k < count; ++k) {
             TRecBuf& b = bufs[static_cast<size_t>(k)];
             b.Values.resize(static_cast<size_t>(FSlotCount));
-            CalculateFields(b);
+            if (calc) CalculateFields(b);
             if (MatchBuffer(b, Fields, Values, Options)) return first + k;
         }
     }

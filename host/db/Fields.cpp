@@ -353,7 +353,7 @@ void TField::SetIndex(int Value) {
         list = &FParentField->FFields.FList;
     else if (FDataSet)
         list = &FDataSet->FFields.FList;
-    if (!list) return;
+    if (!list || !FDataSet) return;
     int cur = GetIndex();
     int n = static_cast<int>(list->size());
     if (Value < 0) Value = 0;

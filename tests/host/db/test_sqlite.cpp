@@ -271,3 +271,21 @@ TEST_F(SQLiteFixture, LocateAndLookupSearchInTheResultOrder) {
     EXPECT_EQ(q->Lookup("id", 20, "name").AsString(), "Name 20");
     EXPECT_EQ(q->GetRecNo(), 41);
 }
+
+TEST_F(SQLiteFixture, ClosedDatasetsListTheirFieldsForTheDesigner) {
+    TSQLiteTable t;
+    t.SetDatabase(&db);
+    t.SetTableName("items");
+    TStringList names;
+    t.GetFieldNames(&names);
+    EXPECT_EQ(names.GetCommaText(), "id,name,amount,active,born");
+    EXPECT_FALSE(t.GetActive());
+    EXPECT_EQ(t.GetFieldDefs()->Find("born")->GetDataType(), ftDate);
+    // Persistent fields made from those defs bind at open.
+    TComponent form(nullptr);
+    TField* f = t.GetFieldDefs()->Find("name")->CreateField(&form);
+    t.Open();
+    EXPECT_FALSE(t.GetDefaultFields());
+    EXPECT_EQ(t.GetFieldCount(), 1);
+    EXPECT_EQ(f->GetAsString(), "Name 1");
+}
