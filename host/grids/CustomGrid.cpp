@@ -30,7 +30,8 @@ int ClampInt(int64_t v) {
 TCustomGrid::TCustomGrid(TComponent* AOwner)
     : TCustomControl(AOwner), FCols(std::make_unique<detail::TGridAxis>()),
       FRows(std::make_unique<detail::TGridAxis>()) {
-    FControlStyle += TControlStyle{csOpaque, csDoubleClicks};
+    // No click events of the control's own: the grid fires Click when the current cell moves, DblClick itself.
+    FControlStyle = TControlStyle{csCaptureMouse, csOpaque, csDoubleClicks};
     FCols->SetCount(5);
     FRows->SetCount(5);
     FCols->SetDefaultSize(64);
@@ -644,38 +645,40 @@ void TCustomGrid::ChangeGridOrientation(bool RightToLeft) {
 void TCustomGrid::UpdateScrollRange() {
     if (!HandleAllocated() || FUpdatingScrollRange) return;
     FUpdatingScrollRange = true;
+    int left = FTopLeft.X, top = FTopLeft.Y;
     try {
-        TGridDrawInfo di;
-        CalcDrawInfo(di);
-        int maxLeft = MaxFirst(*FCols, FFixedCols, GetClientWidth());
-        int maxTop = MaxFirst(*FRows, FFixedRows, GetClientHeight());
-        // A grown client area pulls the top-left back so no empty space shows after the last cell.
-        TGridCoord old = FTopLeft;
-        int left = std::min(FTopLeft.X, std::max(maxLeft, FFixedCols));
-        int top = std::min(FTopLeft.Y, std::max(maxTop, FFixedRows));
         HWND h = GetHandle();
-        auto setBar = [&](int bar, int fixed, int maxFirst, int visible) {
-            TScrollInfo si;
-            si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-            si.nMin = 0;
-            si.nPage = static_cast<UINT>(std::max(1, visible));
-            si.nMax = maxFirst - fixed + static_cast<int>(si.nPage) - 1;
-            si.nPos = 0;
-            SetScrollInfo(h, bar, si, true);
-        };
         bool horz = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
         bool vert = FScrollBars == ssVertical || FScrollBars == ssBoth;
-        if (horz) setBar(SB_HORZ, FFixedCols, maxLeft, GetVisibleColCount());
-        if (vert) setBar(SB_VERT, FFixedRows, maxTop, GetVisibleRowCount());
-        FUpdatingScrollRange = false;
-        if (left != old.X || top != old.Y)
-            MoveTopLeft(left, top);
-        else
-            UpdateScrollPos();
+        // Showing or hiding a bar changes the client area, which changes the ranges: settle in a few rounds.
+        for (int round = 0; round < 3; ++round) {
+            int cw = GetClientWidth(), ch = GetClientHeight();
+            int maxLeft = MaxFirst(*FCols, FFixedCols, cw);
+            int maxTop = MaxFirst(*FRows, FFixedRows, ch);
+            // A grown client area pulls the top-left back so no empty space shows after the last cell.
+            left = std::min(FTopLeft.X, std::max(maxLeft, FFixedCols));
+            top = std::min(FTopLeft.Y, std::max(maxTop, FFixedRows));
+            auto setBar = [&](int bar, int fixed, int maxFirst, int visible) {
+                TScrollInfo si;
+                si.fMask = SIF_RANGE | SIF_PAGE;
+                si.nMin = 0;
+                si.nPage = static_cast<UINT>(std::max(1, visible));
+                si.nMax = maxFirst - fixed + static_cast<int>(si.nPage) - 1;
+                SetScrollInfo(h, bar, si, true);
+            };
+            if (horz) setBar(SB_HORZ, FFixedCols, maxLeft, GetVisibleColCount());
+            if (vert) setBar(SB_VERT, FFixedRows, maxTop, GetVisibleRowCount());
+            if (cw == GetClientWidth() && ch == GetClientHeight()) break;
+        }
     } catch (...) {
         FUpdatingScrollRange = false;
         throw;
     }
+    FUpdatingScrollRange = false;
+    if (left != FTopLeft.X || top != FTopLeft.Y)
+        MoveTopLeft(left, top);
+    else
+        UpdateScrollPos();
 }
 
 void TCustomGrid::UpdateScrollPos() {

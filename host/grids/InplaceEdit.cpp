@@ -359,11 +359,8 @@ void TInplaceEdit::KeyDown(WORD& Key, TShiftState Shift) {
         else if (FMask && MaskDelete(false))
             Key = 0;
         break;
-    case VK_BACK:
-        if (!EditCanModify())
-            Key = 0;
-        else if (FMask && MaskDelete(true))
-            Key = 0;
+    case VK_BACK:   // the character #8 that follows does the deleting
+        if (!EditCanModify()) Key = 0;
         break;
     case VK_TAB:
         if (!Shift.Contains(ssAlt)) SendToParent(Key, Shift);

@@ -54,18 +54,18 @@ TEST_F(EditorTest, TypingOpensTheEditorWithTheCharacterAndEscRestoresTheText) {
 }
 
 TEST_F(EditorTest, KeysTheEditorDoesNotUseMoveTheGridAndTheEditorFollows) {
-    PressKey(VK_F2);
+    PressKey(VK_F2);   // caret at the end of "1:1"
+    // Left/Right move the caret inside the text; past its edge they move the grid.
+    PressKey(VK_LEFT);
+    PressKey(VK_RIGHT);
+    EXPECT_EQ(grid->GetCol(), 1);
+    PressKey(VK_RIGHT);
+    EXPECT_EQ(grid->GetCol(), 2);
     PressKey(VK_DOWN);
     EXPECT_EQ(grid->GetRow(), 2);
     ASSERT_TRUE(EditorShown());
-    EXPECT_EQ(Editor()->GetText(), "1:2");
-    EXPECT_EQ(Editor()->GetBoundsRect(), grid->CellRect(1, 2));
-    // Left/Right move the caret inside the text; at its edge they move the grid.
-    PressKey(VK_LEFT);
-    EXPECT_EQ(grid->GetCol(), 1);
-    PressKey(VK_END);
-    PressKey(VK_RIGHT);
-    EXPECT_EQ(grid->GetCol(), 2);
+    EXPECT_EQ(Editor()->GetText(), "2:2");
+    EXPECT_EQ(Editor()->GetBoundsRect(), grid->CellRect(2, 2));
     // Scrolling the current cell out of view hides the editor; scrolling back shows it again.
     for (int i = 0; i < 3; ++i) SendMessage(grid->GetHandle(), WM_VSCROLL, SB_LINEDOWN, 0);
     EXPECT_FALSE(EditorShown());
@@ -194,11 +194,23 @@ TEST_F(ListEditorTest, PressOnTheButtonDragIntoTheListAndReleaseOnAnItemChoosesI
     MouseUp(pick, item.Left + 5, item.Top + 2);
     EXPECT_FALSE(List()->GetListVisible());
     EXPECT_EQ(grid->CellText(2, 1), "Gamma");
-    // A press on the button and a release outside the list closes it unchanged.
+    // Dragged into the list and released outside it: closed, unchanged.
+    AdvanceTime(1000);
     MouseDown(List(), b.Left + 3, b.Top + 3);
     ASSERT_TRUE(List()->GetListVisible());
+    item = pick->ItemRect(0);
+    inEditor = List()->ScreenToClient(pick->ClientToScreen(TPoint{item.Left + 5, item.Top + 2}));
+    MouseMove(List(), inEditor.X, inEditor.Y);
+    MouseUp(pick, pick->GetWidth() + 40, item.Top + 2);
+    EXPECT_FALSE(List()->GetListVisible());
+    EXPECT_EQ(grid->CellText(2, 1), "Gamma");
+    // Released on the button the list stays open; a second click on the button closes it.
+    AdvanceTime(1000);
+    MouseDown(List(), b.Left + 3, b.Top + 3);
     MouseUp(List(), b.Left + 3, b.Top + 3);
-    Click(List(), b.Left + 3, b.Top + 3);   // a click on the button while it is open closes it
+    EXPECT_TRUE(List()->GetListVisible());
+    AdvanceTime(1000);
+    Click(List(), b.Left + 3, b.Top + 3);
     EXPECT_FALSE(List()->GetListVisible());
     EXPECT_EQ(grid->CellText(2, 1), "Gamma");
 }
@@ -213,6 +225,7 @@ TEST_F(ListEditorTest, EllipsisButtonAndCtrlEnterClickTheButton) {
     Click(List(), b.Left + 3, b.Top + 3);
     EXPECT_EQ(buttonClicks, 1);
     // Pressed on the button but released elsewhere: no click.
+    AdvanceTime(1000);
     MouseDown(List(), b.Left + 3, b.Top + 3);
     MouseUp(List(), 2, 2);
     EXPECT_EQ(buttonClicks, 1);

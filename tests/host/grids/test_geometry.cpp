@@ -46,7 +46,7 @@ TEST_F(GridTest, MouseCoordFindsCellsSkipsHiddenColumnsAndAnswersMinusOneOutside
     } cases[] = {
         {0, 0, {0, 0}},        {50, 0, {0, 0}},          // the line after a cell belongs to the cell
         {51, 21, {1, 1}},      {2 * kPitchX, 5, {3, 0}}, // column 2 is hidden: its pixels are column 3's
-        {299, 199, {5, 9}},    {-1, 5, {-1, -1}},        {5, 200, {-1, -1}},
+        {250, 199, {5, 9}},   {280, 30, {-1, -1}},    {-1, 5, {-1, -1}},        {5, 200, {-1, -1}},
     };
     for (const Case& c : cases) {
         TGridCoord got = grid->MouseCoord(c.x, c.y);
@@ -117,6 +117,7 @@ TEST_F(GridTest, BadCountsSizesAndIndexesAreCorrectedOrRefusedWithoutChange) {
 TEST(GridScale, TenMillionRowsAndAThousandColumnsCostLikeASmallGrid) {
     orvtest::TestForm form(400, 300);
     auto* g = form.Add<TCoordGrid>(0, 0, 300, 200);
+    g->SetScrollBars(ssNone);
     Focus(g);
     g->SetColCount(1000);
     g->SetRowCount(10'000'000);

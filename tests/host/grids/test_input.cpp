@@ -107,6 +107,7 @@ TEST_F(GridTest, ColumnMovingByMouseMovesWidthAndFiresColumnMoved) {
     // A press that stays within the drag threshold moves nothing.
     Drag(grid, x2, y, x2 + 3, y);
     EXPECT_EQ(from, -1);
+    AdvanceTime(1000);   // the next press is no double click
     Drag(grid, x2, y, 4 * kPitchX + 15, y, 6);
     EXPECT_EQ(from, 2);
     EXPECT_EQ(to, 4);
@@ -115,11 +116,13 @@ TEST_F(GridTest, ColumnMovingByMouseMovesWidthAndFiresColumnMoved) {
     // A descendant can refuse the drag at its start.
     from = to = -1;
     grid->refuseDrag = true;
+    AdvanceTime(1000);
     Drag(grid, x2, y, 4 * kPitchX + 15, y, 6);
     EXPECT_EQ(from, -1);
     EXPECT_EQ(grid->FGridState, gsNormal);
     // Cancel mode in the middle of a move ends it without a move.
     grid->refuseDrag = false;
+    AdvanceTime(1000);
     MouseDown(grid, x2, y);
     MouseMove(grid, x2 + 40, y);
     SendMessage(grid->GetHandle(), WM_CANCELMODE, 0, 0);
