@@ -181,6 +181,44 @@ TEST(ColumnCheckBox, ValuesImagesAndImageDraw) {
     EXPECT_EQ(C->CheckBoxFalseText(), "");
 }
 
+TEST(ColumnCheckBox, ToggleWritesTheOtherValue) {
+    GridWorld W;
+    host::TMemDataSet* DS = orvtest::MakeFlatDataSet(W.Owner.get(), 0);
+    DS->AppendRecord({host::Variant(1), host::Variant("X"), host::Variant("")});
+    DS->First();
+    W.Attach(DS);
+    W.Columns()->SetState(csCustomized);
+    TOrvColumn* C = W.Grid->ColumnByName("NAME");
+    C->SetCheckBoxValues("Y;N");
+    C->ToggleCheckBoxValue(); // not a check box column yet: nothing
+    EXPECT_EQ(DS->FieldByName("NAME")->GetAsString(), "X");
+    C->SetCheckBox(true);
+    DS->Edit();
+    const char* Cycle[] = {"Y", "N", "Y"}; // a grayed value toggles to true
+    for (const char* Want : Cycle) {
+        C->ToggleCheckBoxValue();
+        EXPECT_EQ(DS->FieldByName("NAME")->GetAsString(), Want);
+    }
+    W.Grid->SetReadOnly(true); // the grid refuses the change
+    C->ToggleCheckBoxValue();
+    EXPECT_EQ(DS->FieldByName("NAME")->GetAsString(), "Y");
+}
+
+TEST(ColumnCheckBox, WithoutFieldItShowsAndTogglesTheRowSelection) {
+    GridWorld W;
+    W.Attach(orvtest::MakeFlatDataSet(W.Owner.get()));
+    W.Columns()->SetState(csCustomized);
+    TOrvColumn* Marker = W.Columns()->Add();
+    Marker->SetCheckBox(true);
+    ASSERT_EQ(Marker->GetField(), nullptr);
+    EXPECT_EQ(Marker->GetCheckBoxImageIndex(), 0);
+    Marker->ToggleCheckBoxValue();
+    EXPECT_TRUE(W.Grid->SelectedRows()->GetCurrentRowSelected());
+    EXPECT_EQ(Marker->GetCheckBoxImageIndex(), 1);
+    Marker->ToggleCheckBoxValue();
+    EXPECT_EQ(Marker->GetCheckBoxImageIndex(), 0);
+}
+
 TEST(ColumnCheckBox, SwitchingOnDropsAlwaysShowEditor) {
     GridWorld W;
     TOrvColumn* C = W.Columns()->Add();

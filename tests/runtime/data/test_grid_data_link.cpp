@@ -187,6 +187,31 @@ TEST(GridFieldAccess, SelectionAndValuesGoThroughTheColumns) {
     EXPECT_EQ(W.Grid->GetColField(0), nullptr);
 }
 
+TEST(GridDataLinkEvents, ModifiedFlagAndReset) {
+    GridWorld W;
+    host::TMemDataSet* DS = orvtest::MakeFlatDataSet(W.Owner.get());
+    W.Attach(DS);
+    TOrvGridDataLink* Link = W.Grid->DataLink();
+    EXPECT_FALSE(Link->IsModified());
+    Link->Modified();
+    EXPECT_TRUE(Link->IsModified());
+    DS->Refresh(); // a data set change drops the grid's pending edit
+    EXPECT_FALSE(Link->IsModified());
+
+    DS->Edit();
+    Link->Modified();
+    DS->FieldByName("NAME")->SetAsString("Changed");
+    DS->Post(); // the link is asked for its data before the post
+    EXPECT_FALSE(Link->IsModified());
+    EXPECT_FALSE(Link->InUpdate());
+    EXPECT_EQ(DS->FieldByName("NAME")->GetAsString(), "Changed");
+
+    DS->Edit();
+    ASSERT_EQ(DS->GetState(), host::dsEdit);
+    Link->Reset(); // nothing pending in the grid: the dataset's edit is cancelled
+    EXPECT_EQ(DS->GetState(), host::dsBrowse);
+}
+
 TEST(GridDataLinkMap, LookupsOutsideTheMap) {
     GridWorld W;
     TOrvGridDataLink* Link = W.Grid->DataLink();
