@@ -13,6 +13,8 @@
 // Strings are re-encoded as the writer encodes them (single-byte text, else UTF-8), and integers take the smallest
 // width, so what this host writes round-trips byte for byte. Streams of other writers may come back with other
 // string or integer widths but the same values.
+//
+// Sections: binary to text - text to binary (tokens, components, values) - entry points.
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
