@@ -83,8 +83,9 @@ public:
 
     TPosition GetPosition() const { return FPosition; }
     void SetPosition(TPosition Value);
-    TFormBorderStyle GetFormBorderStyle() const { return FFormBorderStyle; }
-    void SetFormBorderStyle(TFormBorderStyle Value);
+    // A form's BorderStyle is its frame kind (bsSizeable by default); Get/SetBorderStyle read and set the same.
+    TFormBorderStyle GetFormBorderStyle() const { return FBorderStyle; }
+    void SetFormBorderStyle(TFormBorderStyle Value) { SetBorderStyle(Value); }
     TBorderIcons GetBorderIcons() const { return FBorderIcons; }
     void SetBorderIcons(TBorderIcons Value) { FBorderIcons = Value; }
     bool GetKeyPreview() const { return FKeyPreview; }
@@ -140,7 +141,6 @@ protected:
     TWinControl* FActiveControl = nullptr;
     TWinControl* FFocusedControl = nullptr;
     TPosition FPosition = poDesigned;
-    TFormBorderStyle FFormBorderStyle = bsSizeable;
     TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
     bool FKeyPreview = false;
     TWindowState FWindowState = wsNormal;

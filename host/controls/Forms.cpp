@@ -16,6 +16,7 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
     FParentFont = false;
     FParentColor = false;
     FColor = clBtnFace;
+    FBorderStyle = bsSizeable;
     FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
     FCanvas = std::make_unique<TCanvas>();
     FWidth = 320;
@@ -380,8 +381,6 @@ void TCustomForm::SetPosition(TPosition Value) {
     FPlaced = false;
     if (FVisible) PlaceOnScreen();
 }
-
-void TCustomForm::SetFormBorderStyle(TFormBorderStyle Value) { FFormBorderStyle = Value; }
 
 void TCustomForm::Paint() {
     if (OnPaint) OnPaint(this);

@@ -725,6 +725,12 @@ void TWinControl::DefaultHandler(TMessage& M) {
     case WM_MOUSEWHEEL:
         if (FParent && FParent->FHandle) M.Result = detail::Send(FParent->FHandle, M.Msg, M.WParam, M.LParam);
         return;
+    case WM_KEYUP: case WM_SYSKEYDOWN:
+        // The menu key and Shift+F10 ask for the context menu at the keyboard position (-1, -1).
+        if ((M.Msg == WM_KEYUP && M.WParam == VK_APPS) ||
+            (M.Msg == WM_SYSKEYDOWN && M.WParam == VK_F10 && GetKeyState(VK_SHIFT) < 0))
+            Perform(WM_CONTEXTMENU, FHandle, MakeLParam(-1, -1));
+        return;
     default: TControl::DefaultHandler(M); return;
     }
 }
