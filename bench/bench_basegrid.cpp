@@ -1,6 +1,7 @@
 // Base grid frame costs on the headless backend: full repaint, one-row scroll and one-column scroll of a
-// 1280 x 800 grid, small (10 x 100) and huge (1,000 x 10,000,000), against a plain fill of the same surface.
-// Compare each figure with BM_BaselineFill of the same run.
+// 1280 x 800 grid, small (20 x 100: enough columns to fill the width, as the huge one does) and huge
+// (1,000 x 10,000,000), against a plain fill of the same surface. Compare each figure with BM_BaselineFill of the
+// same run; small and huge should cost the same.
 #include <benchmark/benchmark.h>
 
 #include "host/Forms.h"
@@ -50,7 +51,7 @@ void BM_FullRepaint(benchmark::State& state) {
         s.Paint();
     }
 }
-BENCHMARK(BM_FullRepaint)->Args({10, 100})->Args({1000, 10'000'000});
+BENCHMARK(BM_FullRepaint)->Args({20, 100})->Args({1000, 10'000'000});
 
 void BM_ScrollOneRow(benchmark::State& state) {
     Scene s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -61,7 +62,7 @@ void BM_ScrollOneRow(benchmark::State& state) {
         s.Paint();
     }
 }
-BENCHMARK(BM_ScrollOneRow)->Args({10, 100})->Args({1000, 10'000'000});
+BENCHMARK(BM_ScrollOneRow)->Args({20, 100})->Args({1000, 10'000'000});
 
 void BM_ScrollOneColumn(benchmark::State& state) {
     Scene s(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));

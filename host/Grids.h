@@ -84,9 +84,9 @@ class TGridAxis;
 HOST_DECLARE_EXCEPTION(EInvalidGridOperation, Exception)
 
 // Message texts of the base grid's errors.
-extern const char* const SGridIndexOutOfRange;   // "Grid index out of range"
-extern const char* const SFixedColTooBig;        // "Fixed column count must be less than column count"
-extern const char* const SFixedRowTooBig;        // "Fixed row count must be less than row count"
+extern const char* const SGridIndexOutOfRange; // "Grid index out of range"
+extern const char* const SFixedColTooBig;      // "Fixed column count must be less than column count"
+extern const char* const SFixedRowTooBig;      // "Fixed row count must be less than row count"
 
 enum TGridOption {
     goFixedVertLine,
@@ -137,16 +137,16 @@ struct TGridRect {
 
 // One axis of the drawing information: pixels are client coordinates along the axis.
 struct TGridAxisDrawInfo {
-    int EffectiveLineWidth = 0;   // line after a scrolling cell
-    int FixedLineWidth = 0;       // line after a fixed cell
-    int FixedBoundary = 0;        // end of the fixed cells (their lines included)
-    int GridBoundary = 0;         // end of the last cell shown, at most GridExtent
-    int GridExtent = 0;           // client size along the axis
-    int LastFullVisibleCell = 0;  // last scrolling cell shown whole (FirstGridCell - 1 when none)
-    int FullVisBoundary = 0;      // end of LastFullVisibleCell
+    int EffectiveLineWidth = 0;  // line after a scrolling cell
+    int FixedLineWidth = 0;      // line after a fixed cell
+    int FixedBoundary = 0;       // end of the fixed cells (their lines included)
+    int GridBoundary = 0;        // end of the last cell shown, at most GridExtent
+    int GridExtent = 0;          // client size along the axis
+    int LastFullVisibleCell = 0; // last scrolling cell shown whole (FirstGridCell - 1 when none)
+    int FullVisBoundary = 0;     // end of LastFullVisibleCell
     int FixedCellCount = 0;
-    int FirstGridCell = 0;        // LeftCol or TopRow
-    int GridCellCount = 0;        // ColCount or RowCount
+    int FirstGridCell = 0; // LeftCol or TopRow
+    int GridCellCount = 0; // ColCount or RowCount
 };
 
 struct TGridDrawInfo {
@@ -229,7 +229,7 @@ protected:
     bool FClickTime = false;
     bool FCanModifyAsked = false;
     bool FCanModify = false;
-    bool FLoading = false;   // UpdateContents is filling the text: no SetEditText for it
+    bool FLoading = false; // UpdateContents is filling the text: no SetEditText for it
     std::string FEditMask;
     std::string FLoadedText;
 
@@ -304,8 +304,8 @@ protected:
     bool FTracking = false;
     bool FPressed = false;
     bool FMouseInControl = false;
-    TWinControl* FActiveList = nullptr;   // owned as a component (the pick list) or by a descendant
-    TCustomListBox* FPickList = nullptr;  // owned as a component, made on first use
+    TWinControl* FActiveList = nullptr;  // owned as a component (the pick list) or by a descendant
+    TCustomListBox* FPickList = nullptr; // owned as a component, made on first use
 };
 #endif
 
@@ -470,7 +470,9 @@ protected:
     virtual void TimedScroll(TScrollDirections Direction);
     // Called when the editor's button was clicked (TInplaceEditList); the base does nothing.
     virtual void EditButtonClick() {}
-    virtual void GetPickListItems(int ACol, int ARow, TStrings* Items) { (void)ACol, (void)ARow, (void)Items; }
+    virtual void GetPickListItems(int ACol, int ARow, TStrings* Items) {
+        (void)ACol, (void)ARow, (void)Items;
+    }
 
     void KeyDown(WORD& Key, TShiftState Shift) override;
     void KeyPress(TChar& Key) override;
@@ -505,7 +507,9 @@ protected:
     void DrawMoveFeedback();
     // Effective options (Options plus the design-time boost while designing).
     TGridOptions EffectiveOptions() const;
-    bool DesignMode() const { return ComponentState().Contains(csDesigning); }
+    bool DesignMode() const {
+        return ComponentState().Contains(csDesigning);
+    }
 
     void WMHScroll(TMessage& Message) override;
     void WMVScroll(TMessage& Message) override;
@@ -525,23 +529,23 @@ protected:
 
     // --- State shared with descendants (see the state machine at the top) -----------------------------------
     TGridState FGridState = gsNormal;
-    int FSizingIndex = -1;       // column or row being sized
-    int FSizingPos = 0;          // client pixel of the sizing line
-    int FSizingOfs = 0;          // distance from the pointer to the line at the press
-    int FMoveIndex = -1;         // column or row being moved
-    int FMovePos = -1;           // where it would be dropped
-    bool FMoveStarted = false;   // the drag threshold was passed and BeginColumnDrag accepted
-    TPoint FMoveStartPt;         // press point of a pending move
+    int FSizingIndex = -1;     // column or row being sized
+    int FSizingPos = 0;        // client pixel of the sizing line
+    int FSizingOfs = 0;        // distance from the pointer to the line at the press
+    int FMoveIndex = -1;       // column or row being moved
+    int FMovePos = -1;         // where it would be dropped
+    bool FMoveStarted = false; // the drag threshold was passed and BeginColumnDrag accepted
+    TPoint FMoveStartPt;       // press point of a pending move
     TInplaceEdit* FInplaceEdit = nullptr;
-    int FInplaceCol = -1;        // cell the editor was last loaded for (-1: reload on the next UpdateEditor)
+    int FInplaceCol = -1; // cell the editor was last loaded for (-1: reload on the next UpdateEditor)
     int FInplaceRow = -1;
     bool FEditorMode = false;
     bool FCanEditModify = false;
     TGridCoord FAnchor;
     TGridCoord FCurrent;
     TGridCoord FTopLeft;
-    int FColOffset = 0;          // pixel offset of the horizontal scroll inside LeftCol (whole columns here: 0)
-    TPoint FLastMouse;           // last pointer position the grid saw (timed scrolling reads it)
+    int FColOffset = 0; // pixel offset of the horizontal scroll inside LeftCol (whole columns here: 0)
+    TPoint FLastMouse;  // last pointer position the grid saw (timed scrolling reads it)
     bool FTimerRunning = false;
 
 private:
@@ -549,8 +553,7 @@ private:
     void CheckColIndex(int Index) const;
     void CheckRowIndex(int Index) const;
     void UpdateLines();
-    void CalcAxis(const detail::TGridAxis& Axis, int FixedCount, int First, int Extent,
-                  TGridAxisDrawInfo& Info) const;
+    void CalcAxis(const detail::TGridAxis& Axis, int FixedCount, int First, int Extent, TGridAxisDrawInfo& Info) const;
     int AxisPixel(const detail::TGridAxis& Axis, int FixedCount, int First, int Index) const;
     int MaxFirst(const detail::TGridAxis& Axis, int FixedCount, int Extent) const;
     int NextVisible(const detail::TGridAxis& Axis, int From, int Step, int Lo) const;
@@ -561,7 +564,7 @@ private:
 
     std::unique_ptr<detail::TGridAxis> FCols;
     std::unique_ptr<detail::TGridAxis> FRows;
-    std::vector<bool> FTabStops;   // per column; resized with ColCount
+    std::vector<bool> FTabStops; // per column; resized with ColCount
     int FFixedCols = 0;
     int FFixedRows = 0;
     int FGridLineWidth = 1;
@@ -631,7 +634,10 @@ public:
     void SetRecordDrawnCells(bool Value) { FRecordDrawn = Value; }
     void ClearDrawnCells() { FDrawn.clear(); }
     // Fills each scrolling cell with a colour of its row (RowColour), so moved pixels can be told apart.
-    void SetRowColours(bool Value) { FRowColours = Value; Invalidate(); }
+    void SetRowColours(bool Value) {
+        FRowColours = Value;
+        Invalidate();
+    }
     static TColor RowColour(int ARow);
 
 protected:

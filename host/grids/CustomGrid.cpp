@@ -18,7 +18,9 @@ const char* const SFixedColTooBig = "Fixed column count must be less than column
 const char* const SFixedRowTooBig = "Fixed row count must be less than row count";
 
 namespace {
-[[noreturn]] void InvalidOp(const char* Message) { throw EInvalidGridOperation(Message); }
+[[noreturn]] void InvalidOp(const char* Message) {
+    throw EInvalidGridOperation(Message);
+}
 
 int ClampInt(int64_t v) {
     return static_cast<int>(std::clamp<int64_t>(v, -(int64_t(1) << 30), int64_t(1) << 30));
@@ -75,8 +77,12 @@ void TCustomGrid::UpdateLines() {
 
 // ---- Cell matrix -------------------------------------------------------------------------------------------------
 
-int TCustomGrid::GetColCount() const { return FCols->Count(); }
-int TCustomGrid::GetRowCount() const { return FRows->Count(); }
+int TCustomGrid::GetColCount() const {
+    return FCols->Count();
+}
+int TCustomGrid::GetRowCount() const {
+    return FRows->Count();
+}
 
 void TCustomGrid::SetColCount(int Value) {
     if (Value < 1) Value = 1;
@@ -189,8 +195,12 @@ void TCustomGrid::SetRowHeights(int Index, int Value) {
     RowHeightsChanged();
 }
 
-int TCustomGrid::GetDefaultColWidth() const { return FCols->DefaultSize(); }
-int TCustomGrid::GetDefaultRowHeight() const { return FRows->DefaultSize(); }
+int TCustomGrid::GetDefaultColWidth() const {
+    return FCols->DefaultSize();
+}
+int TCustomGrid::GetDefaultRowHeight() const {
+    return FRows->DefaultSize();
+}
 
 void TCustomGrid::SetDefaultColWidth(int Value) {
     if (Value < 0) return;
@@ -234,8 +244,12 @@ void TCustomGrid::SetFixedColor(TColor Value) {
     InvalidateGrid();
 }
 
-int64_t TCustomGrid::GetGridWidth() const { return FCols->Total(); }
-int64_t TCustomGrid::GetGridHeight() const { return FRows->Total(); }
+int64_t TCustomGrid::GetGridWidth() const {
+    return FCols->Total();
+}
+int64_t TCustomGrid::GetGridHeight() const {
+    return FRows->Total();
+}
 
 void TCustomGrid::SetOptions(TGridOptions Value) {
     if (Value.Contains(goRowSelect)) Value.Exclude(goAlwaysShowEditor);
@@ -295,7 +309,9 @@ TGridRect TCustomGrid::GetSelection() const {
 }
 
 void TCustomGrid::SetSelection(const TGridRect& Value) {
-    auto bad = [&](int c, int r) { return c < FFixedCols || c >= GetColCount() || r < FFixedRows || r >= GetRowCount(); };
+    auto bad = [&](int c, int r) {
+        return c < FFixedCols || c >= GetColCount() || r < FFixedRows || r >= GetRowCount();
+    };
     if (bad(Value.Left, Value.Top) || bad(Value.Right, Value.Bottom)) InvalidOp(SGridIndexOutOfRange);
     InvalidateRect(GetSelection());
     FAnchor = TGridCoord{Value.Left, Value.Top};
@@ -398,7 +414,8 @@ void TCustomGrid::ScrollDataInfo(int DX, int DY, const TGridDrawInfo& DrawInfo) 
 
 int TCustomGrid::NextVisible(const detail::TGridAxis& Axis, int From, int Step, int Lo) const {
     int i = From;
-    while (i >= Lo && i < Axis.Count() && Axis.Size(i) < 0) i += Step;
+    while (i >= Lo && i < Axis.Count() && Axis.Size(i) < 0)
+        i += Step;
     return i;
 }
 
@@ -429,7 +446,7 @@ TGridCoord TCustomGrid::CalcMaxTopLeft(const TGridCoord& Coord, const TGridDrawI
     auto calc = [](const detail::TGridAxis& a, int fixed, int index, const TGridAxisDrawInfo& ai) {
         if (index < fixed) return fixed;
         int64_t avail = ai.GridExtent - ai.FixedBoundary;
-        int64_t target = a.Offset(index + 1) - avail;   // first cell must start at or after this offset
+        int64_t target = a.Offset(index + 1) - avail; // first cell must start at or after this offset
         int lo = fixed, hi = index;
         while (lo < hi) {
             int mid = lo + (hi - lo) / 2;
@@ -440,7 +457,8 @@ TGridCoord TCustomGrid::CalcMaxTopLeft(const TGridCoord& Coord, const TGridDrawI
         }
         return lo;
     };
-    return TGridCoord{calc(*FCols, FFixedCols, Coord.X, DrawInfo.Horz), calc(*FRows, FFixedRows, Coord.Y, DrawInfo.Vert)};
+    return TGridCoord{calc(*FCols, FFixedCols, Coord.X, DrawInfo.Horz),
+                      calc(*FRows, FFixedRows, Coord.Y, DrawInfo.Vert)};
 }
 
 int TCustomGrid::MaxFirst(const detail::TGridAxis& Axis, int FixedCount, int Extent) const {
@@ -501,7 +519,9 @@ void TCustomGrid::MoveRow(int FromIndex, int ToIndex) {
 
 // ---- Geometry ------------------------------------------------------------------------------------------------------
 
-int TCustomGrid::LogicalX(int X) const { return UseRightToLeftAlignment() ? GetClientWidth() - 1 - X : X; }
+int TCustomGrid::LogicalX(int X) const {
+    return UseRightToLeftAlignment() ? GetClientWidth() - 1 - X : X;
+}
 
 // Client pixel where cell Index starts (fixed cells from 0, scrolling cells from the fixed boundary on); -1 for a
 // scrolling cell left of / above First.
@@ -528,7 +548,7 @@ void TCustomGrid::CalcAxis(const detail::TGridAxis& Axis, int FixedCount, int Fi
         Info.FullVisBoundary = Info.FixedBoundary;
         return;
     }
-    int j = Axis.IndexAt(First, avail);   // the cell that covers the first pixel past the client area
+    int j = Axis.IndexAt(First, avail); // the cell that covers the first pixel past the client area
     Info.LastFullVisibleCell = j - 1;
     Info.FullVisBoundary = ClampInt(Info.FixedBoundary + Axis.Span(First, j));
 }
@@ -547,14 +567,15 @@ void TCustomGrid::CalcFixedInfo(TGridDrawInfo& DrawInfo) const {
     }
 }
 
-TRect TCustomGrid::CellRect(int ACol, int ARow) const { return BoxRect(ACol, ARow, ACol, ARow); }
+TRect TCustomGrid::CellRect(int ACol, int ARow) const {
+    return BoxRect(ACol, ARow, ACol, ARow);
+}
 
 TRect TCustomGrid::BoxRect(int ALeft, int ATop, int ARight, int ABottom) const {
     if (ARight < ALeft) std::swap(ALeft, ARight);
     if (ABottom < ATop) std::swap(ATop, ABottom);
     // Start and end pixel of the shown part of [a, b] along one axis; false when nothing of it is shown.
-    auto span = [this](const detail::TGridAxis& ax, int fixed, int first, int extent, int a, int b, int& s,
-                       int& e) {
+    auto span = [this](const detail::TGridAxis& ax, int fixed, int first, int extent, int a, int b, int& s, int& e) {
         int count = ax.Count();
         if (count == 0) return false;
         a = std::max(a, 0);
@@ -699,12 +720,19 @@ void TCustomGrid::ModifyScrollBar(int ScrollBar, int ScrollCode, int Pos) {
     switch (ScrollCode) {
     case SB_LINEUP: {
         n = first - 1;
-        while (n > fixed && ax.Size(n) < 0) --n;
+        while (n > fixed && ax.Size(n) < 0)
+            --n;
         break;
     }
-    case SB_LINEDOWN: n = NextVisible(ax, first + 1, 1, fixed); break;
-    case SB_PAGEUP: n = first - page; break;
-    case SB_PAGEDOWN: n = first + page; break;
+    case SB_LINEDOWN:
+        n = NextVisible(ax, first + 1, 1, fixed);
+        break;
+    case SB_PAGEUP:
+        n = first - page;
+        break;
+    case SB_PAGEDOWN:
+        n = first + page;
+        break;
     case SB_THUMBTRACK:
         if (!FOptions.Contains(goThumbTracking)) return;
         [[fallthrough]];
@@ -717,9 +745,14 @@ void TCustomGrid::ModifyScrollBar(int ScrollBar, int ScrollCode, int Pos) {
             n = fixed + Pos;
         break;
     }
-    case SB_TOP: n = fixed; break;
-    case SB_BOTTOM: n = maxFirst; break;
-    default: return;
+    case SB_TOP:
+        n = fixed;
+        break;
+    case SB_BOTTOM:
+        n = maxFirst;
+        break;
+    default:
+        return;
     }
     n = std::clamp(n, fixed, std::max(fixed, maxFirst));
     if (horz)
@@ -741,7 +774,9 @@ void TCustomGrid::InvalidateRect(const TGridRect& ARect) {
     ::host::InvalidateRect(GetHandle(), &r, false);
 }
 
-void TCustomGrid::InvalidateCell(int ACol, int ARow) { InvalidateRect(TGridRect{ACol, ARow, ACol, ARow}); }
+void TCustomGrid::InvalidateCell(int ACol, int ARow) {
+    InvalidateRect(TGridRect{ACol, ARow, ACol, ARow});
+}
 
 void TCustomGrid::InvalidateCol(int ACol) {
     if (!HandleAllocated()) return;
@@ -753,7 +788,9 @@ void TCustomGrid::InvalidateRow(int ARow) {
     InvalidateRect(TGridRect{0, ARow, GetColCount() - 1, ARow});
 }
 
-void TCustomGrid::InvalidateGrid() { Invalidate(); }
+void TCustomGrid::InvalidateGrid() {
+    Invalidate();
+}
 
 // ---- Editor frame ------------------------------------------------------------------------------------------------
 
@@ -831,7 +868,9 @@ void TCustomGrid::UpdateEditor() {
 // ---- Defaults of the hooks ----------------------------------------------------------------------------------------
 
 void TCustomGrid::DrawCell(int, int, const TRect&, TGridDrawState) {}
-bool TCustomGrid::SelectCell(int, int) { return true; }
+bool TCustomGrid::SelectCell(int, int) {
+    return true;
+}
 
 bool TCustomGrid::CanEditShow() {
     TGridOptions o = FOptions;
@@ -839,14 +878,28 @@ bool TCustomGrid::CanEditShow() {
            (o.Contains(goAlwaysShowEditor) || IsActiveControl());
 }
 
-bool TCustomGrid::CanEditAcceptKey(TChar) { return true; }
-bool TCustomGrid::CanEditModify() { return true; }
-bool TCustomGrid::CanGridAcceptKey(WORD, TShiftState) { return true; }
-std::string TCustomGrid::GetEditText(int, int) { return {}; }
+bool TCustomGrid::CanEditAcceptKey(TChar) {
+    return true;
+}
+bool TCustomGrid::CanEditModify() {
+    return true;
+}
+bool TCustomGrid::CanGridAcceptKey(WORD, TShiftState) {
+    return true;
+}
+std::string TCustomGrid::GetEditText(int, int) {
+    return {};
+}
 void TCustomGrid::SetEditText(int, int, const std::string&) {}
-std::string TCustomGrid::GetEditMask(int, int) { return {}; }
-int TCustomGrid::GetEditLimit() { return 0; }
-TEditStyle TCustomGrid::GetEditStyle(int, int) { return esSimple; }
+std::string TCustomGrid::GetEditMask(int, int) {
+    return {};
+}
+int TCustomGrid::GetEditLimit() {
+    return 0;
+}
+TEditStyle TCustomGrid::GetEditStyle(int, int) {
+    return esSimple;
+}
 
 TInplaceEdit* TCustomGrid::CreateEditor() {
 #ifndef ORV_HOST_V5
@@ -873,12 +926,24 @@ void TCustomGrid::RowHeightsChanged() {
     if (FEditorMode && FInplaceEdit != nullptr) UpdateEditor();
 }
 
-bool TCustomGrid::BeginColumnDrag(int&, int&, const TPoint&) { return true; }
-bool TCustomGrid::CheckColumnDrag(int&, int&, const TPoint&) { return true; }
-bool TCustomGrid::EndColumnDrag(int&, int&, const TPoint&) { return true; }
-bool TCustomGrid::BeginRowDrag(int&, int&, const TPoint&) { return true; }
-bool TCustomGrid::CheckRowDrag(int&, int&, const TPoint&) { return true; }
-bool TCustomGrid::EndRowDrag(int&, int&, const TPoint&) { return true; }
+bool TCustomGrid::BeginColumnDrag(int&, int&, const TPoint&) {
+    return true;
+}
+bool TCustomGrid::CheckColumnDrag(int&, int&, const TPoint&) {
+    return true;
+}
+bool TCustomGrid::EndColumnDrag(int&, int&, const TPoint&) {
+    return true;
+}
+bool TCustomGrid::BeginRowDrag(int&, int&, const TPoint&) {
+    return true;
+}
+bool TCustomGrid::CheckRowDrag(int&, int&, const TPoint&) {
+    return true;
+}
+bool TCustomGrid::EndRowDrag(int&, int&, const TPoint&) {
+    return true;
+}
 
 void TCustomGrid::TimedScroll(TScrollDirections Direction) {
     int left = FTopLeft.X, top = FTopLeft.Y;

@@ -80,7 +80,7 @@ int TGridAxis::IndexAt(int First, int64_t Pos) const {
     if (Pos < 0 || First >= FCount) return FCount;
     int64_t target = Offset(First) + Pos;
     if (Offset(FCount) <= target) return FCount;
-    int lo = First, hi = FCount - 1;   // smallest i with Offset(i + 1) > target
+    int lo = First, hi = FCount - 1; // smallest i with Offset(i + 1) > target
     while (lo < hi) {
         int mid = lo + (hi - lo) / 2;
         if (Offset(mid + 1) > target)

@@ -53,8 +53,8 @@ private:
     int FScrollLine = 0;
     std::map<int, int> FSizes;
     mutable bool FDirty = false;
-    mutable std::vector<int> FKeys;         // overridden indexes, ascending
-    mutable std::vector<int64_t> FDeltas;   // FDeltas[j] = sum of (extent - default extent) of FKeys[0..j)
+    mutable std::vector<int> FKeys;       // overridden indexes, ascending
+    mutable std::vector<int64_t> FDeltas; // FDeltas[j] = sum of (extent - default extent) of FKeys[0..j)
 };
 
 } // namespace host::detail

@@ -12,7 +12,7 @@ namespace host {
 namespace {
 constexpr uintptr_t kScrollTimer = 1;
 constexpr UINT kScrollTimerMs = 60;
-constexpr int kSizingZone = 3;   // pixels either side of a line that start sizing
+constexpr int kSizingZone = 3; // pixels either side of a line that start sizing
 } // namespace
 
 // ---- Keyboard ------------------------------------------------------------------------------------------------------
@@ -39,14 +39,19 @@ void TCustomGrid::KeyDown(WORD& Key, TShiftState Shift) {
     bool rowSelect = FOptions.Contains(goRowSelect);
     auto stepCol = [&](int from, int step) {
         int c = from;
-        while (c >= FFixedCols && c < colCount && FCols->Size(c) < 0) c += step;
+        while (c >= FFixedCols && c < colCount && FCols->Size(c) < 0)
+            c += step;
         return (c < FFixedCols || c >= colCount) ? cur.X : c;
     };
     bool handled = true;
     if (Shift.Contains(ssCtrl)) {
         switch (Key) {
-        case VK_UP: tl.Y = std::max(FFixedRows, tl.Y - 1); break;
-        case VK_DOWN: tl.Y = tl.Y + 1; break;
+        case VK_UP:
+            tl.Y = std::max(FFixedRows, tl.Y - 1);
+            break;
+        case VK_DOWN:
+            tl.Y = tl.Y + 1;
+            break;
         case VK_LEFT:
             if (rowSelect)
                 tl.X = std::max(FFixedCols, tl.X - 1);
@@ -59,8 +64,12 @@ void TCustomGrid::KeyDown(WORD& Key, TShiftState Shift) {
             else
                 cur.X = stepCol(std::max(FTopLeft.X, di.Horz.LastFullVisibleCell), -1);
             break;
-        case VK_PRIOR: cur.Y = FTopLeft.Y; break;
-        case VK_NEXT: cur.Y = std::max(FTopLeft.Y, di.Vert.LastFullVisibleCell); break;
+        case VK_PRIOR:
+            cur.Y = FTopLeft.Y;
+            break;
+        case VK_NEXT:
+            cur.Y = std::max(FTopLeft.Y, di.Vert.LastFullVisibleCell);
+            break;
         case VK_HOME:
             cur.X = stepCol(FFixedCols, 1);
             cur.Y = FFixedRows;
@@ -69,12 +78,18 @@ void TCustomGrid::KeyDown(WORD& Key, TShiftState Shift) {
             cur.X = stepCol(colCount - 1, -1);
             cur.Y = rowCount - 1;
             break;
-        default: handled = false; break;
+        default:
+            handled = false;
+            break;
         }
     } else {
         switch (Key) {
-        case VK_UP: cur.Y = cur.Y - 1; break;
-        case VK_DOWN: cur.Y = cur.Y + 1; break;
+        case VK_UP:
+            cur.Y = cur.Y - 1;
+            break;
+        case VK_DOWN:
+            cur.Y = cur.Y + 1;
+            break;
         case VK_LEFT:
             if (rowSelect)
                 tl.X = std::max(FFixedCols, tl.X - 1);
@@ -133,7 +148,9 @@ void TCustomGrid::KeyDown(WORD& Key, TShiftState Shift) {
                 }
             }
             break;
-        case VK_F2: SetEditorMode(true); break;
+        case VK_F2:
+            SetEditorMode(true);
+            break;
         case VK_ESCAPE:
             if (FEditorMode && !FOptions.Contains(goAlwaysShowEditor) && FInplaceEdit != nullptr) {
                 FInplaceEdit->Undo();
@@ -142,7 +159,9 @@ void TCustomGrid::KeyDown(WORD& Key, TShiftState Shift) {
                 handled = false;
             }
             break;
-        default: handled = false; break;
+        default:
+            handled = false;
+            break;
         }
     }
     if (!handled) return;
@@ -171,7 +190,9 @@ void TCustomGrid::KeyPress(TChar& Key) {
     }
 }
 
-void TCustomGrid::KeyUp(WORD& Key, TShiftState Shift) { TCustomControl::KeyUp(Key, Shift); }
+void TCustomGrid::KeyUp(WORD& Key, TShiftState Shift) {
+    TCustomControl::KeyUp(Key, Shift);
+}
 
 void TCustomGrid::WMChar(TMessage& Message) {
     TChar ch = static_cast<TChar>(Message.WParam);
@@ -226,7 +247,8 @@ void TCustomGrid::CalcSizingState(int X, int Y, TGridState& State, int& Index, i
         };
         int lo = cellAt(std::max(0, p - kSizingZone - 1));
         int hi = cellAt(p + kSizingZone + 1);
-        for (int i = std::max(0, lo - 1); i <= hi && i - lo < 64; ++i) consider(i);
+        for (int i = std::max(0, lo - 1); i <= hi && i - lo < 64; ++i)
+            consider(i);
         if (best < 0 || bestDist > kSizingZone) return false;
         index = best;
         border = bestBorder;
@@ -366,7 +388,8 @@ void TCustomGrid::MouseMove(TShiftState Shift, int X, int Y) {
             if (p < ai.FixedBoundary)
                 dest = ai.FirstGridCell;
             else
-                dest = std::max(fixed, std::min(ai.GridCellCount - 1, std::max(ai.LastFullVisibleCell, ai.FirstGridCell)));
+                dest =
+                    std::max(fixed, std::min(ai.GridCellCount - 1, std::max(ai.LastFullVisibleCell, ai.FirstGridCell)));
         }
         int origin = FMoveIndex;
         if (dest != FMovePos) {
@@ -390,7 +413,8 @@ void TCustomGrid::MouseMove(TShiftState Shift, int X, int Y) {
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
     TCustomControl::MouseMove(Shift, X, Y);
 }
@@ -441,7 +465,9 @@ void TCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
         }
         break;
     }
-    default: FGridState = gsNormal; break;
+    default:
+        FGridState = gsNormal;
+        break;
     }
     TCustomControl::MouseUp(Button, Shift, X, Y);
 }
@@ -524,7 +550,9 @@ void TCustomGrid::WMVScroll(TMessage& Message) {
 
 // ---- Window messages -----------------------------------------------------------------------------------------------
 
-void TCustomGrid::WndProc(TMessage& Message) { TCustomControl::WndProc(Message); }
+void TCustomGrid::WndProc(TMessage& Message) {
+    TCustomControl::WndProc(Message);
+}
 
 void TCustomGrid::WMSize(TMessage& Message) {
     TCustomControl::WMSize(Message);
@@ -536,8 +564,8 @@ void TCustomGrid::WMSize(TMessage& Message) {
 void TCustomGrid::WMSetFocus(TMessage& Message) {
     TCustomControl::WMSetFocus(Message);
     TWMSetFocus m(Message);
-    bool fromEditor = FInplaceEdit != nullptr && FInplaceEdit->HandleAllocated() &&
-                      m.FocusedWnd() == FInplaceEdit->GetHandle();
+    bool fromEditor =
+        FInplaceEdit != nullptr && FInplaceEdit->HandleAllocated() && m.FocusedWnd() == FInplaceEdit->GetHandle();
     if (!fromEditor) {
         InvalidateRect(GetSelection());
         UpdateEditor();
@@ -547,8 +575,8 @@ void TCustomGrid::WMSetFocus(TMessage& Message) {
 void TCustomGrid::WMKillFocus(TMessage& Message) {
     TCustomControl::WMKillFocus(Message);
     TWMKillFocus m(Message);
-    bool toEditor = FInplaceEdit != nullptr && FInplaceEdit->HandleAllocated() &&
-                    m.FocusedWnd() == FInplaceEdit->GetHandle();
+    bool toEditor =
+        FInplaceEdit != nullptr && FInplaceEdit->HandleAllocated() && m.FocusedWnd() == FInplaceEdit->GetHandle();
     if (!toEditor) InvalidateRect(GetSelection());
 }
 

@@ -59,7 +59,8 @@ struct TInplaceEdit::MaskInfo {
             Slot s;
             s.caseMode = caseMode;
             switch (c) {
-            case '!': continue;
+            case '!':
+                continue;
             case '>':
                 caseMode = (i + 1 < end && chars[i + 1] == '<') ? (++i, NoCase) : Upper;
                 continue;
@@ -69,16 +70,36 @@ struct TInplaceEdit::MaskInfo {
             case '\\':
                 if (i + 1 < end) s.literal = chars[++i];
                 break;
-            case 'L': s.kind = Letter, s.required = true; break;
-            case 'l': s.kind = Letter; break;
-            case 'A': s.kind = AlphaNum, s.required = true; break;
-            case 'a': s.kind = AlphaNum; break;
-            case 'C': s.kind = AnyChar, s.required = true; break;
-            case 'c': s.kind = AnyChar; break;
-            case '0': s.kind = Digit, s.required = true; break;
-            case '9': s.kind = Digit; break;
-            case '#': s.kind = DigitSign; break;
-            default: s.literal = c; break;
+            case 'L':
+                s.kind = Letter, s.required = true;
+                break;
+            case 'l':
+                s.kind = Letter;
+                break;
+            case 'A':
+                s.kind = AlphaNum, s.required = true;
+                break;
+            case 'a':
+                s.kind = AlphaNum;
+                break;
+            case 'C':
+                s.kind = AnyChar, s.required = true;
+                break;
+            case 'c':
+                s.kind = AnyChar;
+                break;
+            case '0':
+                s.kind = Digit, s.required = true;
+                break;
+            case '9':
+                s.kind = Digit;
+                break;
+            case '#':
+                s.kind = DigitSign;
+                break;
+            default:
+                s.literal = c;
+                break;
             }
             m.slots.push_back(s);
         }
@@ -94,12 +115,23 @@ struct TInplaceEdit::MaskInfo {
         bool digit = c < 128 && std::isdigit(static_cast<int>(c));
         bool ok = false;
         switch (s.kind) {
-        case Letter: ok = letter; break;
-        case AlphaNum: ok = letter || digit; break;
-        case AnyChar: ok = c >= 32; break;
-        case Digit: ok = digit; break;
-        case DigitSign: ok = digit || c == '+' || c == '-'; break;
-        default: break;
+        case Letter:
+            ok = letter;
+            break;
+        case AlphaNum:
+            ok = letter || digit;
+            break;
+        case AnyChar:
+            ok = c >= 32;
+            break;
+        case Digit:
+            ok = digit;
+            break;
+        case DigitSign:
+            ok = digit || c == '+' || c == '-';
+            break;
+        default:
+            break;
         }
         if (!ok) return 0;
         if (c < 128 && s.caseMode == Upper) c = static_cast<TChar>(std::toupper(static_cast<int>(c)));
@@ -169,7 +201,8 @@ void TInplaceEdit::UpdateContents() {
         if (FMask) {
             std::vector<TChar> shown = FMask->Format(text);
             std::string s;
-            for (TChar c : shown) s += CharToUtf8(c);
+            for (TChar c : shown)
+                s += CharToUtf8(c);
             text = s;
         }
         SetText(text);
@@ -216,9 +249,13 @@ void TInplaceEdit::Deselect() {
     SetSelLength(0);
 }
 
-void TInplaceEdit::SelectAll() { TCustomEdit::SelectAll(); }
+void TInplaceEdit::SelectAll() {
+    TCustomEdit::SelectAll();
+}
 
-void TInplaceEdit::Invalidate() { TCustomEdit::Invalidate(); }
+void TInplaceEdit::Invalidate() {
+    TCustomEdit::Invalidate();
+}
 
 bool TInplaceEdit::EditCanModify() {
     if (GetReadOnly()) return false;
@@ -259,7 +296,8 @@ std::string TInplaceEdit::GetMaskedValue() const {
 
 void TInplaceEdit::SetMaskedText(const std::vector<TChar>& Chars, int Caret) {
     std::string s;
-    for (TChar c : Chars) s += CharToUtf8(c);
+    for (TChar c : Chars)
+        s += CharToUtf8(c);
     SetText(s);
     SetSelStart(Caret);
     SetSelLength(0);
@@ -280,14 +318,15 @@ bool TInplaceEdit::MaskKeyPress(TChar Key) {
         }
         ++p;
     }
-    if (p >= n) return true;   // no room: the character is dropped
+    if (p >= n) return true; // no room: the character is dropped
     TChar c = FMask->Accept(p, Key);
     if (c == 0) return true;
     for (int i = start; i < start + len && i < n; ++i)
         if (FMask->IsInput(i)) t[i] = FMask->blank;
     t[p] = c;
     int caret = p + 1;
-    while (caret < n && !FMask->IsInput(caret)) ++caret;
+    while (caret < n && !FMask->IsInput(caret))
+        ++caret;
     SetMaskedText(t, caret);
     return true;
 }
@@ -305,7 +344,8 @@ bool TInplaceEdit::MaskDelete(bool Backward) {
         return true;
     }
     int p = Backward ? start - 1 : start;
-    while (p >= 0 && p < n && !FMask->IsInput(p)) p += Backward ? -1 : 1;
+    while (p >= 0 && p < n && !FMask->IsInput(p))
+        p += Backward ? -1 : 1;
     if (p < 0 || p >= n) return true;
     t[p] = FMask->blank;
     SetMaskedText(t, Backward ? p : start);
@@ -320,10 +360,13 @@ bool TInplaceEdit::ParentHandlesKey(WORD Key, TShiftState Shift) const {
     bool rightSide = e == len && (s == 0 || s == len);
     switch (Key) {
     case VK_LEFT:
-    case VK_HOME: return leftSide;
+    case VK_HOME:
+        return leftSide;
     case VK_RIGHT:
-    case VK_END: return rightSide;
-    default: return false;
+    case VK_END:
+        return rightSide;
+    default:
+        return false;
     }
 }
 
@@ -338,7 +381,9 @@ void TInplaceEdit::KeyDown(WORD& Key, TShiftState Shift) {
     case VK_DOWN:
     case VK_PRIOR:
     case VK_NEXT:
-    case VK_ESCAPE: SendToParent(Key, Shift); break;
+    case VK_ESCAPE:
+        SendToParent(Key, Shift);
+        break;
     case VK_INSERT:
         if (Shift.Empty())
             SendToParent(Key, Shift);
@@ -349,7 +394,8 @@ void TInplaceEdit::KeyDown(WORD& Key, TShiftState Shift) {
     case VK_RIGHT:
     case VK_HOME:
     case VK_END:
-        if (Shift.Contains(ssCtrl) || (!Shift.Contains(ssShift) && ParentHandlesKey(Key, Shift))) SendToParent(Key, Shift);
+        if (Shift.Contains(ssCtrl) || (!Shift.Contains(ssShift) && ParentHandlesKey(Key, Shift)))
+            SendToParent(Key, Shift);
         break;
     case VK_DELETE:
         if (Shift.Contains(ssCtrl))
@@ -359,7 +405,7 @@ void TInplaceEdit::KeyDown(WORD& Key, TShiftState Shift) {
         else if (FMask && MaskDelete(false))
             Key = 0;
         break;
-    case VK_BACK:   // the character #8 that follows does the deleting
+    case VK_BACK: // the character #8 that follows does the deleting
         if (!EditCanModify()) Key = 0;
         break;
     case VK_TAB:
@@ -375,7 +421,8 @@ void TInplaceEdit::KeyDown(WORD& Key, TShiftState Shift) {
     case 'X':
         if (Shift == TShiftState{ssCtrl} && !EditCanModify()) Key = 0;
         break;
-    default: break;
+    default:
+        break;
     }
     if (Key != 0) TCustomEdit::KeyDown(Key, Shift);
 }
@@ -384,9 +431,12 @@ void TInplaceEdit::KeyPress(TChar& Key) {
     if (FGrid != nullptr) FGrid->KeyPress(Key);
     if (Key >= 32 && FGrid != nullptr && !FGrid->CanEditAcceptKey(Key)) Key = 0;
     switch (Key) {
-    case 0: return;
+    case 0:
+        return;
     case 9:
-    case 27: Key = 0; return;
+    case 27:
+        Key = 0;
+        return;
     case 13:
         if (GetSelLength() == GetLength() && GetLength() > 0)
             Deselect();
@@ -394,7 +444,7 @@ void TInplaceEdit::KeyPress(TChar& Key) {
             SelectAll();
         Key = 0;
         return;
-    case 26:   // Ctrl+Z
+    case 26: // Ctrl+Z
         Undo();
         Key = 0;
         return;
@@ -441,7 +491,9 @@ void TInplaceEdit::WMGetDlgCode(TMessage& Message) {
 
 void TInplaceEdit::WndProc(TMessage& Message) {
     switch (Message.Msg) {
-    case WM_UNDO: Undo(); return;
+    case WM_UNDO:
+        Undo();
+        return;
     case WM_CUT:
     case WM_CLEAR:
         if (!EditCanModify()) return;
@@ -454,11 +506,13 @@ void TInplaceEdit::WndProc(TMessage& Message) {
     case WM_PASTE:
         if (!EditCanModify()) return;
         if (FMask) {
-            for (TChar c : Utf8ToChars(GetClipboardText())) MaskKeyPress(c);
+            for (TChar c : Utf8ToChars(GetClipboardText()))
+                MaskKeyPress(c);
             return;
         }
         break;
-    default: break;
+    default:
+        break;
     }
     TCustomEdit::WndProc(Message);
 }

@@ -84,7 +84,9 @@ TRect TInplaceEditList::TextRect() const {
     return r;
 }
 
-bool TInplaceEditList::OverButton(const TPoint& P) const { return PtInRect(ButtonRect(), P); }
+bool TInplaceEditList::OverButton(const TPoint& P) const {
+    return PtInRect(ButtonRect(), P);
+}
 
 void TInplaceEditList::UpdateContents() {
     if (FListVisible) CloseUp(false);
@@ -96,7 +98,9 @@ void TInplaceEditList::UpdateContents() {
     Invalidate();
 }
 
-void TInplaceEditList::BoundsChanged() { TInplaceEdit::BoundsChanged(); }
+void TInplaceEditList::BoundsChanged() {
+    TInplaceEdit::BoundsChanged();
+}
 
 void TInplaceEditList::DoGetPickListItems() {
     TCustomListBox* list = GetPickList();
@@ -125,7 +129,8 @@ void TInplaceEditList::DropDown() {
         TCanvas measure;
         measure.SetFont(FPickList->GetFont());
         int widest = 0;
-        for (int i = 0; i < count; ++i) widest = std::max(widest, measure.TextWidth(FPickList->GetItems()->Get(i)));
+        for (int i = 0; i < count; ++i)
+            widest = std::max(widest, measure.TextWidth(FPickList->GetItems()->Get(i)));
         width = std::max(width, widest + 5 + 2);
         std::string text = GetText();
         FPickList->SetItemIndex(text.empty() ? -1 : FPickList->GetItems()->IndexOf(text));
@@ -197,7 +202,8 @@ void TInplaceEditList::DoDropDownKeys(WORD& Key, TShiftState Shift) {
             Key = 0;
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -240,7 +246,9 @@ void TInplaceEditList::WndProc(TMessage& Message) {
         TInplaceEdit::WndProc(Message);
         CloseUp(false);
         return;
-    case WM_CANCELMODE: StopTracking(); break;
+    case WM_CANCELMODE:
+        StopTracking();
+        break;
     case CM_CANCELMODE:
         if (reinterpret_cast<TControl*>(Message.LParam) != this &&
             reinterpret_cast<TControl*>(Message.LParam) != FActiveList)
@@ -258,15 +266,18 @@ void TInplaceEditList::WndProc(TMessage& Message) {
     }
     case WM_LBUTTONDBLCLK: {
         TWMMouse m(Message);
-        if (FEditStyle != esSimple && OverButton(m.Pos())) return;   // a double click on the button does nothing
+        if (FEditStyle != esSimple && OverButton(m.Pos())) return; // a double click on the button does nothing
         break;
     }
-    default: break;
+    default:
+        break;
     }
     TInplaceEdit::WndProc(Message);
 }
 
-void TInplaceEditList::DblClick() { TInplaceEdit::DblClick(); }
+void TInplaceEditList::DblClick() {
+    TInplaceEdit::DblClick();
+}
 
 void TInplaceEditList::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (Button == mbLeft && FEditStyle != esSimple && OverButton(TPoint{X, Y})) {
@@ -343,7 +354,8 @@ void TInplaceEditList::PaintButton(TCanvas* Canvas) {
         int y = r.Top + (r.Bottom - r.Top) / 2 - 1 + (FPressed ? 1 : 0);
         Canvas->GetBrush()->SetStyle(bsSolid);
         Canvas->GetBrush()->SetColor(clBlack);
-        for (int i = -1; i <= 1; ++i) Canvas->FillRect(TRect{x + i * 2 * d, y, x + i * 2 * d + d, y + d});
+        for (int i = -1; i <= 1; ++i)
+            Canvas->FillRect(TRect{x + i * 2 * d, y, x + i * 2 * d + d, y + d});
     } else {
         unsigned state = DFCS_SCROLLCOMBOBOX;
         if (FActiveList == nullptr) state |= DFCS_INACTIVE;

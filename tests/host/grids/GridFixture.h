@@ -51,13 +51,13 @@ protected:
     void SetUp() override {
         form = std::make_unique<orvtest::TestForm>(400, 300);
         grid = form->Add<TProbeGrid>(0, 0, 300, 200);
-        grid->SetScrollBars(host::ssNone);   // the whole 300 x 200 is client area
+        grid->SetScrollBars(host::ssNone); // the whole 300 x 200 is client area
         grid->SetColCount(6);
         grid->SetRowCount(20);
         grid->SetDefaultColWidth(50);
         grid->SetDefaultRowHeight(20);
         orvtest::Focus(grid);
-        orvtest::AdvanceTime(1000);   // no press of an earlier test counts towards a double click
+        orvtest::AdvanceTime(1000); // no press of an earlier test counts towards a double click
         orvtest::ProcessMessages();
     }
     void TearDown() override { form.reset(); }

@@ -10,7 +10,8 @@ namespace {
 // Brute-force offset to check the prefix sums against.
 int64_t SlowOffset(const TGridAxis& a, int index) {
     int64_t s = 0;
-    for (int i = 0; i < index; ++i) s += a.Extent(i);
+    for (int i = 0; i < index; ++i)
+        s += a.Extent(i);
     return s;
 }
 
@@ -27,13 +28,15 @@ TGridAxis MakeAxis() {
 TEST(GridAxis, OffsetsMatchSumOfExtentsWithOverridesAndHiddenCells) {
     TGridAxis a = MakeAxis();
     a.SetSize(1, 50);
-    a.SetSize(3, -1);   // hidden: no space, no line
-    a.SetSize(7, 0);    // zero width still carries its line
+    a.SetSize(3, -1); // hidden: no space, no line
+    a.SetSize(7, 0);  // zero width still carries its line
     EXPECT_EQ(a.Extent(3), 0);
     EXPECT_EQ(a.Extent(7), 1);
-    for (int i = 0; i <= a.Count(); ++i) EXPECT_EQ(a.Offset(i), SlowOffset(a, i)) << i;
-    a.SetLines(2, 0, 1);   // a change of lines re-derives the sums
-    for (int i = 0; i <= a.Count(); ++i) EXPECT_EQ(a.Offset(i), SlowOffset(a, i)) << i;
+    for (int i = 0; i <= a.Count(); ++i)
+        EXPECT_EQ(a.Offset(i), SlowOffset(a, i)) << i;
+    a.SetLines(2, 0, 1); // a change of lines re-derives the sums
+    for (int i = 0; i <= a.Count(); ++i)
+        EXPECT_EQ(a.Offset(i), SlowOffset(a, i)) << i;
 }
 
 TEST(GridAxis, IndexAtFindsTheCellUnderAPixelAndSkipsHiddenCells) {
@@ -44,11 +47,12 @@ TEST(GridAxis, IndexAtFindsTheCellUnderAPixelAndSkipsHiddenCells) {
         int64_t pos;
         int expected;
     } cases[] = {
-        {0, 0, 0},  {0, 20, 0},  {0, 21, 1},  {0, 41, 1},   // the line after a cell belongs to that cell
-        {0, 42, 3}, {2, 0, 3},   {3, 20, 3},  {3, 21, 4},   // hidden cell 2 is never found
+        {0, 0, 0},       {0, 20, 0},  {0, 21, 1},  {0, 41, 1}, // the line after a cell belongs to that cell
+        {0, 42, 3},      {2, 0, 3},   {3, 20, 3},  {3, 21, 4}, // hidden cell 2 is never found
         {0, 10'000, 10}, {0, -1, 10}, {10, 0, 10},
     };
-    for (auto c : cases) EXPECT_EQ(a.IndexAt(c.first, c.pos), c.expected) << c.first << "," << c.pos;
+    for (auto c : cases)
+        EXPECT_EQ(a.IndexAt(c.first, c.pos), c.expected) << c.first << "," << c.pos;
 }
 
 TEST(GridAxis, TenMillionDefaultCellsCostNoStorage) {
@@ -59,7 +63,7 @@ TEST(GridAxis, TenMillionDefaultCellsCostNoStorage) {
     a.SetSize(0, 30);
     EXPECT_EQ(a.Total(), int64_t(31) + int64_t(9'999'999) * 18);
     EXPECT_EQ(a.IndexAt(5'000'000, 18 * 3 + 5), 5'000'003);
-    a.SetCount(5);   // shrinking keeps overrides below the new count only
+    a.SetCount(5); // shrinking keeps overrides below the new count only
     a.SetCount(10);
     EXPECT_EQ(a.Size(0), 30);
     a.SetSize(9, 5);
@@ -73,14 +77,14 @@ TEST(GridAxis, MoveCarriesTheSizeAlongAndShiftsTheOthers) {
     a.SetSize(1, 11);
     a.SetSize(2, 22);
     a.SetSize(5, 55);
-    a.Move(1, 5);   // 1 -> 5: cells 2..5 shift left
+    a.Move(1, 5); // 1 -> 5: cells 2..5 shift left
     EXPECT_EQ(a.Size(1), 22);
     EXPECT_EQ(a.Size(4), 55);
     EXPECT_EQ(a.Size(5), 11);
-    a.Move(5, 1);   // and back
+    a.Move(5, 1); // and back
     EXPECT_EQ(a.Size(1), 11);
     EXPECT_EQ(a.Size(2), 22);
     EXPECT_EQ(a.Size(5), 55);
-    a.Move(0, 42);   // out of range: nothing
+    a.Move(0, 42); // out of range: nothing
     EXPECT_EQ(a.Size(1), 11);
 }

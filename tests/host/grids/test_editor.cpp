@@ -28,7 +28,7 @@ TEST_F(EditorTest, F2OpensTheEditorOverTheCellAndEnterClosesItKeepingTheText) {
     EXPECT_EQ(Editor()->GetBoundsRect(), grid->CellRect(2, 1));
     EXPECT_EQ(Editor()->GetText(), "2:1");
     EXPECT_TRUE(Editor()->Focused());
-    TypeText("x");   // F2 puts the caret at the end
+    TypeText("x"); // F2 puts the caret at the end
     PressKey(VK_RETURN);
     EXPECT_FALSE(EditorShown());
     EXPECT_FALSE(grid->GetEditorMode());
@@ -54,7 +54,7 @@ TEST_F(EditorTest, TypingOpensTheEditorWithTheCharacterAndEscRestoresTheText) {
 }
 
 TEST_F(EditorTest, KeysTheEditorDoesNotUseMoveTheGridAndTheEditorFollows) {
-    PressKey(VK_F2);   // caret at the end of "1:1"
+    PressKey(VK_F2); // caret at the end of "1:1"
     // Left/Right move the caret inside the text; past its edge they move the grid.
     PressKey(VK_LEFT);
     PressKey(VK_RIGHT);
@@ -67,10 +67,26 @@ TEST_F(EditorTest, KeysTheEditorDoesNotUseMoveTheGridAndTheEditorFollows) {
     EXPECT_EQ(Editor()->GetText(), "2:2");
     EXPECT_EQ(Editor()->GetBoundsRect(), grid->CellRect(2, 2));
     // Scrolling the current cell out of view hides the editor; scrolling back shows it again.
-    for (int i = 0; i < 3; ++i) SendMessage(grid->GetHandle(), WM_VSCROLL, SB_LINEDOWN, 0);
+    for (int i = 0; i < 3; ++i)
+        SendMessage(grid->GetHandle(), WM_VSCROLL, SB_LINEDOWN, 0);
     EXPECT_FALSE(EditorShown());
     SendMessage(grid->GetHandle(), WM_VSCROLL, SB_TOP, 0);
     EXPECT_TRUE(EditorShown());
+}
+
+TEST_F(EditorTest, AlwaysShowEditorKeepsItAndRowSelectForbidsIt) {
+    grid->SetOptions(grid->GetOptions() + goAlwaysShowEditor);
+    ASSERT_TRUE(EditorShown());
+    PressKey(VK_RETURN); // Enter does not close it
+    EXPECT_TRUE(EditorShown());
+    PressKey(VK_DOWN);
+    EXPECT_TRUE(EditorShown());
+    EXPECT_EQ(Editor()->GetText(), "1:2");
+    grid->SetOptions(grid->GetOptions() + goRowSelect);
+    EXPECT_FALSE(EditorShown());
+    EXPECT_FALSE(grid->GetOptions().Contains(goAlwaysShowEditor)) << "row selection drops the option";
+    PressKey(VK_F2);
+    EXPECT_FALSE(EditorShown());
 }
 
 TEST_F(EditorTest, ClickOnTheCurrentCellOpensTheEditorAClickElsewhereOnlyMoves) {
@@ -114,7 +130,7 @@ TEST_F(EditorTest, EditMaskOverwritesPositionsAndSkipsLiterals) {
     ASSERT_TRUE(EditorShown());
     EXPECT_EQ(Editor()->GetText(), "__/__");
     PressKey(VK_HOME);
-    TypeText("1x234");   // the letter does not fit a digit position
+    TypeText("1x234"); // the letter does not fit a digit position
     EXPECT_EQ(Editor()->GetText(), "12/34");
     EXPECT_EQ(reported, "12/34");
     EXPECT_TRUE(Editor()->IsMaskComplete());
@@ -138,7 +154,8 @@ protected:
         EditorTest::SetUp();
         grid->OnGetEditStyle = [this](int c, int) { return c == 2 ? esPickList : c == 3 ? esEllipsis : esSimple; };
         grid->OnGetPickListItems = [this](int, int, TStrings* items) {
-            for (int i = 0; i < itemCount; ++i) items->Add(i < 3 ? names[i] : "Item " + IntToStr(i));
+            for (int i = 0; i < itemCount; ++i)
+                items->Add(i < 3 ? names[i] : "Item " + IntToStr(i));
         };
         grid->OnEditButtonClick = [this](TObject*) { ++buttonClicks; };
     }

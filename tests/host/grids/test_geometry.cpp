@@ -15,10 +15,10 @@ TEST_F(GridTest, CellRectFollowsWidthsLinesAndScrolling) {
     EXPECT_TRUE(grid->CellRect(1, 12).IsEmpty()) << "row 12 lies below the client area";
     grid->SetColWidths(1, 80);
     EXPECT_EQ(grid->CellRect(2, 1).Left, kPitchX + 81);
-    grid->SetColWidths(1, -1);   // hidden: no pixel, not even its line
+    grid->SetColWidths(1, -1); // hidden: no pixel, not even its line
     EXPECT_TRUE(grid->CellRect(1, 1).IsEmpty());
     EXPECT_EQ(grid->CellRect(2, 1).Left, kPitchX);
-    grid->SetLeftCol(3);   // columns 1 and 2 scroll out; the fixed column stays
+    grid->SetLeftCol(3); // columns 1 and 2 scroll out; the fixed column stays
     EXPECT_TRUE(grid->CellRect(2, 1).IsEmpty());
     EXPECT_EQ(grid->CellRect(0, 1).Left, 0);
     EXPECT_EQ(grid->CellRect(3, 1).Left, kPitchX);
@@ -44,15 +44,15 @@ TEST_F(GridTest, MouseCoordFindsCellsSkipsHiddenColumnsAndAnswersMinusOneOutside
         int x, y;
         TGridCoord expected;
     } cases[] = {
-        {0, 0, {0, 0}},        {50, 0, {0, 0}},          // the line after a cell belongs to the cell
-        {51, 21, {1, 1}},      {2 * kPitchX, 5, {3, 0}}, // column 2 is hidden: its pixels are column 3's
-        {250, 199, {5, 9}},   {280, 30, {-1, -1}},    {-1, 5, {-1, -1}},        {5, 200, {-1, -1}},
+        {0, 0, {0, 0}},     {50, 0, {0, 0}},          // the line after a cell belongs to the cell
+        {51, 21, {1, 1}},   {2 * kPitchX, 5, {3, 0}}, // column 2 is hidden: its pixels are column 3's
+        {250, 199, {5, 9}}, {280, 30, {-1, -1}},      {-1, 5, {-1, -1}}, {5, 200, {-1, -1}},
     };
     for (const Case& c : cases) {
         TGridCoord got = grid->MouseCoord(c.x, c.y);
         EXPECT_EQ(got, c.expected) << c.x << "," << c.y;
     }
-    grid->SetColCount(3);   // the grid ends before the client edge: right of it is no cell
+    grid->SetColCount(3); // the grid ends before the client edge: right of it is no cell
     EXPECT_EQ(grid->MouseCoord(290, 30), (TGridCoord{-1, -1}));
 }
 
@@ -84,7 +84,11 @@ TEST_F(GridTest, BadCountsSizesAndIndexesAreCorrectedOrRefusedWithoutChange) {
         {"row negative", [&] { grid->SetRow(-3); }, SGridIndexOutOfRange},
         {"width of a missing column", [&] { grid->SetColWidths(9, 10); }, SGridIndexOutOfRange},
         {"height of a missing row", [&] { grid->GetRowHeights(-1); }, SGridIndexOutOfRange},
-        {"selection outside", [&] { grid->SetSelection(TGridRect{1, 1, 7, 2}); }, SGridIndexOutOfRange},
+        {"selection outside",
+         [&] {
+             grid->SetSelection(TGridRect{1, 1, 7, 2});
+         },
+         SGridIndexOutOfRange},
     };
     for (const Bad& b : refused) {
         try {

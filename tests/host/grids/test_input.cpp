@@ -9,7 +9,7 @@ using gridtest::kPitchX;
 using gridtest::kPitchY;
 
 TEST_F(GridTest, NavigationKeysMoveTheCurrentCell) {
-    grid->SetColWidths(3, -1);   // hidden columns are stepped over
+    grid->SetColWidths(3, -1); // hidden columns are stepped over
     grid->SetOptions(grid->GetOptions() + goTabs);
     grid->SetTabStops(4, false);
     struct Step {
@@ -17,12 +17,11 @@ TEST_F(GridTest, NavigationKeysMoveTheCurrentCell) {
         TShiftState shift;
         int col, row;
     } steps[] = {
-        {VK_RIGHT, {}, 2, 1},        {VK_RIGHT, {}, 4, 1},        {VK_DOWN, {}, 4, 2},
-        {VK_END, {}, 5, 2},          {VK_HOME, {}, 1, 2},         {VK_NEXT, {}, 1, 10},
-        {VK_PRIOR, {}, 1, 2},        {VK_END, {ssCtrl}, 5, 19},   {VK_HOME, {ssCtrl}, 1, 1},
-        {VK_UP, {}, 1, 1},           {VK_LEFT, {}, 1, 1},         // stops at the fixed part
-        {VK_TAB, {}, 2, 1},          {VK_TAB, {}, 5, 1},          // 3 hidden, 4 no tab stop
-        {VK_TAB, {}, 1, 2},          {VK_TAB, {ssShift}, 5, 1},   // wraps to the next / previous row
+        {VK_RIGHT, {}, 2, 1},      {VK_RIGHT, {}, 4, 1},      {VK_DOWN, {}, 4, 2},  {VK_END, {}, 5, 2},
+        {VK_HOME, {}, 1, 2},       {VK_NEXT, {}, 1, 10},      {VK_PRIOR, {}, 1, 2}, {VK_END, {ssCtrl}, 5, 19},
+        {VK_HOME, {ssCtrl}, 1, 1}, {VK_UP, {}, 1, 1},         {VK_LEFT, {}, 1, 1}, // stops at the fixed part
+        {VK_TAB, {}, 2, 1},        {VK_TAB, {}, 5, 1},                             // 3 hidden, 4 no tab stop
+        {VK_TAB, {}, 1, 2},        {VK_TAB, {ssShift}, 5, 1},                      // wraps to the next / previous row
     };
     for (const Step& s : steps) {
         PressKey(s.key, s.shift);
@@ -41,13 +40,13 @@ TEST_F(GridTest, ClicksAndDragsSelectCells) {
     Click(grid, c.X, c.Y);
     EXPECT_EQ(grid->GetCol(), 3);
     EXPECT_EQ(grid->GetRow(), 4);
-    Click(grid, 25, 10);   // fixed cell: nothing moves
+    Click(grid, 25, 10); // fixed cell: nothing moves
     EXPECT_EQ(grid->GetCol(), 3);
     auto a = Centre(2, 2), b = Centre(4, 5);
     Drag(grid, a.X, a.Y, b.X, b.Y);
     EXPECT_EQ(grid->GetSelection(), (TGridRect{2, 2, 4, 5}));
     auto d = Centre(1, 6);
-    Click(grid, d.X, d.Y, mbLeft, {ssShift});   // Shift extends from the anchor
+    Click(grid, d.X, d.Y, mbLeft, {ssShift}); // Shift extends from the anchor
     EXPECT_EQ(grid->GetSelection(), (TGridRect{1, 2, 2, 6}));
     EXPECT_EQ(grid->FGridState, gsNormal);
 }
@@ -55,7 +54,7 @@ TEST_F(GridTest, ClicksAndDragsSelectCells) {
 TEST_F(GridTest, HoldingTheMouseBelowTheGridScrollsOnATimer) {
     auto c = Centre(2, 3);
     MouseDown(grid, c.X, c.Y);
-    MouseMove(grid, c.X, 230);   // below the client area, the grid holds the capture
+    MouseMove(grid, c.X, 230); // below the client area, the grid holds the capture
     int top = grid->GetTopRow();
     AdvanceTime(300);
     EXPECT_GT(grid->GetTopRow(), top);
@@ -75,7 +74,7 @@ TEST_F(GridTest, WheelMovesTheCurrentRow) {
 
 TEST_F(GridTest, ColumnAndRowSizingByMouse) {
     grid->SetOptions(grid->GetOptions() + goColSizing + goRowSizing);
-    int border = 2 * kPitchX + 50;   // right edge of column 2
+    int border = 2 * kPitchX + 50; // right edge of column 2
     EXPECT_TRUE(grid->Sizing(border + 1, 10));
     EXPECT_FALSE(grid->Sizing(border - 20, 10));
     EXPECT_FALSE(grid->Sizing(border, 50)) << "columns size in the fixed rows only";
@@ -107,7 +106,7 @@ TEST_F(GridTest, ColumnMovingByMouseMovesWidthAndFiresColumnMoved) {
     // A press that stays within the drag threshold moves nothing.
     Drag(grid, x2, y, x2 + 3, y);
     EXPECT_EQ(from, -1);
-    AdvanceTime(1000);   // the next press is no double click
+    AdvanceTime(1000); // the next press is no double click
     Drag(grid, x2, y, 4 * kPitchX + 15, y, 6);
     EXPECT_EQ(from, 2);
     EXPECT_EQ(to, 4);

@@ -11,12 +11,15 @@ using gridtest::kPitchX;
 using gridtest::kPitchY;
 
 namespace {
-TColor RGB(TColor c) { return static_cast<TColor>(ColorToRGB(c)); }
+TColor RGB(TColor c) {
+    return static_cast<TColor>(ColorToRGB(c));
+}
 
 // Cells of one row in the order painted.
 std::set<int> RowsOf(const std::vector<TGridCoord>& cells) {
     std::set<int> rows;
-    for (auto c : cells) rows.insert(c.Y);
+    for (auto c : cells)
+        rows.insert(c.Y);
     return rows;
 }
 } // namespace
@@ -48,7 +51,8 @@ TEST_F(GridTest, SelectionIsHighlightedAndRowSelectHighlightsTheWholeRow) {
     grid->SetOptions(grid->GetOptions() + goRowSelect);
     grid->SetRow(3);
     PaintPending();
-    for (int c = 1; c < 5; ++c) EXPECT_EQ(Pixel(grid, c * kPitchX + 25, 3 * kPitchY + 10), RGB(clHighlight)) << c;
+    for (int c = 1; c < 5; ++c)
+        EXPECT_EQ(Pixel(grid, c * kPitchX + 25, 3 * kPitchY + 10), RGB(clHighlight)) << c;
     EXPECT_NE(Pixel(grid, 2 * kPitchX + 25, 4 * kPitchY + 10), RGB(clHighlight));
 }
 
@@ -92,7 +96,8 @@ TEST_F(GridTest, ScrollingByOneRowMovesPixelsAndPaintsOneRow) {
     PaintPending();
     EXPECT_EQ(grid->GetLeftCol(), 2);
     std::set<int> cols;
-    for (auto c : grid->DrawnCells()) cols.insert(c.X);
+    for (auto c : grid->DrawnCells())
+        cols.insert(c.X);
     EXPECT_EQ(cols.count(2), 0u) << "column 2 moved into column 1's place without a repaint";
 }
 
