@@ -435,9 +435,12 @@ public:
 
     // --- Target -------------------------------------------------------------------------------------------------
     // Draws onto Surface with the device origin at Origin (surface coordinates) and nothing outside BaseClip
-    // (device coordinates; empty = the whole surface from Origin on). Resets the clip region, the mapping and the
-    // saved-state stack. A window's canvas: origin = client area's top-left, base clip = client rectangle.
-    void SetSurface(PSurface Surface, TPoint Origin = {}, TRect BaseClip = {});
+    // (device coordinates; an empty BaseClip draws nothing). Without BaseClip the canvas may draw on the whole
+    // surface from Origin on, following the surface when it is resized (bitmaps). Resets the clip region, the
+    // mapping and the saved-state stack. A window's canvas: origin = client area's top-left, base clip = the
+    // visible part of the client rectangle.
+    void SetSurface(PSurface Surface, TPoint Origin = {});
+    void SetSurface(PSurface Surface, TPoint Origin, TRect BaseClip);
     // Detaches the surface (drawing becomes a no-op; measuring still works).
     void ReleaseSurface();
     const PSurface& Surface() const { return FSurface; }

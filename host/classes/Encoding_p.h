@@ -16,7 +16,7 @@ std::vector<uint32_t> DecodeUtf8Lenient(std::string_view s);
 bool IsNonAsciiUtf8(std::string_view s);
 // Single-byte form of a string, as the host writes short and long strings: Windows-1252 bytes. Returns false when
 // some character has no single-byte form, or when the bytes would read back as UTF-8 (so the reader would
-// misread them); the writer then uses a UTF-8 string value.
+// misread them); the writer then uses a wide string value.
 bool ToSingleByte(std::string_view utf8, std::string& bytes);
 // Reads the bytes of a short or long string: UTF-8 when they are valid UTF-8, else Windows-1252.
 std::string FromSingleByte(std::string_view bytes);

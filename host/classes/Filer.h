@@ -123,7 +123,8 @@ public:
     // Smallest of vaInt8/vaInt16/vaInt32 that holds the value, vaInt64 beyond 32 bits.
     void WriteInteger(int64_t Value);
     void WriteBoolean(bool Value);
-    // UTF-8 text as vaString / vaLString when it is single-byte text, else vaUTF8String.
+    // UTF-8 text as vaString / vaLString when it has a single-byte (Windows-1252) form that cannot be mistaken
+    // for UTF-8 on reading; else as vaUTF8String when that is shorter than UTF-16, else vaWString.
     void WriteString(const std::string& Value);
     void WriteUTF8Str(const std::string& Value);
     void WriteWideString(const std::string& Value);

@@ -29,7 +29,7 @@ struct IdentLess {
 };
 
 struct Registry {
-    std::mutex Lock;
+    std::recursive_mutex Lock; // a table builder may itself look tables up
     std::map<std::string, TClassInfo*, IdentLess> Classes;
     std::vector<TClassInfo*> Order;
 };
@@ -174,7 +174,7 @@ void TClassInfo::Build() const {
 
 const std::vector<const TPropInfo*>& TClassInfo::Properties() const {
     if (!FBuilt) {
-        std::lock_guard<std::mutex> lock(TheRegistry().Lock);
+        std::lock_guard<std::recursive_mutex> lock(TheRegistry().Lock);
         Build();
     }
     return FAll;
@@ -191,7 +191,7 @@ const TPropInfo* TClassInfo::FindProperty(std::string_view PropName) const {
 void RegisterClass(TClassInfo* Info) {
     if (Info == nullptr) throw EInvalidArgument("RegisterClass needs a class");
     Registry& r = TheRegistry();
-    std::lock_guard<std::mutex> lock(r.Lock);
+    std::lock_guard<std::recursive_mutex> lock(r.Lock);
     if (r.Classes.emplace(Info->Name(), Info).second) r.Order.push_back(Info);
 }
 

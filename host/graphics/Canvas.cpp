@@ -145,6 +145,11 @@ TCanvas::TCanvas()
 
 TCanvas::~TCanvas() = default;
 
+void TCanvas::SetSurface(PSurface Surface, TPoint Origin) {
+    SetSurface(std::move(Surface), Origin, TRect{});
+    FState->BaseIsSurface = true;
+}
+
 void TCanvas::SetSurface(PSurface Surface, TPoint Origin, TRect BaseClip) {
     FSurface = std::move(Surface);
     FOrigin = Origin;
@@ -153,8 +158,8 @@ void TCanvas::SetSurface(PSurface Surface, TPoint Origin, TRect BaseClip) {
     st.Stack.clear();
     st.HasClipRgn = false;
     st.ClipRgn = TRegion();
-    st.BaseIsSurface = BaseClip.IsEmpty();
-    st.BaseClip = BaseClip;
+    st.BaseIsSurface = false;
+    st.BaseClip = BaseClip.IsEmpty() ? TRect{} : BaseClip;
     st.ClipDirty = true;
     st.SurfBounds = TRect{};
 }
@@ -422,7 +427,11 @@ void ExtTextOutImpl(TCanvas& C, int X, int Y, unsigned Options, const TRect* R, 
     int left = X;
     if (h == TA_CENTER)
         left = X - width / 2;
-    else if ((h == TA_RIGHT) != (rtl && st.Map.MirroredX())) // mirrored right-to-left text hangs off its reference
+    else if (rtl && st.Map.MirroredX())
+        // Right-to-left reading on a mirrored canvas: the reference point is the logical right end, one pixel
+        // past the text (the host's canvas adds the text width + 1 to place such text by its left end).
+        left = h == TA_RIGHT ? X : X - width - 1;
+    else if (h == TA_RIGHT)
         left = X - width;
     int top = Y;
     if ((st.TextAlign & TA_BASELINE) == TA_BASELINE)

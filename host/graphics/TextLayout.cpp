@@ -178,7 +178,7 @@ int DrawText(HDC DC, const std::string& Text, TRect& R, unsigned Format) {
         for (char32_t c : l.Text)
             detail::AppendUtf8(utf8, c == U'\t' ? U' ' : c);
         // Right-to-left text on a mirrored canvas is placed by its right end.
-        detail::ExtTextOutImpl(*DC, rtl && mirrored ? x + w : x, y, options, &R, utf8,
+        detail::ExtTextOutImpl(*DC, rtl && mirrored ? x + w + 1 : x, y, options, &R, utf8,
                                dx.empty() ? nullptr : dx.data());
         if (l.Mnemonic >= 0 && l.Mnemonic < static_cast<int>(l.Text.size())) {
             const int ux =

@@ -162,6 +162,8 @@ FontResource* ResolveFont(const std::string& Name, int Height, TFontStyles Style
         em = -static_cast<double>(Height);
     else if (Height > 0)
         em = Height * u.Upem / (u.Ascent + u.Descent);
+    // Absurd heights are drawn at the largest size that still rasterises sensibly.
+    em = std::clamp(em, 1.0, 1024.0);
     res->EmPixels = em;
     res->Scaled = MakeScaled(res->Face, em);
 

@@ -361,19 +361,30 @@ TEST(Canvas, MirroredMappingMirrorsFillsAndCopiesButNotText) {
 }
 
 TEST(Canvas, RightToLeftReadingOnAMirroredCanvasKeepsTheTextInItsBox) {
-    // TextRect with the reading flag on a mirrored canvas: the text box starts one pixel right of X (logical),
-    // i.e. it ends one pixel left of the mirrored X on the device.
+    // TextRect with the reading flag on a mirrored canvas places the text by its left end, as without the flag:
+    // logical box [X, X + width), device box [W - X - width, W - X). DrawText does the same.
     const int W = 100, H = 20;
-    auto b = MakeBitmap(W, H);
-    TCanvas* c = b->GetCanvas();
-    Mirror(c, W, H);
-    c->SetTextFlags(ETO_RTLREADING);
-    c->GetBrush()->SetStyle(bsClear);
-    c->TextRect(Rect(0, 0, W, H), 10, 2, "ab");
-    const TRect ink = InkBox(*b->Surface(), Rect(0, 0, W, H), clWhite);
-    const int tw = c->TextWidth("ab");
-    EXPECT_LE(ink.Right, W - 10 - 1 + 1);
-    EXPECT_GE(ink.Left, W - 10 - 1 - tw);
+    for (bool viaDrawText : {false, true}) {
+        auto b = MakeBitmap(W, H);
+        TCanvas* c = b->GetCanvas();
+        Mirror(c, W, H);
+        c->SetTextFlags(ETO_RTLREADING);
+        c->GetBrush()->SetColor(clLime);
+        const int tw = c->TextWidth("ab");
+        if (viaDrawText) {
+            TRect r = Rect(10, 0, W, H);
+            DrawText(c, "ab", r, DT_LEFT | DT_RTLREADING | DT_NOPREFIX);
+        } else {
+            // A clear brush leaves R alone; the opaque background mode then fills exactly the text box.
+            c->GetBrush()->SetStyle(bsClear);
+            SetBkMode(c, OPAQUE);
+            SetBkColor(c, ColorToRGB(clLime));
+            c->TextRect(Rect(0, 0, W, H), 10, 0, "ab");
+        }
+        const TRect ink = InkBox(*b->Surface(), Rect(0, 0, W, H), clWhite);
+        EXPECT_EQ(ink.Right, W - 10) << viaDrawText;
+        EXPECT_EQ(ink.Left, W - 10 - tw) << viaDrawText;
+    }
 }
 
 TEST(Canvas, ReadingOrderOfMixedText) {
@@ -410,6 +421,12 @@ TEST(Canvas, ACanvasInsideALargerSurface) {
     EXPECT_EQ(top->GetPixel(10, 7), clBlue);
     EXPECT_EQ(top->GetPixel(10, 10), clRed);
     EXPECT_EQ(top->GetPixel(10, 4), clWhite); // nothing moved outside the clip
+    // A window that does not show: an explicit empty base clip draws nothing.
+    TCanvas hidden;
+    hidden.SetSurface(top, Point(0, 0), Rect(0, 0, 0, 0));
+    hidden.GetBrush()->SetColor(clLime);
+    hidden.FillRect(Rect(0, 0, 50, 40));
+    EXPECT_EQ(CountIs(*top, Rect(0, 0, 50, 40), clLime), 0);
     // A canvas without a surface measures but draws nothing.
     c.ReleaseSurface();
     c.FillRect(Rect(0, 0, 10, 10));
