@@ -177,14 +177,17 @@ void TOrvCustomDBGrid::Notification(host::TComponent* AComponent, host::TOperati
         SetDataSource(nullptr);
         return;
     }
-    auto* Field = dynamic_cast<host::TField*>(AComponent);
-    if (Field == nullptr) return;
+    // The host tells of a destroyed component from its base destructor, when the field part of a dying field is
+    // already gone and the cast fails. Fields are the only other components the grid watches (the data link asks
+    // for every mapped field), so a removed component that is none of the references above is taken for one;
+    // the cost of a wrong guess is one layout more.
+    if (dynamic_cast<host::TField*>(AComponent) == nullptr && AComponent->Owner() == this) return;
     bool Unbound = false;
     BeginLayout();
     try {
         for (int I = 0; I < FColumns->Count(); ++I) {
             TOrvColumn* Column = FColumns->GetColumn(I);
-            if (Column->GetField() == Field) {
+            if (static_cast<host::TComponent*>(Column->GetField()) == AComponent) {
                 Column->SetField(nullptr);
                 Unbound = true;
             }

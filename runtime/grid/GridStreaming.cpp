@@ -217,6 +217,11 @@ HOST_REGISTER_CLASS(TOrvCustomDBGrid, TCustomGrid)
 
 HOST_PUBLISHED(TOrvDBGrid, TOrvCustomDBGrid, P) {
     using G = TOrvDBGrid;
+    // The control's bounds, as every control writes them first.
+    P.Int("Left", &G::GetLeft, &G::SetLeft);
+    P.Int("Top", &G::GetTop, &G::SetTop);
+    P.Int("Width", &G::GetWidth, &G::SetWidth);
+    P.Int("Height", &G::GetHeight, &G::SetHeight);
     P.Enum("Align", &G::GetAlign, &G::SetAlign, AlignInfo()).Default(host::alNone);
     P.Set("Anchors", &G::GetAnchors, &G::SetAnchors, AnchorsInfo()).Default(host::TAnchors{host::akLeft, host::akTop});
     P.Enum("BiDiMode", &G::GetBiDiMode, &G::SetBiDiMode, BiDiModeInfo()).Stored([](const G& g) {

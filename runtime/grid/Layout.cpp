@@ -322,9 +322,11 @@ int TOrvCustomDBGrid::GetScrollBarHeight() const {
     if (!HandleAllocated()) return 0;
     const host::TScrollStyle Bars = host::TCustomGrid::GetScrollBars();
     if (Bars != host::ssHorizontal && Bars != host::ssBoth) return 0;
+    // A bar whose page covers its range hides itself: it takes no room then.
     host::TScrollInfo Info;
     Info.fMask = host::SIF_RANGE;
     if (!host::GetScrollInfo(FHandle, host::SB_HORZ, Info) || Info.nMin == Info.nMax) return 0;
+    if (!host::IsScrollBarVisible(FHandle, host::SB_HORZ)) return 0;
     return host::GetSystemMetrics(host::SM_CYHSCROLL);
 }
 
@@ -334,6 +336,7 @@ int TOrvCustomDBGrid::GetScrollBarWidth() const {
     host::TScrollInfo Info;
     Info.fMask = host::SIF_RANGE;
     if (!host::GetScrollInfo(FHandle, host::SB_VERT, Info) || Info.nMin == Info.nMax) return 0;
+    if (!host::IsScrollBarVisible(FHandle, host::SB_VERT)) return 0;
     return host::GetSystemMetrics(host::SM_CXVSCROLL);
 }
 

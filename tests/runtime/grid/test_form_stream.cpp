@@ -92,6 +92,7 @@ TEST(GridFormStream, RoundTripKeepsPropertiesColumnsAndOrderFields) {
     TOwnerWithGrid W;
     TOrvDBGrid* G = W.Grid;
     G->SetDataSource(W.Source);
+    G->SetBounds(8, 16, 320, 240);
     G->SetOptions((OrvDBGridDefaultOptions - dgTitleButtons) + dgMultiSelect);
     G->SetLinesCountMax(4);
     G->SetLinesCount(2);
@@ -142,6 +143,7 @@ TEST(GridFormStream, RoundTripKeepsPropertiesColumnsAndOrderFields) {
     auto* L = dynamic_cast<TOrvDBGrid*>(Loaded.FindComponent("Grid1"));
     ASSERT_NE(L, nullptr);
     EXPECT_EQ(L->GetDataSource(), Loaded.FindComponent("PeopleSource"));
+    EXPECT_EQ(L->GetBoundsRect(), host::Rect(8, 16, 328, 256));
     EXPECT_EQ(L->GetOptions(), G->GetOptions());
     EXPECT_EQ(L->GetLinesCountMax(), 4);
     EXPECT_EQ(L->GetLinesCount(), 2);

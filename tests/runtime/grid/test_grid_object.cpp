@@ -337,6 +337,46 @@ TEST_F(GridTest, DestroyedFieldUnbindsItsColumnAndRelaysOut) {
     EXPECT_EQ(Column->GetFieldName(), "CITY"); // a customised column keeps its name
 }
 
+TEST_F(GridTest, DestroyedFieldsOfAClosedDatasetLayOutNowOrLater) {
+    // Persistent fields of a closed dataset: destroying them leaves the dataset closed.
+    FillPeople(Data, 3);
+    Data->Close();
+    for (int I = 0; I < Data->GetFieldDefs()->Count(); ++I)
+        Data->GetFieldDefs()->Items(I)->CreateField(Form.Form());
+    Data->Open(); // the dataset now knows its fields are persistent
+    Data->Close();
+    TOrvColumn* Name = Grid->GetColumns()->Add();
+    Name->SetFieldName("NAME");
+    TOrvColumn* City = Grid->GetColumns()->Add();
+    City->SetFieldName("CITY");
+    Grid->SetDataSource(Source);
+    ASSERT_NE(Name->GetField(), nullptr);
+    ASSERT_NE(City->GetField(), nullptr);
+    int64_t Before = Grid->LayoutCount();
+    // A field no column shows: the layout is deferred to the message queue.
+    delete Data->FindField("AMOUNT");
+    EXPECT_EQ(Grid->LayoutCount(), Before);
+    EXPECT_EQ(Grid->LayoutLock(), 0);
+    orvtest::ProcessMessages();
+    EXPECT_EQ(Grid->LayoutCount(), Before + 1);
+    // A shown field while the dataset holds its controls: deferred as well.
+    Before = Grid->LayoutCount();
+    Data->DisableControls();
+    delete Data->FindField("CITY");
+    EXPECT_EQ(City->GetField(), nullptr);
+    EXPECT_EQ(Grid->LayoutCount(), Before);
+    orvtest::ProcessMessages();
+    EXPECT_EQ(Grid->LayoutCount(), Before + 1);
+    Data->EnableControls();
+    // A shown field otherwise: at once.
+    Before = Grid->LayoutCount();
+    delete Data->FindField("NAME");
+    EXPECT_EQ(Name->GetField(), nullptr);
+    EXPECT_EQ(Grid->LayoutCount(), Before + 1);
+    EXPECT_EQ(Grid->LayoutLock(), 0);
+    EXPECT_EQ(Grid->UpdateLock(), 0);
+}
+
 // --- Small operations --------------------------------------------------------------------------------------------
 
 TEST_F(GridTest, ColumnByNameIgnoresCaseAndRaisesForUnknownNames) {

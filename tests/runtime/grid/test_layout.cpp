@@ -244,3 +244,18 @@ TEST_F(GridTest, SizingADataRowByMouseSetsTheLinesOfEveryRow) {
         EXPECT_EQ(Grid->GetRowHeights(R), 43) << R;
     EXPECT_GE(Resized, 1);
 }
+
+TEST_F(GridTest, ScrollBarMetricsFollowTheBarsShown) {
+    Bind(100);
+    const int BarWidth = host::GetSystemMetrics(host::SM_CXVSCROLL);
+    const int BarHeight = host::GetSystemMetrics(host::SM_CYHSCROLL);
+    EXPECT_EQ(Grid->GetScrollBarWidth(), BarWidth); // the grid's own vertical bar over 100 records
+    Grid->GetColumns()->SetState(csCustomized);
+    Grid->GetColumns()->GetColumn(0)->SetWidth(2 * Grid->GetClientWidth()); // wider than the grid
+    EXPECT_EQ(Grid->GetScrollBarHeight(), BarHeight);
+    for (int I = 0; I < Grid->GetColumns()->Count(); ++I)
+        Grid->GetColumns()->GetColumn(I)->SetWidth(20);
+    EXPECT_EQ(Grid->GetScrollBarHeight(), 0);
+    Grid->SetScrollBars(host::ssHorizontal);
+    EXPECT_EQ(Grid->GetScrollBarWidth(), 0);
+}
