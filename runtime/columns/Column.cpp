@@ -586,22 +586,35 @@ void TOrvColumn::SetFieldName(const std::string& Value) {
 void TOrvColumn::SetField(host::TField* Value) {
     if (Value == FField) return;
     TOrvCustomDBGrid* Grid = GetGrid();
-    if (FField && Grid) {
-        // The grid keeps its notification while another column still shows the old field.
+    TOrvDBGridColumns* Own = Columns();
+    if (FField) {
+        // The notifications stay while another column still shows the old field.
         bool Shared = false;
-        if (TOrvDBGridColumns* Own = Columns())
-            for (int I = 0; I < Own->Count() && !Shared; ++I)
-                Shared = Own->GetColumn(I) != this && Own->GetColumn(I)->FField == FField;
-        if (!Shared) Grid->RemoveFreeNotification(FField);
+        for (int I = 0; Own && I < Own->Count() && !Shared; ++I)
+            Shared = Own->GetColumn(I) != this && Own->GetColumn(I)->FField == FField;
+        if (!Shared) {
+            if (Grid) Grid->RemoveFreeNotification(FField);
+            if (Own) Own->UnwatchField(FField);
+        }
     }
     if (Value && Value->ComponentState().Contains(host::csDestroying)) Value = nullptr;
     FField = Value;
     if (Value) {
+        if (Own) Own->WatchField(Value);
         if (Grid) Grid->FreeNotification(Value);
         FFieldName = Value->GetFullName();
     }
     if (IsDefaultColumn()) {
         if (!FField) FFieldName.clear();
+        RestoreDefaults();
+    }
+    Changed(false);
+}
+
+void TOrvColumn::FieldDestroyed() {
+    FField = nullptr;
+    if (IsDefaultColumn()) {
+        FFieldName.clear();
         RestoreDefaults();
     }
     Changed(false);

@@ -1,4 +1,6 @@
 // TOrvDBGridColumns: the grid's column collection: state, rebuilding from fields, change routing to the grid.
+#include <vector>
+
 #include "runtime/columns/OrvColumns.h"
 #include "runtime/data/OrvGridDataLink.h"
 #include "runtime/grid/OrvDBGrid.h"
@@ -7,9 +9,62 @@
 
 namespace orv {
 
+// Receives the free notifications of the fields the collection's columns show.
+class TFieldGuard : public host::TComponent {
+public:
+    explicit TFieldGuard(TOrvDBGridColumns* Columns) : host::TComponent(nullptr), FColumns(Columns) {}
+    void Notification(host::TComponent* AComponent, host::TOperation Operation) override {
+        host::TComponent::Notification(AComponent, Operation);
+        if (Operation == host::opRemove && AComponent) FColumns->FieldDestroyed(AComponent);
+    }
+
+private:
+    TOrvDBGridColumns* FColumns;
+};
+
 TOrvDBGridColumns::TOrvDBGridColumns(TOrvCustomDBGrid* Grid, host::TCollectionItemClass ColumnClass)
-    : host::TCollection(ColumnClass), FGrid(Grid), FOrderList(std::make_unique<host::TList>()) {
+    : host::TCollection(ColumnClass), FGrid(Grid), FOrderList(std::make_unique<host::TList>()),
+      FFieldGuard(std::make_unique<TFieldGuard>(this)) {
     SetPropName("Columns");
+}
+
+void TOrvDBGridColumns::WatchField(host::TField* Field) {
+    FFieldGuard->FreeNotification(Field);
+}
+
+void TOrvDBGridColumns::UnwatchField(host::TField* Field) {
+    FFieldGuard->RemoveFreeNotification(Field);
+}
+
+void TOrvDBGridColumns::FieldDestroyed(host::TComponent* Field) {
+    std::vector<TOrvColumn*> Bound;
+    for (int I = 0; I < Count(); ++I)
+        if (static_cast<host::TComponent*>(GetColumn(I)->FField) == Field) Bound.push_back(GetColumn(I));
+    if (Bound.empty()) return;
+    const bool Shown = FGrid && FGrid->GetColumns() == this && !FGrid->ComponentState().Contains(host::csDestroying);
+    if (!Shown) {
+        for (TOrvColumn* Column : Bound)
+            Column->FieldDestroyed();
+        return;
+    }
+    // This runs inside the field's destructor: nothing may escape from here.
+    try {
+        FGrid->BeginLayout();
+        try {
+            for (TOrvColumn* Column : Bound)
+                Column->FieldDestroyed();
+        } catch (...) {
+            FGrid->CancelLayout();
+            throw;
+        }
+        host::TDataSet* DataSet = FGrid->DataLink() ? FGrid->DataLink()->GetDataSet() : nullptr;
+        if (DataSet && !DataSet->ComponentState().Contains(host::csDestroying) && !DataSet->ControlsDisabled())
+            FGrid->EndLayout();
+        else
+            FGrid->DeferLayout();
+    } catch (...) {
+        // A layout that fails here leaves the locks released; the next change lays out again.
+    }
 }
 
 TOrvDBGridColumns::~TOrvDBGridColumns() {

@@ -336,6 +336,8 @@ private:
     void MoveDefaultField(int Value);
     void RemoveAlwaysShowEditor();
     std::string DisplayedCheckText() const;
+    // The bound field is being destroyed: drop it as SetField(nil) does, without touching it.
+    void FieldDestroyed();
 
     host::TField* FField = nullptr;
     std::string FFieldName;
@@ -429,10 +431,20 @@ public:
     void UpdateMarkers();
 
 private:
+    friend class TOrvColumn;
+    friend class TFieldGuard;
     void AddFieldColumns(host::TFields* Fields);
+    // The guard is told when a field a column shows is destroyed; these keep it asking.
+    void WatchField(host::TField* Field);
+    void UnwatchField(host::TField* Field);
+    // Unbinds every column bound to the dying Field (never touching it) and re-lays the grid out.
+    void FieldDestroyed(host::TComponent* Field);
 
     TOrvCustomDBGrid* FGrid;
     std::unique_ptr<host::TList> FOrderList;
+    // A component of our own that receives the free notifications of the columns' fields. It compares pointers
+    // only: the host notifies from the component base's destructor, when the field is no longer a TField.
+    std::unique_ptr<host::TComponent> FFieldGuard;
 };
 
 // ---------------------------------------------------------------------------------------------------------------
