@@ -73,7 +73,7 @@ std::string ColumnFile() {
     return "TPF0"s + str("TColumnsWrapper") + str("") +                                     // header
            str("Columns") + "\x0e"s +                                                         // vaCollection
            "\x01"s + str("FieldName") + "\x06"s + str("ID") + str("Width") + "\x03\x2c\x01"s + // item 1
-           str("Title.Caption") + "\x14\x03\x00\x00\x00\xE6\x97\xA5"s + "\x00"s +            // UTF-8 string
+           str("Title.Caption") + "\x12\x01\x00\x00\x00\xE5\x65"s + "\x00"s +            // UTF-16 string
            "\x01"s + str("Visible") + "\x08"s + "\x00"s +                                      // item 2
            "\x00"s +                                                                         // end of items
            str("OrderFields") + "\x06"s + str("ID DESC") + "\x00\x00"s;                        // end markers

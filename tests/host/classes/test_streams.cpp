@@ -250,10 +250,11 @@ TEST(Writer, StringsTakeTheSmallestFormThatReadsBack) {
     const Case cases[] = {
         {"plain", vaString},
         {std::string(300, 'x'), vaLString},
-        {"caf\xC3\xA9", vaString},          // é has a single-byte form
-        {"\xE2\x82\xAC", vaString},         // so has the euro sign
-        {"\xE6\x97\xA5", vaUTF8String},     // a CJK character has none
-        {"\xC3\x83\xC2\xA9", vaUTF8String}, // "Ã©": its single bytes would read back as UTF-8 "é"
+        {"caf\xC3\xA9", vaString},         // é has a single-byte form
+        {"\xE2\x82\xAC", vaString},        // so has the euro sign
+        {"\xE6\x97\xA5", vaWString},       // a CJK character has none; UTF-16 is shorter
+        {"abc\xE2\x82\xB9", vaUTF8String}, // mostly ASCII: UTF-8 is shorter
+        {"\xC3\x83\xC2\xA9", vaWString},   // "Ã©": its single bytes would read back as UTF-8 "é"
     };
     for (const Case& k : cases) {
         TMemoryStream m;
