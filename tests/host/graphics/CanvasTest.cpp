@@ -446,3 +446,43 @@ TEST(Canvas, LockCountsNestedUses) {
     c.Unlock(); // one too many is harmless
     EXPECT_EQ(c.GetLockCount(), 0);
 }
+
+TEST(Canvas, FrameControlsPointTheirArrowsAndMarkTheirBoxes) {
+    // The ink of an arrow glyph leans toward where it points.
+    auto centroidX = [](unsigned State) {
+        auto b = MakeBitmap(16, 16, clFuchsia);
+        DrawFrameControl(b->GetCanvas(), Rect(0, 0, 16, 16), DFC_SCROLL, State);
+        const TColor glyph = static_cast<TColor>(ColorToRGB(clBtnText));
+        int sum = 0, n = 0, rows = 0;
+        for (int y = 0; y < 16; ++y) {
+            bool row = false;
+            for (int x = 0; x < 16; ++x)
+                if (b->Surface()->GetPixel(x, y) == glyph) {
+                    sum += x;
+                    ++n;
+                    row = true;
+                }
+            rows += row;
+        }
+        return std::pair<double, int>(n ? static_cast<double>(sum) / n : -1, rows);
+    };
+    const auto right = centroidX(DFCS_SCROLLRIGHT | DFCS_FLAT), left = centroidX(DFCS_SCROLLLEFT | DFCS_FLAT);
+    ASSERT_GT(right.first, 0);
+    ASSERT_GT(left.first, 0);
+    // A right arrow's widest column is on its left, so its ink's centre lies left of a left arrow's.
+    EXPECT_LT(right.first, left.first);
+    EXPECT_GT(right.second, 2); // a triangle, not a line
+    // The whole button is painted (flat frame and face), nothing outside.
+    auto b = MakeBitmap(20, 20, clFuchsia);
+    DrawFrameControl(b->GetCanvas(), Rect(2, 2, 18, 18), DFC_SCROLL, DFCS_SCROLLCOMBOBOX);
+    EXPECT_EQ(CountIs(*b->Surface(), Rect(2, 2, 18, 18), clFuchsia), 0);
+    EXPECT_EQ(CountNot(*b->Surface(), Rect(0, 0, 20, 2), clFuchsia), 0);
+    // Check boxes: the checked one has more ink than the empty one.
+    auto box = [](unsigned State) {
+        auto c = MakeBitmap(13, 13, clFuchsia);
+        DrawFrameControl(c->GetCanvas(), Rect(0, 0, 13, 13), DFC_BUTTON, State);
+        return CountIs(*c->Surface(), Rect(0, 0, 13, 13), static_cast<TColor>(ColorToRGB(clBtnText)));
+    };
+    EXPECT_EQ(box(DFCS_BUTTONCHECK), 0);
+    EXPECT_GT(box(DFCS_BUTTONCHECK | DFCS_CHECKED), 10);
+}
