@@ -353,3 +353,27 @@ TEST(Editing, EventsFireAroundEachOperation) {
     EXPECT_THROW(ds->Post(), EAbort);
     EXPECT_EQ(ds->GetState(), dsEdit);
 }
+
+TEST(Editing, LinksEditThroughTheSourceAndTheSourceReportsChanges) {
+    Linked t(3);
+    std::vector<std::string> log;
+    t.src.OnStateChange = [&](TObject*) { log.push_back("state " + IntToStr(t.src.GetState())); };
+    t.src.OnDataChange = [&](TObject*, TField* f) { log.push_back(f ? "data " + f->GetFieldName() : "data"); };
+    t.src.SetAutoEdit(false);
+    EXPECT_FALSE(t.link.Edit());
+    EXPECT_EQ(t.ds->GetState(), dsBrowse);
+    t.src.SetAutoEdit(true);
+    t.link.SetReadOnly(true);
+    EXPECT_FALSE(t.link.Edit());
+    t.link.SetReadOnly(false);
+    EXPECT_TRUE(t.link.Edit());
+    t.ds->FieldByName("NAME")->SetAsString("x");
+    t.ds->Post();
+    t.ds->Next();
+    EXPECT_EQ(log, (std::vector<std::string>{"state 2", "data", "data NAME", "state 1", "data", "data"}));
+    // A read-only link never reports editing, even while the dataset edits.
+    t.link.SetReadOnly(true);
+    t.ds->Edit();
+    EXPECT_FALSE(t.link.GetEditing());
+    t.ds->Cancel();
+}
