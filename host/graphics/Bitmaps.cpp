@@ -93,7 +93,8 @@ TCanvas* TBitmap::GetCanvas() {
 void TBitmap::AdoptSurface(PSurface S, bool HasAlpha) {
     // Copied into the bitmap's own surface, so that its canvas stays attached.
     FSurface->SetSize(S->Width(), S->Height());
-    std::memcpy(FSurface->Pixels(), S->Pixels(), static_cast<size_t>(S->Width()) * S->Height() * 4);
+    if (S->Width() > 0 && S->Height() > 0)  // an empty surface has no pixel memory at all
+        std::memcpy(FSurface->Pixels(), S->Pixels(), static_cast<size_t>(S->Width()) * S->Height() * 4);
     FSurface->MarkDirty();
     FWidth = S->Width();
     FHeight = S->Height();
