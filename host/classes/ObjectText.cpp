@@ -626,6 +626,8 @@ private:
             neg = true;
             ++i;
         }
+        // The lowest currency has no positive counterpart.
+        const __int128 limit = static_cast<__int128>(INT64_MAX) + (neg ? 1 : 0);
         __int128 v = 0;
         int frac = -1;
         for (; i < s.size(); ++i) {
@@ -635,12 +637,12 @@ private:
             }
             if (frac >= 4) continue; // digits beyond the fourth decimal are dropped
             v = v * 10 + (s[i] - '0');
-            if (v > static_cast<__int128>(INT64_MAX)) Fail("currency in range");
+            if (v > limit) Fail("currency in range");
             if (frac >= 0) ++frac;
         }
         for (int k = frac < 0 ? 0 : frac; k < 4; ++k) {
             v *= 10;
-            if (v > static_cast<__int128>(INT64_MAX)) Fail("currency in range");
+            if (v > limit) Fail("currency in range");
         }
         return static_cast<int64_t>(neg ? -v : v);
     }

@@ -1,8 +1,10 @@
 // Streams, the class registry, the component writer and reader, and the text form of component streams.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 #include "StreamFixtures.h"
@@ -582,6 +584,131 @@ TEST(TextForm, BinaryTextBinaryIsByteIdentical) {
     EXPECT_NE(rawText.find("inherited TX [3]\n"), std::string::npos) << rawText;
     EXPECT_NE(rawText.find("C = -12345.6789c\n"), std::string::npos) << rawText;
     EXPECT_NE(rawText.find("Q = 'it''s'\n"), std::string::npos);
+}
+
+// One property holding one value, in the smallest stream around it: signature, header "TX" "X", the property, the
+// end markers.
+static std::string OneValue(const std::string& prop, const std::function<void(TWriter&)>& write) {
+    TMemoryStream m;
+    TWriter w(&m);
+    w.WriteSignature();
+    w.WriteStr("TX");
+    w.WriteStr("X");
+    w.WriteStr(prop);
+    write(w);
+    w.WriteListEnd();
+    w.WriteListEnd();
+    return std::string(reinterpret_cast<const char*>(m.Memory()), static_cast<size_t>(m.GetSize()));
+}
+
+TEST(TextForm, EveryValueTypeRoundTripsByteForByte) {
+    const std::string longAscii(256, 'a');
+    const std::string longLatin = std::string(150, 'x') + "\xC3\xA9" + std::string(150, 'y');   // é: one byte each
+    const std::string longUtf8 = std::string(300, 'z') + "\xE2\x82\xB9";                        // mostly ASCII
+    std::string longWide;
+    for (int i = 0; i < 200; ++i)
+        longWide += "\xE6\x97\xA5"; // CJK: UTF-16 is shorter
+    struct Case {
+        const char* what;
+        std::string prop;
+        std::function<void(TWriter&)> write;
+        TValueType type;
+        const char* text; // the value as printed; nil to check only the round trip
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"int8 low", "I", [](TWriter& w) { w.WriteInteger(-128); }, vaInt8, "-128"},
+        {"int8 high", "I", [](TWriter& w) { w.WriteInteger(127); }, vaInt8, "127"},
+        {"int16 low", "I", [](TWriter& w) { w.WriteInteger(-32768); }, vaInt16, "-32768"},
+        {"int16 past int8", "I", [](TWriter& w) { w.WriteInteger(128); }, vaInt16, "128"},
+        {"int32 low", "I", [](TWriter& w) { w.WriteInteger(INT32_MIN); }, vaInt32, "-2147483648"},
+        {"int32 past int16", "I", [](TWriter& w) { w.WriteInteger(32768); }, vaInt32, "32768"},
+        {"int64 past int32", "I", [](TWriter& w) { w.WriteInteger(int64_t{INT32_MAX} + 1); }, vaInt64, "2147483648"},
+        {"int64 high", "I", [](TWriter& w) { w.WriteInteger(INT64_MAX); }, vaInt64, "9223372036854775807"},
+        {"int64 low", "I", [](TWriter& w) { w.WriteInteger(INT64_MIN); }, vaInt64, "-9223372036854775808"},
+        {"false", "B", [](TWriter& w) { w.WriteBoolean(false); }, vaFalse, "False"},
+        {"true", "B", [](TWriter& w) { w.WriteBoolean(true); }, vaTrue, "True"},
+        {"enumeration", "E", [](TWriter& w) { w.WriteIdent("frPear"); }, vaIdent, "frPear"},
+        {"empty set", "S", [](TWriter& w) { w.WriteSetIdents({}); }, vaSet, "[]"},
+        {"set", "S", [](TWriter& w) { w.WriteSetIdents({"frApple", "frPlum"}); }, vaSet, "[frApple, frPlum]"},
+        {"empty string", "T", [](TWriter& w) { w.WriteString(""); }, vaString, "''"},
+        {"short string", "T", [](TWriter& w) { w.WriteString("it's"); }, vaString, "'it''s'"},
+        {"control characters", "T", [](TWriter& w) { w.WriteString("a\r\nb\t"); }, vaString, "'a'#13#10'b'#9"},
+        {"single-byte non-ASCII", "T", [](TWriter& w) { w.WriteString("Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC"); },
+         vaString, "'Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC'"},
+        {"unassigned single byte", "T", [](TWriter& w) { w.WriteString("\xC2\x81"); }, vaString, "#129"},
+        {"255 bytes", "T", [](TWriter& w) { w.WriteString(std::string(255, 'q')); }, vaString, nullptr},
+        {"long string", "T", [&](TWriter& w) { w.WriteString(longAscii); }, vaLString, nullptr},
+        {"long single-byte non-ASCII", "T", [&](TWriter& w) { w.WriteString(longLatin); }, vaLString, nullptr},
+        {"UTF-8 string", "T", [](TWriter& w) { w.WriteString("abc\xE2\x82\xB9"); }, vaUTF8String, "'abc\xE2\x82\xB9'"},
+        {"long UTF-8 string", "T", [&](TWriter& w) { w.WriteString(longUtf8); }, vaUTF8String, nullptr},
+        {"wide string", "T", [](TWriter& w) { w.WriteString("\xE6\x97\xA5\xE6\x9C\xAC"); }, vaWString,
+         "'\xE6\x97\xA5\xE6\x9C\xAC'"},
+        {"wide surrogate pair", "T", [](TWriter& w) { w.WriteString("\xF0\x9F\x98\x80"); }, vaWString,
+         "'\xF0\x9F\x98\x80'"},
+        {"wide C1 control", "T", [](TWriter& w) { w.WriteString("\xE6\x97\xA5\xC2\x85"); }, vaWString,
+         "'\xE6\x97\xA5'#133"},
+        {"long wide string", "T", [&](TWriter& w) { w.WriteString(longWide); }, vaWString, nullptr},
+        {"nil", "Ref", [](TWriter& w) { w.WriteValue(vaNil); }, vaNil, "nil"},
+        {"null", "V", [](TWriter& w) { w.WriteValue(vaNull); }, vaNull, "Null"},
+        {"component reference", "Ref", [](TWriter& w) { w.WriteIdent("Kid"); }, vaIdent, "Kid"},
+        {"reference into another root", "Ref", [](TWriter& w) { w.WriteIdent("Form2.Menu"); }, vaIdent, "Form2.Menu"},
+        {"nested dotted property", "Title.Font.Name", [](TWriter& w) { w.WriteString("Arial"); }, vaString, "'Arial'"},
+        {"empty list", "L", [](TWriter& w) { w.WriteListBegin(); w.WriteListEnd(); }, vaList, "()"},
+        {"string list", "Lines.Strings", [](TWriter& w) {
+             w.WriteListBegin(); w.WriteString("one"); w.WriteString(""); w.WriteString("\xE6\x97\xA5"); w.WriteListEnd();
+         }, vaList, "(\n    'one'\n    ''\n    '\xE6\x97\xA5')"},
+        {"nested mixed list", "L", [](TWriter& w) {
+             w.WriteListBegin(); w.WriteInteger(1); w.WriteIdent("frPear"); w.WriteListBegin(); w.WriteBoolean(true);
+             w.WriteListEnd(); w.WriteListEnd();
+         }, vaList, "(\n    1\n    frPear\n    (\n      True))"},
+        {"empty collection", "Items", [](TWriter& w) { w.WriteValue(vaCollection); w.WriteListEnd(); }, vaCollection,
+         "<>"},
+        {"collection with items", "Items", [](TWriter& w) {
+             w.WriteValue(vaCollection);
+             w.WriteListBegin(); w.WriteStr("Width"); w.WriteInteger(5); w.WriteListEnd();
+             w.WriteInteger(2); w.WriteListBegin(); w.WriteStr("Title.Caption"); w.WriteString("x");
+             w.WriteStr("PickList.Strings"); w.WriteListBegin(); w.WriteString("a"); w.WriteListEnd(); w.WriteListEnd();
+             w.WriteListBegin(); w.WriteListEnd();
+             w.WriteListEnd();
+         }, vaCollection,
+         "<\n    item\n      Width = 5\n    end\n    item [2]\n      Title.Caption = 'x'\n      PickList.Strings = (\n"
+         "        'a')\n    end\n    item\n    end>"},
+        {"empty binary", "Blob", [](TWriter& w) { w.WriteBinary("", 0); }, vaBinary, "{}"},
+        {"binary over two lines", "Blob", [](TWriter& w) {
+             uint8_t b[40];
+             for (int i = 0; i < 40; ++i) b[i] = static_cast<uint8_t>(i * 7);
+             w.WriteBinary(b, 40);
+         }, vaBinary, "{\n    00070E151C232A31383F464D545B626970777E858C939AA1A8AFB6BDC4CBD2D9\n    E0E7EEF5FC030A11}"},
+        {"extended", "F", [](TWriter& w) { w.WriteFloat(1.5); }, vaExtended, "1.5"},
+        {"extended integral", "F", [](TWriter& w) { w.WriteFloat(-3); }, vaExtended, "-3.0"},
+        {"extended tiny", "F", [](TWriter& w) { w.WriteFloat(-2.5e-300); }, vaExtended, "-2.5E-300"},
+        {"extended subnormal", "F", [](TWriter& w) { w.WriteFloat(5e-324); }, vaExtended, nullptr},
+        {"extended infinite", "F", [](TWriter& w) { w.WriteFloat(-HUGE_VAL); }, vaExtended, "-1E9999"},
+        {"extended needing 17 digits", "F", [](TWriter& w) { w.WriteFloat(0.1 + 0.2); }, vaExtended,
+         "0.30000000000000004"},
+        {"single", "F", [](TWriter& w) { w.WriteSingle(0.1f); }, vaSingle, "0.1s"},
+        {"currency", "C", [](TWriter& w) { w.WriteCurrency(-123456789); }, vaCurrency, "-12345.6789c"},
+        {"currency small", "C", [](TWriter& w) { w.WriteCurrency(1); }, vaCurrency, "0.0001c"},
+        {"currency high", "C", [](TWriter& w) { w.WriteCurrency(INT64_MAX); }, vaCurrency, "922337203685477.5807c"},
+        {"currency low", "C", [](TWriter& w) { w.WriteCurrency(INT64_MIN); }, vaCurrency, "-922337203685477.5808c"},
+        {"date", "D", [](TWriter& w) { w.WriteDate(45000.25); }, vaDate, "45000.25d"},
+    };
+    // clang-format on
+    for (const Case& k : cases) {
+        std::string bytes = OneValue(k.prop, k.write);
+        ASSERT_EQ(static_cast<uint8_t>(bytes[4 + 3 + 2 + 1 + k.prop.size()]), k.type) << k.what;
+        std::string text = ToText(bytes);
+        if (k.text != nullptr) {
+            EXPECT_EQ(text, "object X: TX\n  " + k.prop + " = " + k.text + "\nend\n") << k.what;
+        }
+        EXPECT_EQ(ToBinary(text), bytes) << k.what << "\n" << text;
+    }
+
+    // The text form has no notation of its own for doubles: one comes back as the 10-byte float, which holds
+    // every double exactly.
+    std::string dbl = OneValue("F", [](TWriter& w) { w.WriteDouble(0.1); });
+    EXPECT_EQ(ToBinary(ToText(dbl)), OneValue("F", [](TWriter& w) { w.WriteFloat(0.1); }));
 }
 
 TEST(TextForm, ParsesTheHostsSyntax) {
