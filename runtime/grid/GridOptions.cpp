@@ -43,6 +43,7 @@ bool TOrvCustomDBGrid::CanAlwaysShowEditor() const {
 }
 
 void TOrvCustomDBGrid::SetOptions(TOrvDBGridOptions Value) {
+    if (Value.Raw() > 0xFFFFFFFFu) throw host::EInvalidArgument("Invalid value for property Options");
     if (Value == FOptions) return;
     // Row selection excludes cell editing; check box and non-editing columns exclude an always-shown editor.
     if (Value.Contains(dgRowSelect)) Value -= TOrvDBGridOptions{dgEditing, dgAlwaysShowEditor};

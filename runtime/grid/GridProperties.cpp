@@ -18,6 +18,11 @@ template <typename T> bool SetReference(host::TComponent* Self, T*& Field, T* Va
 
 } // namespace
 
+void CheckOrdinalProperty(const char* Property, int Value, int Last) {
+    if (Value < 0 || Value > Last)
+        throw host::EInvalidArgument(host::Format("Invalid value %d for property %s", Value, Property));
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Fixed area
 // ---------------------------------------------------------------------------------------------------------------
@@ -70,12 +75,14 @@ void TOrvCustomDBGrid::SetIndicatorPopupMenu(host::TPopupMenu* Value) {
 }
 
 void TOrvCustomDBGrid::SetFixedStyle(TFixedStyle Value) {
+    CheckOrdinalProperty("FixedStyle", Value, fsMild);
     if (Value == FFixedStyle) return;
     FFixedStyle = Value;
     LayoutChanged();
 }
 
 void TOrvCustomDBGrid::SetFixedTheme(TFixedTheme Value) {
+    CheckOrdinalProperty("FixedTheme", Value, ftTabs);
     if (Value == FFixedTheme) return;
     const bool WasThemed = FFixedTheme != ftNone;
     FFixedTheme = Value;
@@ -110,6 +117,12 @@ void TOrvCustomDBGrid::SetGridStyle(TOrvGridStyle* Value) {
     LayoutChanged();
 }
 
+void TOrvCustomDBGrid::SetHintOptions(TOrvHintOptions Value) {
+    if ((Value - TOrvHintOptions::FromRaw((1u << (hoShowDataHints + 1)) - 1)).Raw() != 0)
+        throw host::EInvalidArgument("Invalid value for property HintOptions");
+    FHintOptions = Value;
+}
+
 void TOrvCustomDBGrid::SetReadOnly(bool Value) {
     if (Value == FReadOnly) return;
     FReadOnly = Value;
@@ -131,6 +144,7 @@ void TOrvCustomDBGrid::ApplyBaseScrollBars() {
 }
 
 void TOrvCustomDBGrid::SetScrollBars(host::TScrollStyle Value) {
+    CheckOrdinalProperty("ScrollBars", Value, host::ssBoth);
     if (Value == FScrollBars) return;
     FScrollBars = Value;
     const host::TScrollStyle Base = host::TCustomGrid::GetScrollBars();
@@ -151,16 +165,23 @@ void TOrvCustomDBGrid::SetStretchMode(bool Value) {
     SetStretchActive();
 }
 
+// The bounds never cross: a maximum below the minimum becomes the minimum, a minimum above the maximum the maximum.
 void TOrvCustomDBGrid::SetStretchWidthMax(int Value) {
-    if (Value < -1 || Value == FStretchWidthMax) return;
+    if (Value < -1) return;
+    if (Value != -1 && Value < FStretchWidthMin) Value = FStretchWidthMin;
+    if (Value == FStretchWidthMax) return;
     FStretchWidthMax = Value;
     StretchGrid();
+    if (FStretchActive) LayoutChanged();
 }
 
 void TOrvCustomDBGrid::SetStretchWidthMin(int Value) {
-    if (Value < -1 || Value == FStretchWidthMin) return;
+    if (Value < -1) return;
+    if (Value != -1 && FStretchWidthMax != -1 && FStretchWidthMax < Value) Value = FStretchWidthMax;
+    if (Value == FStretchWidthMin) return;
     FStretchWidthMin = Value;
     StretchGrid();
+    if (FStretchActive) LayoutChanged();
 }
 
 // ---------------------------------------------------------------------------------------------------------------

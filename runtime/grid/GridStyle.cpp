@@ -33,7 +33,9 @@ void TOrvGridStyle::Assign(host::TPersistent* Source) {
         StyleChanged();
 }
 
+// A space is extra room: a negative one becomes 0 (it could squeeze a row to nothing).
 void TOrvGridStyle::SetSpace(int& Field, int Value) {
+    if (Value < 0) Value = 0;
     if (Field == Value) return;
     Field = Value;
     FVisualStyle = vsCustom;
@@ -54,6 +56,7 @@ void TOrvGridStyle::SetTitleRowSpace(int Value) {
 }
 
 void TOrvGridStyle::SetVisualStyle(TVisualStyle Value) {
+    CheckOrdinalProperty("VisualStyle", Value, vsXPStyle);
     if (Value == FVisualStyle && Value != vsDefault) return;
     FVisualStyle = Value;
     TVisualStyle Preset = Value;

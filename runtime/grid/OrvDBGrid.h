@@ -274,6 +274,7 @@ public:
 
     // --- published properties (GridObject.cpp, GridProperties.cpp) ------------------------------------------
     TOrvDBGridOptions GetOptions() const { return FOptions; }
+    // Corrects conflicting members (see GridOptions.cpp); refuses bits beyond the 32 options (EInvalidArgument).
     void SetOptions(TOrvDBGridOptions Value);
     TOrvGridStyle* GetGridStyle() const { return FGridStyle.get(); }
     void SetGridStyle(TOrvGridStyle* Value);
@@ -333,7 +334,8 @@ public:
     int GetIndicatorWidth() const { return FIndicatorWidth; }
     void SetIndicatorWidth(int Value);
     TOrvHintOptions GetHintOptions() const { return FHintOptions; }
-    void SetHintOptions(TOrvHintOptions Value) { FHintOptions = Value; }
+    // Refuses members beyond hoShowDataHints (EInvalidArgument).
+    void SetHintOptions(TOrvHintOptions Value);
     // The program's hint; cell hints pass through the base Hint and return to this copy.
     const std::string& GetHint() const { return FSavedHint; }
     void SetHint(const std::string& Value);
@@ -678,5 +680,9 @@ public:
 // Registers TOrvGridStyle, TOrvCustomDBGrid and TOrvDBGrid with their published properties (idempotent; also
 // run when the library loads).
 void RegisterOrvDBGridClasses();
+
+// Raises EInvalidArgument naming Property when Value is not an ordinal from 0 to Last: the enumeration setters
+// refuse such values before they change anything.
+void CheckOrdinalProperty(const char* Property, int Value, int Last);
 
 } // namespace orv

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "GridFixture.h"
 #include "host/Menus.h"
+#include "host/classes/Filer.h"
+#include "host/classes/Streams.h"
 #include "host/Themes.h"
 
 using namespace orv;
@@ -69,6 +73,13 @@ TEST(GridLocale, KoreanLocaleAddsAlwaysShowEditor) {
         auto* G = Form.Add<TOrvDBGrid>();
         EXPECT_TRUE(G->GetOptions().Contains(dgAlwaysShowEditor));
         EXPECT_EQ(G->GetOptions(), OrvDBGridDefaultOptions + dgAlwaysShowEditor);
+        // Differing from the declared default, the options reach the form stream.
+        host::TMemoryStream Binary, Text;
+        host::TWriter(&Binary).WriteRootComponent(G);
+        Binary.SetPosition(0);
+        host::ObjectBinaryToText(&Binary, &Text);
+        const std::string Written(reinterpret_cast<const char*>(Text.Memory()), static_cast<size_t>(Text.GetSize()));
+        EXPECT_NE(Written.find("dgAlwaysShowEditor"), std::string::npos) << Written;
     }
     setenv("LC_ALL", "kok_IN.UTF-8", 1); // Konkani is not Korean
     {
@@ -171,6 +182,7 @@ TEST_F(GridTest, LayoutOptionsRedoTheLayoutAndOthersDoNot) {
         {dgTitleWidthOff, true},     {dgMarkerAutoAlign, true},
         {dgIndicatorMarkOff, true},  {dgInternalSelect, true},
         {dgForceSequence, true},     {dgAlwaysShowSelection, true},
+        {dgAlwaysShowEditor, true},
         {dgColumnResize, false},     {dgTabs, false},
         {dgConfirmDelete, false},    {dgCancelOnExit, false},
         {dgRightMoving, false},      {dgTitleButtons, false},
@@ -206,6 +218,22 @@ TEST_F(GridTest, TitlesAndIndicatorOptionsShapeTheGrid) {
     EXPECT_EQ(Grid->GetColCount(), 4);
     EXPECT_EQ(Grid->GetFixedRows(), 0);
     EXPECT_EQ(Grid->TCustomGrid::GetFixedCols(), 0);
+}
+
+TEST_F(GridTest, TitleWidthOffDecidesWhetherTitlesWidenDefaultColumns) {
+    Bind(3);
+    host::TField* Id = Data->FindField("ID");
+    Id->SetDisplayWidth(2);
+    Id->SetDisplayLabel("Identification of the person");
+    TOrvColumn* Column = Grid->GetColumns()->GetColumn(0);
+    const int Narrow = Column->GetWidth();
+    Grid->SetOptions(OrvDBGridDefaultOptions - dgTitleWidthOff);
+    const int Wide = Column->GetWidth();
+    EXPECT_EQ(Wide, Grid->GetCanvas()->TextWidth("Identification of the person") + 4);
+    EXPECT_GT(Wide, Narrow);
+    EXPECT_EQ(Grid->GetColWidths(1), Wide);
+    Grid->SetOptions(OrvDBGridDefaultOptions);
+    EXPECT_EQ(Column->GetWidth(), Narrow);
 }
 
 TEST_F(GridTest, TurningMultiSelectOffDropsTheSelectedRows) {
@@ -482,4 +510,81 @@ TEST_F(GridTest, MasterGridRefusesACycle) {
     delete Grid;
     Grid = nullptr;
     EXPECT_EQ(Other->GetMasterGrid(), nullptr);
+}
+
+// --- Bad values ----------------------------------------------------------------------------------------------------
+
+TEST_F(GridTest, SettersRefuseValuesOutsideTheirTypesAndChangeNothing) {
+    Bind(5);
+    Grid->SetFixedStyle(fsSoft);
+    const int64_t Layouts = Grid->LayoutCount();
+    const TOrvDBGridOptions Options = Grid->GetOptions();
+    struct Case {
+        const char* Property;
+        std::function<void()> SetBad;
+        std::function<bool()> Unchanged;
+    } Cases[] = {
+        {"FixedStyle", [&] { Grid->SetFixedStyle(static_cast<TFixedStyle>(6)); },
+         [&] { return Grid->GetFixedStyle() == fsSoft; }},
+        {"FixedTheme", [&] { Grid->SetFixedTheme(static_cast<TFixedTheme>(200)); },
+         [&] { return Grid->GetFixedTheme() == ftDefault; }},
+        {"ScrollBars", [&] { Grid->SetScrollBars(static_cast<host::TScrollStyle>(4)); },
+         [&] { return Grid->GetScrollBars() == host::ssBoth; }},
+        {"VisualStyle", [&] { Grid->GetGridStyle()->SetVisualStyle(static_cast<TVisualStyle>(4)); },
+         [&] { return Grid->GetGridStyle()->GetVisualStyle() == vsDefault && Grid->GetDefaultRowHeight() == 17; }},
+        {"Options", [&] { Grid->SetOptions(TOrvDBGridOptions::FromRaw(Options.Raw() | (1ull << 32))); },
+         [&] { return Grid->GetOptions() == Options; }},
+        {"HintOptions",
+         [&] { Grid->SetHintOptions(TOrvHintOptions::FromRaw(OrvDefaultHintOptions.Raw() | (1ull << 9))); },
+         [&] { return Grid->GetHintOptions() == OrvDefaultHintOptions; }},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Property);
+        try {
+            C.SetBad();
+            ADD_FAILURE() << "no error";
+        } catch (const host::EInvalidArgument& E) {
+            EXPECT_NE(std::string(E.what()).find(C.Property), std::string::npos) << E.what();
+        }
+        EXPECT_TRUE(C.Unchanged());
+        EXPECT_EQ(Grid->LayoutCount(), Layouts);
+    }
+}
+
+TEST_F(GridTest, StretchBoundsNeverCross) {
+    struct Case {
+        int Min, Max;         // set in this order
+        int ExpectMin, ExpectMax;
+    } Cases[] = {
+        {100, 50, 100, 100},  // a maximum below the minimum becomes the minimum
+        {-1, 80, -1, 80},     // no minimum: any maximum
+        {-2, -3, -1, -1},     // below -1: ignored
+        {0, 0, 0, 0},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.Min << " " << C.Max);
+        Grid->SetStretchWidthMin(-1);
+        Grid->SetStretchWidthMax(-1);
+        Grid->SetStretchWidthMin(C.Min);
+        Grid->SetStretchWidthMax(C.Max);
+        EXPECT_EQ(Grid->GetStretchWidthMin(), C.ExpectMin);
+        EXPECT_EQ(Grid->GetStretchWidthMax(), C.ExpectMax);
+    }
+    Grid->SetStretchWidthMax(60);
+    Grid->SetStretchWidthMin(90); // a minimum above the maximum becomes the maximum
+    EXPECT_EQ(Grid->GetStretchWidthMin(), 60);
+}
+
+TEST_F(GridTest, NegativeGridStyleSpacesBecomeZero) {
+    TOrvGridStyle* S = Grid->GetGridStyle();
+    S->SetDataRowSpace(-40);
+    S->SetTitleRowSpace(-1);
+    S->SetHeaderRowSpace(-7);
+    S->SetTitleColMargin(-3);
+    EXPECT_EQ(
+        (std::vector<int>{S->GetDataRowSpace(), S->GetHeaderRowSpace(), S->GetTitleColMargin(), S->GetTitleRowSpace()}),
+        (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(S->GetVisualStyle(), vsCustom);
+    EXPECT_EQ(Grid->GetDefaultRowHeight(), 13 + 0 + 1);
+    EXPECT_EQ(Grid->GetRowHeights(0), 13);
 }
