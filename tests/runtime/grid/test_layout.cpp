@@ -4,6 +4,8 @@
 
 #include "GridFixture.h"
 #include "host/Windows.h"
+#include "host/db/SQLite.h"
+#include "support/DataFixtures.h"
 
 using namespace orv;
 using orvtest::GridTest;
@@ -178,6 +180,56 @@ TEST_F(GridTest, HeaderLevelsGrowEveryTopLevelTitleRow) {
     EXPECT_EQ(Grid->GetRowHeights(0), 17);
 }
 
+TEST_F(GridTest, HeightFormulasCombineLinesSpacesAndRowLines) {
+    Bind(3);
+    struct Case {
+        int Lines, TitleLines;
+        TVisualStyle Style;
+        bool RowLines;
+        int DataRow, TitleRow; // default row height, height of title row 0
+    } Cases[] = {
+        {1, 1, vsStandard, true, 13 + 3 + 1, 13 + 4},
+        {3, 1, vsStandard, true, 3 * 13 + 3 + 1, 13 + 4},
+        {1, 2, vsStandard, true, 13 + 3 + 1, 2 * 13 + 4},
+        {2, 3, vsStandard, false, 2 * 13 + 3, 3 * 13 + 4},
+        {1, 1, vsXPStyle, true, 13 + 4 + 1, 13 + 8},
+        {4, 2, vsXPStyle, false, 4 * 13 + 4, 2 * 13 + 8},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(testing::Message() << C.Lines << " " << C.TitleLines << " " << C.Style << " " << C.RowLines);
+        Grid->BeginLayout();
+        Grid->GetGridStyle()->SetVisualStyle(C.Style);
+        Grid->SetLinesCount(C.Lines);
+        Grid->SetTitleLinesCount(C.TitleLines);
+        Grid->SetOptions(C.RowLines ? OrvDBGridDefaultOptions : OrvDBGridDefaultOptions - dgRowLines);
+        Grid->EndLayout();
+        EXPECT_EQ(Grid->GetDefaultRowHeight(), C.DataRow);
+        EXPECT_EQ(Grid->GetRowHeights(0), C.TitleRow);
+        const int Line = C.RowLines ? 1 : 0;
+        EXPECT_EQ(Grid->GetRowHeight(), C.DataRow + Line);
+        EXPECT_EQ(Grid->GetTitleHeight(), C.TitleRow + Line);
+        for (int R = 1; R < Grid->GetRowCount(); ++R)
+            EXPECT_EQ(Grid->GetRowHeights(R), C.DataRow) << R;
+    }
+}
+
+TEST_F(GridTest, TheTallestTitleFontSetsTheTitleRow) {
+    Bind(3);
+    Grid->GetColumns()->SetState(csCustomized);
+    TOrvColumnTitle* Title = Grid->GetColumns()->GetColumn(2)->GetTitle();
+    Title->GetFont()->SetSize(20);
+    const int Tall = Grid->TextLineHeight(Title->GetFont());
+    ASSERT_GT(Tall, 13);
+    EXPECT_EQ(Grid->GetRowHeights(0), Tall + 4);
+    // The data rows follow the grid font only.
+    EXPECT_EQ(Grid->GetDefaultRowHeight(), 17);
+    // Titles off: no title row at all.
+    Grid->SetOptions(OrvDBGridDefaultOptions - dgTitles);
+    EXPECT_EQ(Grid->TitleOffset(), 0);
+    EXPECT_EQ(Grid->GetTitleHeight(), 0);
+    EXPECT_EQ(Grid->GetRowHeights(0), 17);
+}
+
 // --- Row counts ---------------------------------------------------------------------------------------------------
 
 TEST_F(GridTest, RowCountFollowsTheDataset) {
@@ -204,6 +256,56 @@ TEST_F(GridTest, RowCountFollowsTheDataset) {
     Bind(3);
     Data->Close();
     EXPECT_EQ(Grid->GetRowCount(), 2);
+}
+
+TEST_F(GridTest, RowCountFollowsInsertsAndDeletes) {
+    Bind(3);
+    EXPECT_EQ(Grid->GetRowCount(), 1 + 3);
+    Data->AppendRecord({host::Variant(4), host::Variant("Name4"), host::Variant("City4"), host::Variant(6.0)});
+    EXPECT_EQ(Grid->GetRowCount(), 1 + 4);
+    Data->Insert(); // a record being inserted has a row of its own
+    EXPECT_EQ(Grid->GetRowCount(), 1 + 5);
+    Data->Cancel();
+    EXPECT_EQ(Grid->GetRowCount(), 1 + 4);
+    Data->First();
+    Data->Delete();
+    Data->Delete();
+    EXPECT_EQ(Grid->GetRowCount(), 1 + 2);
+    Data->Delete();
+    Data->Delete();
+    EXPECT_EQ(Grid->GetRowCount(), 1 + 1); // the empty data row
+}
+
+TEST(GridRowCountSQLite, ALargeTableBuffersOnlyTheRowsThatShow) {
+    const std::string File = orvtest::MakeSQLiteFile(orvtest::TempDir() + "/grid_rows.db", 20000);
+    orvtest::TestForm Form(400, 300);
+    auto* Table = new host::TSQLiteTable(Form.Form());
+    Table->SetFileName(File);
+    Table->SetTableName("items");
+    auto* Source = new host::TDataSource(Form.Form());
+    Source->SetDataSet(Table);
+    auto* G = Form.Add<TOrvDBGrid>();
+    G->SetScrollBars(host::ssVertical);
+    Table->Open();
+    G->SetDataSource(Source);
+    const int Fit = (G->GetClientHeight() - G->GetTitleHeight()) / G->GetRowHeight();
+    EXPECT_EQ(G->DataLink()->GetBufferCount(), Fit);
+    EXPECT_EQ(G->GetRowCount(), 1 + Fit);
+    EXPECT_EQ(G->GetColCount(), 1 + 5);
+    // At the end of the table the window holds the last records; the row count stays.
+    Table->Last();
+    EXPECT_EQ(G->GetRowCount(), 1 + Fit);
+    EXPECT_EQ(G->GetRow(), Fit);
+    // A filter to a few records shrinks the grid to them.
+    Table->Close();
+    auto* Query = new host::TSQLiteQuery(Form.Form());
+    Query->SetFileName(File);
+    Query->SetSQLText("SELECT id, name FROM items WHERE id <= ?");
+    Query->Params() = {host::Variant(3)};
+    Source->SetDataSet(Query);
+    Query->Open();
+    EXPECT_EQ(G->GetRowCount(), 1 + 3);
+    EXPECT_EQ(G->GetColCount(), 1 + 2);
 }
 
 TEST_F(GridTest, TheCurrentRowFollowsTheActiveRecord) {

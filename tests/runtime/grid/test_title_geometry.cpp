@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GridFixture.h"
+#include "host/Windows.h"
 
 using namespace orv;
 using orvtest::FillPeople;
@@ -86,6 +87,30 @@ TEST_F(HeaderTest, AScrolledOutNeighbourWidensTheCellButNotItsVisiblePart) {
     EXPECT_EQ(V.Right, Cell(4).Right);
 }
 
+TEST_F(HeaderTest, WhileScrolledAFrozenSpanStaysWholeAndAScrollingSpanShowsRightOfTheFrozenPart) {
+    Grid->SetBounds(0, 0, 200, 200);
+    host::TRect V;
+    // B and C frozen with A: their "G" cell keeps its full width whatever scrolls.
+    Grid->SetFixedCols(3);
+    Grid->SetLeftCol(Grid->DataToRawColumn(5));
+    ASSERT_EQ(Grid->GetLeftCol(), Grid->DataToRawColumn(5)); // E scrolled out
+    host::TRect R = Header(1, 0, V);
+    EXPECT_EQ(R.Left, Cell(1).Left);
+    EXPECT_EQ(R.Right, Cell(2).Right);
+    EXPECT_EQ(V, R);
+    // Only A frozen, B scrolled out: the "G" cell of C, E still spans B, but its visible part starts at C, right
+    // of the frozen A, and never covers it.
+    Grid->SetFixedCols(1);
+    Grid->SetLeftCol(Grid->DataToRawColumn(2));
+    ASSERT_EQ(Grid->GetLeftCol(), Grid->DataToRawColumn(2));
+    R = Header(2, 0, V);
+    EXPECT_EQ(R.Left, Cell(2).Left - 51);
+    EXPECT_EQ(V.Left, Cell(2).Left);
+    EXPECT_EQ(V.Left, Cell(0).Right + 1);
+    EXPECT_EQ(V.Right, R.Right);
+    EXPECT_EQ(R.Right, Cell(2).Right + 51); // E; the hidden D takes no room
+}
+
 TEST_F(HeaderTest, HeaderRowFindsTheLevelUnderAPoint) {
     const host::TRect C = Cell(2);
     const int H = Grid->GetHeaderHeight();
@@ -158,6 +183,17 @@ TEST_F(NestedTitleTest, TitleRectsOfNestedColumns) {
     EXPECT_EQ(Master, Name);
     EXPECT_EQ(R.Top, 0);
     EXPECT_EQ(R.Bottom, Cell(Name, 1).Bottom);
+}
+
+TEST_F(NestedTitleTest, AnObjectColumnsTitleLeavesRoomForItsExpandButton) {
+    Grid->GetGridStyle()->SetTitleRowSpace(0); // plain titles 13 high: lower than the button
+    const int Button = host::GetSystemMetrics(host::SM_CYHSCROLL);
+    ASSERT_GT(Button, 13);
+    EXPECT_EQ(Grid->GetRowHeights(0), Button); // ADDRESS is expandable
+    EXPECT_EQ(Grid->GetRowHeights(1), 13);     // its sub-columns are not
+    Named("ADDRESS")->SetExpanded(false);
+    EXPECT_EQ(Grid->TitleOffset(), 1);
+    EXPECT_EQ(Grid->GetRowHeights(0), Button);
 }
 
 TEST_F(NestedTitleTest, AScrolledOutMasterStartsAtTheLeftColumn) {
