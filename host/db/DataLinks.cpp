@@ -182,9 +182,11 @@ void TDataLink::UpdateRange() {
         FFirstRecord = 0;
         return;
     }
+    // The slice holds the active row and, as far as the window's records allow, BufferCount rows: bounded by the
+    // records the window holds now, not by its size (a window not full near a small dataset's end).
     const int active = ds->FActiveRecord;
     int lo = std::max(0, active - FBufferCount + 1);
-    int hi = std::min(active, std::max(0, ds->FBufferCount - FBufferCount));
+    int hi = std::min(active, std::max(0, ds->FRecordCount - FBufferCount));
     FFirstRecord = std::clamp(FFirstRecord, lo, std::max(lo, hi));
 }
 

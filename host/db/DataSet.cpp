@@ -27,6 +27,18 @@ bool DecodeKey(const std::string& B, int64_t& Key) {
     return true;
 }
 
+// Names in a ';'-separated list, blanks between separators skipped (as FieldsByNames reads them).
+size_t CountNames(const std::string& Names) {
+    size_t n = 0, start = 0;
+    while (start <= Names.size()) {
+        const size_t p = Names.find(';', start);
+        if (!Trim(Names.substr(start, p == std::string::npos ? std::string::npos : p - start)).empty()) ++n;
+        if (p == std::string::npos) break;
+        start = p + 1;
+    }
+    return n;
+}
+
 bool IsEditState(TDataSetState S) {
     return S == dsEdit || S == dsInsert;
 }
@@ -584,7 +596,8 @@ void TDataSet::CalculateFields(TRecBuf& Buffer) {
             for (TField* k : FieldsByNames(f->GetKeyFields()))
                 keys.push_back(k->GetAsVariant());
             bool anyNull = std::any_of(keys.begin(), keys.end(), [](const Variant& v) { return v.IsNull(); });
-            if (!anyNull)
+            // A lookup field whose key lists differ in length finds nothing (reading records never raises for it).
+            if (!anyNull && CountNames(f->GetLookupKeyFields()) == keys.size())
                 Buffer.Values[static_cast<size_t>(f->FFieldNo - 1)] =
                     ld->Lookup(f->GetLookupKeyFields(), keys, f->GetLookupResultField());
         }
@@ -1078,29 +1091,41 @@ void TDataSet::CheckBrowseMode() {
 }
 
 void TDataSet::InsertRecord(const std::vector<Variant>& Values) {
-    Insert();
-    int i = 0;
-    for (TField* f : FFields.FList) {
-        if (i >= static_cast<int>(Values.size())) break;
-        if (f->FFieldKind == fkData && !dynamic_cast<TObjectField*>(f) && f->GetDataType() != ftDataSet &&
-            !Values[static_cast<size_t>(i)].IsNull())
-            f->SetAsVariant(Values[static_cast<size_t>(i)]);
-        ++i;
-    }
-    Post();
+    AddRecord(Values, false);
 }
 
 void TDataSet::AppendRecord(const std::vector<Variant>& Values) {
-    Append();
-    int i = 0;
-    for (TField* f : FFields.FList) {
-        if (i >= static_cast<int>(Values.size())) break;
-        if (f->FFieldKind == fkData && !dynamic_cast<TObjectField*>(f) && f->GetDataType() != ftDataSet &&
-            !Values[static_cast<size_t>(i)].IsNull())
-            f->SetAsVariant(Values[static_cast<size_t>(i)]);
-        ++i;
+    AddRecord(Values, true);
+}
+
+void TDataSet::AddRecord(const std::vector<Variant>& Values, bool Append) {
+    CheckActive();
+    CheckBrowseMode();
+    const TBookmark before = GetBookmark();
+    Append ? this->Append() : Insert();
+    // The record goes in whole or not at all: a value a field refuses, or a failed post, drops the new record and
+    // leaves the dataset browsing where it was.
+    try {
+        size_t i = 0;
+        for (TField* f : FFields.FList) {
+            if (i >= Values.size()) break;
+            if (f->FFieldKind == fkData && !dynamic_cast<TObjectField*>(f) && f->GetDataType() != ftDataSet &&
+                !Values[i].IsNull())
+                f->SetAsVariant(Values[i]);
+            ++i;
+        }
+        Post();
+    } catch (...) {
+        Cancel();
+        // A dropped append leaves the cursor on the last record; put it back on the one it came from.
+        if (Append && !before.empty() && before != GetBookmark()) {
+            try {
+                SetBookmark(before);
+            } catch (const Exception&) {
+            }
+        }
+        throw;
     }
-    Post();
 }
 
 void TDataSet::ClearFields() {
@@ -1195,7 +1220,10 @@ Variant TDataSet::Lookup(const std::string& KeyFields, const std::vector<Variant
     CheckActive();
     std::vector<TField*> fields = FieldsByNames(KeyFields);
     TField* result = FieldByName(ResultField);
-    if (fields.size() != KeyValues.size()) return Variant();
+    if (fields.size() != KeyValues.size())
+        DatabaseError(Format("%d key values given for %d key fields", static_cast<int>(KeyValues.size()),
+                             static_cast<int>(fields.size())),
+                      this);
     const int idx = InternalLocate(fields, KeyValues, {});
     if (idx < 0) return Variant();
     TRecBuf b;

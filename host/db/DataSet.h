@@ -187,7 +187,8 @@ public:
     void CheckBrowseMode();
     // Asks every link to write its pending control value into the fields (SNotEditing when not editing).
     void UpdateRecord();
-    // Inserts / appends a record with the given values (by top-level data field order) and posts it.
+    // Inserts / appends a record with the given values (by top-level data field order) and posts it; on failure the
+    // new record is dropped and the error raised.
     void InsertRecord(const std::vector<Variant>& Values);
     void AppendRecord(const std::vector<Variant>& Values);
     void ClearFields();
@@ -326,6 +327,7 @@ private:
     void DoBeforeScroll();
     int IndexOfBookmark(const TBookmark& Bookmark) const; // virtual index, -1 when none
     void BeginInsertAppend(bool Append);
+    void AddRecord(const std::vector<Variant>& Values, bool Append);
     void NotifyNested();
 
     TDataSetState FState = dsInactive;

@@ -414,7 +414,18 @@ void TField::SetAsVariant(const Variant& Value) {
 }
 
 std::string TField::GetAsString() const {
-    return FormatText(GetAsVariant(), false);
+    return TextOfValue(GetAsVariant(), false);
+}
+
+std::string TField::TextOfValue(const Variant& Value, bool DisplayText) const {
+    // A store without fixed column types (SQLite) may hand a typed field a text its kind cannot read; reading
+    // and painting show that text as stored rather than fail. Writing still converts and refuses it.
+    try {
+        return FormatText(Value, DisplayText);
+    } catch (const EConvertError&) {
+        if (Value.VarType() != varString) throw;
+        return Value.AsString();
+    }
 }
 void TField::SetAsString(const std::string& Value) {
     SetAsVariant(Variant(Value));
@@ -488,7 +499,7 @@ std::string TField::GetTextFor(bool DisplayText) const {
         FOnGetText(const_cast<TField*>(this), text, DisplayText);
         return text;
     }
-    return FormatText(GetAsVariant(), DisplayText);
+    return TextOfValue(GetAsVariant(), DisplayText);
 }
 
 void TField::SetText(const std::string& Value) {

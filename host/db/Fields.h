@@ -316,6 +316,7 @@ private:
     friend class TObjectField;
     friend TField* CreateFieldOfType(TFieldType Type, TComponent* Owner);
     std::string GetTextFor(bool DisplayText) const;
+    std::string TextOfValue(const Variant& Value, bool DisplayText) const;
     void DetachFromLists();
 
     TDataSet* FDataSet = nullptr;

@@ -272,6 +272,24 @@ struct TSQLiteDataSet::TImpl {
             if (p.second >= Index) ++p.second;
         Sorted.insert(std::lower_bound(Sorted.begin(), Sorted.end(), std::make_pair(Key, Index)), {Key, Index});
     }
+    // The record at Index got a new key (its rowid column was written); it keeps its place in the result.
+    void ReplaceKey(int Index, int64_t Key) {
+        Materialize();
+        const int64_t old = Keys[static_cast<size_t>(Index)];
+        Keys[static_cast<size_t>(Index)] = Key;
+        if (Ascending) {
+            const bool stillAscending =
+                (Index == 0 || Keys[static_cast<size_t>(Index - 1)] < Key) &&
+                (Index + 1 == static_cast<int>(Keys.size()) || Key < Keys[static_cast<size_t>(Index + 1)]);
+            if (!stillAscending) {
+                Ascending = false;
+                RebuildSorted();
+            }
+            return;
+        }
+        Sorted.erase(std::lower_bound(Sorted.begin(), Sorted.end(), std::make_pair(old, Index)));
+        Sorted.insert(std::lower_bound(Sorted.begin(), Sorted.end(), std::make_pair(Key, Index)), {Key, Index});
+    }
     void EraseKey(int Index) {
         if (Implicit && (Index == ImplicitCount - 1 || Index == 0)) {
             if (Index == 0) ++Base;
@@ -697,15 +715,22 @@ int TSQLiteDataSet::InternalPost(TRecBuf& Buffer, const std::vector<bool>& Chang
     std::string set;
     for (int c : cols)
         set += (set.empty() ? "" : ", ") + Q(im.Columns[static_cast<size_t>(c)]) + " = ?";
-    TSQLiteStatement st(im.Db, "UPDATE " + im.QualifiedTable() + " SET " + set + " WHERE rowid = ?");
+    // The rowid comes back from the statement: writing a column that is the rowid (INTEGER PRIMARY KEY) gives
+    // the record a new key, which the key list and the bookmark must follow.
+    TSQLiteStatement st(im.Db, "UPDATE " + im.QualifiedTable() + " SET " + set + " WHERE rowid = ? RETURNING rowid");
     int p = 1;
     for (int c : cols)
         st.Bind(p++, ToStorage(Buffer.Values[static_cast<size_t>(c)], im.Types[static_cast<size_t>(c)]),
                 IsBlobType(im.Types[static_cast<size_t>(c)]));
     st.Bind(p, Variant(Buffer.Key));
-    st.Step();
-    if (sqlite3_changes(static_cast<sqlite3*>(im.Db->Handle())) == 0)
-        DatabaseError("Record not found or changed by another user", this);
+    if (!st.Step()) DatabaseError("Record not found or changed by another user", this);
+    const int64_t key = sqlite3_column_int64(st.Handle(), 0);
+    while (st.Step()) {
+    }
+    if (key != Buffer.Key) {
+        im.ReplaceKey(idx, key);
+        Buffer.Key = key;
+    }
     return idx;
 }
 

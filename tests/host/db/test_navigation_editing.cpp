@@ -132,6 +132,39 @@ TEST(Navigation, LocateAndLookupFindByKeyWithOptions) {
     EXPECT_EQ(Id(ds.get()), 4); // Lookup does not move
     EXPECT_THROW(ds->Locate("NOPE", 1), EDatabaseError);
     EXPECT_THROW(ds->Locate("ID;NAME", 1), EDatabaseError);
+    EXPECT_THROW(ds->Lookup("ID;NAME", 1, "NAME"), EDatabaseError); // one value for two keys is no "not found"
+    EXPECT_THROW(ds->Lookup("ID", 1, "NOPE"), EDatabaseError);
+    EXPECT_EQ(Id(ds.get()), 4);
+}
+
+// The Find moves of value cycling: each says whether it moved, and never moves past the ends.
+TEST(Navigation, FindMovesSayWhetherTheyMoved) {
+    auto ds = orvtest::MakeMemDataSet(3);
+    const struct {
+        const char* move;
+        bool moved;
+        int id;
+    } steps[] = {{"next", true, 2},  {"next", true, 3},   {"next", false, 3}, {"prior", true, 2},
+                 {"first", true, 1}, {"prior", false, 1}, {"last", true, 3},  {"prior", true, 2}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.move);
+        const std::string m = s.move;
+        const bool moved = m == "next"    ? ds->FindNext()
+                           : m == "prior" ? ds->FindPrior()
+                           : m == "first" ? ds->FindFirst()
+                                          : ds->FindLast();
+        EXPECT_EQ(moved, s.moved);
+        EXPECT_EQ(Id(ds.get()), s.id);
+    }
+    // After Last (EOF set) FindNext still says no and FindPrior still moves.
+    ds->Last();
+    EXPECT_FALSE(ds->FindNext());
+    EXPECT_TRUE(ds->FindPrior());
+    auto empty = orvtest::MakeMemDataSet(0);
+    EXPECT_FALSE(empty->FindFirst());
+    EXPECT_FALSE(empty->FindLast());
+    EXPECT_FALSE(empty->FindNext());
+    EXPECT_FALSE(empty->FindPrior());
 }
 
 TEST(Editing, EditPostWritesTheRecordAndTellsTheLinksInOrder) {
@@ -376,4 +409,67 @@ TEST(Editing, LinksEditThroughTheSourceAndTheSourceReportsChanges) {
     t.ds->Edit();
     EXPECT_FALSE(t.link.GetEditing());
     t.ds->Cancel();
+}
+
+TEST(Editing, RecordsByValueAndClearedFields) {
+    auto ds = orvtest::MakeMemDataSet(2);
+    ds->Last();
+    ds->InsertRecord({7, "Seven"}); // before the current record; missing values stay Null
+    EXPECT_EQ(ds->GetState(), dsBrowse);
+    EXPECT_EQ(AllIds(ds.get()), (std::vector<int>{1, 7, 2}));
+    ds->SetRecNo(2);
+    EXPECT_EQ(ds->FieldByName("NAME")->GetAsString(), "Seven");
+    EXPECT_TRUE(ds->FieldByName("AMOUNT")->IsNull());
+    ds->AppendRecord({8, Variant(), 4.5});
+    EXPECT_EQ(AllIds(ds.get()).back(), 8);
+    ds->Last();
+    EXPECT_TRUE(ds->FieldByName("NAME")->IsNull());
+    EXPECT_DOUBLE_EQ(ds->FieldByName("AMOUNT")->GetAsFloat(), 4.5);
+    // A value the field refuses, or a failed post, leaves no half-made record behind and the position as it was.
+    ds->SetRecNo(2);
+    EXPECT_THROW(ds->AppendRecord({"nine"}), EDatabaseError);
+    EXPECT_EQ(ds->GetState(), dsBrowse);
+    ds->FailNextPost();
+    EXPECT_THROW(ds->InsertRecord({9}), EDatabaseError);
+    EXPECT_EQ(ds->GetState(), dsBrowse);
+    EXPECT_EQ(ds->GetRecordCount(), 4);
+    EXPECT_EQ(Id(ds.get()), 7);
+
+    EXPECT_THROW(ds->ClearFields(), EDatabaseError); // browsing
+    ds->First();
+    ds->Edit();
+    ds->ClearFields();
+    EXPECT_TRUE(ds->GetModified());
+    EXPECT_TRUE(ds->FieldByName("ID")->IsNull());
+    EXPECT_TRUE(ds->FieldByName("NAME")->IsNull());
+    ds->Cancel();
+    EXPECT_EQ(ds->FieldByName("NAME")->GetAsString(), "Name 1");
+}
+
+TEST(Editing, OpenCloseAndCancelEventsAndARefusedOpen) {
+    auto ds = orvtest::MakeMemDataSet(2);
+    ds->Close();
+    std::string log;
+    auto note = [&log](const char* s) { return [&log, s](TDataSet*) { log += s; }; };
+    ds->BeforeOpen = note("O");
+    ds->AfterOpen = note("o");
+    ds->BeforeClose = note("C");
+    ds->AfterClose = note("c");
+    ds->BeforeCancel = note("X");
+    ds->AfterCancel = note("x");
+    ds->AfterScroll = note("s");
+    ds->Open();
+    ds->Edit();
+    ds->Cancel();
+    ds->Cancel(); // browsing: nothing to drop, no events
+    ds->Close();
+    EXPECT_EQ(log, "OosXxCc");
+    // A handler that refuses the open leaves the dataset closed with its default fields gone; the next open works.
+    ds->BeforeOpen = [](TDataSet*) { throw EDatabaseError("not now"); };
+    EXPECT_THROW(ds->Open(), EDatabaseError);
+    EXPECT_FALSE(ds->GetActive());
+    EXPECT_EQ(ds->GetFieldCount(), 0);
+    ds->BeforeOpen = nullptr;
+    ds->Open();
+    EXPECT_EQ(ds->GetRecordCount(), 2);
 }

@@ -289,3 +289,73 @@ TEST_F(SQLiteFixture, ClosedDatasetsListTheirFieldsForTheDesigner) {
     EXPECT_EQ(t.GetFieldCount(), 1);
     EXPECT_EQ(f->GetAsString(), "Name 1");
 }
+
+// Writing the column that is the table's rowid gives the record a new key: the record stays in place with its
+// values, its bookmark follows, later posts reach it, and the file has it after reopening.
+TEST_F(SQLiteFixture, WritingTheRowidColumnKeepsTheRecord) {
+    const char* texts[] = {"", "SELECT id, name FROM items ORDER BY id DESC"}; // a table; a query in key order
+    for (const char* sql : texts) {
+        SCOPED_TRACE(*sql ? sql : "table");
+        std::unique_ptr<TSQLiteDataSet> ds;
+        if (*sql)
+            ds = Query(sql);
+        else
+            ds = Table();
+        ds->SetRecNo(2);
+        const int was = ds->FieldByName("id")->GetAsInteger();
+        const int moved = *sql ? 100 + was : 1000 + was; // beyond its neighbours either way
+        ds->Edit();
+        ds->FieldByName("id")->SetAsInteger(moved);
+        ds->FieldByName("name")->SetAsString("Moved");
+        ds->Post();
+        EXPECT_EQ(ds->GetRecNo(), 2);
+        EXPECT_EQ(ds->FieldByName("id")->GetAsInteger(), moved);
+        EXPECT_EQ(ds->FieldByName("name")->GetAsString(), "Moved");
+        const TBookmark b = ds->GetBookmark();
+        ds->First();
+        EXPECT_TRUE(ds->BookmarkValid(b));
+        ds->SetBookmark(b);
+        EXPECT_EQ(ds->FieldByName("name")->GetAsString(), "Moved");
+        ds->Edit();
+        ds->FieldByName("name")->SetAsString("Moved twice");
+        ds->Post();
+        EXPECT_TRUE(ds->Locate("id", moved));
+        EXPECT_EQ(ds->GetRecNo(), 2);
+        EXPECT_EQ(Scalar("SELECT name FROM items WHERE id = ?", {moved}).AsString(), "Moved twice");
+        EXPECT_TRUE(Scalar("SELECT name FROM items WHERE id = ?", {was}).IsNull());
+        EXPECT_EQ(Scalar("SELECT count(*) FROM items").AsInt64(), 50);
+    }
+    db.Close();
+    TSQLiteTable again;
+    again.SetFileName(file);
+    again.SetTableName("items");
+    again.Open();
+    again.Last();
+    EXPECT_EQ(again.FieldByName("id")->GetAsInteger(), 1002);
+    EXPECT_EQ(again.FieldByName("name")->GetAsString(), "Moved twice");
+}
+
+// SQLite keeps whatever a column is given: a stored value its field's kind cannot read is shown as stored (so a
+// grid can paint the row), while reading it as that kind, or writing such a text, raises.
+TEST_F(SQLiteFixture, StoredValuesOfAnotherKindAreShownAsStored) {
+    db.ExecSQL("UPDATE items SET id = 2, amount = 'abc', active = 'maybe', born = 'soon' WHERE id = 2");
+    auto t = Table();
+    t->SetRecNo(2);
+    const struct {
+        const char* field;
+        const char* shown;
+    } cases[] = {{"amount", "abc"}, {"active", "maybe"}, {"born", "soon"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        TField* f = t->FieldByName(c.field);
+        EXPECT_EQ(f->GetDisplayText(), c.shown);
+        EXPECT_EQ(f->GetText(), c.shown);
+        EXPECT_EQ(f->GetAsString(), c.shown);
+        t->Edit();
+        EXPECT_THROW(f->SetAsString(c.shown), EDatabaseError);
+        t->Cancel();
+    }
+    EXPECT_THROW(t->FieldByName("amount")->GetAsFloat(), EDatabaseError);
+    EXPECT_THROW(t->FieldByName("active")->GetAsBoolean(), EDatabaseError);
+    EXPECT_THROW(t->FieldByName("born")->GetAsDateTime(), EDatabaseError);
+}

@@ -9,8 +9,11 @@
 using namespace host;
 using orvtest::RecordingLink;
 
-TEST(WindowModel, RandomOperationsKeepEveryInvariant) {
-    auto ds = orvtest::MakeMemDataSet(40);
+namespace {
+
+// Runs Steps random operations on a dataset of Rows records seen by two links, checking the invariants after each.
+void RunWindowModel(int Rows, unsigned Seed, int Steps) {
+    auto ds = orvtest::MakeMemDataSet(Rows);
     TDataSource src;
     src.SetDataSet(ds.get());
     RecordingLink big, small;
@@ -19,10 +22,10 @@ TEST(WindowModel, RandomOperationsKeepEveryInvariant) {
     big.SetDataSource(&src);
     small.SetDataSource(&src);
     std::vector<int> model; // IDs in order
-    for (int i = 1; i <= 40; ++i)
+    for (int i = 1; i <= Rows; ++i)
         model.push_back(i);
     int cur = 0, nextId = 1000;
-    std::mt19937 rng(12345);
+    std::mt19937 rng(Seed);
     TField* id = ds->FieldByName("ID");
     auto check = [&](int step) {
         SCOPED_TRACE(step);
@@ -50,9 +53,9 @@ TEST(WindowModel, RandomOperationsKeepEveryInvariant) {
         }
     };
     check(-1);
-    for (int step = 0; step < 3000; ++step) {
+    for (int step = 0; step < Steps; ++step) {
         const int n = static_cast<int>(model.size());
-        switch (rng() % 9) {
+        switch (rng() % 10) {
         case 0:
         case 1: {
             int d = static_cast<int>(rng() % 21) - 10;
@@ -105,8 +108,34 @@ TEST(WindowModel, RandomOperationsKeepEveryInvariant) {
                 rng() % 2 ? ds->Post() : ds->Cancel();
             }
             break;
+        case 9: {
+            // A new record dropped again: the cursor comes back to the record it was on (the last one after an
+            // append).
+            const bool append = rng() % 2;
+            append ? ds->Append() : ds->Insert();
+            id->SetAsInteger(nextId);
+            ds->Cancel();
+            if (append) cur = std::max(0, n - 1);
+            break;
+        }
         }
         check(step);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+
+} // namespace
+
+// Large datasets keep the window full and move it; small ones (fewer records than buffers) show every record in
+// every link, however the records came and went.
+TEST(WindowModel, RandomOperationsKeepEveryInvariant) {
+    const struct {
+        int rows;
+        unsigned seed;
+    } cases[] = {{40, 12345}, {40, 777}, {5, 4242}, {1, 99}, {0, 2024}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, seed " << c.seed);
+        RunWindowModel(c.rows, c.seed, 3000);
         if (HasFatalFailure()) return;
     }
 }
