@@ -464,11 +464,13 @@ private:
             Fail("'object' expected");
         Next();
         if (T != Tok::Ident || Text.find('.') != std::string::npos) Fail("component name or class expected");
+        if (Text.size() > 255) Fail("shorter component name or class expected");
         std::string name = Text, cls;
         Next();
         if (IsSymbol(":")) {
             Next();
             if (T != Tok::Ident || Text.find('.') != std::string::npos) Fail("class name expected");
+            if (Text.size() > 255) Fail("shorter class name expected");
             cls = Text;
             Next();
         } else {
@@ -543,7 +545,8 @@ private:
                 Next();
                 std::vector<std::string> members;
                 while (!IsSymbol("]")) {
-                    if (T != Tok::Ident || Text.size() > 255) Fail("set member expected");
+                    if (T != Tok::Ident) Fail("set member expected");
+                    if (Text.size() > 255) Fail("shorter set member expected");
                     members.push_back(Text);
                     Next();
                     if (IsSymbol(","))

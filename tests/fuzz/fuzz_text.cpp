@@ -1,4 +1,5 @@
-// Fuzzes the text form parser, and feeds what it accepts to the binary reader and back to text.
+// Fuzzes the text form parser, and feeds what it accepts to the binary reader and back to text. What the parser
+// writes is what this host writes, so it must come back byte for byte from its own text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,8 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     bin.SetPosition(0);
-    TMemoryStream text;
+    TMemoryStream text, back;
     ObjectBinaryToText(&bin, &text); // what the parser wrote must always convert back
+    text.SetPosition(0);
+    ObjectTextToBinary(&text, &back);
+    if (back.Bytes() != bin.Bytes()) std::abort();
     bin.SetPosition(0);
     fx::TFxComp root(nullptr);
     try {

@@ -747,12 +747,28 @@ TEST(TextForm, BadTextNamesTheLine) {
         {"object Root: TFxComp\n  L = (\n", 3},
         {"object Root: TFxComp\n  L = ('a'\n  Null)\nend\n", 3}, // a null would end the list early
     };
+    const std::string longName(256, 'n');
+    const std::pair<std::string, int> longNames[] = {
+        {"object " + longName + ": TFxComp\nend\n", 1},
+        {"object Root:\n  T" + longName + "\nend\n", 2},
+        {"object Root: TFxComp\n  " + longName + " = 1\nend\n", 2},
+        {"object Root: TFxComp\n  E = " + longName + "\nend\n", 2},
+        {"object Root: TFxComp\n  S = [a, " + longName + "]\nend\n", 2},
+    };
     for (auto& [text, line] : cases) {
         try {
             ToBinary(text);
             ADD_FAILURE() << "accepted: " << text;
         } catch (EParserError& e) {
             EXPECT_EQ(e.Message().rfind("Line " + std::to_string(line) + ":", 0), 0u) << text << " -> " << e.Message();
+        }
+    }
+    for (auto& [text, line] : longNames) { // names beyond what a short string holds
+        try {
+            ToBinary(text);
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (EParserError& e) {
+            EXPECT_EQ(e.Message().rfind("Line " + std::to_string(line) + ": shorter", 0), 0u) << e.Message();
         }
     }
     // A class name whose length byte looks like a header prefix still converts and reads back.
