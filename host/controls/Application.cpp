@@ -116,9 +116,10 @@ bool TApplication::ProcessMessage() {
         DispatchMessage(msg);
         return true;
     }
-    if (T.FireDueTimers()) return true;
+    // As the window system orders them: posted input first, then painting, timers last.
     detail::ReleaseOutOfPaintCanvases();
-    return T.PaintAll();
+    if (T.PaintAll()) return true;
+    return T.FireDueTimers();
 }
 
 void TApplication::ProcessMessages() {

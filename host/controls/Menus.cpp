@@ -253,10 +253,10 @@ public:
     void MoveHot(int Dir) {
         int n = static_cast<int>(Items.size());
         if (!n) return;
-        int i = Hot;
+        // With no item hot yet, Down starts at the first item and Up at the last.
+        int i = Hot >= 0 ? Hot : Dir > 0 ? -1 : 0;
         for (int k = 0; k < n; ++k) {
             i = (i + Dir + n) % n;
-            if (i < 0) i = Dir > 0 ? 0 : n - 1;
             if (Selectable(i)) {
                 SetHot(i);
                 return;

@@ -780,6 +780,14 @@ bool PostMessage(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
 
 LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) { return Send(Wnd, Msg, W, L); }
 
+static void RearmTimer(HWND Wnd, uintptr_t Id) {
+    for (auto& t : Tree().Timers)
+        if (t.Wnd == Wnd && t.Id == Id && !t.Callback && t.Posted) {
+            t.Posted = false;
+            t.Due = TheBackend().Ticks() + t.Interval;
+        }
+}
+
 bool PeekMessage(TMsg& Msg, HWND Wnd, UINT Min, UINT Max, UINT Remove) {
     auto& Q = Tree().Queue;
     bool any = Min == 0 && Max == 0;
@@ -790,6 +798,8 @@ bool PeekMessage(TMsg& Msg, HWND Wnd, UINT Min, UINT Max, UINT Remove) {
         if (Remove & PM_REMOVE) {
             Tree().SyncKeys = it->Keys;
             Q.erase(it);
+            // A timer's message taken out of the queue, dispatched or not, lets the timer run on.
+            if (Msg.message == WM_TIMER) RearmTimer(Msg.hwnd, Msg.wParam);
         }
         return true;
     }
@@ -811,13 +821,6 @@ void PostQuitMessage(int ExitCode) {
 
 LRESULT DispatchMessage(const TMsg& Msg) {
     if (!Msg.hwnd) return 0;
-    if (Msg.message == WM_TIMER) {
-        for (auto& t : Tree().Timers)
-            if (t.Wnd == Msg.hwnd && t.Id == Msg.wParam && !t.Callback) {
-                t.Posted = false;
-                t.Due = TheBackend().Ticks() + t.Interval;
-            }
-    }
     return Send(Msg.hwnd, Msg.message, Msg.wParam, Msg.lParam);
 }
 

@@ -8,8 +8,9 @@
 //  3. Update regions are in the window's client coordinates and lie inside the client rectangle.
 //  4. Only top-level windows own a surface; a child paints into its top-level window's surface at its client
 //     offset, clipped to its client area and every ancestor's.
-//  5. The queue is FIFO; WM_TIMER for a timer is posted at most once until it is handled; WM_PAINT is not queued:
-//     painting runs when the queue is empty (or on UpdateWindow).
+//  5. The queue is FIFO; WM_TIMER for a timer is posted at most once until it leaves the queue (dispatched or
+//     removed by a peek); WM_PAINT is not queued: painting runs when the queue is empty (or on UpdateWindow), and
+//     timers fall due only after painting, so both come after every posted message and timers come last.
 #pragma once
 
 #include <deque>

@@ -26,8 +26,8 @@ bool PostMessage(HWND Wnd, UINT Msg, WPARAM W, LPARAM L);
 // Delivers the message to the window's control now (its WndProc) and returns the result; 0 for no window.
 LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM W, LPARAM L);
 // Looks for the first queued message for Wnd (0 = any window, and thread messages) with Msg in [MsgFilterMin,
-// MsgFilterMax] (both 0 = any); copies it into Msg and removes it when RemoveMsg is PM_REMOVE. WM_QUIT is returned
-// by any filtered peek whose range holds it and, like the window system, for a window filter too.
+// MsgFilterMax] (both 0 = any); copies it into Msg and removes it when RemoveMsg is PM_REMOVE. A pending WM_QUIT
+// comes after every posted message and, as the window system does it, whatever the window and range filter say.
 bool PeekMessage(TMsg& Msg, HWND Wnd, UINT MsgFilterMin, UINT MsgFilterMax, UINT RemoveMsg);
 // Posts WM_QUIT with ExitCode as WParam.
 void PostQuitMessage(int ExitCode);

@@ -185,6 +185,10 @@ void TypeText(const std::string& Text) {
 }
 
 void AdvanceTime(int Ms) { Application->AdvanceTime(Ms); }
+void AdvanceClockOnly(int Ms) {
+    if (Ms < 0) throw Exception("AdvanceClockOnly: time cannot go backwards");
+    detail::TheBackend().AdvanceClock(static_cast<DWORD>(Ms));
+}
 void ProcessMessages() { Application->ProcessMessages(); }
 
 void PaintPending() {

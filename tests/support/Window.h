@@ -74,6 +74,8 @@ void TypeText(const std::string& Text);
 
 // --- Time, queue, painting, pixels --------------------------------------------------------------------------------
 void AdvanceTime(int Ms);
+// Moves the virtual clock without handling anything, so that timers fall due while other work is still queued.
+void AdvanceClockOnly(int Ms);
 void ProcessMessages();
 // Paints every window with a pending update region.
 void PaintPending();

@@ -12,7 +12,6 @@ namespace {
 class TMyHintWindow : public THintWindow {
 public:
     using THintWindow::THintWindow;
-    static int Made;
     TRect CalcHintRect(int MaxWidth, const std::string& AHint, void* AData) override {
         (void)AData;
         LastMaxWidth = MaxWidth;
@@ -20,7 +19,6 @@ public:
     }
     int LastMaxWidth = 0;
 };
-int TMyHintWindow::Made = 0;
 
 // A control that answers CM_HINTSHOW by a script.
 class THinted : public TCustomControl {

@@ -18,6 +18,11 @@ public:
     explicit TProbe(TComponent* O) : TCustomControl(O) { SetTabStop(true); }
     std::vector<std::string> Log;
     LRESULT DlgCode = 0;
+    void WndProc(TMessage& M) override {
+        if (M.Msg == WM_CAPTURECHANGED)
+            Log.push_back(std::string("capture lost to ") + (M.LParam ? std::to_string(M.LParam) : "none"));
+        TCustomControl::WndProc(M);
+    }
 
 protected:
     void MouseDown(TMouseButton B, TShiftState S, int X, int Y) override {
@@ -68,6 +73,56 @@ TEST(Mouse, CaptureKeepsTheMouseOnTheControlThatWasPressed) {
     EXPECT_TRUE(Filter(b->Log, "up").empty());
     EXPECT_EQ(Filter(a->Log, "up").back(), "up 150,10");
     EXPECT_EQ(Filter(a->Log, "move").back(), "move 150,10");
+}
+
+TEST(Mouse, CaptureMovesWithNoticeAndEndsOnCancelModeOrWithItsControl) {
+    orvtest::TestForm form(300, 200);
+    auto* a = form.Add<TProbe>(10, 10, 100, 100);
+    auto* b = form.Add<TProbe>(150, 10, 100, 100);
+    orvtest::MouseDown(a, 5, 5);
+    ASSERT_TRUE(a->GetMouseCapture());
+    // Taking the capture tells the window that had it who has it now.
+    b->SetMouseCapture(true);
+    EXPECT_EQ(Filter(a->Log, "capture"), (std::vector<std::string>{"capture lost to " + std::to_string(b->GetHandle())}));
+    EXPECT_EQ(GetCapture(), b->GetHandle());
+    a->Log.clear();
+    orvtest::MouseMove(a, 20, 20, {ssLeft});
+    EXPECT_TRUE(Filter(a->Log, "move").empty());
+    EXPECT_EQ(Filter(b->Log, "move").back(), "move -120,20");
+    // WM_CANCELMODE, as a closing drop-down sends it to the capture owner, lets go of the mouse.
+    SendMessage(GetCapture(), WM_CANCELMODE, 0, 0);
+    EXPECT_EQ(GetCapture(), 0u);
+    EXPECT_EQ(Filter(b->Log, "capture"), (std::vector<std::string>{"capture lost to none"}));
+    orvtest::MouseUp(a, 20, 20);
+    // A control destroyed while it holds the capture takes the capture with it; the mouse reaches others again.
+    a->SetMouseCapture(true);
+    delete a;
+    EXPECT_EQ(GetCapture(), 0u);
+    EXPECT_EQ(GetCaptureControl(), nullptr);
+    b->Log.clear();
+    orvtest::Click(b, 7, 8);
+    EXPECT_EQ(Filter(b->Log, "up"), (std::vector<std::string>{"up 7,8"}));
+}
+
+TEST(Mouse, ScreenCursorOverridesEveryControlAndCursorChangesShowAtOnce) {
+    orvtest::TestForm form(300, 200);
+    auto* a = form.Add<TProbe>(10, 10, 100, 100);
+    auto* b = form.Add<TProbe>(150, 10, 100, 100);
+    a->SetCursor(crHSplit);
+    orvtest::MouseMove(a, 5, 5);
+    ASSERT_EQ(GetCursor(), Screen->Cursors(crHSplit));
+    // The control under the pointer changing its cursor shows it without a move (the grid's sizing cursor).
+    a->SetCursor(crVSplit);
+    EXPECT_EQ(GetCursor(), Screen->Cursors(crVSplit));
+    // A screen cursor shows over every control until it goes back to crDefault.
+    Screen->SetCursor(crHourGlass);
+    EXPECT_EQ(GetCursor(), LoadCursor(0, IDC_WAIT));
+    orvtest::MouseMove(b, 5, 5);
+    EXPECT_EQ(GetCursor(), LoadCursor(0, IDC_WAIT));
+    orvtest::MouseMove(a, 6, 6);
+    EXPECT_EQ(GetCursor(), LoadCursor(0, IDC_WAIT));
+    Screen->SetCursor(crDefault);
+    EXPECT_EQ(GetCursor(), Screen->Cursors(crVSplit));
 }
 
 TEST(Mouse, DoubleClickNeedsTheTimeAndDistanceLimits) {
@@ -124,6 +179,60 @@ TEST(Mouse, EnterLeaveCursorAndContextMenu) {
     EXPECT_FALSE(pm.IsShowing());
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(Filter(a->Log, "down").size(), 0u) << "the press that closes a menu goes nowhere else";
+}
+
+TEST(Menus, APopupStaysOnTheScreenAndOnlyEnabledItemsCanBeChosen) {
+    orvtest::TestForm form(300, 200);
+    auto* a = form.Add<TProbe>(10, 10, 100, 100);
+    orvtest::Focus(a);
+    TPopupMenu pm(nullptr);
+    std::string chosen, events;
+    for (auto [caption, enabled] : {std::pair{"Copy", true}, {"-", true}, {"Paste", false}, {"Delete", true}}) {
+        auto* it = new TMenuItem(&pm);
+        it->SetCaption(caption);
+        it->SetEnabled(enabled);
+        it->OnClick = [&chosen, c = std::string(caption)](TObject*) { chosen += c; };
+        pm.GetItems()->Add(it);
+    }
+    pm.OnPopup = [&](TObject*) { events += pm.IsShowing() ? "popup-late " : "popup "; };
+    pm.OnClose = [&](TObject*) { events += "close "; };
+    // Near the screen's bottom-right corner the menu opens above and left of the point.
+    const int sw = Screen->GetWidth(), sh = Screen->GetHeight();
+    pm.Popup(sw - 5, sh - 5);
+    ASSERT_TRUE(pm.IsShowing());
+    TWinControl* mw = pm.MenuWindow();
+    TRect r;
+    ASSERT_TRUE(GetWindowRect(mw->GetHandle(), r));
+    EXPECT_EQ(r.Right, sw);
+    EXPECT_EQ(r.Bottom, sh - 5);
+    EXPECT_GT(r.Height(), 60);
+    // A click on the disabled item chooses nothing and leaves the menu up.
+    orvtest::Click(mw, 30, 40);
+    EXPECT_TRUE(pm.IsShowing());
+    EXPECT_EQ(chosen, "");
+    pm.CloseMenu();
+    EXPECT_EQ(events, "popup close ");
+    // The keyboard: Up from no item goes to the last, Down to the first; both wrap and skip the separator and the
+    // disabled item; Esc closes without a choice. The focused control sees none of these keys.
+    struct Case {
+        std::vector<WORD> Keys;
+        std::string Chosen;
+    } cases[] = {{{VK_UP, VK_RETURN}, "Delete"},
+                 {{VK_DOWN, VK_RETURN}, "Copy"},
+                 {{VK_DOWN, VK_DOWN, VK_RETURN}, "Delete"},
+                 {{VK_UP, VK_UP, VK_RETURN}, "Copy"},
+                 {{VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}, "Copy"},
+                 {{VK_DOWN, VK_ESCAPE}, ""}};
+    a->Log.clear();
+    for (const Case& c : cases) {
+        chosen.clear();
+        pm.Popup(50, 50);
+        for (WORD k : c.Keys) orvtest::PressKey(k);
+        EXPECT_EQ(chosen, c.Chosen) << c.Keys.size() << " keys";
+        EXPECT_FALSE(pm.IsShowing());
+    }
+    EXPECT_TRUE(Filter(a->Log, "key").empty());
+    EXPECT_TRUE(Filter(a->Log, "char").empty());
 }
 
 TEST(Keys, DialogKeysGoToTheFormUnlessTheControlWantsThem) {

@@ -94,6 +94,120 @@ TEST(Queue, TimersFireOnTheVirtualClockOnly) {
     orvtest::AdvanceTime(100);
 }
 
+// Writes what it handles into a log shared with other loggers: "<name> u<n>" for WM_USER + n, "<name> paint",
+// "<name> timer", "<name> char <code>"; a key listed in DropCharOf takes the character it made out of the queue.
+class TLogger : public TCustomControl {
+public:
+    TLogger(TComponent* O, std::vector<std::string>& Log, std::string Name)
+        : TCustomControl(O), FLog(Log), FName(std::move(Name)) {}
+    WORD DropCharOf = 0;
+    TChar Dropped = 0;
+    void WndProc(TMessage& M) override {
+        if (M.Msg > WM_USER && M.Msg < WM_USER + 10) FLog.push_back(FName + " u" + std::to_string(M.Msg - WM_USER));
+        else if (M.Msg == WM_TIMER) FLog.push_back(FName + " timer");
+        else TCustomControl::WndProc(M);
+    }
+
+protected:
+    void Paint() override { FLog.push_back(FName + " paint"); }
+    void KeyDown(WORD& Key, TShiftState) override {
+        TMsg m;
+        if (Key == DropCharOf && PeekMessage(m, GetHandle(), WM_CHAR, WM_CHAR, PM_REMOVE))
+            Dropped = static_cast<TChar>(m.wParam);
+    }
+    void KeyPress(TChar& Key) override { FLog.push_back(FName + " char " + std::to_string(static_cast<int>(Key))); }
+
+private:
+    std::vector<std::string>& FLog;
+    std::string FName;
+};
+
+TEST(Queue, PostedMessagesComeInOrderThenPaintingThenTimers) {
+    orvtest::TestForm form;
+    std::vector<std::string> log;
+    auto* a = new TLogger(form.Form(), log, "a");
+    auto* b = new TLogger(form.Form(), log, "b");
+    a->SetBounds(0, 0, 50, 50);
+    b->SetBounds(60, 0, 50, 50);
+    a->SetParent(form.Form());
+    b->SetParent(form.Form());
+    orvtest::PaintPending();
+    log.clear();
+    // A due timer, an invalid window and three posted messages for two windows all wait at once.
+    SetTimer(a->GetHandle(), 1, 10);
+    orvtest::AdvanceClockOnly(10);
+    a->Invalidate();
+    PostMessage(b->GetHandle(), WM_USER + 2, 0, 0);
+    PostMessage(a->GetHandle(), WM_USER + 1, 0, 0);
+    PostMessage(b->GetHandle(), WM_USER + 1, 0, 0);
+    Application->ProcessMessages();
+    EXPECT_EQ(log, (std::vector<std::string>{"b u2", "a u1", "b u1", "a paint", "a timer"}));
+    KillTimer(a->GetHandle(), 1);
+    // A message whose window went before it was delivered is dropped.
+    log.clear();
+    PostMessage(b->GetHandle(), WM_USER + 3, 0, 0);
+    delete b;
+    Application->ProcessMessages();
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(QueuedMessageCount(), 0);
+}
+
+TEST(Queue, AKeyHandlerCanTakeTheCharacterItsKeyMakesOutOfTheQueue) {
+    // Typed text (the keypad plus) and characters the host makes from a key (Enter, Ctrl+letter) alike wait in the
+    // queue while the key down is handled.
+    struct Case {
+        WORD Key;
+        TShiftState Shift;
+        TChar Char;
+    } cases[] = {{VK_ADD, {}, '+'}, {VK_RETURN, {}, 13}, {'C', {ssCtrl}, 3}};
+    for (const Case& c : cases) {
+        orvtest::TestForm form;
+        std::vector<std::string> log;
+        auto* a = new TLogger(form.Form(), log, "a");
+        a->SetBounds(0, 0, 50, 50);
+        a->SetParent(form.Form());
+        orvtest::Focus(a);
+        orvtest::PaintPending();
+        log.clear();
+        const std::string made = "a char " + std::to_string(static_cast<int>(c.Char));
+        orvtest::PressKey(c.Key, c.Shift);
+        EXPECT_EQ(log, std::vector<std::string>{made}) << c.Key;
+        log.clear();
+        a->DropCharOf = c.Key;
+        orvtest::PressKey(c.Key, c.Shift);
+        EXPECT_EQ(a->Dropped, c.Char) << c.Key;
+        EXPECT_TRUE(log.empty()) << c.Key;
+        // Only that one: the next key's character arrives.
+        orvtest::PressKey('A');
+        EXPECT_EQ(log, std::vector<std::string>{"a char 97"}) << c.Key;
+    }
+}
+
+TEST(Timers, ATimerRunsOnWhenItsMessageIsTakenWithoutDispatchOrHasNoWindow) {
+    orvtest::TestForm form;
+    auto* a = form.Add<TRecorder>(0, 0, 50, 50);
+    // The application's message hook takes the window's timer messages; a thread timer goes to no window at all.
+    struct Case {
+        HWND Wnd;
+        uintptr_t Id;
+    } cases[] = {{a->GetHandle(), 9}, {0, 0}};
+    for (Case c : cases) {
+        uintptr_t id = SetTimer(c.Wnd, c.Id, 20);
+        ASSERT_NE(id, 0u);
+        int seen = 0;
+        Application->OnMessage = [&](TMsg& M, bool& Handled) {
+            if (M.message != WM_TIMER || M.hwnd != c.Wnd || M.wParam != id) return;
+            ++seen;
+            Handled = true;
+        };
+        orvtest::AdvanceTime(60);
+        Application->OnMessage = nullptr;
+        EXPECT_EQ(seen, 3) << "window " << c.Wnd;
+        EXPECT_TRUE(a->Got.empty());
+        EXPECT_TRUE(KillTimer(c.Wnd, id));
+    }
+}
+
 TEST(Modal, LoopEndsOnModalResultAndReenablesOtherWindows) {
     orvtest::TestForm owner;
     TForm dlg(nullptr);
