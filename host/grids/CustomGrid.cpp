@@ -737,12 +737,14 @@ void TCustomGrid::ModifyScrollBar(int ScrollBar, int ScrollCode, int Pos) {
         if (!FOptions.Contains(goThumbTracking)) return;
         [[fallthrough]];
     case SB_THUMBPOSITION: {
+        // The message carries 16 bits of the position; the bar's track position has all of them. Take the track
+        // position only when it is the one the message speaks of, so a message sent with a position of its own
+        // (not from a thumb drag) is obeyed.
+        n = fixed + Pos;
         TScrollInfo si;
-        si.fMask = SIF_TRACKPOS | SIF_POS;
-        if (HandleAllocated() && GetScrollInfo(GetHandle(), ScrollBar, si))
-            n = fixed + (ScrollCode == SB_THUMBTRACK || si.nTrackPos != 0 ? si.nTrackPos : Pos);
-        else
-            n = fixed + Pos;
+        si.fMask = SIF_TRACKPOS;
+        if (HandleAllocated() && GetScrollInfo(GetHandle(), ScrollBar, si) && (si.nTrackPos & 0xFFFF) == (Pos & 0xFFFF))
+            n = fixed + si.nTrackPos;
         break;
     }
     case SB_TOP:

@@ -43,6 +43,11 @@ protected:
     bool CanEditAcceptKey(host::TChar Key) override { return !(refuseDigits && Key >= '0' && Key <= '9'); }
 };
 
+// A colour as the screen shows it (system colours resolved), for comparing with Pixel.
+inline host::TColor RGB(host::TColor c) {
+    return static_cast<host::TColor>(host::ColorToRGB(c));
+}
+
 constexpr int kPitchX = 51;
 constexpr int kPitchY = 21;
 

@@ -7,6 +7,7 @@ using namespace orvtest;
 using gridtest::GridTest;
 using gridtest::kPitchX;
 using gridtest::kPitchY;
+using gridtest::RGB;
 
 TEST_F(GridTest, NavigationKeysMoveTheCurrentCell) {
     grid->SetColWidths(3, -1); // hidden columns are stepped over
@@ -127,4 +128,94 @@ TEST_F(GridTest, ColumnMovingByMouseMovesWidthAndFiresColumnMoved) {
     SendMessage(grid->GetHandle(), WM_CANCELMODE, 0, 0);
     MouseUp(grid, x2 + 80, y);
     EXPECT_EQ(from, -1);
+}
+
+TEST_F(GridTest, CtrlPageAndShiftKeysScrollJumpAndExtend) {
+    // 8 whole rows show from TopRow and 4 whole columns from LeftCol; TopRow stops at 12, LeftCol at 2.
+    struct Step {
+        WORD key;
+        TShiftState shift;
+        int col, row, top;
+        TGridRect sel;
+    } steps[] = {
+        {VK_DOWN, {ssCtrl}, 1, 1, 2, {1, 1, 1, 1}}, // Ctrl+Up/Down scroll without moving the cell
+        {VK_DOWN, {ssCtrl}, 1, 1, 3, {1, 1, 1, 1}},
+        {VK_UP, {ssCtrl}, 1, 1, 2, {1, 1, 1, 1}},
+        {VK_NEXT, {ssCtrl}, 1, 9, 2, {1, 9, 1, 9}}, // last row shown whole
+        {VK_PRIOR, {ssCtrl}, 1, 2, 2, {1, 2, 1, 2}}, // first row shown
+        {VK_RIGHT, {ssCtrl}, 4, 2, 2, {4, 2, 4, 2}}, // last column shown whole
+        {VK_LEFT, {ssCtrl}, 1, 2, 2, {1, 2, 1, 2}},
+        {VK_NEXT, {}, 1, 10, 10, {1, 10, 1, 10}}, // a page moves the cell and the top row alike
+        {VK_NEXT, {}, 1, 18, 12, {1, 18, 1, 18}},
+        {VK_NEXT, {}, 1, 19, 12, {1, 19, 1, 19}},
+        {VK_PRIOR, {}, 1, 11, 4, {1, 11, 1, 11}},
+        {VK_RIGHT, {ssShift}, 2, 11, 4, {1, 11, 2, 11}}, // Shift extends the selection from the anchor
+        {VK_DOWN, {ssShift}, 2, 12, 5, {1, 11, 2, 12}}, // row 12 was below the view
+        {VK_RIGHT, {}, 3, 12, 5, {3, 12, 3, 12}},
+    };
+    for (const Step& s : steps) {
+        PressKey(s.key, s.shift);
+        SCOPED_TRACE(testing::Message() << "key " << s.key << " to " << s.col << "," << s.row);
+        EXPECT_EQ(grid->GetCol(), s.col);
+        EXPECT_EQ(grid->GetRow(), s.row);
+        EXPECT_EQ(grid->GetTopRow(), s.top);
+        EXPECT_EQ(grid->GetSelection(), s.sel);
+    }
+}
+
+TEST_F(GridTest, RowSelectTurnsLeftRightIntoScrollingAndHomeEndIntoRowJumps) {
+    grid->SetOptions(grid->GetOptions() + goRowSelect);
+    struct Step {
+        WORD key;
+        TShiftState shift;
+        int left, row;
+    } steps[] = {
+        {VK_RIGHT, {}, 2, 1}, {VK_RIGHT, {}, 2, 1}, // LeftCol stops where the last column ends in view
+        {VK_LEFT, {}, 1, 1},  {VK_END, {}, 1, 19},  {VK_HOME, {}, 1, 1}, {VK_RIGHT, {ssCtrl}, 2, 1},
+        {VK_LEFT, {ssCtrl}, 1, 1},
+    };
+    for (const Step& s : steps) {
+        PressKey(s.key, s.shift);
+        EXPECT_EQ(grid->GetLeftCol(), s.left) << "key " << s.key;
+        EXPECT_EQ(grid->GetRow(), s.row) << "key " << s.key;
+        EXPECT_EQ(grid->GetSelection(), (TGridRect{1, s.row, 5, s.row})) << "key " << s.key;
+    }
+}
+
+TEST_F(GridTest, RowMovingByMouseMovesHeightAndFiresRowMoved) {
+    grid->SetOptions(grid->GetOptions() + goRowMoving);
+    grid->SetRowHeights(2, 30); // rows 3, 4, 5 then start at 73, 94, 115
+    int from = -1, to = -1;
+    grid->OnRowMoved = [&](TObject*, int f, int t) { from = f, to = t; };
+    Drag(grid, 25, 2 * kPitchY + 10, 25, 120, 6);
+    EXPECT_EQ(from, 2);
+    EXPECT_EQ(to, 5);
+    EXPECT_EQ(grid->GetRowHeights(5), 30);
+    EXPECT_EQ(grid->GetRowHeights(2), 20);
+    EXPECT_EQ(grid->FGridState, gsNormal);
+    // The press on a fixed-column cell did not make a cell current.
+    EXPECT_EQ(grid->GetRow(), 1);
+}
+
+TEST_F(GridTest, DragsShowTheSizingLineAndTheMoveMarker) {
+    grid->SetOptions(grid->GetOptions() + goColSizing + goColMoving);
+    grid->SetColor(clWhite);
+    PaintPending();
+    int border = kPitchX + 50; // right edge of column 1
+    int y = 5 * kPitchY + 10;  // a scrolling row, far from the press
+    MouseDown(grid, border, 10);
+    MouseMove(grid, border + 15, 10);
+    EXPECT_EQ(Pixel(grid, border + 15, y), RGB(clBlack)) << "the sizing line crosses the whole grid";
+    MouseUp(grid, border + 15, 10);
+    EXPECT_EQ(grid->GetColWidths(1), 65);
+    EXPECT_EQ(Pixel(grid, border + 15, y), RGB(clSilver)) << "the column's own line now lies there";
+    // Moving column 2 past column 3: a marker at the drop column's far edge until the release.
+    AdvanceTime(1000);
+    TRect c3 = grid->CellRect(3, 0);
+    MouseDown(grid, grid->CellRect(2, 0).Left + 10, 10);
+    MouseMove(grid, c3.Left + 20, 10);
+    MouseMove(grid, c3.Left + 25, 10);
+    EXPECT_EQ(Pixel(grid, c3.Right, y), RGB(clBlack));
+    MouseUp(grid, c3.Left + 25, 10);
+    EXPECT_NE(Pixel(grid, c3.Right, y), RGB(clBlack));
 }

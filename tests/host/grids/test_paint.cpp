@@ -10,11 +10,9 @@ using gridtest::GridTest;
 using gridtest::kPitchX;
 using gridtest::kPitchY;
 
-namespace {
-TColor RGB(TColor c) {
-    return static_cast<TColor>(ColorToRGB(c));
-}
+using gridtest::RGB;
 
+namespace {
 // Cells of one row in the order painted.
 std::set<int> RowsOf(const std::vector<TGridCoord>& cells) {
     std::set<int> rows;
