@@ -194,3 +194,66 @@ TEST(GridFormStream, DefaultColumnsAreNotWritten) {
     host::TWriter(&S).WriteRootComponent(&W.Owner);
     EXPECT_EQ(ToText(S).find("Columns"), std::string::npos);
 }
+
+namespace {
+
+// Reads a form given as text into Owner.
+void ReadFormText(const std::string& Text, TStreamOwner& Owner) {
+    host::TMemoryStream Source, Binary;
+    Source.Write(Text.data(), static_cast<int>(Text.size()));
+    Source.SetPosition(0);
+    host::ObjectTextToBinary(&Source, &Binary);
+    Binary.SetPosition(0);
+    host::TReader(&Binary).ReadRootComponent(&Owner);
+}
+
+} // namespace
+
+TEST(GridFormStream, ValuesOutOfRangeAreCorrectedAsTheSettersDo) {
+    TStreamOwner Owner(nullptr);
+    ReadFormText("object Form1: TStreamOwner\n"
+                 "  object Grid1: TOrvDBGrid\n"
+                 "    FixedCols = -2\n"
+                 "    GridStyle.DataRowSpace = -5\n"
+                 "    GridStyle.VisualStyle = vsCustom\n"
+                 "    IndicatorWidth = 3\n"
+                 "    LinesCount = 0\n"
+                 "    LinesCountMin = -4\n"
+                 "    TitleLinesCount = -1\n"
+                 "  end\n"
+                 "end\n",
+                 Owner);
+    auto* G = dynamic_cast<TOrvDBGrid*>(Owner.FindComponent("Grid1"));
+    ASSERT_NE(G, nullptr);
+    EXPECT_EQ(G->GetFixedCols(), 0);
+    EXPECT_EQ(G->GetGridStyle()->GetDataRowSpace(), 0);
+    EXPECT_EQ(G->GetIndicatorWidth(), 11);
+    EXPECT_EQ(G->GetLinesCount(), 1);
+    EXPECT_EQ(G->GetLinesCountMin(), 1);
+    EXPECT_EQ(G->GetTitleLinesCount(), 1);
+    EXPECT_EQ(G->GetDefaultRowHeight(), 13 + 0 + 1);
+}
+
+TEST(GridFormStream, UnknownIdentifiersAreReadErrorsNamingTheProperty) {
+    struct Case {
+        const char* Line;
+        const char* Property;
+    } Cases[] = {
+        {"FixedStyle = fsBogus", "FixedStyle"},
+        {"Options = [dgTitles, dgNoSuchOption]", "Options"},
+        {"GridStyle.VisualStyle = vsShiny", "VisualStyle"},
+        {"ScrollBars = ssDiagonal", "ScrollBars"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Line);
+        TStreamOwner Owner(nullptr);
+        try {
+            ReadFormText(std::string("object Form1: TStreamOwner\n  object Grid1: TOrvDBGrid\n    ") + C.Line +
+                             "\n  end\nend\n",
+                         Owner);
+            ADD_FAILURE() << "no error";
+        } catch (const host::EReadError& E) {
+            EXPECT_NE(std::string(E.what()).find(C.Property), std::string::npos) << E.what();
+        }
+    }
+}
