@@ -53,25 +53,27 @@ const char* const Notes[] = {
     "anything.",
 };
 
-// A 16 x 16 picture in one of Variant's colours and shapes.
+constexpr int PictureSide = 32;
+
+// A small picture in one of Variant's colours and shapes.
 void DrawPicture(host::TCanvas* C, int Variant) {
     static const host::TColor Colours[] = {host::RGB(220, 70, 60),   host::RGB(60, 140, 220), host::RGB(70, 170, 90),
                                            host::RGB(230, 170, 40),  host::RGB(150, 90, 200), host::RGB(40, 170, 170),
                                            host::RGB(200, 100, 160), host::RGB(120, 120, 120)};
     C->GetBrush()->SetColor(host::RGB(250, 250, 245));
-    C->FillRect({0, 0, 16, 16});
+    C->FillRect({0, 0, PictureSide, PictureSide});
     const host::TColor Col = Colours[Variant % 8];
     C->GetBrush()->SetColor(Col);
     C->GetPen()->SetColor(Col);
     switch ((Variant / 8) % 3) {
     case 0:
-        C->Ellipse(2, 2, 14, 14);
+        C->Ellipse(4, 4, 28, 28);
         break;
     case 1:
-        C->FillRect({3, 3, 13, 13});
+        C->FillRect({6, 6, 26, 26});
         break;
     default:
-        C->Polygon({{8, 2}, {14, 13}, {2, 13}});
+        C->Polygon({{16, 4}, {28, 26}, {4, 26}});
         break;
     }
 }
@@ -101,7 +103,8 @@ void DrawStatus(host::TCanvas* C, int I) {
     C->GetBrush()->SetColor(Colours[I]);
     C->GetPen()->SetColor(host::RGB(40, 40, 40));
     C->Ellipse(2, 2, 14, 14);
-    C->GetPen()->SetColor(host::clWhite);
+    // Not pure white: white is the column's transparent colour.
+    C->GetPen()->SetColor(host::RGB(250, 250, 250));
     if (I == 1) { // a tick
         C->MoveTo(5, 8);
         C->LineTo(7, 10);
@@ -160,16 +163,19 @@ host::TImageList* MakeTitleImages(host::TComponent* Owner) {
     return MakeList(Owner, 5, DrawTitleIcon);
 }
 
-bool HasSampleTable(const std::string& Path) {
-    if (!std::filesystem::exists(Path)) return false;
+int SampleRowCount(const std::string& Path) {
+    if (!std::filesystem::exists(Path)) return -1;
     try {
         host::TSQLiteDatabase Db;
         Db.SetFileName(Path);
+        Db.SetReadOnly(true);
         Db.Open();
-        return !host::VarIsNull(Db.QueryValue("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?",
-                                              {host::Variant("customers")}));
+        if (host::VarIsNull(Db.QueryValue("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?",
+                                          {host::Variant("customers")})))
+            return -1;
+        return static_cast<int>(Db.QueryValue("SELECT count(*) FROM customers").AsInt64());
     } catch (const host::Exception&) {
-        return false;
+        return -1;
     }
 }
 
@@ -179,7 +185,7 @@ void CreateSampleDatabase(const std::string& Path, int Rows) {
         std::filesystem::temp_directory_path() / ("orvdbgrid-demo-" + std::to_string(::getpid()) + ".png");
     std::vector<std::string> Pictures;
     for (int V = 0; V < 24; ++V) {
-        host::TBitmap B(16, 16);
+        host::TBitmap B(PictureSide, PictureSide);
         DrawPicture(B.GetCanvas(), V);
         Pictures.push_back(PngBytes(B, Scratch));
     }

@@ -13,11 +13,12 @@ namespace demo {
 // generated rows, in one transaction. Deterministic: the same Rows give the
 // same data.
 void CreateSampleDatabase(const std::string& Path, int Rows);
-// True when Path holds a customers table.
-bool HasSampleTable(const std::string& Path);
+// Rows of the customers table in the SQLite file Path; -1 when there is no such
+// file or table.
+int SampleRowCount(const std::string& Path);
 
-// Five 16 x 16 status icons (new, active, on hold, overdue, closed): the image
-// index column's list.
+// Five 16 x 16 status icons (new, active, on hold, overdue, closed) on white:
+// the image index column's list.
 host::TImageList* MakeStatusImages(host::TComponent* Owner);
 // Title images: a person, a house, a coin, a note, a camera.
 host::TImageList* MakeTitleImages(host::TComponent* Owner);

@@ -1,6 +1,7 @@
 // orvdbgrid-demo: a database browser. Opens a SQLite file (by default a sample
 // database it creates on first run) and shows a table or a query in the grid,
 // in a window, or renders it headless into a PNG snapshot.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@ struct Options {
     std::string Db;
     bool DbGiven = false;
     int Rows = 100000;
+    bool RowsGiven = false;
     std::string Table;
     std::string Sql;
     std::string Columns;
@@ -26,8 +28,12 @@ struct Options {
     std::string Snapshot;
     int Width = 1280, Height = 800;
     bool RTL = false;
+    int CloseAfter = 0; // seconds; 0 = the window stays until it is closed
     bool Help = false;
 };
+
+// Larger windows or snapshots than this are refused rather than allocated.
+constexpr int MaxSide = 8192;
 
 const char* const Usage = "usage: orvdbgrid-demo [options]\n"
                           "  --db FILE            SQLite file to browse (default: the sample "
@@ -40,8 +46,10 @@ const char* const Usage = "usage: orvdbgrid-demo [options]\n"
                           "  --save-columns FILE  save the grid's columns to a column file\n"
                           "  --snapshot FILE.png  render the grid headless into a PNG and exit (also "
                           "done when there is no display)\n"
-                          "  --size WxH           window or snapshot size (default 1280x800)\n"
+                          "  --size WxH           window or snapshot size (default 1280x800, at most "
+                          "8192x8192)\n"
                           "  --rtl                right to left\n"
+                          "  --close-after SEC    close the window after SEC seconds\n"
                           "  --help               this text\n";
 
 [[noreturn]] void Fail(const std::string& Message) {
@@ -49,10 +57,11 @@ const char* const Usage = "usage: orvdbgrid-demo [options]\n"
     std::exit(2);
 }
 
-int ToInt(const std::string& S, const char* What) {
+int ToInt(const std::string& S, const char* What, long Max = 100000000) {
     char* End = nullptr;
     const long V = std::strtol(S.c_str(), &End, 10);
-    if (S.empty() || *End != '\0' || V <= 0 || V > 100000000) Fail(std::string("bad ") + What + ": " + S);
+    if (S.empty() || *End != '\0' || V <= 0 || V > Max)
+        Fail(std::string("bad ") + What + ": " + S + " (1 to " + std::to_string(Max) + ")");
     return static_cast<int>(V);
 }
 
@@ -69,6 +78,7 @@ Options ParseArgs(int argc, char** argv) {
             O.DbGiven = true;
         } else if (A == "--rows") {
             O.Rows = ToInt(Value(), "row count");
+            O.RowsGiven = true;
         } else if (A == "--table") {
             O.Table = Value();
         } else if (A == "--sql") {
@@ -83,10 +93,12 @@ Options ParseArgs(int argc, char** argv) {
             const std::string S = Value();
             const size_t X = S.find('x');
             if (X == std::string::npos) Fail("bad size: " + S + " (use WxH)");
-            O.Width = ToInt(S.substr(0, X), "width");
-            O.Height = ToInt(S.substr(X + 1), "height");
+            O.Width = ToInt(S.substr(0, X), "width", MaxSide);
+            O.Height = ToInt(S.substr(X + 1), "height", MaxSide);
         } else if (A == "--rtl") {
             O.RTL = true;
+        } else if (A == "--close-after") {
+            O.CloseAfter = ToInt(Value(), "seconds", 86400);
         } else if (A == "--help" || A == "-h") {
             O.Help = true;
         } else {
@@ -114,8 +126,10 @@ bool HasDisplay() {
 }
 
 // The browser's column set for the sample table: a frozen name column, a
-// two-level header band over the address and the account, a check box, an image
-// index, a picture and a word-wrapped memo over 2-line rows.
+// two-level header band over the address and the account, right-aligned numbers,
+// a centred date that keeps reading left to right in a right-to-left grid, a
+// check box, an image index, a picture scaled into its cell and a word-wrapped
+// memo over 2-line rows.
 void CustomiseSampleColumns(orv::TOrvCustomDBGrid* Grid, host::TImageList* Status, host::TImageList* TitleIcons) {
     orv::TOrvDBGridColumns* Columns = Grid->GetColumns();
     struct Spec {
@@ -151,8 +165,21 @@ void CustomiseSampleColumns(orv::TOrvCustomDBGrid* Grid, host::TImageList* Statu
             const std::string F = S.Field;
             if (F == "balance" || F == "orders") C->SetAlignment(host::taRightJustify);
             if (F == "active") C->SetCheckBox(true);
-            if (F == "status") C->SetImages(Status);
-            if (F == "photo") C->SetImageDraw(orv::idCenter);
+            if (F == "since") {
+                C->SetAlignment(host::taCenter);
+                C->SetSuppressRTL(true);
+            }
+            if (F == "status") {
+                // The list's images come on white; white lets the row's colour through.
+                C->SetImages(Status);
+                C->SetTransparentColor(host::clWhite);
+                C->SetTransparent(true);
+            }
+            if (F == "photo") {
+                C->SetImageDraw(orv::idScaled);
+                C->SetImageOffsetX(2);
+                C->SetImageOffsetY(2);
+            }
             if (F == "notes") {
                 C->SetWordWrap(true);
                 C->SetVAlignment(orv::tvTopJustify);
@@ -177,11 +204,19 @@ int Run(const Options& O) {
     const std::string DbPath = O.DbGiven ? O.Db : DefaultDatabasePath();
     if (O.DbGiven && !std::filesystem::exists(DbPath)) Fail("no such database: " + DbPath);
     const bool Sample = O.Table.empty() && O.Sql.empty();
-    if (Sample && !demo::HasSampleTable(DbPath)) {
-        if (O.DbGiven) Fail(DbPath + " has no customers table; give --table or --sql");
-        std::printf("Creating the sample database %s (%d rows)...\n", DbPath.c_str(), O.Rows);
-        std::fflush(stdout);
-        demo::CreateSampleDatabase(DbPath, O.Rows);
+    if (Sample) {
+        const int Have = demo::SampleRowCount(DbPath);
+        if (O.DbGiven && Have < 0) Fail(DbPath + " has no customers table; give --table or --sql");
+        if (O.DbGiven && O.RowsGiven && Have != O.Rows)
+            std::printf("--rows applies to the demo's own sample database; %s keeps its %d rows\n", DbPath.c_str(),
+                        Have);
+        // The demo's own file is remade when missing or when another row count is asked for; a file given with
+        // --db is never rewritten.
+        if (!O.DbGiven && (Have < 0 || (O.RowsGiven && Have != O.Rows))) {
+            std::printf("Creating the sample database %s (%d rows)...\n", DbPath.c_str(), O.Rows);
+            std::fflush(stdout);
+            demo::CreateSampleDatabase(DbPath, O.Rows);
+        }
     }
 
     host::TForm* Form = host::Application->CreateForm<host::TForm>();
@@ -259,6 +294,16 @@ int Run(const Options& O) {
                     DataSet->GetRecordCount(), DbPath.c_str(), Out.c_str());
         return 0;
     }
+    std::printf("Showing %d records of %s; close the window to quit.\n", DataSet->GetRecordCount(), DbPath.c_str());
+    std::fflush(stdout);
+    if (O.CloseAfter > 0) {
+        const host::DWORD Deadline = host::Application->Now() + static_cast<host::DWORD>(O.CloseAfter) * 1000;
+        host::Application->OnIdle = [Deadline](host::TObject*, bool& Done) {
+            // Signed difference: the tick count may wrap.
+            if (static_cast<int32_t>(host::Application->Now() - Deadline) >= 0) host::Application->Terminate();
+            Done = true;
+        };
+    }
     host::Application->Run();
     return 0;
 }
@@ -266,6 +311,9 @@ int Run(const Options& O) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Ctrl+C and kill end the demo at once; the window layer would otherwise turn them into a quit request that
+    // nothing asks for.
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
     const Options O = ParseArgs(argc, argv);
     if (O.Help) {
         std::fputs(Usage, stdout);

@@ -124,6 +124,7 @@ void TOrvCustomDBGrid::PaintDataCell(TCellPaint& P, TOrvColumn* Column) {
         // A SuppressRTL column is painted left to right in its mirrored place.
         const bool Switch = Column->GetSuppressRTL() && C->GetCanvasOrientation() == host::coRightToLeft;
         const int CW = GetClientWidth();
+        const int OldTextFlags = C->GetTextFlags();
         auto Mirror = [&P, CW] {
             const int L = P.Rect.Left;
             P.Rect.Left = CW - P.Rect.Right;
@@ -137,7 +138,8 @@ void TOrvCustomDBGrid::PaintDataCell(TCellPaint& P, TOrvColumn* Column) {
         Finally UndoSwitch{[&] {
             if (!Switch) return;
             ChangeGridOrientation(true);
-            C->SetTextFlags(C->GetTextFlags() | static_cast<int>(host::ETO_RTLREADING));
+            // The flags as they were: a canvas that did not read right to left must not start to.
+            C->SetTextFlags(OldTextFlags);
             Mirror();
         }};
 

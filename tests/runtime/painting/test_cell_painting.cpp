@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 #include "PaintGrid.h"
 #include "host/classes/Streams.h"
@@ -285,6 +286,31 @@ TEST(RightToLeft, IndicatorOnTheRightAndSuppressRTLColumnsKeepLeftToRight) {
     const TRect Kept = P.Ink(Cell, RGBOf(host::clWindow));
     ASSERT_FALSE(Kept.IsEmpty());
     EXPECT_NEAR(Kept.Left, Cell.Left + 2, 2) << "SuppressRTL: left to right in the mirrored place";
+}
+
+TEST(RightToLeft, SuppressRTLColumnLeavesTheReadingOrderOfTheCellsAfterIt) {
+    PaintGrid P;
+    TOrvColumn* Qty = AddColumn(P, "qty");
+    AddColumn(P, "name", 120);
+    P.Grid->SetBiDiMode(host::bdRightToLeft);
+    P.Data->First();
+    P.Data->Edit();
+    P.Data->FieldByName("name")->SetAsString("12 Mill Lane.");
+    P.Data->Post();
+    const int Flags = P.Grid->GetCanvas()->GetTextFlags();
+    const TRect Name = P.Cell(1, 0);
+    auto Pixels = [&] {
+        P.Repaint();
+        std::vector<host::TColor> Px;
+        for (int Y = Name.Top; Y < Name.Bottom; ++Y)
+            for (int X = Name.Left; X < Name.Right; ++X)
+                Px.push_back(P.Pixel(P.Grid->GetClientWidth() - 1 - X, Y));
+        return Px;
+    };
+    const auto Before = Pixels();
+    Qty->SetSuppressRTL(true);
+    EXPECT_EQ(Pixels(), Before) << "the next cell is written as without the suppressed column";
+    EXPECT_EQ(P.Grid->GetCanvas()->GetTextFlags(), Flags);
 }
 
 TEST(Invalidation, TilesRepaintTheGridAndTheFirstEraseAfterAResizeIsSkipped) {
