@@ -306,6 +306,11 @@ protected:
     TRecBuf* ActiveBuffer();
     const TRecBuf* ActiveBuffer() const;
     bool IsInserting() const { return FState == dsInsert; }
+    // Marks the record being edited or inserted as changed by something other than its fields (its nested
+    // detail records), so that leaving it posts it rather than dropping it. Does nothing while browsing.
+    void MarkModified() {
+        if (FState == dsEdit || FState == dsInsert) FModified = true;
+    }
 
 private:
     friend class TField;

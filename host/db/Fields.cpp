@@ -213,21 +213,23 @@ TField::~TField() {
 
 void TField::DetachFromLists() {
     TDataSet* ds = FDataSet;
-    if (!ds) return;
     // Taking a field away from an open dataset changes its record layout: the dataset closes first, as the host's
     // does (default fields go while it closes, which is not this path).
-    if (ds->GetActive() && !ds->FDestroyingFields) {
+    if (ds && ds->GetActive() && !ds->FDestroyingFields) {
         try {
             ds->Close();
         } catch (...) {
             ds->ForceClose();
         }
     }
+    // A sub-field leaves its parent even when the dataset is gone already (persistent object fields outliving
+    // their dataset), so the parent never frees it a second time.
     if (FParentField) {
         auto& l = FParentField->FFields.FList;
         l.erase(std::remove(l.begin(), l.end(), this), l.end());
         FParentField = nullptr;
     }
+    if (!ds) return;
     ds->RemoveField(this);
     FDataSet = nullptr;
 }

@@ -177,11 +177,21 @@ void TMemDataSet::InternalEdit() {
     if (!FFailEdit.empty()) RaiseInjected(FFailEdit, this);
 }
 
+// A detail record was posted or deleted: the master record being edited or inserted counts as changed.
+void TMemDataSet::DetailChanged() {
+    if (!FNested) return;
+    if (auto* field = dynamic_cast<TDataSetField*>(Owner()))
+        if (auto* master = dynamic_cast<TMemDataSet*>(field->GetDataSet())) master->MarkModified();
+}
+
 int TMemDataSet::InternalPost(TRecBuf& Buffer, const std::vector<bool>&, bool Inserting, int InsertIndex) {
     if (!FFailPost.empty()) RaiseInjected(FFailPost, this);
+    DetailChanged();
     if (Inserting) {
         TStore::TRow row;
         row.Values = Buffer.Values;
+        row.Nested = std::move(FPendingNested);
+        FPendingNested.clear();
         const int64_t key = FStore->NextKey++;
         const int at = std::clamp(InsertIndex, 0, static_cast<int>(FStore->Keys.size()));
         FStore->InsertAt(at, key, std::move(row));
@@ -196,6 +206,7 @@ int TMemDataSet::InternalPost(TRecBuf& Buffer, const std::vector<bool>&, bool In
 
 void TMemDataSet::InternalDelete(int Index) {
     if (!FFailDelete.empty()) RaiseInjected(FFailDelete, this);
+    DetailChanged();
     FStore->EraseAt(Index);
 }
 
@@ -226,10 +237,17 @@ void TMemDataSet::NestedDataSetScrolled(TDataSetField* Field) {
         if (nested.size() <= static_cast<size_t>(slot)) nested.resize(static_cast<size_t>(slot) + 1);
         if (!nested[static_cast<size_t>(slot)]) nested[static_cast<size_t>(slot)] = std::make_shared<TStore>();
         store = nested[static_cast<size_t>(slot)];
+    } else if (cur && cur->Inserted) {
+        // A new master record not posted yet: its detail records wait beside it and go into its row when it is.
+        if (FPendingNested.size() <= static_cast<size_t>(slot)) FPendingNested.resize(static_cast<size_t>(slot) + 1);
+        if (!FPendingNested[static_cast<size_t>(slot)])
+            FPendingNested[static_cast<size_t>(slot)] = std::make_shared<TStore>();
+        store = FPendingNested[static_cast<size_t>(slot)];
     } else {
-        // No stored master record (empty, or a new one not yet posted): an empty detail list.
-        store = std::make_shared<TStore>();
+        store = std::make_shared<TStore>(); // no master record: an empty detail list
     }
+    // Off a new master record (cancelled, or posted already) nothing waits any more.
+    if (!(cur && cur->Inserted)) FPendingNested.clear();
     if (nd->GetActive() && nd->FStore == store) return;
     if (nd->GetActive()) {
         nd->CheckBrowseMode();

@@ -64,6 +64,9 @@ private:
     bool FSequenced = true;
     bool FUnidirectional = false;
     bool FNested = false; // a detail dataset of a TDataSetField: its store is the master record's
+    // Detail records made while the master's new record is not posted yet, by slot; they go with it when it is.
+    std::vector<std::shared_ptr<TStore>> FPendingNested;
+    void DetailChanged();
     std::string FFailPost, FFailDelete, FFailEdit, FFailBookmark;
     mutable int FFetchCount = 0;
 };

@@ -352,3 +352,69 @@ TEST(Fields, BlobFieldsHandTheirBytesToStreams) {
     persist->SaveToStream(&out);
     EXPECT_EQ(std::string(out.Bytes().begin(), out.Bytes().end()), bytes);
 }
+
+// Persistent object fields made from the defs on a form: bound by full name at open, kept across close, and
+// freed safely whichever of the dataset and the form goes first.
+TEST(Fields, PersistentObjectFieldsBindByFullNameAndOutliveTheirDataset) {
+    for (const bool datasetFirst : {true, false}) {
+        SCOPED_TRACE(datasetFirst ? "dataset freed first" : "form frees both");
+        auto form = std::make_unique<TComponent>(nullptr);
+        auto* ds = new TMemDataSet(form.get());
+        TFieldDefs* d = ds->GetFieldDefs();
+        d->Add("ID", ftInteger);
+        TFieldDef* addr = d->Add("ADDRESS", ftADT);
+        addr->GetChildDefs()->Add("STREET", ftString, 30);
+        addr->GetChildDefs()->Add("CITY", ftADT)->GetChildDefs()->Add("NAME", ftString, 20);
+        d->Add("PHONES", ftArray, 2)->GetChildDefs()->Add("PHONE", ftString, 12);
+        for (int i = 0; i < d->Count(); ++i)
+            d->Items(i)->CreateField(form.get());
+        EXPECT_EQ(FullNames(ds->GetFieldList()),
+                  (std::vector<std::string>{"ID", "ADDRESS", "ADDRESS.STREET", "ADDRESS.CITY", "ADDRESS.CITY.NAME",
+                                            "PHONES", "PHONES[0]", "PHONES[1]"}));
+        ds->Open();
+        EXPECT_FALSE(ds->GetDefaultFields());
+        ds->Append();
+        ds->FieldByName("ADDRESS.CITY.NAME")->SetAsString("Oslo");
+        ds->FieldByName("PHONES[1]")->SetAsString("555");
+        ds->Post();
+        ds->Close();
+        EXPECT_EQ(ds->GetFieldList()->Count(), 8);
+        ds->Open();
+        EXPECT_EQ(ds->FieldByName("address.city.name")->GetAsString(), "Oslo");
+        EXPECT_EQ(ds->FieldByName("PHONES[1]")->GetAsString(), "555");
+        TField* street = ds->FieldByName("ADDRESS.STREET");
+        if (datasetFirst) {
+            delete ds;
+            EXPECT_EQ(street->GetDataSet(), nullptr);
+            EXPECT_NE(street->GetParentField(), nullptr); // the object structure stays with the form's fields
+        }
+        form.reset(); // frees the fields (and the dataset when it is still there) without freeing any twice
+    }
+}
+
+// Detail records entered while the master's record is new go into that record when it is posted (they alone make
+// it worth posting), and go with it when it is cancelled.
+TEST(Fields, NestedDetailsOfANewMasterRecordGoWithIt) {
+    auto ds = orvtest::MakeNestedDataSet(2);
+    TDataSet* nd = static_cast<TDataSetField*>(ds->FieldByName("LINES"))->GetNestedDataSet();
+    ds->Append();
+    EXPECT_TRUE(nd->GetActive());
+    EXPECT_TRUE(nd->IsEmpty());
+    nd->AppendRecord({5, "first"});
+    EXPECT_TRUE(ds->GetModified());
+    ds->First(); // leaving the new record posts it, with its details
+    EXPECT_EQ(ds->GetRecordCount(), 3);
+    ds->Last();
+    ASSERT_EQ(nd->GetRecordCount(), 1);
+    EXPECT_EQ(nd->FieldByName("ITEM")->GetAsString(), "first");
+
+    ds->Append();
+    nd->AppendRecord({6, "dropped"});
+    ds->Cancel();
+    EXPECT_EQ(ds->GetRecordCount(), 3);
+    ds->Append();
+    EXPECT_TRUE(nd->IsEmpty()); // the cancelled record's details did not wait for the next one
+    ds->Cancel();
+    ds->Last();
+    EXPECT_EQ(nd->GetRecordCount(), 1);
+}
