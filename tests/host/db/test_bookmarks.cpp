@@ -106,3 +106,34 @@ TEST(Bookmarks, BulkDeleteByBookmarkInsideDisabledControls) {
         ids.push_back(ds->FieldByName("ID")->GetAsInteger());
     EXPECT_EQ(ids, (std::vector<int>{1, 3, 4, 6, 7, 8, 10}));
 }
+
+// The cursor moved by an internal go-to (validity probes, position restores) goes back with UpdateCursorPos, or
+// becomes the current record with Resync: centred, or on the row the active record names.
+TEST(Bookmarks, InternalMovesAreUndoneByUpdateCursorPosOrTakenByResync) {
+    auto ds = orvtest::MakeMemDataSet(30);
+    TDataSource src;
+    src.SetDataSet(ds.get());
+    orvtest::RecordingLink link;
+    link.SetBufferCount(5);
+    link.SetDataSource(&src);
+    const TBookmark b20 = BookmarkOf(ds.get(), 20);
+    ds->SetRecNo(3);
+    link.Clear();
+    ds->InternalGotoBookmark(b20);
+    ds->UpdateCursorPos();
+    ds->Next(); // from the active record, not from the probed one
+    EXPECT_EQ(ds->GetRecNo(), 4);
+    EXPECT_TRUE(link.Joined().find("changed") == std::string::npos) << link.Joined(); // a plain scroll
+
+    ds->InternalGotoBookmark(b20);
+    ds->Resync({rmCenter});
+    EXPECT_EQ(ds->GetRecNo(), 20);
+    EXPECT_EQ(link.GetActiveRecord(), 2);
+    ds->InternalGotoBookmark(BookmarkOf(ds.get(), 1));
+    link.SetActiveRecord(4); // asks for row 4, but no record comes before the first
+    ds->Resync({rmExact});
+    EXPECT_EQ(ds->GetRecNo(), 1);
+    EXPECT_EQ(link.GetActiveRecord(), 0);
+    EXPECT_THROW(ds->InternalGotoBookmark("nonsense"), EDatabaseError);
+    EXPECT_EQ(ds->GetRecNo(), 1);
+}
