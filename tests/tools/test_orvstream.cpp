@@ -218,7 +218,7 @@ TEST_F(OrvStream, BadInputExitsWithOneLineNamingTheProblem) {
     std::string badText = File("bad.txt", "object W: TColumnsWrapper\n  Columns = <\n    thing\nend\n");
     std::string unwritable = (dir / "no" / "dir" / "out.bin").string();
     std::string empty = File("empty.bin", "");
-    std::string huge = File("huge.bin", std::string("TPF0\x02TX\x00\x01T\x0C\xF0\xFF\xFF\x7F" "abc", 16));
+    std::string huge = File("huge.bin", std::string("TPF0\x02TX\x00\x01T\x0C\xF0\xFF\xFF\x7F", 13) + "abc");
     std::string folder = dir.string();
     const Case cases[] = {
         {"missing file", "text " + Quote(missing), missing, "Cannot open file"},

@@ -1,6 +1,8 @@
 // Components, collections and string lists of the host's class library.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "host/Classes.h"
 
 using namespace host;
@@ -173,4 +175,105 @@ TEST(Sets, RawBitsAndOperations) {
     s.Exclude(e2);
     EXPECT_EQ((s + TSet<E>{e1}).Raw(), 0x80000003u);
     EXPECT_EQ((s * TSet<E>{e31}).Raw(), 0x80000000u);
+}
+
+TEST(Component, InsertionAndRemovalReachOwnerAndSiblingsAndDestroyingComesFirst) {
+    Probe owner(nullptr);
+    auto* a = new Probe(&owner);
+    auto* b = new Probe(&owner);
+    EXPECT_EQ(owner.seen.back(), std::make_pair(static_cast<TComponent*>(b), opInsert));
+    EXPECT_EQ(a->seen.back(), std::make_pair(static_cast<TComponent*>(b), opInsert)); // siblings hear of it
+
+    struct Watcher : TComponent {
+        using TComponent::TComponent;
+        bool destroyingSeen = false;
+        int removes = 0;
+        void Notification(TComponent* c, TOperation op) override {
+            if (op == opRemove) {
+                ++removes;
+                destroyingSeen = c->ComponentState().Contains(csDestroying);
+            }
+            TComponent::Notification(c, op);
+        }
+    } watcher(nullptr), dropped(nullptr);
+    watcher.FreeNotification(a);
+    dropped.FreeNotification(a);
+    dropped.RemoveFreeNotification(a);
+    delete a;
+    EXPECT_EQ(watcher.removes, 1);
+    EXPECT_TRUE(watcher.destroyingSeen);
+    EXPECT_EQ(dropped.removes, 0);
+    EXPECT_EQ(owner.ComponentCount(), 1);
+    EXPECT_EQ(owner.Components(0), b);
+    EXPECT_THROW(owner.Components(1), EListError);
+}
+
+TEST(List, EditsInPlaceAndBadIndexesLeaveItUnchanged) {
+    int v[4] = {};
+    TList l;
+    l.Add(&v[0]);
+    l.Add(&v[1]);
+    l.Insert(0, &v[2]); // 2 0 1
+    l.Move(0, 2);       // 0 1 2
+    l.Exchange(0, 1);   // 1 0 2
+    EXPECT_EQ(l.Items(), (std::vector<void*>{&v[1], &v[0], &v[2]}));
+    EXPECT_EQ(l.Remove(&v[0]), 1);
+    EXPECT_EQ(l.Remove(&v[3]), -1);
+    EXPECT_EQ(l.IndexOf(&v[2]), 1);
+    l.Insert(2, &v[3]); // at the end is allowed
+    EXPECT_EQ(l.Last(), &v[3]);
+    const std::vector<void*> before = l.Items();
+    // clang-format off
+    const std::pair<const char*, std::function<void()>> bad[] = {
+        {"get past the end", [&] { l.Get(3); }},
+        {"get negative", [&] { l.Get(-1); }},
+        {"put past the end", [&] { l.Put(3, nullptr); }},
+        {"insert beyond the end", [&] { l.Insert(4, nullptr); }},
+        {"delete past the end", [&] { l.Delete(3); }},
+        {"exchange out of range", [&] { l.Exchange(0, 7); }},
+        {"move out of range", [&] { l.Move(-1, 0); }},
+    };
+    // clang-format on
+    for (auto& [what, op] : bad) {
+        EXPECT_THROW(op(), EListError) << what;
+        EXPECT_EQ(l.Items(), before) << what;
+    }
+    TList empty;
+    EXPECT_THROW(empty.First(), EListError);
+}
+
+TEST(Collection, InsertPlacesItemsAndNamesThem) {
+    Coll c;
+    static_cast<Item*>(c.Add())->value = 1;
+    static_cast<Item*>(c.Add())->value = 3;
+    static_cast<Item*>(c.Insert(1))->value = 2;
+    ASSERT_EQ(c.Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(static_cast<Item*>(c.GetItem(i))->value, i + 1);
+        EXPECT_EQ(c.GetItem(i)->GetIndex(), i);
+    }
+    EXPECT_EQ(c.GetItem(0)->GetDisplayName(), "TCollectionItem");
+    EXPECT_EQ(c.GetItem(1)->GetOwner(), &c);
+    EXPECT_EQ(c.FindItemID(c.GetItem(2)->ID()), c.GetItem(2));
+    EXPECT_THROW(c.Insert(9), EListError);
+    EXPECT_THROW(c.GetItem(3), EListError);
+    EXPECT_EQ(c.Count(), 3);
+}
+
+TEST(StringList, IndexOfIgnoresCaseBeyondAsciiAndSortedListsFind) {
+    TStringList s;
+    s.Add("\xC3\x84pfel"); // Äpfel
+    s.Add("Birne");
+    EXPECT_EQ(s.IndexOf("\xC3\xA4PFEL"), 0);
+    EXPECT_EQ(s.IndexOf("birne"), 1);
+    EXPECT_EQ(s.IndexOf("Pflaume"), -1);
+    s.SetCaseSensitive(true);
+    EXPECT_EQ(s.IndexOf("birne"), -1);
+    s.SetCaseSensitive(false);
+    s.SetSorted(true);
+    s.Add("apfel");
+    int at = -1;
+    EXPECT_TRUE(s.Find("BIRNE", at));
+    EXPECT_EQ(s.Get(at), "Birne");
+    EXPECT_THROW(s.Insert(0, "x"), EStringListError); // a sorted list places its lines itself
 }

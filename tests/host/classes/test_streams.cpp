@@ -603,8 +603,8 @@ static std::string OneValue(const std::string& prop, const std::function<void(TW
 
 TEST(TextForm, EveryValueTypeRoundTripsByteForByte) {
     const std::string longAscii(256, 'a');
-    const std::string longLatin = std::string(150, 'x') + "\xC3\xA9" + std::string(150, 'y');   // é: one byte each
-    const std::string longUtf8 = std::string(300, 'z') + "\xE2\x82\xB9";                        // mostly ASCII
+    const std::string longLatin = std::string(150, 'x') + "\xC3\xA9" + std::string(150, 'y'); // é: one byte each
+    const std::string longUtf8 = std::string(300, 'z') + "\xE2\x82\xB9";                      // mostly ASCII
     std::string longWide;
     for (int i = 0; i < 200; ++i)
         longWide += "\xE6\x97\xA5"; // CJK: UTF-16 is shorter
