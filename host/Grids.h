@@ -222,6 +222,10 @@ protected:
     // Mask handling of a typed character; true when the mask took it.
     bool MaskKeyPress(TChar Key);
     bool MaskDelete(bool Backward);
+    // Cut / paste keys (Ctrl+X, Shift+Del / Ctrl+V, Shift+Ins): Key becomes 0 when the editor handled or refused it.
+    void ClipboardKey(bool Cut, WORD& Key);
+    void MaskCut();
+    void MaskPaste();
     void SetMaskedText(const std::vector<TChar>& Chars, int Caret);
     void WMGetDlgCode(TMessage& Message) override;
 

@@ -370,6 +370,33 @@ bool TInplaceEdit::ParentHandlesKey(WORD Key, TShiftState Shift) const {
     }
 }
 
+void TInplaceEdit::ClipboardKey(bool Cut, WORD& Key) {
+    // Refused without the modify permission; with a mask the mask's own cut and paste keep its positions (the
+    // plain edit would insert or remove characters and break the layout).
+    if (!EditCanModify()) {
+        Key = 0;
+    } else if (FMask) {
+        if (Cut)
+            MaskCut();
+        else
+            MaskPaste();
+        Key = 0;
+    }
+}
+
+void TInplaceEdit::MaskCut() {
+    if (GetSelLength() == 0) return;
+    SetClipboardText(GetSelText());
+    MaskDelete(false);
+}
+
+void TInplaceEdit::MaskPaste() {
+    for (TChar c : Utf8ToChars(GetClipboardText())) {
+        if (c == '\r' || c == '\n') break; // one line only
+        MaskKeyPress(c);
+    }
+}
+
 void TInplaceEdit::SendToParent(WORD& Key, TShiftState Shift) {
     if (FGrid != nullptr) FGrid->KeyDown(Key, Shift);
     Key = 0;
@@ -387,8 +414,8 @@ void TInplaceEdit::KeyDown(WORD& Key, TShiftState Shift) {
     case VK_INSERT:
         if (Shift.Empty())
             SendToParent(Key, Shift);
-        else if (Shift == TShiftState{ssShift} && !EditCanModify())
-            Key = 0;
+        else if (Shift == TShiftState{ssShift})
+            ClipboardKey(false, Key);
         break;
     case VK_LEFT:
     case VK_RIGHT:
@@ -400,6 +427,8 @@ void TInplaceEdit::KeyDown(WORD& Key, TShiftState Shift) {
     case VK_DELETE:
         if (Shift.Contains(ssCtrl))
             SendToParent(Key, Shift);
+        else if (Shift.Contains(ssShift))
+            ClipboardKey(true, Key);
         else if (!EditCanModify())
             Key = 0;
         else if (FMask && MaskDelete(false))
@@ -419,7 +448,7 @@ void TInplaceEdit::KeyDown(WORD& Key, TShiftState Shift) {
         break;
     case 'V':
     case 'X':
-        if (Shift == TShiftState{ssCtrl} && !EditCanModify()) Key = 0;
+        if (Shift == TShiftState{ssCtrl}) ClipboardKey(Key == 'X', Key);
         break;
     default:
         break;
@@ -498,16 +527,17 @@ void TInplaceEdit::WndProc(TMessage& Message) {
     case WM_CLEAR:
         if (!EditCanModify()) return;
         if (FMask) {
-            if (Message.Msg == WM_CUT) SetClipboardText(GetSelText());
-            MaskDelete(false);
+            if (Message.Msg == WM_CUT)
+                MaskCut();
+            else if (GetSelLength() > 0)
+                MaskDelete(false);
             return;
         }
         break;
     case WM_PASTE:
         if (!EditCanModify()) return;
         if (FMask) {
-            for (TChar c : Utf8ToChars(GetClipboardText()))
-                MaskKeyPress(c);
+            MaskPaste();
             return;
         }
         break;

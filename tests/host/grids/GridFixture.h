@@ -21,6 +21,7 @@ public:
     bool refuseDrag = false;
     bool refuseModify = false;
     bool refuseDigits = false;
+    int editLimit = 0;
     using TCoordGrid::FGridState;
 
 protected:
@@ -40,6 +41,7 @@ protected:
         return !refuseDrag && TCoordGrid::BeginColumnDrag(Origin, Destination, P);
     }
     bool CanEditModify() override { return !refuseModify; }
+    int GetEditLimit() override { return editLimit; }
     bool CanEditAcceptKey(host::TChar Key) override { return !(refuseDigits && Key >= '0' && Key <= '9'); }
 };
 

@@ -146,6 +146,73 @@ TEST_F(EditorTest, EditMaskOverwritesPositionsAndSkipsLiterals) {
     EXPECT_EQ(Editor()->GetMaskedValue(), "AB12");
 }
 
+TEST_F(EditorTest, TabInTheEditorMovesToTheNextCellAndTheEditorFollowsWithItsText) {
+    grid->SetOptions(grid->GetOptions() + goTabs);
+    PressKey(VK_F2);
+    TypeText("x");
+    PressKey(VK_TAB);
+    EXPECT_EQ(grid->GetCol(), 2);
+    ASSERT_TRUE(EditorShown());
+    EXPECT_EQ(Editor()->GetText(), "2:1");
+    EXPECT_EQ(Editor()->GetBoundsRect(), grid->CellRect(2, 1));
+    PressKey(VK_TAB, {ssShift});
+    EXPECT_EQ(grid->GetCol(), 1);
+    EXPECT_EQ(Editor()->GetText(), "1:1x") << "the edit stayed with its cell";
+}
+
+TEST_F(EditorTest, EditLimitAndClipboardKeysWithAndWithoutMaskOrPermission) {
+    grid->editLimit = 5;
+    PressKey(VK_F2); // "1:1", caret at the end
+    TypeText("abcd");
+    EXPECT_EQ(Editor()->GetText(), "1:1ab") << "the limit stops typing";
+    PressKey(VK_ESCAPE);
+    grid->editLimit = 0;
+    struct Case {
+        const char* what;
+        WORD key;
+        TShiftState shift;
+        bool refuse;
+        const char* text;      // editor text after the key
+        const char* clipboard; // clipboard after the key
+    } cases[] = {
+        {"Ctrl+V pastes at the caret", 'V', {ssCtrl}, false, "1:1Clip", "Clip"},
+        {"Shift+Insert pastes", VK_INSERT, {ssShift}, false, "1:1Clip", "Clip"},
+        {"Ctrl+V refused", 'V', {ssCtrl}, true, "1:1", "Clip"},
+        {"Shift+Insert refused", VK_INSERT, {ssShift}, true, "1:1", "Clip"},
+        {"Ctrl+X refused", 'X', {ssCtrl}, true, "1:1", "Clip"},
+        {"Shift+Delete refused", VK_DELETE, {ssShift}, true, "1:1", "Clip"},
+    };
+    for (const Case& c : cases) {
+        SetClipboardText("Clip");
+        grid->refuseModify = c.refuse;
+        PressKey(VK_F2);
+        if (c.refuse) PressKey('A', {ssCtrl}); // a selection to cut
+        PressKey(c.key, c.shift);
+        EXPECT_EQ(Editor()->GetText(), c.text) << c.what;
+        EXPECT_EQ(GetClipboardText(), c.clipboard) << c.what;
+        PressKey(VK_ESCAPE);
+        EXPECT_EQ(grid->CellText(1, 1), "1:1") << c.what;
+    }
+    // A masked editor keeps its layout: pasting fills the positions, cutting blanks them.
+    grid->refuseModify = false;
+    grid->OnGetEditMask = [](TObject*, int, int, std::string& m) { m = "00/00;1;_"; };
+    grid->OnGetEditText = [](TObject*, int, int, std::string& t) { t = ""; };
+    PressKey(VK_F2);
+    PressKey(VK_HOME);
+    SetClipboardText("1234");
+    PressKey('V', {ssCtrl});
+    EXPECT_EQ(Editor()->GetText(), "12/34");
+    PressKey('A', {ssCtrl});
+    PressKey('X', {ssCtrl});
+    EXPECT_EQ(Editor()->GetText(), "__/__");
+    EXPECT_EQ(GetClipboardText(), "12/34");
+    PressKey(VK_INSERT, {ssShift});
+    EXPECT_EQ(Editor()->GetText(), "12/34");
+    PressKey(VK_HOME);
+    PressKey(VK_DELETE, {ssShift}); // nothing selected: nothing cut
+    EXPECT_EQ(Editor()->GetText(), "12/34");
+}
+
 #ifndef ORV_HOST_V5
 namespace {
 class ListEditorTest : public EditorTest {
@@ -230,6 +297,26 @@ TEST_F(ListEditorTest, PressOnTheButtonDragIntoTheListAndReleaseOnAnItemChoosesI
     Click(List(), b.Left + 3, b.Top + 3);
     EXPECT_FALSE(List()->GetListVisible());
     EXPECT_EQ(grid->CellText(2, 1), "Gamma");
+}
+
+TEST_F(ListEditorTest, PickListOpensAboveTheCellWhenThereIsNoRoomBelowAndKeysGoToIt) {
+    // The grid's lower edge at the screen's bottom: the list of the last rows cannot open downwards.
+    int gridBottom = grid->ClientToScreen(TPoint{0, grid->GetHeight()}).Y;
+    form->Form()->SetTop(form->Form()->GetTop() + GetSystemMetrics(SM_CYSCREEN) - gridBottom);
+    ProcessMessages();
+    itemCount = 20;
+    PressKey(VK_RIGHT);
+    grid->SetRow(8);
+    PressKey(VK_F2);
+    PressKey(VK_DOWN, {ssAlt});
+    ASSERT_TRUE(List()->GetListVisible());
+    TCustomListBox* pick = List()->GetPickList();
+    EXPECT_EQ(pick->GetBoundsRect().Bottom, List()->ClientToScreen(TPoint{0, 0}).Y);
+    // Keys the editor does not use while the list is open go to the list; Alt+Up accepts.
+    PressKey(VK_END);
+    PressKey(VK_UP, {ssAlt});
+    EXPECT_FALSE(List()->GetListVisible());
+    EXPECT_EQ(grid->CellText(2, 8), "Item 19");
 }
 
 TEST_F(ListEditorTest, EllipsisButtonAndCtrlEnterClickTheButton) {
