@@ -2,6 +2,7 @@
 // format's rules, and bad files that must leave the column set as it was.
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -13,6 +14,21 @@ using orvtest::TempDir;
 
 namespace {
 
+// The value codes of the binary component stream, written out here rather than taken from the host, so that a
+// wrong code in the host's own table shows as a failure.
+enum Code : uint8_t {
+    kEnd = 0x00, // end of a property list, of a string list, of a collection item or of the collection
+    kList = 0x01,
+    kInt8 = 0x02,
+    kInt16 = 0x03,
+    kString = 0x06,
+    kIdent = 0x07,
+    kFalse = 0x08,
+    kTrue = 0x09,
+    kSet = 0x0B,
+    kCollection = 0x0E,
+};
+
 // Builds a binary component stream byte by byte, as the format's rules spell it.
 struct Bytes {
     std::vector<uint8_t> B;
@@ -20,18 +36,19 @@ struct Bytes {
         B.insert(B.end(), V);
         return *this;
     }
-    Bytes& Str(const std::string& S) { // short string
+    Bytes& Str(const std::string& S) { // short string: length byte, then the bytes
         B.push_back(static_cast<uint8_t>(S.size()));
         B.insert(B.end(), S.begin(), S.end());
         return *this;
     }
+    Bytes& Header(const std::string& ClassName) { return Raw({'T', 'P', 'F', '0'}).Str(ClassName).Str(""); }
     Bytes& Prop(const std::string& Name) { return Str(Name); }
-    Bytes& String(const std::string& S) { return Raw({host::vaString}).Str(S); }
-    Bytes& Ident(const std::string& S) { return Raw({host::vaIdent}).Str(S); }
-    Bytes& Int16(int16_t V) {
-        return Raw({host::vaInt16, static_cast<uint8_t>(V & 0xFF), static_cast<uint8_t>((V >> 8) & 0xFF)});
+    Bytes& String(const std::string& S) { return Raw({kString}).Str(S); }
+    Bytes& Ident(const std::string& S) { return Raw({kIdent}).Str(S); }
+    Bytes& Int16(int16_t V) { // little-endian
+        return Raw({kInt16, static_cast<uint8_t>(V & 0xFF), static_cast<uint8_t>((V >> 8) & 0xFF)});
     }
-    Bytes& Int8(int8_t V) { return Raw({host::vaInt8, static_cast<uint8_t>(V)}); }
+    Bytes& Int8(int8_t V) { return Raw({kInt8, static_cast<uint8_t>(V)}); }
     void SaveTo(const std::string& Path) const {
         std::ofstream Out(Path, std::ios::binary);
         Out.write(reinterpret_cast<const char*>(B.data()), static_cast<std::streamsize>(B.size()));
@@ -114,28 +131,28 @@ TEST_F(SqliteGrid, CustomisedSetKeepsHiddenWidthsCaptionsAndOrder) {
 
 TEST_F(SqliteGrid, HandWrittenFileLoads) {
     Bytes F;
-    F.Raw({'T', 'P', 'F', '0'}).Str("TColumnsWrapper").Str("");
-    F.Prop("Columns").Raw({host::vaCollection});
+    F.Header("TColumnsWrapper");
+    F.Prop("Columns").Raw({kCollection});
     // item 1
-    F.Raw({host::vaList});
+    F.Raw({kList});
     F.Prop("Color").Ident("clRed");
-    F.Prop("Expanded").Raw({host::vaFalse});
+    F.Prop("Expanded").Raw({kFalse});
     F.Prop("FieldName").String("CITY");
-    F.Prop("ListOptions").Raw({host::vaSet}).Str("loAutoDropDown").Str("");
-    F.Prop("PickList.Strings").Raw({host::vaList}).String("C0").String("C1").Raw({host::vaNull});
+    F.Prop("ListOptions").Raw({kSet}).Str("loAutoDropDown").Str("");
+    F.Prop("PickList.Strings").Raw({kList}).String("C0").String("C1").Raw({kEnd});
     F.Prop("Title.Caption").String("Town");
     F.Prop("Title.Font.Height").Int8(-13);
-    F.Prop("Visible").Raw({host::vaTrue});
+    F.Prop("Visible").Raw({kTrue});
     F.Prop("Width").Int16(150);
-    F.Raw({0});
+    F.Raw({kEnd});
     // item 2
-    F.Raw({host::vaList});
+    F.Raw({kList});
     F.Prop("FieldName").String("GONE"); // no such field: loaded all the same, unbound
-    F.Prop("Visible").Raw({host::vaFalse});
-    F.Raw({0});
-    F.Raw({0}); // end of the collection
+    F.Prop("Visible").Raw({kFalse});
+    F.Raw({kEnd});
+    F.Raw({kEnd}); // end of the collection
     F.Prop("OrderFields").String("CITY DESC");
-    F.Raw({0, 0}); // end of the properties and of the child list
+    F.Raw({kEnd, kEnd}); // end of the properties and of the child list
     const std::string Path = Dir.File("hand.bin");
     F.SaveTo(Path);
 
@@ -156,6 +173,100 @@ TEST_F(SqliteGrid, HandWrittenFileLoads) {
     EXPECT_EQ(Gone->GetField(), nullptr);
     EXPECT_FALSE(Gone->GetOwnVisible());
     EXPECT_EQ(W.Grid->GetOrderFields(), "CITY DESC");
+}
+
+// What this build writes is what the format's rules give, byte for byte, so other readers of the format load it.
+TEST(ColumnStreamBytes, WriterFollowsTheFormat) {
+    GridWorld W; // no dataset: no font or field metrics reach the defaults
+    TOrvColumn* City = W.Columns()->Add();
+    City->SetFieldName("CITY");
+    City->SetWidth(100);
+    City->GetTitle()->SetCaption("Town");
+    City->SetCheckBoxValues("Y;N");
+    W.Grid->SetOrderFields("CITY DESC");
+    host::TMemoryStream Stream;
+    W.Columns()->SaveToStream(&Stream);
+
+    Bytes Expected;
+    Expected.Header("TColumnsWrapper").Prop("Columns").Raw({kCollection, kList});
+    Expected.Prop("CheckBoxValues").String("Y;N");
+    Expected.Prop("Expanded").Raw({kFalse}); // a column without an object field never reads as expanded
+    Expected.Prop("FieldName").String("CITY");
+    Expected.Prop("Title.Caption").String("Town");
+    Expected.Prop("Visible").Raw({kTrue}); // written whatever its value
+    Expected.Prop("Width").Int8(100);      // the smallest integer form that holds the value
+    Expected.Raw({kEnd, kEnd});
+    Expected.Prop("OrderFields").String("CITY DESC");
+    Expected.Raw({kEnd, kEnd});
+    const auto* Data = static_cast<const uint8_t*>(Stream.Memory());
+    EXPECT_EQ(std::vector<uint8_t>(Data, Data + Stream.GetSize()), Expected.B);
+}
+
+// A table whose field names need quoting in SQL, for the sort text.
+struct StaffTable : ::testing::Test {
+    TempDir Dir;
+    std::string Path;
+    void SetUp() override {
+        Path = Dir.File("staff.db");
+        host::TSQLiteDatabase Db;
+        Db.SetFileName(Path);
+        Db.Open();
+        Db.ExecSQL(R"(CREATE TABLE STAFF (ID INTEGER PRIMARY KEY, "Last Name" TEXT, CITY TEXT))");
+        Db.ExecSQL(R"(INSERT INTO STAFF VALUES (1, 'Smith', 'B'), (2, 'Jones', 'A'), (3, 'O''Hara', 'A'))");
+        Db.Close();
+    }
+    host::TSQLiteTable* OpenTable(host::TComponent* Owner) const {
+        auto* Table = new host::TSQLiteTable(Owner);
+        Table->SetFileName(Path);
+        Table->SetTableName("STAFF");
+        Table->Open();
+        return Table;
+    }
+};
+
+TEST_F(StaffTable, ColumnsAndSortTextComeBackFromTheFile) {
+    const std::string SortText = R"("Last Name" DESC,CITY)";
+    const std::string File = Dir.File("staff-columns.bin");
+    std::string Before;
+    {
+        GridWorld W;
+        W.Attach(OpenTable(W.Owner.get()));
+        W.Columns()->SetState(csCustomized);
+        W.Grid->ColumnByName("Last Name")->SetWidth(120);
+        W.Grid->ColumnByName("CITY")->GetTitle()->SetCaption("Town");
+        W.Grid->ColumnByName("ID")->SetVisible(false);
+        W.Grid->SetOrderFields(SortText);
+        Before = Describe(W.Columns());
+        W.Columns()->SaveToFile(File);
+    } // the first grid, its table and its connection are gone
+
+    // The file reads as text, as the stream tool prints it.
+    host::TMemoryStream Binary;
+    Binary.LoadFromFile(File);
+    host::TStringStream Text;
+    host::ObjectBinaryToText(&Binary, &Text);
+    EXPECT_NE(Text.DataString().find("object TColumnsWrapper"), std::string::npos);
+    EXPECT_NE(Text.DataString().find("FieldName = 'Last Name'"), std::string::npos);
+    EXPECT_NE(Text.DataString().find("OrderFields = '" + SortText + "'"), std::string::npos) << Text.DataString();
+
+    GridWorld Again;
+    host::TSQLiteTable* Table = OpenTable(Again.Owner.get());
+    Again.Attach(Table);
+    ASSERT_EQ(Again.Columns()->GetState(), csDefault);
+    Again.Columns()->LoadFromFile(File);
+    EXPECT_EQ(Describe(Again.Columns()), Before);
+    EXPECT_EQ(Again.Grid->GetOrderFields(), SortText);
+    EXPECT_EQ(Again.Grid->ColumnByName("Last Name")->GetField(), Table->FieldByName("Last Name"));
+
+    // The text is an ORDER BY clause the database takes as it stands.
+    host::TSQLiteQuery Query;
+    Query.SetFileName(Path);
+    Query.SetSQLText("SELECT ID FROM STAFF ORDER BY " + Again.Grid->GetOrderFields());
+    Query.Open();
+    std::string Ids;
+    for (; !Query.GetEOF(); Query.Next())
+        Ids += Query.FieldByName("ID")->GetAsString() + ",";
+    EXPECT_EQ(Ids, "1,3,2,");
 }
 
 TEST_F(SqliteGrid, BadFilesLeaveTheColumnsAsTheyWere) {
@@ -180,11 +291,27 @@ TEST_F(SqliteGrid, BadFilesLeaveTheColumnsAsTheyWere) {
         {"not-a-stream", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}},
     };
     Bytes Foreign; // a well-formed stream of another root class
-    Foreign.Raw({'T', 'P', 'F', '0'}).Str("TDataSource").Str("Source1").Raw({0, 0});
+    Foreign.Raw({'T', 'P', 'F', '0'}).Str("TDataSource").Str("Source1").Raw({kEnd, kEnd});
     Files.push_back({"foreign-root", Foreign.B});
     Bytes BadProp; // the right root with a property it does not have
-    BadProp.Raw({'T', 'P', 'F', '0'}).Str("TColumnsWrapper").Str("").Prop("NoSuchThing").Int8(1).Raw({0, 0});
+    BadProp.Header("TColumnsWrapper").Prop("NoSuchThing").Int8(1).Raw({kEnd, kEnd});
     Files.push_back({"unknown-property", BadProp.B});
+    // Well-formed streams whose one column item holds a value the column cannot take.
+    auto OneItem = [](const std::function<void(Bytes&)>& Props) {
+        Bytes F;
+        F.Header("TColumnsWrapper").Prop("Columns").Raw({kCollection, kList});
+        Props(F);
+        F.Raw({kEnd, kEnd, kEnd, kEnd});
+        return F.B;
+    };
+    Files.push_back({"width-as-text", OneItem([](Bytes& F) { F.Prop("Width").String("wide"); })});
+    Files.push_back({"unknown-enum-name", OneItem([](Bytes& F) { F.Prop("ImageDraw").Ident("idSideways"); })});
+    Files.push_back({"unknown-colour-name", OneItem([](Bytes& F) { F.Prop("Color").Ident("clPlaid"); })});
+    Files.push_back({"unknown-title-property", OneItem([](Bytes& F) { F.Prop("Title.Colour").Int8(1); })});
+    Files.push_back({"field-name-as-number", OneItem([](Bytes& F) { F.Prop("FieldName").Int8(7); })});
+    Bytes NotACollection;
+    NotACollection.Header("TColumnsWrapper").Prop("Columns").String("ID,NAME").Raw({kEnd, kEnd});
+    Files.push_back({"columns-as-text", NotACollection.B});
 
     for (const BadFile& Bad : Files) {
         const std::string Path = Dir.File(std::string(Bad.Name) + ".bin");
@@ -198,6 +325,8 @@ TEST_F(SqliteGrid, BadFilesLeaveTheColumnsAsTheyWere) {
         EXPECT_EQ(W.Grid->LayoutLock(), 0) << Bad.Name;
     }
     EXPECT_THROW(W.Columns()->LoadFromFile(Dir.File("missing.bin")), host::EFOpenError);
+    EXPECT_THROW(W.Columns()->LoadFromFile(Dir.File("")), host::EFOpenError); // a directory
+    EXPECT_THROW(W.Columns()->SaveToFile(Dir.File("no-such-dir/cols.bin")), host::EFCreateError);
     EXPECT_EQ(Describe(W.Columns()), Before);
 
     // The good file still loads after all that.

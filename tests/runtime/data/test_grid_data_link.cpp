@@ -104,6 +104,42 @@ TEST_F(PeopleTable, CustomisedColumnsWithDefaultFieldsRebindAfterReopen) {
     EXPECT_EQ(W.Grid->ColumnByName("CITY")->GetField(), Table->FieldByName("CITY"));
 }
 
+// Binding is by name only: a customised set survives the table being rebuilt in another column order, with a
+// column dropped and one added, while the dataset is closed.
+TEST_F(PeopleTable, CustomisedSetBindsByNameWhenTheTableChangesShape) {
+    Table->Open();
+    W.Attach(Table);
+    W.Columns()->SetState(csCustomized);
+    W.Grid->ColumnByName("CITY")->SetIndex(0);
+    W.Grid->ColumnByName("CITY")->GetTitle()->SetCaption("Town");
+    W.Grid->ColumnByName("NAME")->SetWidth(140);
+    ASSERT_EQ(Names(W.Columns()), "CITY,ID,NAME,NOTE,");
+    Table->Close();
+
+    {
+        host::TSQLiteDatabase Db;
+        Db.SetFileName(Table->GetFileName());
+        Db.Open();
+        Db.ExecSQL("CREATE TABLE P2 (NAME TEXT, EMAIL TEXT, ID INTEGER PRIMARY KEY, CITY TEXT)");
+        Db.ExecSQL("INSERT INTO P2 (NAME, EMAIL, ID, CITY) SELECT NAME, 'e' || ID, ID, CITY FROM PEOPLE");
+        Db.ExecSQL("DROP TABLE PEOPLE");
+        Db.ExecSQL("ALTER TABLE P2 RENAME TO PEOPLE");
+        Db.Close();
+    }
+    Table->Open();
+    EXPECT_EQ(Names(W.Columns()), "CITY,ID,NAME,NOTE,"); // the set and its order are the grid's, not the table's
+    EXPECT_EQ(W.Grid->GetColCount(), 4 + W.Grid->IndicatorOffset());
+    for (const char* Name : {"CITY", "ID", "NAME"})
+        EXPECT_EQ(W.Grid->ColumnByName(Name)->GetField(), Table->FieldByName(Name)) << Name;
+    EXPECT_EQ(W.Grid->ColumnByName("NOTE")->GetField(), nullptr); // its field went: kept, unbound
+    EXPECT_EQ(W.Grid->DataLink()->GetMappedIndex(3), -1);
+    EXPECT_TRUE(W.Grid->DataLink()->CheckConsistency());
+    EXPECT_EQ(W.Grid->ColumnByName("CITY")->GetTitle()->GetCaption(), "Town");
+    EXPECT_EQ(W.Grid->ColumnByName("NAME")->GetWidth(), 140);
+    EXPECT_EQ(W.Grid->GetFieldValue(2), "Name1");
+    EXPECT_EQ(W.Grid->GetFieldValue(3), "");
+}
+
 TEST_F(PeopleTable, UnidirectionalDatasetsAreRefused) {
     auto* Forward = new host::TMemDataSet(W.Owner.get());
     Forward->GetFieldDefs()->Add("A", host::ftInteger);
