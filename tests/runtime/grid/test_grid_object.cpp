@@ -588,3 +588,27 @@ TEST_F(GridTest, NegativeGridStyleSpacesBecomeZero) {
     EXPECT_EQ(Grid->GetDefaultRowHeight(), 13 + 0 + 1);
     EXPECT_EQ(Grid->GetRowHeights(0), 13);
 }
+
+TEST_F(GridTest, AssigningNothingIsAnErrorThatLeavesTheGridAsItWas) {
+    Bind(3);
+    Grid->GetColumns()->SetState(csCustomized);
+    Grid->GetTitleFont()->SetSize(11);
+    const int64_t Layouts = Grid->LayoutCount();
+    struct Case {
+        const char* Property;
+        std::function<void()> Assign;
+    } Cases[] = {
+        {"TitleFont", [&] { Grid->SetTitleFont(nullptr); }},
+        {"HeaderFont", [&] { Grid->SetHeaderFont(nullptr); }},
+        {"GridStyle", [&] { Grid->SetGridStyle(nullptr); }},
+        {"Columns", [&] { Grid->SetColumns(nullptr); }},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Property);
+        EXPECT_THROW(C.Assign(), host::Exception);
+        EXPECT_EQ(Grid->GetTitleFont()->GetSize(), 11);
+        EXPECT_EQ(Grid->GetGridStyle()->GetVisualStyle(), vsDefault);
+        EXPECT_EQ(Grid->GetColumns()->Count(), 4);
+        EXPECT_EQ(Grid->LayoutCount(), Layouts);
+    }
+}
