@@ -207,3 +207,28 @@ TEST_F(NestedTitleTest, AScrolledOutMasterStartsAtTheLeftColumn) {
     EXPECT_EQ(R.Left, Cell(Street, 0).Left);
     EXPECT_EQ(R.Right, std::max(Cell(Street, 0).Right, Cell(Street, 0).Left + Street->GetWidth()));
 }
+
+TEST_F(NestedTitleTest, AHeaderOverAnExpandedColumnSpansItsSubColumnsAndShowsOnlyThoseInView) {
+    TOrvColumn* Address = Named("ADDRESS");
+    TOrvColumn* City = Named("ADDRESS.CITY");
+    TOrvColumn* Street = Named("ADDRESS.STREET");
+    TOrvColumn* Amount = Named("AMOUNT");
+    Grid->BeginLayout();
+    Address->GetTitle()->SetHeader("Info");
+    Amount->GetTitle()->SetHeader("Info");
+    Grid->EndLayout();
+    ASSERT_EQ(Amount->GetTitle()->HeaderLeft(0), Address);
+    host::TRect V;
+    host::TRect R = Grid->HeaderRect(Amount, 0, Cell(Amount, 0), V);
+    EXPECT_EQ(R.Left, Cell(City, 1).Left); // the parent's whole subtree: both sub-columns
+    EXPECT_EQ(R.Right, Cell(Amount, 0).Right);
+    EXPECT_EQ(V, R);
+    // CITY scrolled out to the left: the cell still starts there, its shown part at STREET.
+    Grid->SetBounds(0, 0, 180, 200);
+    Grid->SetLeftCol(Grid->DataToRawColumn(Street->GetIndex()));
+    ASSERT_EQ(Grid->GetLeftCol(), Grid->DataToRawColumn(Street->GetIndex()));
+    R = Grid->HeaderRect(Amount, 0, Cell(Amount, 0), V);
+    EXPECT_EQ(V.Left, Cell(Street, 1).Left);
+    EXPECT_EQ(R.Left, Cell(Street, 1).Left - City->GetWidth() - 1);
+    EXPECT_EQ(V.Right, R.Right);
+}
