@@ -219,3 +219,25 @@ TEST_F(GridTest, DragsShowTheSizingLineAndTheMoveMarker) {
     MouseUp(grid, c3.Left + 25, 10);
     EXPECT_NE(Pixel(grid, c3.Right, y), RGB(clBlack));
 }
+
+TEST_F(GridTest, SelectCellRefusesCellsToKeysAndClicksAndTheDesignBoostAddsSizing) {
+    grid->OnSelectCell = [](TObject*, int c, int, bool& can) { can = c != 3; };
+    PressKey(VK_RIGHT);
+    PressKey(VK_RIGHT);
+    EXPECT_EQ(grid->GetCol(), 2) << "column 3 refused";
+    auto c3 = Centre(3, 2), c4 = Centre(4, 2);
+    Click(grid, c3.X, c3.Y);
+    EXPECT_EQ(grid->GetRow(), 1);
+    Click(grid, c4.X, c4.Y);
+    EXPECT_EQ(grid->GetCol(), 4);
+    EXPECT_EQ(grid->GetRow(), 2);
+    // While designed the grid sizes as if goColSizing and goRowSizing were set.
+    int border = 2 * kPitchX + 50;
+    EXPECT_FALSE(grid->Sizing(border, 10));
+    grid->SetDesigning(true);
+    EXPECT_TRUE(grid->Sizing(border, 10));
+    EXPECT_TRUE(grid->Sizing(25, 3 * kPitchY + 20));
+    grid->SetDesignOptionsBoost({});
+    EXPECT_FALSE(grid->Sizing(border, 10));
+    grid->SetDesigning(false);
+}

@@ -108,3 +108,28 @@ TEST_F(GridTest, RightToLeftMirrorsCellsAndHitTesting) {
     EXPECT_EQ(grid->MouseCoord(299 - 10, 5), (TGridCoord{0, 0}));
     EXPECT_EQ(grid->MouseCoord(299 - kPitchX - 10, kPitchY + 5), (TGridCoord{1, 1}));
 }
+
+TEST_F(GridTest, LineWidthLineOptionsAndTheDefaultDrawingSwitch) {
+    grid->SetColor(clWhite);
+    grid->SetGridLineWidth(3);
+    EXPECT_EQ(grid->CellRect(2, 3), Rect(2 * 53, 3 * 23, 2 * 53 + 50, 3 * 23 + 20));
+    PaintPending();
+    for (int dx = 0; dx < 3; ++dx)
+        EXPECT_EQ(Pixel(grid, 2 * 53 + 50 + dx, 3 * 23 + 5), RGB(clSilver)) << dx;
+    // Without lines between scrolling columns they sit edge to edge; the fixed column keeps its line.
+    grid->SetOptions(grid->GetOptions() - goVertLine);
+    EXPECT_EQ(grid->CellRect(1, 1).Left, 53);
+    EXPECT_EQ(grid->CellRect(2, 1).Left, 103);
+    PaintPending();
+    EXPECT_EQ(Pixel(grid, 51, 3 * 23 + 5), RGB(clBlack));
+    // Off, the grid fills no cell: what the cell painter leaves (here: what was there) stays.
+    grid->SetDefaultDrawing(false);
+    grid->OnDrawCell = [](TObject*, int, int, const TRect&, TGridDrawState) {};
+    grid->SetColor(clRed);
+    PaintPending();
+    EXPECT_EQ(CountPixels(grid, grid->CellRect(1, 1), RGB(clRed)), 0);
+    EXPECT_EQ(CountPixels(grid, grid->CellRect(2, 3), RGB(clRed)), 0);
+    grid->SetColCount(3);
+    PaintPending();
+    EXPECT_EQ(Pixel(grid, 290, 100), RGB(clRed)) << "the area after the last column still takes Color";
+}
