@@ -97,7 +97,22 @@ std::unique_ptr<TFxComp> FullComp() {
     return c;
 }
 
+// A subclass that publishes an inherited property again with another default, and one of its own.
+class TFxDerived : public TFxComp {
+public:
+    HOST_CLASS_NAME(TFxDerived)
+    using TFxComp::TFxComp;
+    int Own = 0;
+};
+
 } // namespace
+
+// clang-format off
+HOST_PUBLISHED(TFxDerived, TFxComp, P) {
+    P.Int("I32", [](const TFxDerived& c) { return c.I32; }, [](TFxDerived& c, int32_t v) { c.I32 = v; }).Default(5);
+    P.Int("Own", [](const TFxDerived& c) { return c.Own; }, [](TFxDerived& c, int v) { c.Own = v; }).Default(0);
+}
+// clang-format on
 
 // --- Streams -------------------------------------------------------------------------------------------------------
 
@@ -192,6 +207,17 @@ TEST(Registry, TablesListInheritedPropertiesFirstAndFindClassesByName) {
     EXPECT_NE(info.FindProperty("fruits"), nullptr);
     EXPECT_THROW(FindClass("TNoSuchClass"), EClassNotFound);
     EXPECT_EQ(GetClass("TNoSuchClass"), nullptr);
+
+    // A property published again keeps its inherited place and takes the new rules; new ones come last.
+    const auto& derived = FindClass("TFxDerived").Properties();
+    ASSERT_EQ(derived.size(), props.size() + 1);
+    for (size_t i = 0; i < props.size(); ++i)
+        EXPECT_EQ(derived[i]->Name, props[i]->Name) << i;
+    EXPECT_EQ(derived.back()->Name, "Own");
+    TFxDerived d(nullptr);
+    d.I32 = 5;
+    d.Own = 1;
+    EXPECT_EQ(ToText(WriteBinary(&d)), "object TFxDerived\n  Items = <>\n  Own = 1\nend\n");
 
     // A subclass that registered nothing is described by its registered base.
     struct TUnregistered : TFxComp {
