@@ -133,12 +133,16 @@ protected:
     std::unique_ptr<TImpl> FImpl;
 
 private:
+    // Posts of a table without rowids, keyed by its primary key (Cols: the slots written).
+    int PostByPrimaryKey(TRecBuf& Buffer, const std::vector<int>& Cols, bool Inserting, int InsertIndex);
+
     TSQLiteDatabase* FDatabase = nullptr;
     std::unique_ptr<TSQLiteDatabase> FOwnDatabase;
     std::string FFileName;
 };
 
-// One table of the database, in rowid order. Editable: posts become UPDATE/INSERT/DELETE keyed by rowid.
+// One table of the database, in rowid order (primary key order for a table without rowids). Editable: posts
+// become UPDATE/INSERT/DELETE keyed by rowid, or by the primary key for a table without rowids.
 class TSQLiteTable : public TSQLiteDataSet {
 public:
     HOST_CLASS_NAME(TSQLiteTable)

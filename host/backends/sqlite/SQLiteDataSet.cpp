@@ -199,7 +199,42 @@ struct TSQLiteDataSet::TImpl {
     std::unique_ptr<TSQLiteStatement> Fetch; // SELECT rowid, cols FROM t WHERE rowid IN (kBatch x ?)
     std::string KeySQL;                      // statement that lists the keys in order
     std::vector<Variant> KeyParams;
+    std::string CopySQL; // what the copy is made from
+    std::vector<Variant> CopyParams;
+    // A table without rowids: the table itself (qualified) and its primary key columns; empty otherwise.
+    std::string BaseTable;
+    std::vector<std::string> KeyColumns;
     static int CopyCounter;
+
+    void MakeCopy() {
+        Db->ExecSQL("CREATE TEMP TABLE " + Q(Table) + " AS " + CopySQL, CopyParams);
+        Copied = true;
+    }
+    // "k1 = ? AND k2 = ?" over the primary key columns.
+    std::string KeyWhere() const {
+        std::string w;
+        for (const auto& k : KeyColumns)
+            w += (w.empty() ? "" : " AND ") + Q(k) + " = ?";
+        return w;
+    }
+    // The primary key values the copy holds for the record CopyKey.
+    std::vector<Variant> PrimaryKeyOf(int64_t CopyKey, const TComponent* Owner) const {
+        std::string cols;
+        for (const auto& k : KeyColumns)
+            cols += (cols.empty() ? "" : ", ") + Q(k);
+        TSQLiteStatement st(Db, "SELECT " + cols + " FROM " + QualifiedTable() + " WHERE rowid = ?");
+        st.Bind(1, Variant(CopyKey));
+        if (!st.Step()) DatabaseError(SRecordNotFound, Owner);
+        std::vector<Variant> v;
+        for (int i = 0; i < static_cast<int>(KeyColumns.size()); ++i)
+            v.push_back(st.Column(i));
+        return v;
+    }
+    int ColumnIndex(const std::string& Name) const {
+        for (size_t i = 0; i < Columns.size(); ++i)
+            if (SameText(Columns[i], Name)) return static_cast<int>(i);
+        return -1;
+    }
 
     void RebuildSorted() {
         Sorted.resize(Keys.size());
@@ -424,8 +459,10 @@ void TSQLiteDataSet::InternalOpen() {
         // A table: its columns in order, records in rowid order.
         TSQLiteStatement info(im.Db, "SELECT name, type, pk FROM pragma_table_info(?)");
         info.BindAll({table});
+        std::vector<std::pair<int64_t, std::string>> primaryKey; // (position in the key, column)
         while (info.Step()) {
             names.push_back(info.Column(0).AsString());
+            if (info.Column(2).AsInt64() > 0) primaryKey.push_back({info.Column(2).AsInt64(), names.back()});
             TFieldType t;
             int size;
             MapDeclaredType(info.Column(1).AsString(), t, size);
@@ -441,23 +478,38 @@ void TSQLiteDataSet::InternalOpen() {
         im.KeySQL = "SELECT rowid FROM " + im.QualifiedTable() + " ORDER BY rowid";
         im.TableKeys = true;
         im.Editable = !im.Db->GetReadOnly();
+        // Blobs that hold pictures are graphic fields.
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (types[i] != ftBlob) continue;
+            TSQLiteStatement s(im.Db, "SELECT " + Q(names[i]) + " FROM " + im.QualifiedTable() + " WHERE " +
+                                          Q(names[i]) + " IS NOT NULL LIMIT 1");
+            if (s.Step() && LooksLikePicture(s.Column(0).AsString())) types[i] = ftGraphic;
+        }
+        bool hasRowId = true;
         try {
             TSQLiteStatement probe(im.Db, im.KeySQL);
         } catch (const EDatabaseError&) {
-            // A table without rowids: read through a copy, not editable.
-            im = TImpl();
-            im.Db = Connection();
-            im.Editable = false;
-            names.clear();
+            hasRowId = false;
         }
-        if (!names.empty()) {
-            // Blobs that hold pictures are graphic fields.
-            for (size_t i = 0; i < names.size(); ++i) {
-                if (types[i] != ftBlob) continue;
-                TSQLiteStatement s(im.Db, "SELECT " + Q(names[i]) + " FROM " + im.QualifiedTable() + " WHERE " +
-                                              Q(names[i]) + " IS NOT NULL LIMIT 1");
-                if (s.Step() && LooksLikePicture(s.Column(0).AsString())) types[i] = ftGraphic;
+        if (!hasRowId) {
+            // A table without rowids (its primary key is its key): records are read through a copy made in key
+            // order, whose rowids serve as keys; posts and deletes reach the table by the primary key the copy
+            // holds for the record, and the copy is written alongside.
+            std::sort(primaryKey.begin(), primaryKey.end());
+            std::string cols, order;
+            for (const auto& n : names)
+                cols += (cols.empty() ? "" : ", ") + Q(n);
+            for (const auto& k : primaryKey) {
+                order += (order.empty() ? "" : ", ") + Q(k.second);
+                im.KeyColumns.push_back(k.second);
             }
+            im.BaseTable = Q("main") + "." + Q(table);
+            im.CopySQL = "SELECT " + cols + " FROM " + im.BaseTable + (order.empty() ? "" : " ORDER BY " + order);
+            im.Schema = "temp";
+            im.Table = "orv$result" + IntToStr(++TImpl::CopyCounter);
+            im.MakeCopy();
+            im.KeySQL = "SELECT rowid FROM " + im.QualifiedTable() + " ORDER BY rowid";
+            im.Editable = !im.Db->GetReadOnly() && !im.KeyColumns.empty();
         }
     }
     if (names.empty()) {
@@ -541,8 +593,9 @@ void TSQLiteDataSet::InternalOpen() {
             im.Columns.clear();
             im.Schema = "temp";
             im.Table = "orv$result" + IntToStr(++TImpl::CopyCounter);
-            im.Db->ExecSQL("CREATE TEMP TABLE " + Q(im.Table) + " AS " + sql, params);
-            im.Copied = true;
+            im.CopySQL = sql;
+            im.CopyParams = params;
+            im.MakeCopy();
             im.KeySQL = "SELECT rowid FROM " + im.QualifiedTable() + " ORDER BY rowid";
             im.TableKeys = true;
             im.Editable = false;
@@ -575,7 +628,15 @@ void TSQLiteDataSet::InternalClose() {
 }
 
 void TSQLiteDataSet::InternalRefresh() {
-    FImpl->LoadKeys();
+    TImpl& im = *FImpl;
+    if (!im.BaseTable.empty()) {
+        // The copy of a table without rowids is made again from the table.
+        im.Fetch.reset();
+        im.DropCopy();
+        im.MakeCopy();
+        im.PrepareFetch();
+    }
+    im.LoadKeys();
 }
 
 int TSQLiteDataSet::InternalRecordCount() const {
@@ -675,6 +736,96 @@ int TSQLiteDataSet::InternalLocate(const std::vector<TField*>& Fields, const std
 // ---------------------------------------------------------------------------------------------------------------
 // Writing
 
+namespace {
+
+// Writes to a table and to the copy beside it go in together or not at all.
+class TSavepoint {
+public:
+    explicit TSavepoint(TSQLiteDatabase* Db) : FDb(Db) { FDb->ExecSQL("SAVEPOINT \"orv$write\""); }
+    ~TSavepoint() {
+        if (FDone) return;
+        try {
+            FDb->ExecSQL("ROLLBACK TO \"orv$write\"");
+            FDb->ExecSQL("RELEASE \"orv$write\"");
+        } catch (const Exception&) {
+        }
+    }
+    TSavepoint(const TSavepoint&) = delete;
+    TSavepoint& operator=(const TSavepoint&) = delete;
+    void Release() {
+        FDb->ExecSQL("RELEASE \"orv$write\"");
+        FDone = true;
+    }
+
+private:
+    TSQLiteDatabase* FDb;
+    bool FDone = false;
+};
+
+} // namespace
+
+// Tables without rowids: the record's row in the table is the one with the primary key the copy holds for it.
+int TSQLiteDataSet::PostByPrimaryKey(TRecBuf& Buffer, const std::vector<int>& Cols, bool Inserting, int InsertIndex) {
+    TImpl& im = *FImpl;
+    auto bindValues = [&](TSQLiteStatement& St, int& P) {
+        for (int c : Cols)
+            St.Bind(P++, ToStorage(Buffer.Values[static_cast<size_t>(c)], im.Types[static_cast<size_t>(c)]),
+                    IsBlobType(im.Types[static_cast<size_t>(c)]));
+    };
+    std::string names, marks, set;
+    for (int c : Cols) {
+        names += (names.empty() ? "" : ", ") + Q(im.Columns[static_cast<size_t>(c)]);
+        marks += marks.empty() ? "?" : ", ?";
+        set += (set.empty() ? "" : ", ") + Q(im.Columns[static_cast<size_t>(c)]) + " = ?";
+    }
+    TSavepoint sp(im.Db);
+    if (Inserting) {
+        TSQLiteStatement ins(im.Db, "INSERT INTO " + im.BaseTable +
+                                        (Cols.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + marks + ")"));
+        int p = 1;
+        bindValues(ins, p);
+        ins.Step();
+        // The row as the table stored it joins the copy, found by the key the user gave.
+        std::string all;
+        for (const auto& c : im.Columns)
+            all += (all.empty() ? "" : ", ") + Q(c);
+        TSQLiteStatement copy(im.Db, "INSERT INTO " + im.QualifiedTable() + " (" + all + ") SELECT " + all + " FROM " +
+                                         im.BaseTable + " WHERE " + im.KeyWhere());
+        int k = 1;
+        for (const auto& key : im.KeyColumns) {
+            const int c = im.ColumnIndex(key);
+            copy.Bind(k++, ToStorage(Buffer.Values[static_cast<size_t>(c)], im.Types[static_cast<size_t>(c)]));
+        }
+        copy.Step();
+        if (sqlite3_changes(static_cast<sqlite3*>(im.Db->Handle())) != 1) DatabaseError(SRecordNotFound, this);
+        const int64_t key = im.Db->LastInsertRowId();
+        sp.Release();
+        const int at = std::clamp(InsertIndex, 0, im.Count());
+        im.InsertKey(at, key);
+        Buffer.Key = key;
+        return at;
+    }
+    const int idx = im.Find(Buffer.Key);
+    if (idx < 0) DatabaseError(SRecordNotFound, this);
+    if (Cols.empty()) return idx;
+    const std::vector<Variant> oldKey = im.PrimaryKeyOf(Buffer.Key, this);
+    TSQLiteStatement up(im.Db, "UPDATE " + im.BaseTable + " SET " + set + " WHERE " + im.KeyWhere());
+    int p = 1;
+    bindValues(up, p);
+    for (const Variant& v : oldKey)
+        up.Bind(p++, v);
+    up.Step();
+    if (sqlite3_changes(static_cast<sqlite3*>(im.Db->Handle())) == 0)
+        DatabaseError("Record not found or changed by another user", this);
+    TSQLiteStatement copy(im.Db, "UPDATE " + im.QualifiedTable() + " SET " + set + " WHERE rowid = ?");
+    p = 1;
+    bindValues(copy, p);
+    copy.Bind(p, Variant(Buffer.Key));
+    copy.Step();
+    sp.Release();
+    return idx;
+}
+
 void TSQLiteDataSet::InternalEdit() {
     if (!FImpl->Editable) DatabaseError(SDataSetReadOnly, this);
 }
@@ -685,6 +836,7 @@ int TSQLiteDataSet::InternalPost(TRecBuf& Buffer, const std::vector<bool>& Chang
     std::vector<int> cols;
     for (size_t i = 0; i < im.Columns.size() && i < Changed.size(); ++i)
         if (Changed[i] && !im.Columns[i].empty()) cols.push_back(static_cast<int>(i));
+    if (!im.BaseTable.empty()) return PostByPrimaryKey(Buffer, cols, Inserting, InsertIndex);
     if (Inserting) {
         std::string sql = "INSERT INTO " + im.QualifiedTable();
         if (cols.empty()) {
@@ -737,6 +889,23 @@ int TSQLiteDataSet::InternalPost(TRecBuf& Buffer, const std::vector<bool>& Chang
 void TSQLiteDataSet::InternalDelete(int Index) {
     TImpl& im = *FImpl;
     if (!im.Editable) DatabaseError(SDataSetReadOnly, this);
+    if (!im.BaseTable.empty()) {
+        const int64_t key = im.KeyAt(Index);
+        const std::vector<Variant> primaryKey = im.PrimaryKeyOf(key, this);
+        TSavepoint sp(im.Db);
+        TSQLiteStatement del(im.Db, "DELETE FROM " + im.BaseTable + " WHERE " + im.KeyWhere());
+        for (size_t i = 0; i < primaryKey.size(); ++i)
+            del.Bind(static_cast<int>(i) + 1, primaryKey[i]);
+        del.Step();
+        if (sqlite3_changes(static_cast<sqlite3*>(im.Db->Handle())) == 0)
+            DatabaseError("Record not found or changed by another user", this);
+        TSQLiteStatement copy(im.Db, "DELETE FROM " + im.QualifiedTable() + " WHERE rowid = ?");
+        copy.Bind(1, Variant(key));
+        copy.Step();
+        sp.Release();
+        im.EraseKey(Index);
+        return;
+    }
     TSQLiteStatement st(im.Db, "DELETE FROM " + im.QualifiedTable() + " WHERE rowid = ?");
     st.Bind(1, Variant(im.KeyAt(Index)));
     st.Step();

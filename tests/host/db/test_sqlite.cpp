@@ -359,3 +359,58 @@ TEST_F(SQLiteFixture, StoredValuesOfAnotherKindAreShownAsStored) {
     EXPECT_THROW(t->FieldByName("active")->GetAsBoolean(), EDatabaseError);
     EXPECT_THROW(t->FieldByName("born")->GetAsDateTime(), EDatabaseError);
 }
+
+// A table without rowids is read in primary key order and written by its primary key (of two columns here): posts,
+// inserts and deletes reach the file and survive reopening; refused ones change neither the table nor the dataset.
+TEST_F(SQLiteFixture, TablesWithoutRowidsAreWrittenByTheirPrimaryKey) {
+    db.ExecSQL("CREATE TABLE stock (shop TEXT, item INTEGER, qty INTEGER NOT NULL, PRIMARY KEY (shop, item)) "
+               "WITHOUT ROWID");
+    db.ExecSQL("INSERT INTO stock VALUES ('b', 1, 10), ('a', 2, 20), ('a', 1, 30)");
+    db.ExecSQL("CREATE TRIGGER keep BEFORE DELETE ON stock WHEN old.qty = 30 BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    {
+        auto t = Table("stock");
+        EXPECT_TRUE(t->GetEditable());
+        ASSERT_EQ(t->GetRecordCount(), 3);
+        EXPECT_EQ(t->FieldByName("qty")->GetAsInteger(), 30); // ('a', 1) first
+        t->Next();
+        t->Edit();
+        t->FieldByName("qty")->SetAsInteger(21);
+        t->Post();
+        t->Last();
+        t->Edit();
+        t->FieldByName("item")->SetAsInteger(7); // a key column: the row moves to its new key in the file
+        t->Post();
+        EXPECT_EQ(t->FieldByName("item")->GetAsInteger(), 7);
+        t->Append();
+        t->FieldByName("shop")->SetAsString("c");
+        t->FieldByName("item")->SetAsInteger(1);
+        t->FieldByName("qty")->SetAsInteger(5);
+        t->Post();
+        EXPECT_EQ(t->GetRecordCount(), 4);
+        // A key taken already: the post fails, the user's values stay, nothing was written.
+        t->Append();
+        t->FieldByName("shop")->SetAsString("a");
+        t->FieldByName("item")->SetAsInteger(2);
+        t->FieldByName("qty")->SetAsInteger(99);
+        EXPECT_THROW(t->Post(), EDatabaseError);
+        EXPECT_EQ(t->GetState(), dsInsert);
+        EXPECT_EQ(t->FieldByName("qty")->GetAsInteger(), 99);
+        t->Cancel();
+        t->First();
+        EXPECT_THROW(t->Delete(), EDatabaseError); // the trigger keeps ('a', 1)
+        EXPECT_EQ(t->GetRecordCount(), 4);
+        t->Next();
+        t->Delete(); // ('a', 2)
+        EXPECT_EQ(t->GetRecordCount(), 3);
+    }
+    db.Close();
+    TSQLiteTable again;
+    again.SetFileName(file);
+    again.SetTableName("stock");
+    again.Open();
+    std::vector<std::string> rows;
+    for (again.First(); !again.GetEOF(); again.Next())
+        rows.push_back(again.FieldByName("shop")->GetAsString() + again.FieldByName("item")->GetAsString() + "=" +
+                       again.FieldByName("qty")->GetAsString());
+    EXPECT_EQ(rows, (std::vector<std::string>{"a1=30", "b7=10", "c1=5"}));
+}
