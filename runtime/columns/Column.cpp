@@ -193,6 +193,8 @@ void TOrvColumn::Assign(host::TPersistent* Source) {
         host::TCollectionItem::Assign(Source);
         return;
     }
+    // The copy starts by restoring this column's defaults: from itself it would copy those and lose the rest.
+    if (Src == this) return;
     host::TCollection* Own = GetCollection();
     if (Own) Own->BeginUpdate();
     try {

@@ -31,6 +31,7 @@ private:
 } // namespace
 
 void TOrvDBGridColumns::SaveToStream(host::TStream* Stream) {
+    if (!Stream) throw host::EInvalidArgument("Columns cannot be saved to a nil stream");
     TColumnsWrapper Wrapper(nullptr);
     Wrapper.SetColumns(this);
     if (FGrid) Wrapper.SetOrderFields(FGrid->GetOrderFields());
@@ -41,6 +42,7 @@ void TOrvDBGridColumns::SaveToStream(host::TStream* Stream) {
 }
 
 void TOrvDBGridColumns::LoadFromStream(host::TStream* Stream) {
+    if (!Stream) throw host::EInvalidArgument("Columns cannot be loaded from a nil stream");
     // The items are read into a fresh collection of the grid's own column class, and replace these columns only
     // once the whole stream was read.
     std::unique_ptr<TOrvDBGridColumns> Loaded =

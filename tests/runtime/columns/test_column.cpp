@@ -390,6 +390,15 @@ TEST(ColumnAssign, CopiesAssignedValuesAndPlainProperties) {
     host::TStringList Foreign;
     EXPECT_THROW(Dst->Assign(&Foreign), host::EConvertError);
     EXPECT_EQ(Dst->GetFieldName(), "CITY");
+
+    // A column copied onto itself, directly or through the collection, keeps what it had.
+    Dst->Assign(Dst);
+    W.Columns()->SetColumn(Dst->GetIndex(), Dst);
+    EXPECT_EQ(Dst->GetWidth(), 123);
+    EXPECT_EQ(Dst->GetColor(), host::clTeal);
+    EXPECT_EQ(Dst->GetPickList()->GetText(), "one\n");
+    EXPECT_EQ(Dst->GetTitle()->GetCaption(), "Town");
+    EXPECT_EQ(Dst->GetAssignedValues(), Src->GetAssignedValues());
 }
 
 } // namespace

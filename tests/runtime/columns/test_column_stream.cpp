@@ -327,6 +327,8 @@ TEST_F(SqliteGrid, BadFilesLeaveTheColumnsAsTheyWere) {
     EXPECT_THROW(W.Columns()->LoadFromFile(Dir.File("missing.bin")), host::EFOpenError);
     EXPECT_THROW(W.Columns()->LoadFromFile(Dir.File("")), host::EFOpenError); // a directory
     EXPECT_THROW(W.Columns()->SaveToFile(Dir.File("no-such-dir/cols.bin")), host::EFCreateError);
+    EXPECT_THROW(W.Columns()->LoadFromStream(nullptr), host::EInvalidArgument);
+    EXPECT_THROW(W.Columns()->SaveToStream(nullptr), host::EInvalidArgument);
     EXPECT_EQ(Describe(W.Columns()), Before);
 
     // The good file still loads after all that.
