@@ -56,8 +56,8 @@ private:
         TFilerFlags flags;
         int childPos;
         R.ReadPrefix(flags, childPos);
-        std::string cls = R.ReadStr();
-        std::string name = R.ReadStr();
+        std::string cls = Name(R.ReadStr());
+        std::string name = Name(R.ReadStr());
         if (cls.empty()) throw EReadError("Invalid stream format: empty class name");
         Out += indent;
         Out += flags.Contains(ffInline) ? "inline " : flags.Contains(ffInherited) ? "inherited " : "object ";
@@ -75,7 +75,7 @@ private:
     }
 
     void Property(const std::string& indent) {
-        std::string name = R.ReadStr();
+        std::string name = Name(R.ReadStr());
         if (name.empty()) throw EReadError("Invalid stream format: empty property name");
         Out += indent + name + " = ";
         Value(indent);
@@ -132,7 +132,7 @@ private:
         case vaTrue:
         case vaNil:
         case vaNull:
-            Out += R.ReadIdent();
+            Out += Name(R.ReadIdent());
             return;
         case vaBinary: {
             R.ReadValue();
@@ -154,7 +154,7 @@ private:
             bool first = true;
             for (const std::string& m : R.ReadSetIdents()) {
                 if (!first) Out += ", ";
-                Out += m;
+                Out += Name(m);
                 first = false;
             }
             Out += "]";
@@ -179,6 +179,15 @@ private:
             return;
         }
         }
+    }
+
+    // Names and identifiers are printed as they are; control characters, which no name holds, would break the
+    // lines of the text or reach the terminal showing it.
+    static std::string Name(std::string s) {
+        for (char c : s)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                throw EReadError("Invalid stream format: a name holds control characters");
+        return s;
     }
 
     TReader R;

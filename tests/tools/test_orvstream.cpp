@@ -204,6 +204,7 @@ TEST_F(OrvStream, PrintsHandWrittenStreamsOfEveryKind) {
 }
 
 TEST_F(OrvStream, BadInputExitsWithOneLineNamingTheProblem) {
+    using namespace std::string_literals;
     std::string good = File("good.txt", kColumnText);
     std::string bin = File("good.bin", kColumnFile);
     struct Case {
@@ -220,6 +221,7 @@ TEST_F(OrvStream, BadInputExitsWithOneLineNamingTheProblem) {
     std::string empty = File("empty.bin", "");
     std::string huge = File("huge.bin", std::string("TPF0\x02TX\x00\x01T\x0C\xF0\xFF\xFF\x7F", 13) + "abc");
     std::string folder = dir.string();
+    std::string escape = File("escape.bin", "TPF0\x02TX\x00\x04\x1B[2J\x02\x01\x00\x00"s);
     const Case cases[] = {
         {"missing file", "text " + Quote(missing), missing, "Cannot open file"},
         {"foreign file", "text " + Quote(png), png, "not a component stream"},
@@ -230,6 +232,7 @@ TEST_F(OrvStream, BadInputExitsWithOneLineNamingTheProblem) {
         {"empty file", "text " + Quote(empty), empty, "not a component stream"},
         {"length beyond the file", "text " + Quote(huge), huge, "unexpected end of stream"},
         {"folder", "text " + Quote(folder), folder, "Cannot open file"},
+        {"control characters in a name", "text " + Quote(escape), escape, "control characters"},
         {"unwritable output", "binary " + Quote(good) + " " + Quote(unwritable), unwritable, "Cannot create file"},
     };
     for (const Case& k : cases) {

@@ -16,10 +16,10 @@ namespace {
 const char* kUsage = "usage: orvstream text FILE\n"
                      "       orvstream binary TEXTFILE OUTFILE\n";
 
-// Messages go out as one line whatever they hold.
+// Messages go out as one line whatever they hold, and no control character of the input reaches the terminal.
 std::string OneLine(std::string s) {
     for (char& c : s)
-        if (c == '\n' || c == '\r') c = ' ';
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
     return s;
 }
 

@@ -491,6 +491,11 @@ TEST(Reader, BadStreamsRaiseReadErrorsAndLeaveTheObjectOutOfLoading) {
         EXPECT_FALSE(c.ComponentState().Intersects({csLoading, csReading})) << k.what;
         EXPECT_EQ(c.ComponentCount(), 1) << k.what; // created children are freed on failure
     }
+    // The text form refuses names that no stream holds rather than print them.
+    for (const std::string& bad : {Bytes().header("TFx\nComp", "").u8(0).u8(0).s,
+                                   body + Bytes().str("I32").u8(vaIdent).str("a\x1B").u8(0).u8(0).s,
+                                   body + Bytes().str("Fruits").u8(vaSet).str("\x07").str("").u8(0).u8(0).s})
+        EXPECT_THROW(ToText(bad), EReadError);
     // Every truncation of a good stream fails cleanly.
     for (size_t n = 0; n < good.size(); ++n) {
         TFxComp c(nullptr);
