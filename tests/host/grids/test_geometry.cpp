@@ -71,6 +71,8 @@ TEST_F(GridTest, VisibleCountsAndTheMaximumTopLeft) {
 TEST_F(GridTest, BadCountsSizesAndIndexesAreCorrectedOrRefusedWithoutChange) {
     grid->SetCol(3);
     grid->SetRow(4);
+    grid->SetColWidths(2, 44); // sizes of their own, so a half-done move would show
+    grid->SetRowHeights(3, 33);
     struct Bad {
         const char* what;
         std::function<void()> act;
@@ -84,6 +86,9 @@ TEST_F(GridTest, BadCountsSizesAndIndexesAreCorrectedOrRefusedWithoutChange) {
         {"row negative", [&] { grid->SetRow(-3); }, SGridIndexOutOfRange},
         {"width of a missing column", [&] { grid->SetColWidths(9, 10); }, SGridIndexOutOfRange},
         {"height of a missing row", [&] { grid->GetRowHeights(-1); }, SGridIndexOutOfRange},
+        {"move to a missing column", [&] { grid->MoveColumn(2, 6); }, SGridIndexOutOfRange},
+        {"move a missing row", [&] { grid->MoveRow(-1, 3); }, SGridIndexOutOfRange},
+        {"tab stop of a missing column", [&] { grid->SetTabStops(6, false); }, SGridIndexOutOfRange},
         {"selection outside",
          [&] {
              grid->SetSelection(TGridRect{1, 1, 7, 2});
@@ -100,10 +105,12 @@ TEST_F(GridTest, BadCountsSizesAndIndexesAreCorrectedOrRefusedWithoutChange) {
         EXPECT_EQ(grid->GetFixedCols(), 1) << b.what;
         EXPECT_EQ(grid->GetCol(), 3) << b.what;
         EXPECT_EQ(grid->GetRow(), 4) << b.what;
+        EXPECT_EQ(grid->GetColWidths(2), 44) << b.what;
+        EXPECT_EQ(grid->GetRowHeights(3), 33) << b.what;
     }
     // Corrected instead of raised.
     grid->SetColWidths(2, -7);
-    EXPECT_EQ(grid->GetColWidths(2), 50) << "below -1 is ignored";
+    EXPECT_EQ(grid->GetColWidths(2), 44) << "below -1 is ignored";
     grid->SetDefaultRowHeight(-5);
     EXPECT_EQ(grid->GetDefaultRowHeight(), 20);
     grid->SetLeftCol(99);
