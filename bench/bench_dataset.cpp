@@ -1,5 +1,6 @@
 // Dataset costs on SQLite tables of 10k, 100k and 1M rows, against plain sqlite3 stepping of one screen of the
-// same rows in the same run: open, First, Last, a page down and up, RecNo and RecordCount, a sorted query's open.
+// same rows in the same run: open (of a table with and without gaps in its rowids), First, Last, a page down and up,
+// RecNo and RecordCount, a sorted query's open.
 //
 // The files are made once under the temp dir (orv_bench_<rows>.db) and reused; they never go into the repo.
 #include <benchmark/benchmark.h>
@@ -44,6 +45,17 @@ std::string BenchFile(int Rows) {
         for (int i = 1; i <= Rows; ++i)
             ins.Execute({i, "Name " + std::to_string((i * 7919) % Rows), i * 1.5, i % 2, "2000-01-01"});
         db.Commit();
+    }
+    {
+        // The same rows with every other rowid missing (a table after deletes): its keys must be listed at open.
+        TSQLiteDatabase db;
+        db.SetFileName(path);
+        db.Open();
+        if (db.QueryValue("SELECT count(*) FROM sqlite_master WHERE name = 'holes'").AsInt64() == 0) {
+            db.ExecSQL(
+                "CREATE TABLE holes (id INTEGER PRIMARY KEY, name TEXT, amount REAL, active BOOLEAN, born DATE)");
+            db.ExecSQL("INSERT INTO holes SELECT id * 2, name, amount, active, born FROM items");
+        }
     }
     ready[Rows] = true;
     return path;
@@ -121,6 +133,23 @@ void BM_Table_Open(benchmark::State& State) {
         o.table.Open();
         o.table.Close();
     }
+}
+
+// Open of a table whose rowids have gaps: one pass over its keys, against BM_Baseline_StepAllKeys.
+void BM_Table_OpenWithGaps(benchmark::State& State) {
+    const int rows = static_cast<int>(State.range(0));
+    TSQLiteDatabase db;
+    db.SetFileName(BenchFile(rows));
+    db.Open();
+    TSQLiteTable table;
+    table.SetDatabase(&db);
+    table.SetTableName("holes");
+    for (auto _ : State) {
+        table.Open();
+        table.Last();
+        table.Close();
+    }
+    State.SetLabel("Open + Last + Close");
 }
 
 void BM_Table_First(benchmark::State& State) {
@@ -208,6 +237,7 @@ BENCHMARK(BM_Table_PageDownUp)->Apply(Sizes);
 BENCHMARK(BM_Table_RecNoAndCount)->Apply(Sizes);
 BENCHMARK(BM_Baseline_StepAllKeys)->Apply(Sizes);
 BENCHMARK(BM_Table_Open)->Apply(Sizes);
+BENCHMARK(BM_Table_OpenWithGaps)->Apply(Sizes);
 BENCHMARK(BM_Baseline_StepSorted)->Apply(Sizes);
 BENCHMARK(BM_Query_OpenSorted)->Apply(Sizes);
 

@@ -438,7 +438,8 @@ void TDataSet::RemoveDataSource(TDataSource* Source) {
 }
 
 bool TDataSet::IsLinkedTo(TDataSource* Source) const {
-    // A nested dataset is linked to every source of its master.
+    // Datasets of this layer take no master source (nested datasets follow their field instead), so a source can
+    // never lead back to the dataset it shows.
     (void)Source;
     return false;
 }

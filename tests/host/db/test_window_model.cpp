@@ -11,11 +11,11 @@ using orvtest::RecordingLink;
 
 namespace {
 
-// Runs Steps random operations on a dataset of Rows records seen by two links, checking the invariants after each.
-void RunWindowModel(int Rows, unsigned Seed, int Steps) {
-    auto ds = orvtest::MakeMemDataSet(Rows);
+// Runs Steps random operations on an open dataset of Rows records (field ID = 1..Rows in order) seen by two links,
+// checking the invariants after each.
+void RunWindowModel(TDataSet* ds, int Rows, unsigned Seed, int Steps) {
     TDataSource src;
-    src.SetDataSet(ds.get());
+    src.SetDataSet(ds);
     RecordingLink big, small;
     big.SetBufferCount(7);
     small.SetBufferCount(3);
@@ -135,7 +135,22 @@ TEST(WindowModel, RandomOperationsKeepEveryInvariant) {
     } cases[] = {{40, 12345}, {40, 777}, {5, 4242}, {1, 99}, {0, 2024}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rows << " rows, seed " << c.seed);
-        RunWindowModel(c.rows, c.seed, 3000);
+        auto ds = orvtest::MakeMemDataSet(c.rows);
+        RunWindowModel(ds.get(), c.rows, c.seed, 3000);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// The same model on a SQLite table: its key list follows inserts, deletes and a window read in batches.
+TEST(WindowModel, SQLiteTableKeepsEveryInvariant) {
+    orvtest::TempDir dir;
+    for (const int rows : {40, 4}) {
+        SCOPED_TRACE(testing::Message() << rows << " rows");
+        TSQLiteTable t;
+        t.SetFileName(orvtest::MakeSQLiteFile(dir.File("model" + IntToStr(rows) + ".db"), rows));
+        t.SetTableName("items");
+        t.Open();
+        RunWindowModel(&t, rows, 31337, 1000);
         if (HasFatalFailure()) return;
     }
 }
