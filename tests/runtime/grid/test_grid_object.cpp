@@ -9,9 +9,9 @@
 
 #include "GridFixture.h"
 #include "host/Menus.h"
+#include "host/Themes.h"
 #include "host/classes/Filer.h"
 #include "host/classes/Streams.h"
-#include "host/Themes.h"
 
 using namespace orv;
 using orvtest::FillPeople;
@@ -175,22 +175,37 @@ TEST_F(GridTest, LayoutOptionsRedoTheLayoutAndOthersDoNot) {
         TOrvDBGridOption Option;
         bool Layout;
     } Cases[] = {
-        {dgEditing, true},           {dgTitles, true},
-        {dgIndicator, true},         {dgColLines, true},
-        {dgRowLines, true},          {dgRowSelect, true},
-        {dgMultiSelect, true},       {dgTitleHeaders, true},
-        {dgTitleWidthOff, true},     {dgMarkerAutoAlign, true},
-        {dgIndicatorMarkOff, true},  {dgInternalSelect, true},
-        {dgForceSequence, true},     {dgAlwaysShowSelection, true},
+        {dgEditing, true},
+        {dgTitles, true},
+        {dgIndicator, true},
+        {dgColLines, true},
+        {dgRowLines, true},
+        {dgRowSelect, true},
+        {dgMultiSelect, true},
+        {dgTitleHeaders, true},
+        {dgTitleWidthOff, true},
+        {dgMarkerAutoAlign, true},
+        {dgIndicatorMarkOff, true},
+        {dgInternalSelect, true},
+        {dgForceSequence, true},
+        {dgAlwaysShowSelection, true},
         {dgAlwaysShowEditor, true},
-        {dgColumnResize, false},     {dgTabs, false},
-        {dgConfirmDelete, false},    {dgCancelOnExit, false},
-        {dgRightMoving, false},      {dgTitleButtons, false},
-        {dgRowResize, false},        {dgRowScroll, false},
-        {dgAllowDeleteOff, false},   {dgAllowInsertOff, false},
-        {dgMarkerAutoToggle, false}, {dgMarkerAutoSwitch, false},
-        {dgMarkerAscendOnly, false}, {dgAutoUnselectOff, false},
-        {dgExtendedSelect, false},   {dgThumbTracking, false},
+        {dgColumnResize, false},
+        {dgTabs, false},
+        {dgConfirmDelete, false},
+        {dgCancelOnExit, false},
+        {dgRightMoving, false},
+        {dgTitleButtons, false},
+        {dgRowResize, false},
+        {dgRowScroll, false},
+        {dgAllowDeleteOff, false},
+        {dgAllowInsertOff, false},
+        {dgMarkerAutoToggle, false},
+        {dgMarkerAutoSwitch, false},
+        {dgMarkerAscendOnly, false},
+        {dgAutoUnselectOff, false},
+        {dgExtendedSelect, false},
+        {dgThumbTracking, false},
         {dgHotButtons, false},
     };
     for (const Case& C : Cases) {
@@ -553,12 +568,12 @@ TEST_F(GridTest, SettersRefuseValuesOutsideTheirTypesAndChangeNothing) {
 
 TEST_F(GridTest, StretchBoundsNeverCross) {
     struct Case {
-        int Min, Max;         // set in this order
+        int Min, Max; // set in this order
         int ExpectMin, ExpectMax;
     } Cases[] = {
-        {100, 50, 100, 100},  // a maximum below the minimum becomes the minimum
-        {-1, 80, -1, 80},     // no minimum: any maximum
-        {-2, -3, -1, -1},     // below -1: ignored
+        {100, 50, 100, 100}, // a maximum below the minimum becomes the minimum
+        {-1, 80, -1, 80},    // no minimum: any maximum
+        {-2, -3, -1, -1},    // below -1: ignored
         {0, 0, 0, 0},
     };
     for (const Case& C : Cases) {

@@ -188,12 +188,9 @@ TEST_F(GridTest, HeightFormulasCombineLinesSpacesAndRowLines) {
         bool RowLines;
         int DataRow, TitleRow; // default row height, height of title row 0
     } Cases[] = {
-        {1, 1, vsStandard, true, 13 + 3 + 1, 13 + 4},
-        {3, 1, vsStandard, true, 3 * 13 + 3 + 1, 13 + 4},
-        {1, 2, vsStandard, true, 13 + 3 + 1, 2 * 13 + 4},
-        {2, 3, vsStandard, false, 2 * 13 + 3, 3 * 13 + 4},
-        {1, 1, vsXPStyle, true, 13 + 4 + 1, 13 + 8},
-        {4, 2, vsXPStyle, false, 4 * 13 + 4, 2 * 13 + 8},
+        {1, 1, vsStandard, true, 13 + 3 + 1, 13 + 4},     {3, 1, vsStandard, true, 3 * 13 + 3 + 1, 13 + 4},
+        {1, 2, vsStandard, true, 13 + 3 + 1, 2 * 13 + 4}, {2, 3, vsStandard, false, 2 * 13 + 3, 3 * 13 + 4},
+        {1, 1, vsXPStyle, true, 13 + 4 + 1, 13 + 8},      {4, 2, vsXPStyle, false, 4 * 13 + 4, 2 * 13 + 8},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(testing::Message() << C.Lines << " " << C.TitleLines << " " << C.Style << " " << C.RowLines);
