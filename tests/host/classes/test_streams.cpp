@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <unistd.h>
@@ -760,6 +761,20 @@ TEST(TextForm, ParsesTheHostsSyntax) {
     ASSERT_EQ(c.Items.Count(), 2);
     EXPECT_EQ(c.Items.Item(0)->Width, 5);
     EXPECT_NE(c.FindComponent("Kid"), nullptr);
+
+    // Line ends of other systems, a byte-order mark, tabs and keywords in any case give the same bytes.
+    std::string crlf;
+    for (char ch : text)
+        crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    std::string tabs = text;
+    for (size_t at = tabs.find("  "); at != std::string::npos; at = tabs.find("  "))
+        tabs.replace(at, 2, "\t");
+    std::string upper = text;
+    for (auto [from, to] : {std::pair{"object", "OBJECT"}, {"end", "End"}, {"item", "Item"}})
+        for (size_t at = upper.find(from); at != std::string::npos; at = upper.find(from, at))
+            upper.replace(at, std::strlen(from), to);
+    for (const std::string& variant : {crlf, "\xEF\xBB\xBF" + text, tabs, upper})
+        EXPECT_EQ(ToBinary(variant), ToBinary(text)) << variant;
 }
 
 TEST(TextForm, BadTextNamesTheLine) {
