@@ -10,7 +10,7 @@
 // Invariants:
 //  1. A column owns exactly one title; the title's assigned bits live in the column's AssignedValues.
 //  2. Default and customised columns never mix after a layout: the binding step destroys default columns once a
-//     customised one exists (see runtime/data/FieldBinding.cpp).
+//     customised one exists (see the binding step in runtime/grid/GridColumnSupport.cpp).
 //  3. Every change of a column or title ends in its collection item's Changed: false repaints and re-sizes that one
 //     column, true re-lays the grid out. Nothing reaches the grid while it is loading.
 //  4. A column's field reference is guarded by the grid's free notification; a field being destroyed is never bound.

@@ -336,6 +336,37 @@ TEST_F(SqliteGrid, BadFilesLeaveTheColumnsAsTheyWere) {
     EXPECT_EQ(W.Grid->ColumnByName("ID")->GetTrueWidth(), 77);
 }
 
+// The tree of object-field columns comes back with its collapsed and hidden branches.
+TEST(ColumnStreamObjectFields, TreeComesBackCollapsedAndHidden) {
+    auto Tree = [](TOrvDBGridColumns* Cols) {
+        std::string S;
+        for (int I = 0; I < Cols->Count(); ++I) {
+            TOrvColumn* C = Cols->GetColumn(I);
+            S += C->GetFieldName() + ":" + std::to_string(C->Depth()) + (C->GetExpanded() ? "+" : "") +
+                 (C->GetShowing() ? "s" : "") + (C->GetVisible() ? "" : "h") + " ";
+        }
+        return S;
+    };
+    TempDir Dir;
+    const std::string File = Dir.File("tree.bin");
+    std::string Before;
+    {
+        GridWorld W;
+        W.Attach(orvtest::MakeObjectDataSet(W.Owner.get()));
+        W.Columns()->SetState(csCustomized);
+        W.Grid->ColumnByName("ADDR.GEO")->SetExpanded(false);
+        W.Grid->ColumnByName("ADDR.STREET")->SetVisible(false);
+        Before = Tree(W.Columns());
+        ASSERT_EQ(Before, "ID:0s ADDR:0+ ADDR.STREET:1h ADDR.GEO:1s ADDR.GEO.LAT:2 NAME:0s ");
+        W.Columns()->SaveToFile(File);
+    }
+    GridWorld Again;
+    Again.Attach(orvtest::MakeObjectDataSet(Again.Owner.get()));
+    Again.Columns()->LoadFromFile(File);
+    EXPECT_EQ(Tree(Again.Columns()), Before);
+    EXPECT_EQ(Again.Grid->TitleOffset(), 2); // the deepest showing column is a sub-field
+}
+
 TEST(ColumnStreamWithoutGrid, RoundTripThroughMemory) {
     TOrvDBGridColumns Cols(nullptr, host::CollectionItemFactory<TOrvColumn>);
     TOrvColumn* C = Cols.Add();
