@@ -150,7 +150,9 @@ void TMemDataSet::InternalOpen() {
     }
 }
 
-void TMemDataSet::InternalClose() {}
+void TMemDataSet::InternalClose() {
+    FPendingNested.clear(); // details of a new record that was never posted
+}
 
 int TMemDataSet::InternalRecordCount() const {
     return FStore ? static_cast<int>(FStore->Keys.size()) : 0;
