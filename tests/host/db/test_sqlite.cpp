@@ -2,6 +2,9 @@
 // and SQLite's errors.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "support/DataFixtures.h"
 
 using namespace host;
@@ -413,4 +416,27 @@ TEST_F(SQLiteFixture, TablesWithoutRowidsAreWrittenByTheirPrimaryKey) {
         rows.push_back(again.FieldByName("shop")->GetAsString() + again.FieldByName("item")->GetAsString() + "=" +
                        again.FieldByName("qty")->GetAsString());
     EXPECT_EQ(rows, (std::vector<std::string>{"a1=30", "b7=10", "c1=5"}));
+}
+
+// A read-only connection reads everything and refuses every change before it reaches SQLite; it never creates a
+// file that is not there.
+TEST_F(SQLiteFixture, ReadOnlyConnectionsRefuseChanges) {
+    db.Close();
+    db.SetReadOnly(true);
+    db.Open();
+    EXPECT_THROW(db.SetFileName(dir.File("other.db")), EDatabaseError); // only while closed
+    EXPECT_THROW(db.SetReadOnly(false), EDatabaseError);
+    auto t = Table();
+    EXPECT_FALSE(t->GetEditable());
+    EXPECT_FALSE(t->GetCanModify());
+    EXPECT_FALSE(t->FieldByName("name")->GetCanModify());
+    for (auto op : std::vector<std::function<void()>>{[&] { t->Edit(); }, [&] { t->Append(); }, [&] { t->Delete(); }})
+        EXPECT_THROW(op(), EDatabaseError);
+    EXPECT_EQ(t->GetState(), dsBrowse);
+    EXPECT_EQ(t->GetRecordCount(), 50);
+    TSQLiteDatabase missing;
+    missing.SetReadOnly(true);
+    missing.SetFileName(dir.File("missing.db"));
+    EXPECT_THROW(missing.Open(), EDatabaseError);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("missing.db")));
 }
