@@ -141,7 +141,7 @@ TEST_F(GridTest, CtrlPageAndShiftKeysScrollJumpAndExtend) {
         {VK_DOWN, {ssCtrl}, 1, 1, 2, {1, 1, 1, 1}}, // Ctrl+Up/Down scroll without moving the cell
         {VK_DOWN, {ssCtrl}, 1, 1, 3, {1, 1, 1, 1}},
         {VK_UP, {ssCtrl}, 1, 1, 2, {1, 1, 1, 1}},
-        {VK_NEXT, {ssCtrl}, 1, 9, 2, {1, 9, 1, 9}}, // last row shown whole
+        {VK_NEXT, {ssCtrl}, 1, 9, 2, {1, 9, 1, 9}},  // last row shown whole
         {VK_PRIOR, {ssCtrl}, 1, 2, 2, {1, 2, 1, 2}}, // first row shown
         {VK_RIGHT, {ssCtrl}, 4, 2, 2, {4, 2, 4, 2}}, // last column shown whole
         {VK_LEFT, {ssCtrl}, 1, 2, 2, {1, 2, 1, 2}},
@@ -150,7 +150,7 @@ TEST_F(GridTest, CtrlPageAndShiftKeysScrollJumpAndExtend) {
         {VK_NEXT, {}, 1, 19, 12, {1, 19, 1, 19}},
         {VK_PRIOR, {}, 1, 11, 4, {1, 11, 1, 11}},
         {VK_RIGHT, {ssShift}, 2, 11, 4, {1, 11, 2, 11}}, // Shift extends the selection from the anchor
-        {VK_DOWN, {ssShift}, 2, 12, 5, {1, 11, 2, 12}}, // row 12 was below the view
+        {VK_DOWN, {ssShift}, 2, 12, 5, {1, 11, 2, 12}},  // row 12 was below the view
         {VK_RIGHT, {}, 3, 12, 5, {3, 12, 3, 12}},
     };
     for (const Step& s : steps) {
@@ -170,9 +170,9 @@ TEST_F(GridTest, RowSelectTurnsLeftRightIntoScrollingAndHomeEndIntoRowJumps) {
         TShiftState shift;
         int left, row;
     } steps[] = {
-        {VK_RIGHT, {}, 2, 1}, {VK_RIGHT, {}, 2, 1}, // LeftCol stops where the last column ends in view
-        {VK_LEFT, {}, 1, 1},  {VK_END, {}, 1, 19},  {VK_HOME, {}, 1, 1}, {VK_RIGHT, {ssCtrl}, 2, 1},
-        {VK_LEFT, {ssCtrl}, 1, 1},
+        {VK_RIGHT, {}, 2, 1},       {VK_RIGHT, {}, 2, 1}, // LeftCol stops where the last column ends in view
+        {VK_LEFT, {}, 1, 1},        {VK_END, {}, 1, 19},       {VK_HOME, {}, 1, 1},
+        {VK_RIGHT, {ssCtrl}, 2, 1}, {VK_LEFT, {ssCtrl}, 1, 1},
     };
     for (const Step& s : steps) {
         PressKey(s.key, s.shift);

@@ -74,10 +74,10 @@ TEST_F(ScrollBarTest, ScrollMessagesMoveTheTopRowAndTheBar) {
     struct Step {
         int code, pos, top;
     } steps[] = {
-        {SB_LINEDOWN, 0, 2},       {SB_PAGEDOWN, 0, 9},       {SB_THUMBPOSITION, 40, 41}, // position of the message
-        {SB_THUMBPOSITION, 0, 1},  {SB_BOTTOM, 0, 93},        {SB_LINEDOWN, 0, 93},       // never past the end
-        {SB_PAGEUP, 0, 86},        {SB_THUMBTRACK, 5, 86},    // ignored without thumb tracking
-        {SB_THUMBPOSITION, 500, 93}, {SB_TOP, 0, 1},          {SB_LINEUP, 0, 1},
+        {SB_LINEDOWN, 0, 2},         {SB_PAGEDOWN, 0, 9},    {SB_THUMBPOSITION, 40, 41}, // position of the message
+        {SB_THUMBPOSITION, 0, 1},    {SB_BOTTOM, 0, 93},     {SB_LINEDOWN, 0, 93},       // never past the end
+        {SB_PAGEUP, 0, 86},          {SB_THUMBTRACK, 5, 86}, // ignored without thumb tracking
+        {SB_THUMBPOSITION, 500, 93}, {SB_TOP, 0, 1},         {SB_LINEUP, 0, 1},
     };
     for (const Step& s : steps) {
         SendMessage(grid->GetHandle(), WM_VSCROLL, MakeWParam(s.code, s.pos), 0);
