@@ -129,6 +129,19 @@ TEST_F(SqliteGrid, CustomisedSetKeepsHiddenWidthsCaptionsAndOrder) {
     EXPECT_EQ(W.Columns()->OrderList()->Get(0), W.Grid->ColumnByName("CITY"));
 }
 
+TEST_F(SqliteGrid, AnEmptySetLoadsAsDefaultColumns) {
+    W.Columns()->SetState(csCustomized);
+    delete W.Grid->ColumnByName("CITY");
+    ASSERT_EQ(W.Columns()->Count(), 3);
+    host::TMemoryStream Empty;
+    TOrvDBGridColumns(nullptr, host::CollectionItemFactory<TOrvColumn>).SaveToStream(&Empty);
+    Empty.SetPosition(0);
+    W.Columns()->LoadFromStream(&Empty);
+    EXPECT_EQ(W.Columns()->GetState(), csDefault);
+    ASSERT_EQ(W.Columns()->Count(), 4); // the next layout mirrors the fields again
+    EXPECT_EQ(W.Col(2)->GetField(), Table->FieldByName("CITY"));
+}
+
 TEST_F(SqliteGrid, HandWrittenFileLoads) {
     Bytes F;
     F.Header("TColumnsWrapper");
