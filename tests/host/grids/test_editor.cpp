@@ -338,6 +338,8 @@ TEST_F(ListEditorTest, EllipsisButtonAndCtrlEnterClickTheButton) {
     EXPECT_TRUE(List()->GetListVisible() == false);
     // Simple cells have no button.
     PressKey(VK_LEFT, {ssCtrl});
-    EXPECT_TRUE(List()->ButtonRect().IsEmpty() || List()->GetEditStyle() == esSimple);
+    EXPECT_EQ(grid->GetCol(), 1);
+    EXPECT_EQ(List()->GetEditStyle(), esSimple);
+    EXPECT_TRUE(List()->ButtonRect().IsEmpty());
 }
 #endif

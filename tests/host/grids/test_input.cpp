@@ -52,6 +52,27 @@ TEST_F(GridTest, ClicksAndDragsSelectCells) {
     EXPECT_EQ(grid->FGridState, gsNormal);
 }
 
+TEST_F(GridTest, ClickEventsFollowTheCurrentCellAndMouseEventsSeeTheGridsWork) {
+    int clicks = 0, dblClicks = 0;
+    TGridCoord atDown{-1, -1};
+    grid->OnClick = [&](TObject*) { ++clicks; };
+    grid->OnDblClick = [&](TObject*) { ++dblClicks; };
+    grid->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
+        atDown = {grid->GetCol(), grid->GetRow()};
+    };
+    auto c = Centre(3, 4);
+    Click(grid, c.X, c.Y);
+    EXPECT_EQ(atDown, (TGridCoord{3, 4})) << "OnMouseDown fires after the cell moved";
+    EXPECT_EQ(clicks, 1);
+    Click(grid, 25, 10); // a fixed cell: no move, no click
+    EXPECT_EQ(clicks, 1);
+    PressKey(VK_DOWN); // a keyboard move clicks too
+    EXPECT_EQ(clicks, 2);
+    AdvanceTime(1000);
+    DoubleClick(grid, c.X, c.Y);
+    EXPECT_EQ(dblClicks, 1);
+}
+
 TEST_F(GridTest, HoldingTheMouseBelowTheGridScrollsOnATimer) {
     auto c = Centre(2, 3);
     MouseDown(grid, c.X, c.Y);
