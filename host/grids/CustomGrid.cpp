@@ -953,10 +953,19 @@ void TCustomGrid::TimedScroll(TScrollDirections Direction) {
     CalcDrawInfo(di);
     int maxLeft = std::max(FFixedCols, MaxFirst(*FCols, FFixedCols, GetClientWidth()));
     int maxTop = std::max(FFixedRows, MaxFirst(*FRows, FFixedRows, GetClientHeight()));
-    if (Direction.Contains(sdLeft) && left > FFixedCols) --left;
-    if (Direction.Contains(sdRight) && left < maxLeft) ++left;
-    if (Direction.Contains(sdUp) && top > FFixedRows) --top;
-    if (Direction.Contains(sdDown) && top < maxTop) ++top;
+    // One shown cell in each direction: hidden cells are stepped over, so neither the top-left nor the current cell
+    // lands on one.
+    auto back = [](const detail::TGridAxis& Axis, int First, int Fixed) {
+        int i = First - 1;
+        while (i > Fixed && Axis.Size(i) < 0)
+            --i;
+        return Axis.Size(i) < 0 ? First : i;
+    };
+    if (Direction.Contains(sdLeft) && left > FFixedCols) left = back(*FCols, left, FFixedCols);
+    if (Direction.Contains(sdRight) && left < maxLeft)
+        left = std::min(maxLeft, NextVisible(*FCols, left + 1, 1, FFixedCols));
+    if (Direction.Contains(sdUp) && top > FFixedRows) top = back(*FRows, top, FFixedRows);
+    if (Direction.Contains(sdDown) && top < maxTop) top = std::min(maxTop, NextVisible(*FRows, top + 1, 1, FFixedRows));
     if (left == FTopLeft.X && top == FTopLeft.Y) return;
     MoveTopLeft(left, top);
     // The current cell follows the pointer out of the edge while selecting.

@@ -9,6 +9,10 @@ using gridtest::kPitchX;
 using gridtest::kPitchY;
 using gridtest::RGB;
 
+namespace {
+constexpr int kScrollStepMs = 70; // a little more than the selecting timer's period
+}
+
 TEST_F(GridTest, NavigationKeysMoveTheCurrentCell) {
     grid->SetColWidths(3, -1); // hidden columns are stepped over
     grid->SetOptions(grid->GetOptions() + goTabs);
@@ -85,6 +89,36 @@ TEST_F(GridTest, HoldingTheMouseBelowTheGridScrollsOnATimer) {
     top = grid->GetTopRow();
     AdvanceTime(300);
     EXPECT_EQ(grid->GetTopRow(), top) << "the timer stops with the release";
+}
+
+TEST_F(GridTest, HoldingTheMouseBeyondEachEdgeScrollsThatWayOverHiddenCells) {
+    grid->SetColCount(10); // LeftCol runs from 1 to 6
+    grid->SetColWidths(3, -1);
+    grid->SetRowHeights(6, -1);
+    struct Case {
+        const char* where;
+        int x, y;        // where the pointer is held, client coordinates
+        int left, top;   // top-left before
+        int left2, top2; // and after one timer step
+    } cases[] = {
+        {"over the fixed column", 25, 100, 4, 7, 2, 7}, // column 3 is hidden: straight to 2
+        {"right of the grid", 320, 100, 2, 7, 4, 7},    {"over the fixed row", 100, 10, 2, 7, 2, 5}, // row 6 is hidden
+        {"below the grid", 100, 230, 2, 5, 2, 7},       {"below and right", 320, 230, 1, 1, 2, 2},
+    };
+    for (const Case& k : cases) {
+        grid->SetLeftCol(k.left);
+        grid->SetTopRow(k.top);
+        AdvanceTime(1000);
+        auto c = Centre(k.left, k.top);
+        MouseDown(grid, c.X, c.Y);
+        MouseMove(grid, k.x, k.y);
+        AdvanceTime(kScrollStepMs);
+        EXPECT_EQ(grid->GetLeftCol(), k.left2) << k.where;
+        EXPECT_EQ(grid->GetTopRow(), k.top2) << k.where;
+        EXPECT_GE(grid->GetColWidths(grid->GetCol()), 0) << k.where << ": the current cell is never a hidden one";
+        EXPECT_GE(grid->GetRowHeights(grid->GetRow()), 0) << k.where;
+        MouseUp(grid, k.x, k.y);
+    }
 }
 
 TEST_F(GridTest, WheelMovesTheCurrentRow) {
