@@ -329,3 +329,74 @@ TEST(Invalidation, TilesRepaintTheGridAndTheFirstEraseAfterAResizeIsSkipped) {
     EXPECT_EQ(P.Grid->Perform(host::WM_ERASEBKGND, 0, 0), 1);
     EXPECT_FALSE(P.Grid->FSkipNextErase);
 }
+
+TEST(FocusRectangle, OnTheCurrentCellOfTheFocusedGridOnly) {
+    struct Case {
+        const char* What;
+        bool Focus, RowSelect, DefaultDrawing, Framed;
+    };
+    for (const Case& K : {Case{"focused", true, false, true, true}, Case{"not focused", false, false, true, false},
+                          Case{"row selection", true, true, true, false},
+                          Case{"no default drawing", true, false, false, false}}) {
+        PaintGrid P;
+        AddColumn(P, "name", 120);
+        AddColumn(P, "qty");
+        P.Grid->SetOptions(P.Grid->GetOptions() + dgAlwaysShowSelection);
+        if (K.RowSelect) P.Grid->SetOptions(P.Grid->GetOptions() + dgRowSelect);
+        P.Grid->SetDefaultDrawing(K.DefaultDrawing);
+        if (K.Focus) orvtest::Focus(P.Grid);
+        P.Repaint();
+        // The dotted frame runs along the cell's border, where the highlight alone leaves one colour.
+        const TRect R = P.Cell(0, 0);
+        const host::TColor Corner = P.Pixel(R.Left + 4, R.Top + 1);
+        int Dots = 0;
+        for (int X = R.Left + 1; X < R.Right - 1; ++X)
+            Dots += P.Pixel(X, R.Top) != Corner;
+        EXPECT_EQ(Dots > (R.Right - R.Left) / 4, K.Framed) << K.What;
+        // Only the current cell carries it.
+        const TRect Other = P.Cell(0, 1);
+        int OtherDots = 0;
+        for (int X = Other.Left + 1; X < Other.Right - 1; ++X)
+            OtherDots += P.Pixel(X, Other.Top) != P.Pixel(Other.Left + 4, Other.Top + 1);
+        EXPECT_EQ(OtherDots, 0) << K.What;
+    }
+}
+
+TEST(FrozenColumns, FixedColourAndRaisedEdgesInDataRows) {
+    PaintGrid P;
+    AddColumn(P, "name", 100);
+    AddColumn(P, "qty");
+    P.Grid->SetFixedCols(1);
+    P.Repaint();
+    const TRect Frozen = P.Cell(0, 2), Plain = P.Cell(1, 2);
+    EXPECT_EQ(P.Pixel(Frozen.Left + 3, Frozen.Top + 2), RGBOf(host::clBtnFace));
+    EXPECT_EQ(P.Pixel(Frozen.Left + 4, Frozen.Top), RGBOf(host::clBtnHighlight)) << "raised top edge";
+    EXPECT_EQ(P.Pixel(Frozen.Left + 4, Frozen.Bottom - 1), RGBOf(host::clBtnShadow)) << "raised bottom edge";
+    EXPECT_FALSE(P.Ink({Frozen.Left + 2, Frozen.Top + 2, Frozen.Right - 2, Frozen.Bottom - 2},
+                       RGBOf(host::clBtnFace))
+                     .IsEmpty())
+        << "its text";
+    EXPECT_EQ(P.Pixel(Plain.Left + 3, Plain.Top + 2), RGBOf(host::clWindow)) << "the next column scrolls as data";
+    P.Grid->SetOptions(P.Grid->GetOptions() - dgColLines);
+    P.Repaint();
+    EXPECT_EQ(P.Pixel(P.Cell(0, 2).Left + 4, P.Cell(0, 2).Top), RGBOf(host::clBtnFace)) << "flat without col lines";
+}
+
+TEST(ImageColumns, WallpaperWritesTheTextOverTheImage) {
+    PaintGrid P;
+    host::TImageList List(24, 24);
+    List.Add(SolidBitmap(24, 24, host::clYellow).get());
+    AddColumn(P, "name");
+    TOrvColumn* Qty = AddColumn(P, "qty", 40);
+    Qty->SetImages(&List);
+    Qty->SetImageDraw(idStretch);
+    Qty->SetAlignment(host::taLeftJustify);
+    for (const bool Wallpaper : {false, true}) {
+        Qty->SetWallpaper(Wallpaper);
+        P.Repaint();
+        const TRect R = P.Cell(1, 0); // qty 0: image 0
+        EXPECT_GT(P.Count(R, host::clYellow), 200) << Wallpaper;
+        const TRect Text = P.Ink({R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1}, host::clYellow);
+        EXPECT_EQ(!Text.IsEmpty(), Wallpaper) << "the text over the picture only as wallpaper";
+    }
+}

@@ -3,6 +3,8 @@
 // 3D fixed styles with and without grid lines, pressed and hot buttons, themed titles.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "PaintGrid.h"
 
 using namespace orv;
@@ -267,4 +269,55 @@ TEST(Themes, ThemedTitlesDrawNoBevelAndFramesStayInside) {
     EXPECT_FALSE(P.Grid->IsGridThemed());
     P.Repaint();
     EXPECT_EQ(P.Pixel(T.Left + 4, T.Top), RGBOf(host::clBtnHighlight));
+}
+
+TEST(Titles, ObjectColumnHasAnExpandButtonPointingIntoOrBackFromItsChildren) {
+    orvtest::TestForm Form(420, 200);
+    host::ThemeServices()->SetThemesEnabled(false);
+    auto* Data = new host::TMemDataSet(Form.Form());
+    host::TFieldDefs* Defs = Data->GetFieldDefs();
+    Defs->Add("NAME", host::ftString, 20);
+    Defs->Add("ADDRESS", host::ftADT)->GetChildDefs()->Add("CITY", host::ftString, 20);
+    Data->SetObjectView(true);
+    Data->CreateDataSet();
+    Data->AppendRecord({host::Variant("Ann"), host::Variant()});
+    auto* Source = new host::TDataSource(Form.Form());
+    Source->SetDataSet(Data);
+    auto* Grid = Form.Add<TOrvDBGrid>(0, 0, 420, 200);
+    Grid->SetDataSource(Source);
+    TOrvColumn* Parent = Grid->ColumnByName("ADDRESS");
+    ASSERT_TRUE(Parent && Parent->GetExpandable());
+
+    // The arrow glyph at the right end of the object column's title (asked through Shown, the column that shows
+    // it): the heights of its first and last dark pixel columns. A triangle's tip is one pixel high, its base tall.
+    const int W = host::GetSystemMetrics(host::SM_CXHSCROLL);
+    struct Glyph {
+        int Left = 0, Right = 0;
+    };
+    auto Arrow = [&](const char* Shown) {
+        Grid->Invalidate();
+        orvtest::PaintPending();
+        TOrvColumn* Master = nullptr;
+        const TRect T = Grid->CalcTitleRect(Grid->ColumnByName(Shown), 0, Master);
+        EXPECT_EQ(Master, Parent);
+        std::vector<int> Heights;
+        for (int X = T.Right - 1 - W; X < T.Right - 1; ++X) {
+            int H = 0;
+            for (int Y = T.Top + 2; Y < T.Bottom - 2; ++Y)
+                H += host::GetRValue(orvtest::Pixel(Grid, X, Y)) < 60;
+            if (H > 0 || !Heights.empty()) Heights.push_back(H);
+        }
+        while (!Heights.empty() && Heights.back() == 0)
+            Heights.pop_back();
+        Glyph G;
+        if (!Heights.empty()) G = {Heights.front(), Heights.back()};
+        return G;
+    };
+    Parent->SetExpanded(true);
+    const Glyph Expanded = Arrow("ADDRESS.CITY");
+    EXPECT_GT(Expanded.Right, Expanded.Left + 2) << "pointing left, back from the children: its base on the right";
+    Parent->SetExpanded(false);
+    const Glyph Collapsed = Arrow("ADDRESS");
+    EXPECT_GT(Collapsed.Left, Collapsed.Right + 2) << "pointing right, into the children";
+    host::ThemeServices()->SetThemesEnabled(true);
 }
