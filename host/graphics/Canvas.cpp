@@ -2,6 +2,7 @@
 //
 // Sections: 1. mapping  2. state plumbing (target, clip)  3. TCanvas  4. text output  5. copies  6. reading order
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "host/graphics/Canvas_p.h"
@@ -16,22 +17,31 @@ namespace detail {
 // --- 1. Mapping -------------------------------------------------------------------------------------------------
 
 namespace {
+// Mapped coordinates are kept within +-CoordLimit: far beyond any surface, so clamping changes no pixel, and what is
+// computed from them afterwards (offsets, widths, one past the end) cannot overflow.
+constexpr int64_t MappedLimit = CoordLimit;
+
+int Saturate(int64_t V) {
+    return static_cast<int>(std::clamp(V, -MappedLimit, MappedLimit));
+}
+
 int MapCoord(int V, int WinOrg, int WinExt, int VpOrg, int VpExt) {
-    if (WinExt == VpExt) return V - WinOrg + VpOrg;
-    if (WinExt == -VpExt) return -(V - WinOrg) + VpOrg;
-    const double d = static_cast<double>(V - WinOrg) * VpExt / (WinExt == 0 ? 1 : WinExt);
-    return static_cast<int>(std::lround(d)) + VpOrg;
+    const int64_t rel = static_cast<int64_t>(V) - WinOrg;
+    if (WinExt == VpExt) return Saturate(rel + VpOrg);
+    if (WinExt == -VpExt) return Saturate(-rel + VpOrg);
+    const double d = static_cast<double>(rel) * VpExt / (WinExt == 0 ? 1 : WinExt);
+    return Saturate(static_cast<int64_t>(std::clamp(std::round(d), -2.0 * MappedLimit, 2.0 * MappedLimit)) + VpOrg);
 }
 } // namespace
 
 TPoint Mapping::ToDevice(TPoint P) const {
-    if (Mode != MM_ANISOTROPIC) return {P.X - WinOrg.X + VpOrg.X, P.Y - WinOrg.Y + VpOrg.Y};
+    if (Mode != MM_ANISOTROPIC) return {MapCoord(P.X, WinOrg.X, 1, VpOrg.X, 1), MapCoord(P.Y, WinOrg.Y, 1, VpOrg.Y, 1)};
     return {MapCoord(P.X, WinOrg.X, WinExt.cx, VpOrg.X, VpExt.cx),
             MapCoord(P.Y, WinOrg.Y, WinExt.cy, VpOrg.Y, VpExt.cy)};
 }
 
 TPoint Mapping::ToLogical(TPoint P) const {
-    if (Mode != MM_ANISOTROPIC) return {P.X - VpOrg.X + WinOrg.X, P.Y - VpOrg.Y + WinOrg.Y};
+    if (Mode != MM_ANISOTROPIC) return {MapCoord(P.X, VpOrg.X, 1, WinOrg.X, 1), MapCoord(P.Y, VpOrg.Y, 1, WinOrg.Y, 1)};
     return {MapCoord(P.X, VpOrg.X, VpExt.cx, WinOrg.X, WinExt.cx),
             MapCoord(P.Y, VpOrg.Y, VpExt.cy, WinOrg.Y, WinExt.cy)};
 }
@@ -204,7 +214,7 @@ void TCanvas::FillRect(const TRect& R) {
 }
 
 void TCanvas::FrameRect(const TRect& R) {
-    TRect r = R;
+    TRect r = detail::ClampRect(R);
     if (r.Left > r.Right) std::swap(r.Left, r.Right);
     if (r.Top > r.Bottom) std::swap(r.Top, r.Bottom);
     if (r.IsEmpty()) return;
@@ -218,7 +228,7 @@ void TCanvas::FrameRect(const TRect& R) {
 }
 
 void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
-    TRect r = Rect(std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2));
+    TRect r = detail::ClampRect(Rect(std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2)));
     if (r.IsEmpty()) return;
     Changing();
     const bool pen = FPen->GetStyle() != psClear;
@@ -297,26 +307,38 @@ void TCanvas::LineTo(int X, int Y) {
         detail::StrokePath(*s, detail::SurfaceClip(*this),
                            {{a.X + o.X + 0.5, a.Y + o.Y + 0.5}, {b.X + o.X + 0.5, b.Y + o.Y + 0.5}}, false, c, w);
     } else if (solid && (from.X == X || from.Y == Y)) {
-        // The end point is not drawn (the host's line rule).
-        const TRect r = from.X == X ? Rect(X, std::min(from.Y, Y + 1), X + 1, std::max(from.Y + 1, Y))
-                                    : Rect(std::min(from.X, X + 1), Y, std::max(from.X + 1, X), Y + 1);
+        // The end point is not drawn (the host's line rule). Clamping a straight line's ends moves no visible pixel.
+        const int fx = detail::ClampCoord(from.X), fy = detail::ClampCoord(from.Y), tx = detail::ClampCoord(X),
+                  ty = detail::ClampCoord(Y);
+        const TRect r = fx == tx ? Rect(tx, std::min(fy, ty + 1), tx + 1, std::max(fy + 1, ty))
+                                 : Rect(std::min(fx, tx + 1), ty, std::max(fx + 1, tx), ty + 1);
         detail::FillLogicalRect(*this, r, c);
     } else {
-        // Bresenham over logical pixels, each mapped on its own so that mirrored canvases mirror the line.
-        int x = from.X, y = from.Y;
-        const int dx = std::abs(X - x), dy = -std::abs(Y - y), sx = x < X ? 1 : -1, sy = y < Y ? 1 : -1;
-        int err = dx + dy, step = 0;
-        while (x != X || y != Y) {
-            if (PenPixelOn(style, step++)) detail::FillLogicalRect(*this, Rect(x, y, x + 1, y + 1), c);
-            const int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                x += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                y += sy;
-            }
+        // Bresenham over logical pixels, each mapped on its own so that mirrored canvases mirror the line. Pixel k
+        // (k = 0 .. Major - 1 steps along the longer axis) lies at minor offset (2 Minor k + Major) div (2 Major),
+        // which is what stepping gives; so only the steps that can land inside the clip box are walked.
+        const int64_t dx = static_cast<int64_t>(X) - from.X, dy = static_cast<int64_t>(Y) - from.Y;
+        const bool xMajor = std::abs(dx) >= std::abs(dy);
+        const int64_t major = xMajor ? std::abs(dx) : std::abs(dy), minor = xMajor ? std::abs(dy) : std::abs(dx);
+        const int64_t sMajor = (xMajor ? dx : dy) < 0 ? -1 : 1, sMinor = (xMajor ? dy : dx) < 0 ? -1 : 1;
+        const int64_t start = xMajor ? from.X : from.Y;
+        TRect box;
+        GetClipBox(this, box);
+        const int64_t lo = (xMajor ? box.Left : box.Top) - int64_t{1},
+                      hi = (xMajor ? box.Right : box.Bottom) + int64_t{1};
+        // Steps whose major coordinate start + sMajor k lies in [lo, hi].
+        int64_t k0 = sMajor > 0 ? lo - start : start - hi, k1 = sMajor > 0 ? hi - start : start - lo;
+        k0 = std::max<int64_t>(k0, 0);
+        k1 = std::min<int64_t>(k1, major - 1);
+        for (int64_t k = k0; k <= k1; ++k) {
+            // 616 is a multiple of every dash cycle (2, 8, 11, 14 pixels).
+            if (!PenPixelOn(style, static_cast<int>(k % 616))) continue;
+            const __int128 num = static_cast<__int128>(2) * minor * k + major;
+            const int64_t off = static_cast<int64_t>(num / (2 * static_cast<__int128>(major)));
+            const int64_t mj = start + sMajor * k, mn = (xMajor ? from.Y : from.X) + sMinor * off;
+            const int px = static_cast<int>(xMajor ? mj : mn), py = static_cast<int>(xMajor ? mn : mj);
+            if (px == INT_MAX || py == INT_MAX) continue; // beyond any surface
+            detail::FillLogicalRect(*this, Rect(px, py, px + 1, py + 1), c);
         }
     }
     Changed();
@@ -376,7 +398,7 @@ void TCanvas::SetPixel(int X, int Y, TColor Color) {
 void TCanvas::TextOut(int X, int Y, const std::string& Text) {
     Changing();
     detail::ExtTextOutImpl(*this, X, Y, static_cast<unsigned>(FTextFlags), nullptr, Text, nullptr);
-    FPenPos = {X + TextWidth(Text), Y};
+    FPenPos = {static_cast<int>(std::min<int64_t>(int64_t{X} + TextWidth(Text), INT_MAX)), Y};
     Changed();
 }
 
@@ -385,7 +407,8 @@ void TCanvas::TextRect(const TRect& R, int X, int Y, const std::string& Text) {
     unsigned options = ETO_CLIPPED | static_cast<unsigned>(FTextFlags);
     if (FBrush->GetStyle() != bsClear) options |= ETO_OPAQUE;
     // A right-to-left reading text on a mirrored canvas is placed by its right end; callers give the left one.
-    if ((FTextFlags & ETO_RTLREADING) && GetCanvasOrientation() == coRightToLeft) X += TextWidth(Text) + 1;
+    if ((FTextFlags & ETO_RTLREADING) && GetCanvasOrientation() == coRightToLeft)
+        X = static_cast<int>(std::min<int64_t>(int64_t{X} + TextWidth(Text) + 1, INT_MAX));
     detail::ExtTextOutImpl(*this, X, Y, options, &R, Text, nullptr);
     Changed();
 }
@@ -424,20 +447,22 @@ void ExtTextOutImpl(TCanvas& C, int X, int Y, unsigned Options, const TRect* R, 
 
     const bool rtl = (Options & ETO_RTLREADING) || (st.TextAlign & TA_RTLREADING);
     const unsigned h = st.TextAlign & TA_CENTER;
-    int left = X;
+    int64_t left = X;
     if (h == TA_CENTER)
-        left = X - width / 2;
+        left = int64_t{X} - width / 2;
     else if (rtl && st.Map.MirroredX())
         // Right-to-left reading on a mirrored canvas: the reference point is the logical right end, one pixel
         // past the text (the host's canvas adds the text width + 1 to place such text by its left end).
-        left = h == TA_RIGHT ? X : X - width - 1;
+        left = h == TA_RIGHT ? X : int64_t{X} - width - 1;
     else if (h == TA_RIGHT)
-        left = X - width;
-    int top = Y;
+        left = int64_t{X} - width;
+    int64_t top = Y;
     if ((st.TextAlign & TA_BASELINE) == TA_BASELINE)
-        top = Y - tm.tmAscent;
+        top = int64_t{Y} - tm.tmAscent;
     else if (st.TextAlign & TA_BOTTOM)
-        top = Y - tm.tmHeight;
+        top = int64_t{Y} - tm.tmHeight;
+    // A text box far off any surface stays off it; clamping keeps the box arithmetic below in range.
+    const int boxLeft = Saturate(left), boxTop = Saturate(top);
 
     const TRegion& base = SurfaceClip(C);
     if ((Options & ETO_OPAQUE) && R) FillRect(*s, base, DeviceToSurface(C, st.Map.ToDevice(*R)), st.BkColor);
@@ -449,7 +474,7 @@ void ExtTextOutImpl(TCanvas& C, int X, int Y, unsigned Options, const TRect* R, 
         clipped.Intersect(DeviceToSurface(C, st.Map.ToDevice(*R)));
         clip = &clipped;
     }
-    const TRect box = DeviceToSurface(C, st.Map.ToDevice(Rect(left, top, left + width, top + tm.tmHeight)));
+    const TRect box = DeviceToSurface(C, st.Map.ToDevice(Rect(boxLeft, boxTop, boxLeft + width, boxTop + tm.tmHeight)));
     // The text box of the opaque background mode; already filled when the whole clipped rectangle was.
     if (st.BkMode == OPAQUE && !((Options & ETO_OPAQUE) && (Options & ETO_CLIPPED) && R))
         FillRect(*s, *clip, box, st.BkColor);
@@ -647,7 +672,8 @@ void TCanvas::CopyRect(const TRect& Dest, TCanvas* Source, const TRect& SourceRe
 void TCanvas::Draw(int X, int Y, TGraphic* Graphic) {
     if (!Graphic || Graphic->Empty()) return;
     Changing();
-    Graphic->Draw(this, Rect(X, Y, X + Graphic->GetWidth(), Y + Graphic->GetHeight()));
+    const int x = detail::ClampCoord(X), y = detail::ClampCoord(Y);
+    Graphic->Draw(this, Rect(x, y, x + Graphic->GetWidth(), y + Graphic->GetHeight()));
     Changed();
 }
 

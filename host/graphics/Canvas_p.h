@@ -73,6 +73,16 @@ struct CanvasState {
     }
 };
 
+// Logical rectangles handed to the drawing calls are clamped to +-2^29 per coordinate first: far beyond any surface
+// at the mappings canvases use, and widths, insets and one-past-the-end values computed from them cannot overflow.
+constexpr int CoordLimit = 1 << 29;
+inline int ClampCoord(int V) {
+    return V < -CoordLimit ? -CoordLimit : V > CoordLimit ? CoordLimit : V;
+}
+inline TRect ClampRect(const TRect& R) {
+    return {ClampCoord(R.Left), ClampCoord(R.Top), ClampCoord(R.Right), ClampCoord(R.Bottom)};
+}
+
 // The canvas's surface, or nil when it cannot draw (no surface, empty surface). Calls RequiredState.
 TSurface* DrawTarget(TCanvas& C);
 // Effective clip in surface coordinates (see invariant 2). Only valid after DrawTarget returned a surface.

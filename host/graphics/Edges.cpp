@@ -42,7 +42,7 @@ bool DrawEdge(HDC DC, TRect& R, unsigned Edge, unsigned Flags) {
     const unsigned sides = Flags & BF_RECT;
     const bool soft = Flags & BF_SOFT, flat = Flags & BF_FLAT, mono = Flags & BF_MONO;
     const unsigned outer = Edge & BDR_OUTER, inner = Edge & BDR_INNER;
-    TRect r = R;
+    TRect r = detail::ClampRect(R);
     if (r.IsEmpty()) return true;
     // The outer ring lies on R's border; a lone inner edge lies there too.
     auto ring = [&](bool isOuter, unsigned kind) {
@@ -84,7 +84,8 @@ namespace {
 // A filled triangle pointing in Direction (0 up, 1 down, 2 left, 3 right), centred in R.
 void Arrow(HDC DC, const TRect& R, int Direction, TColorRef C) {
     const int side = std::min(R.Width(), R.Height());
-    const int h = std::max(2, (side - 4) / 3 + 1); // height of the triangle in pixels
+    // Height of the triangle in pixels; past the largest surface a bigger one would show nothing more.
+    const int h = std::clamp((side - 4) / 3 + 1, 2, MaxSurfaceSide);
     const int cx = R.Left + R.Width() / 2, cy = R.Top + R.Height() / 2;
     for (int i = 0; i < h; ++i) {
         // Row i of the triangle from its tip: 2i+1 pixels long.
@@ -127,8 +128,9 @@ void ButtonFace(HDC DC, const TRect& R, unsigned State) {
 
 } // namespace
 
-bool DrawFrameControl(HDC DC, const TRect& R, unsigned Type, unsigned State) {
+bool DrawFrameControl(HDC DC, const TRect& Area, unsigned Type, unsigned State) {
     if (!DC) return false;
+    const TRect R = detail::ClampRect(Area);
     if (R.IsEmpty()) return true;
     const TColorRef glyph = (State & DFCS_INACTIVE) ? Sys(COLOR_GRAYTEXT) : Sys(COLOR_BTNTEXT);
     if (Type == DFC_SCROLL) {

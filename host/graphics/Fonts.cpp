@@ -1,4 +1,7 @@
 // Fonts, brushes and pens: properties, change notification and the font handle's identity.
+#include <algorithm>
+#include <climits>
+
 #include "host/Graphics.h"
 #include "host/graphics/Graphics_p.h"
 
@@ -59,7 +62,9 @@ int TFont::GetSize() const {
 void TFont::SetSize(int Value) {
     const int ppi = FPixelsPerInch > 0 ? FPixelsPerInch : ScreenPixelsPerInch;
     const int64_t num = static_cast<int64_t>(Value) * ppi;
-    SetHeight(-static_cast<int>((num >= 0 ? num + 36 : num - 36) / 72));
+    // Sizes whose pixel height leaves the int range keep the largest height of their sign.
+    const int64_t height = -((num >= 0 ? num + 36 : num - 36) / 72);
+    SetHeight(static_cast<int>(std::clamp<int64_t>(height, -INT_MAX, INT_MAX)));
 }
 
 void TFont::SetStyle(TFontStyles Value) {

@@ -19,7 +19,15 @@ int RegionKind(const TRegion& R) {
 }
 
 TRect Norm(int L, int T, int R, int B) {
-    return Rect(std::min(L, R), std::min(T, B), std::max(L, R), std::max(T, B));
+    return detail::ClampRect(Rect(std::min(L, R), std::min(T, B), std::max(L, R), std::max(T, B)));
+}
+
+// The rectangle from (X, Y) spanning W x H (negative spans extend left/up), clamped as drawing rectangles are.
+TRect Span(int X, int Y, int W, int H) {
+    auto end = [](int V, int D) {
+        return static_cast<int>(std::clamp<int64_t>(int64_t{V} + D, -detail::CoordLimit, detail::CoordLimit));
+    };
+    return Rect(detail::ClampCoord(X), detail::ClampCoord(Y), end(X, W), end(Y, H));
 }
 
 // Brings the canvas's target and its surface-sized base clip up to date before the clip is read or changed.
@@ -183,7 +191,8 @@ bool Rectangle(HDC DC, int Left, int Top, int Right, int Bottom) {
 
 bool PatBlt(HDC DC, int X, int Y, int Width, int Height, uint32_t Rop) {
     if (!DC) return false;
-    const TRect r = Norm(X, Y, X + Width, Y + Height);
+    const TRect s = Span(X, Y, Width, Height);
+    const TRect r = Norm(s.Left, s.Top, s.Right, s.Bottom);
     switch (Rop) {
     case PATCOPY:
         if (DC->GetBrush()->GetStyle() != bsClear)
@@ -239,8 +248,7 @@ bool StretchBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int SrcX
     detail::BlitMode mode;
     if (!RopToMode(Rop, mode)) return PatBlt(Dest, X, Y, Width, Height, Rop);
     if (!Src) return false;
-    detail::BlitImpl(*Dest, Rect(X, Y, X + Width, Y + Height), *Src,
-                     Rect(SrcX, SrcY, SrcX + SrcWidth, SrcY + SrcHeight), mode);
+    detail::BlitImpl(*Dest, Span(X, Y, Width, Height), *Src, Span(SrcX, SrcY, SrcWidth, SrcHeight), mode);
     return true;
 }
 

@@ -209,7 +209,8 @@ void TCustomImageList::Draw(TCanvas* Canvas, int X, int Y, int Index, bool Enabl
 
 void TCustomImageList::Draw(TCanvas* Canvas, int X, int Y, int Index, TDrawingStyle ADrawingStyle,
                             TImageType AImageType, bool Enabled) {
-    DoDraw(Canvas, Rect(X, Y, X + FWidth, Y + FHeight), Index, ADrawingStyle, AImageType, Enabled);
+    const int x = detail::ClampCoord(X), y = detail::ClampCoord(Y);
+    DoDraw(Canvas, Rect(x, y, x + FWidth, y + FHeight), Index, ADrawingStyle, AImageType, Enabled);
 }
 
 void TCustomImageList::StretchDraw(TCanvas* Canvas, const TRect& Dest, int Index, bool Enabled) {

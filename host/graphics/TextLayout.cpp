@@ -82,6 +82,7 @@ void WrapParagraph(detail::FontResource* F, const Line& P, int Width, int TabWid
 
 int DrawText(HDC DC, const std::string& Text, TRect& R, unsigned Format) {
     if (!DC) return 0;
+    R = detail::ClampRect(R);
     detail::FontResource* font = DC->GetFont()->GetHandle().Resource();
     const TTextMetric& tm = detail::FontMetrics(font);
     const int lineHeight = tm.tmHeight + ((Format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);

@@ -2,6 +2,9 @@
 // saved states, copies, the mirrored right-to-left mapping and canvases placed inside a larger surface.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
+
 #include "GraphicsTestUtil.h"
 #include "host/graphics/Canvas_p.h"
 #include "host/win/Gdi.h"
@@ -170,6 +173,59 @@ TEST(Canvas, DrawEdgeRingsColoursAndSides) {
     auto b = MakeBitmap(5, 5, clRed);
     DrawEdge(b->GetCanvas(), Rect(3, 3, 1, 1), EDGE_RAISED, BF_RECT);
     EXPECT_EQ(CountNot(*b->Surface(), Rect(0, 0, 5, 5), clRed), 0);
+}
+
+TEST(Canvas, DrawEdgeKindsTheGridDraws) {
+    // Each kind on a 10 x 8 rectangle: the colour of the middle of each side, or the background where the kind
+    // leaves that side alone. The shared corners belong to the bottom and right lines.
+    const TColor bg = clRed;
+    auto sys = [](int I) { return static_cast<TColor>(GetSysColorRef(I)); };
+    const TColor hi = sys(COLOR_BTNHIGHLIGHT), sh = sys(COLOR_BTNSHADOW), lt = sys(COLOR_3DLIGHT),
+                 dk = sys(COLOR_3DDKSHADOW), face = sys(COLOR_BTNFACE);
+    struct Case {
+        const char* Name;
+        unsigned Edge, Flags;
+        TColor Top, Left, Bottom, Right;
+    } cases[] = {
+        {"raised inner, bottom right", BDR_RAISEDINNER, BF_BOTTOMRIGHT, bg, bg, sh, sh},
+        {"raised inner, top left", BDR_RAISEDINNER, BF_TOPLEFT, hi, hi, bg, bg},
+        {"raised inner, soft top left", BDR_RAISEDINNER, BF_TOPLEFT | BF_SOFT, lt, lt, bg, bg},
+        {"raised inner, flat bottom right", BDR_RAISEDINNER, BF_BOTTOMRIGHT | BF_FLAT, bg, bg, face, face},
+        {"raised outer, bottom right", BDR_RAISEDOUTER, BF_BOTTOMRIGHT, bg, bg, dk, dk},
+        {"raised outer, bottom", BDR_RAISEDOUTER, BF_BOTTOM, bg, bg, dk, bg},
+        {"sunken inner, bottom right", BDR_SUNKENINNER, BF_BOTTOMRIGHT, bg, bg, lt, lt},
+        {"sunken inner, top left", BDR_SUNKENINNER, BF_TOPLEFT, dk, dk, bg, bg},
+        {"raised, all sides", EDGE_RAISED, BF_RECT, lt, lt, dk, dk},
+        {"raised flat, all sides", EDGE_RAISED, BF_RECT | BF_FLAT, sh, sh, sh, sh},
+        {"sunken, all sides", EDGE_SUNKEN, BF_RECT, sh, sh, hi, hi},
+    };
+    for (const Case& k : cases) {
+        auto b = MakeBitmap(14, 12, bg);
+        DrawEdge(b->GetCanvas(), Rect(2, 2, 12, 10), k.Edge, k.Flags);
+        const TSurface& s = *b->Surface();
+        EXPECT_EQ(s.GetPixel(6, 2), k.Top) << k.Name;
+        EXPECT_EQ(s.GetPixel(2, 5), k.Left) << k.Name;
+        EXPECT_EQ(s.GetPixel(6, 9), k.Bottom) << k.Name;
+        EXPECT_EQ(s.GetPixel(11, 5), k.Right) << k.Name;
+        if (k.Bottom != bg) {
+            EXPECT_EQ(s.GetPixel(2, 9), k.Bottom) << k.Name;
+        }
+        if (k.Right != bg) {
+            EXPECT_EQ(s.GetPixel(11, 2), k.Right) << k.Name;
+        }
+        // Nothing outside the rectangle, the middle untouched without BF_MIDDLE.
+        EXPECT_EQ(CountNot(s, Rect(0, 0, 14, 2), bg) + CountNot(s, Rect(0, 10, 14, 12), bg) +
+                      CountNot(s, Rect(0, 0, 2, 12), bg) + CountNot(s, Rect(12, 0, 14, 12), bg),
+                  0)
+            << k.Name;
+        EXPECT_EQ(CountNot(s, Rect(4, 4, 10, 8), bg), 0) << k.Name;
+    }
+    // On a mirrored canvas the sides follow the mapping: the logical right edge is drawn on the device left.
+    auto m = MakeBitmap(20, 10, bg);
+    Mirror(m->GetCanvas(), 20, 10);
+    DrawEdge(m->GetCanvas(), Rect(2, 2, 12, 8), BDR_RAISEDINNER, BF_BOTTOMRIGHT);
+    EXPECT_EQ(m->Surface()->GetPixel(8, 4), sh); // logical x 11 -> device 8
+    EXPECT_EQ(m->Surface()->GetPixel(17, 4), bg);
 }
 
 TEST(Canvas, FocusRectIsADottedFrameThatDrawingTwiceRemoves) {
@@ -433,6 +489,73 @@ TEST(Canvas, ACanvasInsideALargerSurface) {
     c.TextOut(0, 0, "x");
     EXPECT_EQ(c.TextHeight("Wg"), 13);
     EXPECT_EQ(c.GetPixel(0, 0), clNone);
+}
+
+TEST(Canvas, ExtremeCoordinatesDrawWhatShowsAndNothingElse) {
+    constexpr int Lo = INT_MIN, Hi = INT_MAX;
+    const TColor face = static_cast<TColor>(ColorToRGB(clBtnFace));
+    // Calls spanning the whole int range cover the canvas exactly as a rectangle just beyond it does; calls placed
+    // at the far end draw nothing. Each on a plain and on a mirrored canvas.
+    struct Case {
+        const char* Name;
+        std::function<void(TCanvas*)> Draw;
+        TColor Expect; // every pixel afterwards
+    } cases[] = {
+        {"fill", [](TCanvas* c) { c->FillRect(Rect(Lo, Lo, Hi, Hi)); }, clRed},
+        {"rectangle", [](TCanvas* c) { c->Rectangle(Lo, Lo, Hi, Hi); }, clRed},
+        {"opaque text rectangle", [](TCanvas* c) { c->TextRect(Rect(Lo, Lo, Hi, Hi), Hi - 3, 0, "Wg"); }, clRed},
+        {"text far right", [](TCanvas* c) { c->TextOut(Hi - 3, 0, "Wg"); }, clWhite},
+        {"text far left", [](TCanvas* c) { c->TextOut(Lo, 0, "Wg"); }, clWhite},
+        {"edge with middle", [](TCanvas* c) { DrawEdge(c, Rect(Lo, Lo, Hi, Hi), EDGE_RAISED, BF_RECT | BF_MIDDLE); },
+         face},
+        {"pattern from inside", [](TCanvas* c) { PatBlt(c, -5, -5, Hi, Hi, BLACKNESS); }, clBlack},
+        {"pattern far away", [](TCanvas* c) { PatBlt(c, Hi, Hi, Hi, Hi, BLACKNESS); }, clWhite},
+        {"graphic far away",
+         [](TCanvas* c) {
+             TBitmap g(4, 4);
+             c->Draw(Hi - 1, Hi - 1, &g);
+             c->Draw(Lo, Lo, &g);
+         },
+         clWhite},
+        {"focus frame far outside", [](TCanvas* c) { c->DrawFocusRect(Rect(Lo, Lo, Hi, Hi)); }, clWhite},
+    };
+    for (bool mirrored : {false, true})
+        for (const Case& k : cases) {
+            auto b = MakeBitmap(30, 20);
+            if (mirrored) Mirror(b->GetCanvas(), 30, 20);
+            b->GetCanvas()->GetBrush()->SetColor(clRed);
+            b->GetCanvas()->GetPen()->SetColor(clBlue);
+            k.Draw(b->GetCanvas());
+            EXPECT_EQ(CountNot(*b->Surface(), Rect(0, 0, 30, 20), k.Expect), 0) << k.Name << " " << mirrored;
+        }
+    // Measuring and drawing into a rectangle of the whole range give the one line's height and no crash.
+    auto b = MakeBitmap(30, 20);
+    TRect r = Rect(Lo, Lo, Hi, Hi);
+    EXPECT_EQ(DrawText(b->GetCanvas(), "Wg", r, DT_CENTER | DT_SINGLELINE), 13);
+    DrawFrameControl(b->GetCanvas(), Rect(Lo, Lo, Hi, Hi), DFC_SCROLL, DFCS_SCROLLRIGHT);
+    BitBlt(b->GetCanvas(), Lo, 0, Hi, 10, b->GetCanvas(), Hi, 0, SRCCOPY);
+
+    // A line across the whole range is walked only where it can show (it would take billions of steps otherwise)
+    // and lands on the very pixels of the short line with the same slope through the same point; so do steep ones.
+    struct Line {
+        TPoint From, To;
+    } lines[][2] = {
+        {{{-2000000000, -1000000000}, {2000000000, 1000000000}}, {{0, 0}, {40, 20}}},
+        {{{-1000000000, -2000000000}, {10, 20}}, {{0, 0}, {10, 20}}},
+        {{{Lo, 0}, {Hi, 1}}, {{0, 1}, {40, 1}}}, // it steps down at its middle, x = 0
+    };
+    for (auto& pair : lines) {
+        auto longLine = MakeBitmap(40, 30), shortLine = MakeBitmap(40, 30);
+        longLine->GetCanvas()->MoveTo(pair[0].From.X, pair[0].From.Y);
+        longLine->GetCanvas()->LineTo(pair[0].To.X, pair[0].To.Y);
+        shortLine->GetCanvas()->MoveTo(pair[1].From.X, pair[1].From.Y);
+        shortLine->GetCanvas()->LineTo(pair[1].To.X, pair[1].To.Y);
+        EXPECT_GE(CountNot(*shortLine->Surface(), Rect(0, 0, 40, 30), clWhite), 20);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                ASSERT_EQ(longLine->Surface()->GetPixel(x, y), shortLine->Surface()->GetPixel(x, y))
+                    << pair[0].From.X << ": " << x << "," << y;
+    }
 }
 
 TEST(Canvas, LockCountsNestedUses) {

@@ -1,6 +1,9 @@
 // Fonts: defaults, the 8-point "Wg" height, handle identity, fallback of unknown faces, change notification.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <utility>
+
 #include "host/Graphics.h"
 #include "host/win/Gdi.h"
 
@@ -26,6 +29,33 @@ TEST(Fonts, DefaultFontIsEightPointAndWgIsThirteenPixelsHigh) {
     EXPECT_GE(tm.tmMaxCharWidth, tm.tmAveCharWidth);
     // The default face resolves to the packaged sans face.
     EXPECT_GT(measuring.TextWidth("0"), 0);
+
+    // On the pixels: the opaque text box of "Wg" is 13 rows high, and the glyphs' ink (the W's top to the g's
+    // descender) lies inside those rows and fills most of them.
+    auto rows = [](bool Opaque) {
+        TBitmap out(60, 40);
+        TCanvas* c = out.GetCanvas();
+        c->GetBrush()->SetColor(clWhite);
+        c->FillRect(Rect(0, 0, 60, 40));
+        if (Opaque)
+            c->GetBrush()->SetColor(clYellow);
+        else
+            c->GetBrush()->SetStyle(bsClear);
+        c->TextOut(10, 10, "Wg");
+        int top = -1, bottom = -1;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x)
+                if (out.Surface()->GetPixel(x, y) != clWhite) {
+                    if (top < 0) top = y;
+                    bottom = y + 1;
+                }
+        return std::pair<int, int>(top, bottom);
+    };
+    EXPECT_EQ(rows(true), std::make_pair(10, 23));
+    const auto ink = rows(false);
+    EXPECT_GE(ink.first, 10);
+    EXPECT_LE(ink.second, 23);
+    EXPECT_GE(ink.second - ink.first, 10);
 }
 
 TEST(Fonts, SizeAndHeightConvertAtNinetySixPixelsPerInch) {
@@ -46,6 +76,22 @@ TEST(Fonts, SizeAndHeightConvertAtNinetySixPixelsPerInch) {
     TFont small;
     EXPECT_GT(big.Metrics().tmHeight, small.Metrics().tmHeight);
     EXPECT_NEAR(cell.Metrics().tmHeight, 26, 1);
+}
+
+TEST(Fonts, SizesBeyondTheIntRangeKeepTheirSign) {
+    TFont f;
+    f.SetSize(INT_MAX);
+    EXPECT_EQ(f.GetHeight(), -INT_MAX);
+    EXPECT_GT(f.GetSize(), 0);
+    f.SetSize(INT_MIN);
+    EXPECT_EQ(f.GetHeight(), INT_MAX);
+    // Absurd heights still measure and draw (at the largest size the drawing library rasterises sensibly).
+    f.SetHeight(INT_MIN);
+    EXPECT_GT(f.GetSize(), 0);
+    EXPECT_GT(f.Metrics().tmHeight, 13);
+    TBitmap b(20, 20);
+    b.GetCanvas()->GetFont()->Assign(&f);
+    b.GetCanvas()->TextOut(0, 0, "Wg");
 }
 
 TEST(Fonts, HandleIdentityIsFaceSizeStylePitchCharsetNotColour) {
