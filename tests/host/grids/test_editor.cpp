@@ -326,6 +326,9 @@ TEST_F(ListEditorTest, EllipsisButtonAndCtrlEnterClickTheButton) {
     ASSERT_NE(List(), nullptr);
     EXPECT_EQ(List()->GetEditStyle(), esEllipsis);
     TRect b = List()->ButtonRect();
+    EXPECT_EQ(b.Right, List()->GetClientWidth()) << "the button sits at the editor's right edge";
+    EXPECT_GE(CountPixels(List(), b, gridtest::RGB(clBlack)), 3) << "its three dots";
+    EXPECT_EQ(CountPixels(List(), Rect(0, 0, b.Left, b.Bottom), gridtest::RGB(clBtnFace)), 0) << "text part plain";
     Click(List(), b.Left + 3, b.Top + 3);
     EXPECT_EQ(buttonClicks, 1);
     // Pressed on the button but released elsewhere: no click.
