@@ -256,7 +256,12 @@ int Run(const Options& O) {
     host::TImageList* TitleIcons = demo::MakeTitleImages(Form);
     if (!O.Columns.empty()) {
         Grid->GetColumns()->LoadFromFile(O.Columns);
+        // A column file keeps no references to image lists: the demo's own lists go back where they belong.
         Grid->SetTitleImages(TitleIcons);
+        for (int I = 0; I < Grid->GetColumns()->Count(); ++I) {
+            orv::TOrvColumn* C = Grid->GetColumns()->GetColumn(I);
+            if (C->GetFieldName() == "status" && !C->GetImages()) C->SetImages(Status);
+        }
     } else if (Sample) {
         CustomiseSampleColumns(Grid, Status, TitleIcons);
     }
