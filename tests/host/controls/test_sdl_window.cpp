@@ -83,7 +83,10 @@ TEST(SdlWindow, AFormShownThroughTheSdlBackendReachesTheDisplay) {
     fs::create_directories(dir);
     const fs::path log = dir / "child.log";
     const std::string self = fs::read_symlink("/proc/self/exe").string();
-    const std::string cmd = "xvfb-run -a -s '-screen 0 320x240x24 -br -fbdir " + dir.string() + "' env ORV_HEADLESS=0 " +
+    // The child leaves leak checks out: SDL loads and unloads the X client libraries at run time, so what they keep
+    // for the process cannot be told apart from a leak of ours there.
+    const std::string cmd = "xvfb-run -a -s '-screen 0 320x240x24 -br -fbdir " + dir.string() +
+                            "' env ORV_HEADLESS=0 ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
                             ChildVar + "='" + dir.string() + "' '" + self +
                             "' --gtest_filter=SdlWindow.AFormShownThroughTheSdlBackendReachesTheDisplay > '" +
                             log.string() + "' 2>&1 < /dev/null";
