@@ -1,9 +1,12 @@
 // Message queue, timers on the virtual clock, modal loops.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "host/Dialogs.h"
 #include "host/Forms.h"
 #include "host/StdCtrls.h"
+#include "host/controls/Input.h"
 #include "host/win/User.h"
 #include "support/Window.h"
 
@@ -235,6 +238,61 @@ TEST(Modal, LoopEndsOnModalResultAndReenablesOtherWindows) {
     // Showing a visible form modally is refused.
     dlg.Show();
     EXPECT_THROW(dlg.ShowModal(), EInvalidOperation);
+}
+
+// A dialog that takes its modal result from WM_USER + 1 (WParam) and from its timer 1 (mrIgnore).
+class TScriptedDialog : public TForm {
+public:
+    using TForm::TForm;
+    void WndProc(TMessage& M) override {
+        if (M.Msg == WM_USER + 1) {
+            SetModalResult(static_cast<int>(M.WParam));
+            return;
+        }
+        if (M.Msg == WM_TIMER && M.WParam == 1) {
+            KillTimer(GetHandle(), 1);
+            SetModalResult(mrIgnore);
+            return;
+        }
+        TForm::WndProc(M);
+    }
+};
+
+TEST(Modal, TheLoopEndsOnceAModalResultIsSetAndTheFormAgreesToClose) {
+    struct Case {
+        const char* Name;
+        std::function<void(TForm&)> Act;
+        int Refusals;
+        int Expected;
+    } cases[] = {
+        {"posted message", [](TForm& F) { PostMessage(F.GetHandle(), WM_USER + 1, mrYes, 0); }, 0, mrYes},
+        {"close box", [](TForm& F) { InputWindowClose(F.GetHandle()); }, 0, mrCancel},
+        {"timer",
+         [](TForm& F) {
+             SetTimer(F.GetHandle(), 1, 50);
+             orvtest::AdvanceTime(50);
+         },
+         0, mrIgnore},
+        {"refused once, then set again",
+         [](TForm& F) {
+             PostMessage(F.GetHandle(), WM_USER + 1, mrAbort, 0);
+             PostMessage(F.GetHandle(), WM_USER + 1, mrRetry, 0);
+         },
+         1, mrRetry},
+    };
+    for (const Case& c : cases) {
+        TScriptedDialog dlg(nullptr);
+        int asked = 0;
+        dlg.OnCloseQuery = [&](TObject*, bool& CanClose) { CanClose = ++asked > c.Refusals; };
+        Application->OnModalShow = [&](TCustomForm* F) { c.Act(*static_cast<TForm*>(F)); };
+        int r = dlg.ShowModal();
+        Application->OnModalShow = nullptr;
+        EXPECT_EQ(r, c.Expected) << c.Name;
+        EXPECT_EQ(asked, c.Refusals + 1) << c.Name;
+        EXPECT_FALSE(dlg.GetVisible()) << c.Name;
+        EXPECT_EQ(Application->ModalLevel(), 0) << c.Name;
+        EXPECT_EQ(QueuedMessageCount(), 0) << c.Name;
+    }
 }
 
 TEST(Modal, KeysAnswerDialogsAndAHeadlessLoopWithNothingToDoRaises) {
