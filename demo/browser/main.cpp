@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,8 @@ struct Options {
     int Width = 1280, Height = 800;
     bool RTL = false;
     int CloseAfter = 0; // seconds; 0 = the window stays until it is closed
+    orv::TFixedTheme Theme = orv::ftDefault;
+    orv::TFixedStyle Style = orv::fsDefault;
     bool Help = false;
 };
 
@@ -49,6 +52,9 @@ const char* const Usage = "usage: orvdbgrid-demo [options]\n"
                           "  --size WxH           window or snapshot size (default 1280x800, at most "
                           "8192x8192)\n"
                           "  --rtl                right to left\n"
+                          "  --theme NAME         fixed area theme: none, default, buttons, tabs\n"
+                          "  --style NAME         fixed area style without theme: default, soft, nice, flat, "
+                          "fine, mild\n"
                           "  --close-after SEC    close the window after SEC seconds\n"
                           "  --help               this text\n";
 
@@ -63,6 +69,17 @@ int ToInt(const std::string& S, const char* What, long Max = 100000000) {
     if (S.empty() || *End != '\0' || V <= 0 || V > Max)
         Fail(std::string("bad ") + What + ": " + S + " (1 to " + std::to_string(Max) + ")");
     return static_cast<int>(V);
+}
+
+// Index of Name in Names, or a failure that lists them.
+int Choice(const std::string& Name, std::initializer_list<const char*> Names, const char* What) {
+    int I = 0;
+    std::string All;
+    for (const char* N : Names) {
+        if (Name == N) return I;
+        All += (I++ ? ", " : "") + std::string(N);
+    }
+    Fail(std::string("bad ") + What + ": " + Name + " (one of " + All + ")");
 }
 
 Options ParseArgs(int argc, char** argv) {
@@ -97,6 +114,11 @@ Options ParseArgs(int argc, char** argv) {
             O.Height = ToInt(S.substr(X + 1), "height", MaxSide);
         } else if (A == "--rtl") {
             O.RTL = true;
+        } else if (A == "--theme") {
+            O.Theme = static_cast<orv::TFixedTheme>(Choice(Value(), {"none", "default", "buttons", "tabs"}, "theme"));
+        } else if (A == "--style") {
+            O.Style = static_cast<orv::TFixedStyle>(
+                Choice(Value(), {"default", "soft", "nice", "flat", "fine", "mild"}, "style"));
         } else if (A == "--close-after") {
             O.CloseAfter = ToInt(Value(), "seconds", 86400);
         } else if (A == "--help" || A == "-h") {
@@ -251,6 +273,8 @@ int Run(const Options& O) {
     Grid->SetParent(Form);
     Grid->SetAlign(host::alClient);
     if (O.RTL) Grid->SetBiDiMode(host::bdRightToLeft);
+    Grid->SetFixedTheme(O.Theme);
+    Grid->SetFixedStyle(O.Style);
     Grid->SetOptions(Grid->GetOptions() + orv::dgMultiSelect + orv::dgAlwaysShowSelection);
     host::TImageList* Status = demo::MakeStatusImages(Form);
     host::TImageList* TitleIcons = demo::MakeTitleImages(Form);
