@@ -3,6 +3,7 @@
 
 #include "host/Forms.h"
 #include "host/StdCtrls.h"
+#include "host/win/User.h"
 #include "support/Window.h"
 
 using namespace host;
@@ -128,6 +129,53 @@ TEST_F(HintTest, PauseIsTheControlsToChooseAndAKeyOrClickCancels) {
     delete a;
     orvtest::AdvanceTime(Application->GetHintPause());
     EXPECT_EQ(Application->HintControl(), nullptr);
+}
+
+TEST_F(HintTest, TheApplicationsClassAndColourApplyUnlessTheControlChoosesOthers) {
+    const THintWindowClass oldClass = Application->GetHintWindowClass();
+    const TColor oldColour = Application->GetHintColor();
+    Application->SetHintWindowClass(HintWindowClassOf<TMyHintWindow>());
+    Application->SetHintColor(clAqua);
+    orvtest::MouseMove(a, 20, 20);
+    orvtest::AdvanceTime(Application->GetHintPause());
+    THintWindow* w = Application->ActiveHintWindow();
+    ASSERT_NE(dynamic_cast<TMyHintWindow*>(w), nullptr);
+    EXPECT_EQ(orvtest::Pixel(w, 1, w->GetClientHeight() - 2), ColorToRGB(clAqua));
+    // The control's own choice wins over the application's, and the old window makes way for the new class.
+    b->OnHintShow = [](THintInfo& I, TMessage&) {
+        I.HintWindowClass = HintWindowClassOf<THintWindow>();
+        I.HintColor = clYellow;
+    };
+    orvtest::MouseMove(b, 5, 5);
+    orvtest::AdvanceTime(Application->GetHintShortPause());
+    w = Application->ActiveHintWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(dynamic_cast<TMyHintWindow*>(w), nullptr);
+    EXPECT_EQ(orvtest::Pixel(w, 1, w->GetClientHeight() - 2), ColorToRGB(clYellow));
+    Application->CancelHint();
+    Application->SetHintWindowClass(oldClass);
+    Application->SetHintColor(oldColour);
+}
+
+TEST(HintWindow, LongTextWrapsToTheWidthAndTheWindowStaysOnTheScreen) {
+    THintWindow w(nullptr);
+    const std::string text = "A hint long enough to wrap onto several lines at this width";
+    const TRect one = w.CalcHintRect(1000, text, nullptr);
+    const TRect wrapped = w.CalcHintRect(100, text, nullptr);
+    EXPECT_LE(wrapped.Width(), 100 + 6);
+    EXPECT_GE(wrapped.Height(), 3 * (one.Height() - 2));
+    // Asked for past the screen's bottom-right corner, the window moves back inside it.
+    const int sw = Screen->GetWidth(), sh = Screen->GetHeight();
+    TRect r = wrapped;
+    OffsetRect(r, sw - 10, sh - 10);
+    w.ActivateHint(r, text);
+    TRect got;
+    ASSERT_TRUE(GetWindowRect(w.GetHandle(), got));
+    EXPECT_EQ(got, Rect(sw - wrapped.Width(), sh - wrapped.Height(), sw, sh));
+    EXPECT_TRUE(IsWindowVisible(w.GetHandle()));
+    w.ReleaseHandle();
+    EXPECT_FALSE(w.HandleAllocated());
+    EXPECT_FALSE(w.IsActive());
 }
 
 } // namespace
