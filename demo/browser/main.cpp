@@ -198,6 +198,8 @@ void CustomiseSampleColumns(orv::TOrvCustomDBGrid* Grid, host::TImageList* Statu
                 C->SetTransparent(true);
             }
             if (F == "photo") {
+                // The pictures' corner colour (their background) lets the row's colour through.
+                C->SetTransparent(true);
                 C->SetImageDraw(orv::idScaled);
                 C->SetImageOffsetX(2);
                 C->SetImageOffsetY(2);
