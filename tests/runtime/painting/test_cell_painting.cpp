@@ -136,6 +136,40 @@ TEST(CheckBoxes, CellShowsTheFrameOfItsValueAndNoText) {
     EXPECT_NEAR((Box.Top + Box.Bottom) / 2, (Checked.Top + Checked.Bottom) / 2, 1);
 }
 
+TEST(CheckBoxes, ThemedGridDrawsTheThemeBoxAndItsDisabledState) {
+    PaintGrid P(3);
+    AddColumn(P, "name");
+    TOrvColumn* Flag = AddColumn(P, "flag", 40);
+    Flag->SetCheckBox(true);
+    host::ThemeServices()->SetThemesEnabled(true);
+    ASSERT_TRUE(P.Grid->IsGridThemed());
+    const host::TColor Ink = host::RGB(51, 51, 51), PlainOutline = host::RGB(128, 128, 128);
+    const host::TColor DisabledBorder = host::RGB(191, 191, 191), DisabledInside = host::RGB(230, 230, 230);
+    struct Case {
+        const char* What;
+        bool Enabled;
+        int Row; // 0: true, 1: false
+        bool Mark;
+    };
+    for (const Case& K : {Case{"checked", true, 0, true}, Case{"unchecked", true, 1, false},
+                          Case{"disabled checked", false, 0, true}}) {
+        P.Grid->SetEnabled(K.Enabled);
+        P.Repaint();
+        const TRect R = P.Cell(1, K.Row);
+        EXPECT_EQ(P.Count(R, PlainOutline), 0) << K.What << ": not the image list's frame";
+        if (K.Enabled) {
+            // The theme's dark border, plus its tick inside when checked.
+            const int Border = 4 * 13 - 4;
+            EXPECT_EQ(P.Count(R, Ink) > Border, K.Mark) << K.What;
+            EXPECT_GE(P.Count(R, Ink), Border) << K.What;
+        } else {
+            EXPECT_GT(P.Count(R, DisabledBorder), 20) << K.What;
+            EXPECT_GT(P.Count(R, DisabledInside), 20) << K.What;
+            EXPECT_EQ(P.Count(R, Ink), 0) << K.What;
+        }
+    }
+}
+
 TEST(ImageColumns, IndexFromTheFieldOrTheHandlerAndAFailingHandler) {
     PaintGrid P;
     host::TImageList List(10, 10);
