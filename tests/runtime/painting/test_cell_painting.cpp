@@ -143,31 +143,41 @@ TEST(CheckBoxes, ThemedGridDrawsTheThemeBoxAndItsDisabledState) {
     Flag->SetCheckBox(true);
     host::ThemeServices()->SetThemesEnabled(true);
     ASSERT_TRUE(P.Grid->IsGridThemed());
-    const host::TColor Ink = host::RGB(51, 51, 51), PlainOutline = host::RGB(128, 128, 128);
-    const host::TColor DisabledBorder = host::RGB(191, 191, 191), DisabledInside = host::RGB(230, 230, 230);
+    // The theme's own 13 x 13 check box of a state, drawn on a bitmap, against the one centred in a cell.
+    auto Reference = [](host::TThemedButton Element) {
+        host::TBitmap B(13, 13);
+        host::TThemeServices* TS = host::ThemeServices();
+        TS->DrawElement(B.GetCanvas(), TS->GetElementDetails(Element), host::Rect(0, 0, 13, 13));
+        std::vector<host::TColor> Px;
+        for (int Y = 0; Y < 13; ++Y)
+            for (int X = 0; X < 13; ++X)
+                Px.push_back(SurfacePixel(B.GetCanvas(), X, Y));
+        return Px;
+    };
+    auto Shown = [&](const TRect& R) {
+        const int L = R.Left + (R.Right - R.Left - 13) / 2, T = R.Top + (R.Bottom - R.Top - 13) / 2;
+        std::vector<host::TColor> Px;
+        for (int Y = 0; Y < 13; ++Y)
+            for (int X = 0; X < 13; ++X)
+                Px.push_back(P.Pixel(L + X, T + Y));
+        return Px;
+    };
     struct Case {
         const char* What;
         bool Enabled;
-        int Row; // 0: true, 1: false
-        bool Mark;
+        int Row; // flag: row 0 true, row 1 false
+        host::TThemedButton Element;
     };
-    for (const Case& K : {Case{"checked", true, 0, true}, Case{"unchecked", true, 1, false},
-                          Case{"disabled checked", false, 0, true}}) {
+    for (const Case& K : {Case{"checked", true, 0, host::tbCheckBoxCheckedNormal},
+                          Case{"unchecked", true, 1, host::tbCheckBoxUncheckedNormal},
+                          Case{"disabled checked", false, 0, host::tbCheckBoxCheckedDisabled},
+                          Case{"disabled unchecked", false, 1, host::tbCheckBoxUncheckedDisabled}}) {
         P.Grid->SetEnabled(K.Enabled);
         P.Repaint();
-        const TRect R = P.Cell(1, K.Row);
-        EXPECT_EQ(P.Count(R, PlainOutline), 0) << K.What << ": not the image list's frame";
-        if (K.Enabled) {
-            // The theme's dark border, plus its tick inside when checked.
-            const int Border = 4 * 13 - 4;
-            EXPECT_EQ(P.Count(R, Ink) > Border, K.Mark) << K.What;
-            EXPECT_GE(P.Count(R, Ink), Border) << K.What;
-        } else {
-            EXPECT_GT(P.Count(R, DisabledBorder), 20) << K.What;
-            EXPECT_GT(P.Count(R, DisabledInside), 20) << K.What;
-            EXPECT_EQ(P.Count(R, Ink), 0) << K.What;
-        }
+        EXPECT_EQ(Shown(P.Cell(1, K.Row)), Reference(K.Element)) << K.What;
     }
+    EXPECT_NE(Reference(host::tbCheckBoxCheckedNormal), Reference(host::tbCheckBoxUncheckedNormal));
+    EXPECT_NE(Reference(host::tbCheckBoxCheckedNormal), Reference(host::tbCheckBoxCheckedDisabled));
 }
 
 TEST(ImageColumns, IndexFromTheFieldOrTheHandlerAndAFailingHandler) {
