@@ -28,7 +28,7 @@ int Saturate(int64_t V) {
 int MapCoord(int V, int WinOrg, int WinExt, int VpOrg, int VpExt) {
     const int64_t rel = static_cast<int64_t>(V) - WinOrg;
     if (WinExt == VpExt) return Saturate(rel + VpOrg);
-    if (WinExt == -VpExt) return Saturate(-rel + VpOrg);
+    if (int64_t{WinExt} == -int64_t{VpExt}) return Saturate(-rel + VpOrg);
     const double d = static_cast<double>(rel) * VpExt / (WinExt == 0 ? 1 : WinExt);
     return Saturate(static_cast<int64_t>(std::clamp(std::round(d), -2.0 * MappedLimit, 2.0 * MappedLimit)) + VpOrg);
 }
@@ -439,11 +439,14 @@ void ExtTextOutImpl(TCanvas& C, int X, int Y, unsigned Options, const TRect* R, 
     thread_local std::u32string chars;
     chars = DecodeUtf8(Text);
     int width = 0;
-    if (Dx)
+    if (Dx) {
+        int64_t sum = 0; // caller-given advances may add up past the int range
         for (size_t i = 0; i < chars.size(); ++i)
-            width += Dx[i];
-    else
+            sum += Dx[i];
+        width = Saturate(sum);
+    } else {
         width = TextWidth(font, std::u32string_view(chars));
+    }
 
     const bool rtl = (Options & ETO_RTLREADING) || (st.TextAlign & TA_RTLREADING);
     const unsigned h = st.TextAlign & TA_CENTER;

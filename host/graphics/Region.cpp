@@ -2,11 +2,14 @@
 #include <algorithm>
 
 #include "host/Graphics.h"
+#include "host/graphics/Canvas_p.h"
 
 namespace host {
 
+// Rectangles enter regions clamped as drawing rectangles are (host/graphics/Canvas_p.h), so that offsets and the
+// band arithmetic stay in range; the union of everything a region can hold is unchanged on any surface.
 TRegion::TRegion(const TRect& R) {
-    if (!R.IsEmpty()) FRects.push_back(R);
+    if (!R.IsEmpty()) FRects.push_back(detail::ClampRect(R));
 }
 
 TRect TRegion::Bounds() const {
@@ -74,8 +77,16 @@ void TRegion::Union(const TRect& R) {
 }
 
 void TRegion::Offset(int DX, int DY) {
-    for (TRect& r : FRects)
-        OffsetRect(r, DX, DY);
+    auto moved = [](int V, int D) {
+        return static_cast<int>(std::clamp<int64_t>(int64_t{V} + D, -detail::CoordLimit, detail::CoordLimit));
+    };
+    std::vector<TRect> out;
+    out.reserve(FRects.size());
+    for (const TRect& r : FRects) {
+        const TRect m = Rect(moved(r.Left, DX), moved(r.Top, DY), moved(r.Right, DX), moved(r.Bottom, DY));
+        if (!m.IsEmpty()) out.push_back(m); // pushed past the limit: gone
+    }
+    FRects = std::move(out);
 }
 
 void TRegion::Normalize() {

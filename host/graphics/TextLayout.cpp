@@ -30,9 +30,16 @@ void EndEllipsis(detail::FontResource* F, Line& L, int Width, int TabWidth) {
     if (LineWidth(F, L.Text, TabWidth) <= Width) return;
     const int dots = LineWidth(F, U"...", 0);
     std::u32string_view t = L.Text;
-    size_t n = t.size();
-    while (n > 0 && LineWidth(F, t.substr(0, n), TabWidth) + dots > Width)
-        --n;
+    // The longest prefix that fits with the dots, found in one pass (prefix widths only grow).
+    size_t n = 0;
+    int64_t w = 0;
+    for (; n < t.size(); ++n) {
+        const char32_t c = t[n];
+        const int64_t next =
+            (c == U'\t' && TabWidth > 0) ? (w / TabWidth + 1) * TabWidth : w + detail::GlyphAdvance(F, c);
+        if (next + dots > Width) break;
+        w = next;
+    }
     L.Text = std::u32string(t.substr(0, n)) + U"...";
     if (L.Mnemonic >= static_cast<int>(n)) L.Mnemonic = -1;
 }

@@ -40,7 +40,8 @@ TRect Centered(const TRect& R, int W, int H) {
 }
 
 void Arrow(HDC DC, const TRect& R, int Direction, TColorRef C) {
-    const int h = std::max(2, std::min(R.Width(), R.Height()) / 4 + 1);
+    // Past the largest surface a bigger triangle would show nothing more.
+    const int h = std::clamp(std::min(R.Width(), R.Height()) / 4 + 1, 2, MaxSurfaceSide);
     const int cx = R.Left + R.Width() / 2, cy = R.Top + R.Height() / 2;
     for (int i = 0; i < h; ++i) {
         switch (Direction) {
@@ -283,8 +284,9 @@ TThemedElementDetails TThemeServices::GetElementDetails(TThemedToolBar D) const 
     return Details(teToolBar, o, o == ttbSeparatorNormal ? 5 : 0, 0);
 }
 
-void TThemeServices::DrawElement(TCanvas* DC, const TThemedElementDetails& D, const TRect& R,
+void TThemeServices::DrawElement(TCanvas* DC, const TThemedElementDetails& D, const TRect& Area,
                                  const TRect* ClipRect) const {
+    const TRect R = detail::ClampRect(Area);
     if (!DC || R.IsEmpty()) return;
     const int saved = SaveDC(DC);
     if (ClipRect) IntersectClipRect(DC, ClipRect->Left, ClipRect->Top, ClipRect->Right, ClipRect->Bottom);
@@ -313,7 +315,7 @@ void TThemeServices::DrawElement(TCanvas* DC, const TThemedElementDetails& D, co
 
 TRect TThemeServices::ContentRect(TCanvas* DC, const TThemedElementDetails& D, const TRect& BoundingRect) const {
     (void)DC;
-    TRect r = BoundingRect;
+    TRect r = detail::ClampRect(BoundingRect);
     switch (D.Element) {
     case teHeader:
         InflateRect(r, -3, -1);

@@ -1,6 +1,7 @@
 // Pixel surfaces on Cairo image surfaces, and the pixel-level primitives: fills, inversion, blits, blends, scrolls,
 // glyph runs and shapes (the last two through Cairo).
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -370,12 +371,18 @@ void DrawGlyphRun(TSurface& S, const TRegion& Clip, FontResource* Font, int X, i
                   const int* Advances, TColorRef Color) {
     if (Text.empty() || Clip.IsEmpty()) return;
     const int baseline = Top + Font->Metrics.tmAscent;
-    int end = X;
-    for (size_t i = 0; i < Text.size(); ++i)
+    // Pen positions in 64 bits: caller-given advances may add up past the int range. The run's box then saturates,
+    // which changes no visible pixel.
+    auto saturated = [](int64_t V) { return static_cast<int>(std::clamp<int64_t>(V, INT_MIN / 2, INT_MAX / 2)); };
+    int64_t end = X, lo = X;
+    for (size_t i = 0; i < Text.size(); ++i) {
         end += Advances ? Advances[i] : Font->Glyph(Text[i]).Advance;
+        lo = std::min(lo, end);
+    }
     // A run entirely outside the clip costs nothing more than this test (glyphs may overhang their box a little).
     const int over = Font->Metrics.tmHeight;
-    const TRect box = Rect(X - over, Top - 2, end + over, Top + Font->Metrics.tmHeight + 2);
+    const TRect box = Rect(saturated(lo - over), Top - 2, saturated(std::max<int64_t>(end, X) + over),
+                           Top + Font->Metrics.tmHeight + 2);
     TRect probe;
     bool visible = false;
     for (const TRect& c : Clip.Rects())
@@ -391,13 +398,14 @@ void DrawGlyphRun(TSurface& S, const TRegion& Clip, FontResource* Font, int X, i
     const uint32_t solid = OpaquePixel(Color);
     uint32_t* pixels = S.Pixels();
     const int stride = S.Width();
-    int pen = X;
+    int64_t pen = X;
     for (size_t i = 0; i < Text.size(); ++i) {
         const GlyphInfo& g = Font->RenderedGlyph(Text[i]);
         const GlyphMask& m = g.Mask;
-        const int gx = pen + m.Left, gy = baseline + m.Top;
+        const int64_t at = pen + m.Left;
         pen += Advances ? Advances[i] : g.Advance;
-        if (m.Width == 0) continue;
+        if (m.Width == 0 || at < -MaxSurfaceSide - m.Width || at > 2 * MaxSurfaceSide) continue; // off any surface
+        const int gx = static_cast<int>(at), gy = baseline + m.Top;
         const TRect gr = Rect(gx, gy, gx + m.Width, gy + m.Height);
         for (const TRect& c : Clip.Rects()) {
             TRect r;

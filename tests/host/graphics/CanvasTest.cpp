@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "GraphicsTestUtil.h"
+#include "host/Themes.h"
 #include "host/graphics/Canvas_p.h"
 #include "host/win/Gdi.h"
 
@@ -534,6 +535,27 @@ TEST(Canvas, ExtremeCoordinatesDrawWhatShowsAndNothingElse) {
     EXPECT_EQ(DrawText(b->GetCanvas(), "Wg", r, DT_CENTER | DT_SINGLELINE), 13);
     DrawFrameControl(b->GetCanvas(), Rect(Lo, Lo, Hi, Hi), DFC_SCROLL, DFCS_SCROLLRIGHT);
     BitBlt(b->GetCanvas(), Lo, 0, Hi, 10, b->GetCanvas(), Hi, 0, SRCCOPY);
+    ThemeServices()->DrawElement(b->GetCanvas(), ThemeServices()->GetElementDetails(tsArrowBtnLeftNormal),
+                                 Rect(Lo, Lo, Hi, Hi));
+    // Regions of the whole range clip to the canvas; pushed past the limit they are empty, not wrapped around.
+    HRGN all = CreateRectRgn(Lo, Lo, Hi, Hi);
+    EXPECT_EQ(SelectClipRgn(b->GetCanvas(), all), SIMPLEREGION);
+    EXPECT_EQ(b->GetCanvas()->GetClipRect(), Rect(0, 0, 30, 20));
+    OffsetRgn(all, Hi, Hi);
+    TRect box;
+    EXPECT_EQ(GetRgnBox(all, box), NULLREGION);
+    DeleteObject(all);
+    SelectClipRgn(b->GetCanvas(), nullptr);
+    // Caller-given advances that add up past the int range: the first glyph where it belongs, the rest off.
+    auto w = MakeBitmap(30, 20), ref = MakeBitmap(30, 20);
+    SetBkMode(w->GetCanvas(), TRANSPARENT);
+    SetBkMode(ref->GetCanvas(), TRANSPARENT);
+    const int advances[3] = {Hi, Hi, Hi};
+    ExtTextOut(w->GetCanvas(), 2, 2, 0, nullptr, "Wgg", advances);
+    ExtTextOut(ref->GetCanvas(), 2, 2, 0, nullptr, "W");
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x)
+            ASSERT_EQ(w->Surface()->GetPixel(x, y), ref->Surface()->GetPixel(x, y)) << x << "," << y;
 
     // A line across the whole range is walked only where it can show (it would take billions of steps otherwise)
     // and lands on the very pixels of the short line with the same slope through the same point; so do steep ones.

@@ -115,6 +115,13 @@ TEST(DrawText, EllipsisAndTabs) {
     DrawText(&c, "Some long text that does not fit", r, DT_END_ELLIPSIS | DT_SINGLELINE | DT_CALCRECT);
     EXPECT_LE(r.Right, limit);
     EXPECT_GT(r.Right, c.TextWidth("..."));
+    // A long memo is cut to the same visible prefix as a short text that just overflows (in one pass over it).
+    const TRect cell = Rect(0, 0, c.TextWidth("WWWWWW"), 0);
+    TRect shortText = cell, memo = cell;
+    DrawText(&c, std::string(20, 'W'), shortText, DT_END_ELLIPSIS | DT_SINGLELINE | DT_CALCRECT);
+    DrawText(&c, std::string(1000000, 'W'), memo, DT_END_ELLIPSIS | DT_SINGLELINE | DT_CALCRECT);
+    EXPECT_EQ(memo, shortText);
+    EXPECT_EQ(memo.Right, c.TextWidth("WWWW...")) << "as many letters as fit with the dots";
     TRect fits = Rect(0, 0, 1000, 0);
     DrawText(&c, "short", fits, DT_END_ELLIPSIS | DT_CALCRECT);
     EXPECT_EQ(fits.Right, c.TextWidth("short"));
