@@ -2,6 +2,7 @@
 // against a plain fill of the same surface by the drawing library (the baseline, measured in the same run).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,35 @@ void BM_GridFrameOfClippedText(benchmark::State& State) {
     }
 }
 BENCHMARK(BM_GridFrameOfClippedText)->Unit(benchmark::kMicrosecond);
+
+// The same frame with its cost as a multiple of the plain fill, both measured inside this run ("x_fill").
+void BM_GridFrameAgainstPlainFill(benchmark::State& State) {
+    Frame f;
+    const int cw = FrameW / Cols, ch = FrameH / Rows;
+    auto frame = [&] {
+        for (int r = 0; r < Rows; ++r)
+            for (int c = 0; c < Cols; ++c) {
+                const TRect cell = Bounds(c * cw, r * ch, cw - 1, ch - 1);
+                f.Canvas.GetBrush()->SetColor(clWindow);
+                f.Canvas.TextRect(cell, cell.Left + 2, cell.Top + 2, f.Texts[static_cast<size_t>(r * Cols + c)]);
+            }
+    };
+    auto seconds = [](auto&& Work, int Times) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < Times; ++i)
+            Work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / Times;
+    };
+    frame(); // glyph masks rendered once, as after the first paint
+    double fill = 0, text = 0;
+    for (auto _ : State) {
+        fill += seconds([&] { f.Surface->Fill(Rect(0, 0, FrameW, FrameH), clWindow); }, 20);
+        text += seconds(frame, 5);
+        benchmark::DoNotOptimize(f.Surface->Pixels()[0]);
+    }
+    State.counters["x_fill"] = fill > 0 ? text / fill : 0;
+}
+BENCHMARK(BM_GridFrameAgainstPlainFill)->Unit(benchmark::kMillisecond);
 
 // Measuring only: what layout and ellipsis code pay per cell.
 void BM_TextWidthPerCell(benchmark::State& State) {
