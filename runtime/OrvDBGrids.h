@@ -18,4 +18,15 @@ void DropPendingMessage(host::HWND Wnd, host::UINT Msg);
 // Raises EInvalidGridOperation with S; every grid error goes through here.
 [[noreturn]] void RaiseGridOperationError(const std::string& S);
 
+// ---- order text routines for the application's query (SortOrder.cpp) ----
+// Writes OrderFields into the ORDER BY clause of the SQL text held line by line in Strings (nil: nothing). Each
+// item is written as its name, double-quoted with inner quotes doubled unless it is a plain identifier, and
+// " DESC" when it is descending; anything else in the text never reaches the SQL.
+void ModifyOrderFields(host::TStrings* Strings, const std::string& OrderFields);
+// The order text of the last ORDER BY clause in Strings (without a closing ";"); empty when there is none.
+std::string ExtractOrderFields(host::TStrings* Strings);
+// Copies of S with every "," turned into ";" and every ";" into "," respectively.
+std::string CommaToSemicolon(const std::string& S);
+std::string SemicolonToComma(const std::string& S);
+
 } // namespace orv

@@ -161,14 +161,41 @@ void TOrvDBGridColumns::Update(host::TCollectionItem* Item) {
     FGrid->SetColWidths(Raw, Column->GetWidth());
 }
 
-// Sort machinery hooks: the grid's sort order keeps these in line with its options; without it, clearing the
-// markers is the whole of RemoveMarkers and UpdateMarkers has nothing to renumber.
+// ---- markers (the titles' setters keep the order list; these run them over all columns) ----
+
 void TOrvDBGridColumns::RemoveMarkers() {
-    if (!FGrid) return;
-    for (int I = 0; I < Count(); ++I)
-        GetColumn(I)->GetTitle()->SetMarker(tmNone);
+    if (!FGrid || !FOrderList) return;
+    FGrid->WithOrderUpdate([&] {
+        for (int I = 0; I < Count(); ++I)
+            GetColumn(I)->GetTitle()->SetMarker(tmNone);
+    });
 }
 
-void TOrvDBGridColumns::UpdateMarkers() {}
+void TOrvDBGridColumns::UpdateMarkers() {
+    if (!FGrid || !FOrderList) return;
+    FGrid->WithOrderUpdate([&] {
+        const TOrvDBGridOptions Options = FGrid->GetOptions();
+        const bool KeepDescending = !Options.Contains(dgMarkerAscendOnly);
+        // The grid's current order list: the one the titles' setters keep.
+        host::TList* Order = FGrid->GetColumns()->OrderList();
+        auto OrderColumn = [&](int I) { return static_cast<TOrvColumn*>(Order->Get(I)); };
+        if (Options.Contains(dgMarkerAutoSwitch) && Order->Count() > 0) {
+            TOrvColumn* Primary = OrderColumn(0);
+            const bool Descending = Primary->GetTitle()->GetMarker() == tmDescend;
+            RemoveMarkers();
+            Primary->GetTitle()->SetMarkerIndex(Descending && KeepDescending ? 1 : 0);
+        } else if (Options.Contains(dgMarkerAutoToggle)) {
+            const int N = Order->Count();
+            for (int P = 0; P < N && P < Order->Count(); ++P) {
+                TOrvColumnTitle* Title = OrderColumn(P)->GetTitle();
+                Title->SetMarkerIndex(2 * P + 2 + (Title->GetMarker() == tmDescend && KeepDescending ? 1 : 0));
+            }
+        } else if (Options.Contains(dgMarkerAscendOnly)) {
+            const std::vector<void*> Marked = Order->Items();
+            for (void* Column : Marked)
+                static_cast<TOrvColumn*>(Column)->GetTitle()->SetMarker(tmAscend);
+        }
+    });
+}
 
 } // namespace orv

@@ -182,52 +182,80 @@ void TOrvColumnTitle::SetPopupMenu(host::TPopupMenu* Value) {
 }
 
 // ---- markers ----------------------------------------------------------------------------------------------------
-// Only the simple effects live here: the order list follows whether the title carries a marker, so that reading a
-// stream rebuilds it. Renumbering, the option rules and OnOrderChanged belong to the grid's sort machinery
-// (BeginOrderUpdate / UpdateMarkers); its hooks are marked below.
+// The marker setters keep the order list of the grid's current columns (also for the columns of a collection
+// being read from a stream) in line with the markers, under the grid's marker options; each works inside one
+// order update, so OnOrderChanged fires once for a whole change. Setter and index setter call each other; the
+// equality test at their top ends the recursion.
 
 namespace {
-// The order list the marker setters work on: the one of the grid's current columns (also for the columns of a
-// collection being read from a stream), nil when the column has no grid.
-host::TList* GridOrderList(const TOrvColumn* Column) {
+// The grid whose order list the marker setters work on; nil when the column has no grid (they do nothing then).
+TOrvCustomDBGrid* MarkerGrid(const TOrvColumn* Column) {
     TOrvCustomDBGrid* Grid = Column->GetGrid();
-    return Grid && Grid->GetColumns() ? Grid->GetColumns()->OrderList() : nullptr;
+    return Grid && Grid->GetColumns() && Grid->GetColumns()->OrderList() ? Grid : nullptr;
 }
 
-void FollowOrderList(TOrvColumn* Column, host::TList* Order, bool Marked) {
-    const int At = Order->IndexOf(Column);
-    if (Marked && At < 0)
-        Order->Add(Column);
-    else if (!Marked && At >= 0)
-        Order->Delete(At);
-    // Hook: the sort machinery renumbers the remaining markers here (UpdateMarkers) when a column leaves.
-}
+// Clicks add no column beyond this many (the built-in marker images stop at the digit 9).
+constexpr int MaxClickOrderColumns = 9;
 } // namespace
 
 void TOrvColumnTitle::SetMarker(TMarker Value) {
-    host::TList* Order = GridOrderList(FColumn);
-    if (Value == FMarker || !Order) return;
-    // Hook: option rules (ascend-only, auto-switch) and the order bracket of the sort machinery.
-    FollowOrderList(FColumn, Order, Value != tmNone);
-    FMarker = Value;
-    if (Value == tmNone)
-        SetMarkerIndex(-1);
-    else
-        SetMarkerIndex((std::max(0, FMarkerIndex) & ~1) + (Value == tmDescend ? 1 : 0));
-    Changed(false);
+    CheckOrdinalProperty("Marker", Value, tmDescend);
+    TOrvCustomDBGrid* Grid = MarkerGrid(FColumn);
+    if (Value == FMarker || !Grid) return;
+    Grid->WithOrderUpdate([&] {
+        const TOrvDBGridOptions Options = Grid->GetOptions();
+        TOrvDBGridColumns* Columns = Grid->GetColumns();
+        host::TList* Order = Columns->OrderList();
+        if (Value == tmDescend && Options.Contains(dgMarkerAscendOnly)) Value = tmAscend;
+        if (Value != tmNone && Options.Contains(dgMarkerAutoSwitch)) {
+            // Every other column loses its marker; this one keeps its place in the list.
+            FMarker = tmNone;
+            Columns->RemoveMarkers();
+        }
+        const int At = Order->IndexOf(FColumn);
+        if (Value != tmNone && At < 0) {
+            Order->Add(FColumn);
+        } else if (Value == tmNone && At >= 0) {
+            Order->Delete(At);
+            if (!Options.Contains(dgMarkerAutoSwitch)) Columns->UpdateMarkers();
+        }
+        FMarker = Value;
+        if (Value == tmNone)
+            SetMarkerIndex(-1);
+        else
+            SetMarkerIndex((std::max(0, FMarkerIndex) & ~1) + (Value == tmDescend ? 1 : 0));
+        Changed(false);
+    });
 }
 
 void TOrvColumnTitle::SetMarkerIndex(int Value) {
-    host::TList* Order = GridOrderList(FColumn);
-    if (Value == FMarkerIndex || !Order) return;
-    // Hook: the sort machinery recomputes Value from the column's order position under its options.
-    FollowOrderList(FColumn, Order, Value >= 0);
-    FMarkerIndex = Value;
-    if (Value < 0)
-        SetMarker(tmNone);
-    else
-        SetMarker((Value & 1) ? tmDescend : tmAscend);
-    Changed(false);
+    TOrvCustomDBGrid* Grid = MarkerGrid(FColumn);
+    if (Value == FMarkerIndex || !Grid) return;
+    Grid->WithOrderUpdate([&] {
+        const TOrvDBGridOptions Options = Grid->GetOptions();
+        TOrvDBGridColumns* Columns = Grid->GetColumns();
+        host::TList* Order = Columns->OrderList();
+        if (Value >= 0 && Options.Contains(dgMarkerAscendOnly)) Value &= ~1;
+        const int At = Order->IndexOf(FColumn);
+        if (Value >= 0 && At < 0) {
+            Order->Add(FColumn);
+        } else if (Value < 0 && At >= 0) {
+            Order->Delete(At);
+            if (!Options.Contains(dgMarkerAutoSwitch)) Columns->UpdateMarkers();
+        }
+        if (Value >= 0) {
+            if (Options.Contains(dgMarkerAutoSwitch))
+                Value &= 1;
+            else if (Options.Contains(dgMarkerAutoToggle))
+                Value = 2 * Order->IndexOf(FColumn) + 2 + (Value & 1);
+        }
+        FMarkerIndex = Value;
+        if (Value < 0)
+            SetMarker(tmNone);
+        else
+            SetMarker((Value & 1) ? tmDescend : tmAscend);
+        Changed(false);
+    });
 }
 
 int TOrvColumnTitle::GetOrderIndex() const {
@@ -235,12 +263,53 @@ int TOrvColumnTitle::GetOrderIndex() const {
 }
 
 void TOrvColumnTitle::SetOrderIndex(int Value) {
-    if (Value == GetOrderIndex() || !GridOrderList(FColumn)) return;
-    // Hook: with marker auto-toggle the sort machinery moves the column within the order list instead.
-    if (Value < 0)
-        SetMarkerIndex(Value);
-    else
-        SetMarkerIndex(2 * Value + (FMarker == tmDescend ? 1 : 0));
+    TOrvCustomDBGrid* Grid = MarkerGrid(FColumn);
+    if (Value == GetOrderIndex() || !Grid) return;
+    Grid->WithOrderUpdate([&] {
+        const TOrvDBGridOptions Options = Grid->GetOptions();
+        if (Value < 0) {
+            SetMarkerIndex(Value);
+        } else if (Options.Contains(dgMarkerAutoToggle) && !Options.Contains(dgMarkerAutoSwitch)) {
+            // The order index is the 1-based position in the order; 0 also means the first place.
+            host::TList* Order = Grid->GetColumns()->OrderList();
+            const int Target = Value > 0 ? Value - 1 : 0;
+            const int At = Order->IndexOf(FColumn);
+            if (At == Target) return;
+            if (At >= 0) Order->Delete(At);
+            Order->Insert(std::min(Target, Order->Count()), FColumn);
+            Grid->GetColumns()->UpdateMarkers();
+        } else {
+            SetMarkerIndex(2 * Value + (FMarker == tmDescend ? 1 : 0));
+        }
+    });
+}
+
+void TOrvColumnTitle::ToggleMarker(bool Alone) {
+    TOrvCustomDBGrid* Grid = MarkerGrid(FColumn);
+    if (!Grid) return;
+    Grid->WithOrderUpdate([&] {
+        const TOrvDBGridOptions Options = Grid->GetOptions();
+        const bool AscendOnly = Options.Contains(dgMarkerAscendOnly);
+        TOrvDBGridColumns* Columns = Grid->GetColumns();
+        bool Descending = false;
+        if (Alone || Options.Contains(dgMarkerAutoSwitch)) {
+            Descending = FMarker == tmAscend && !AscendOnly;
+            Columns->RemoveMarkers();
+        }
+        host::TList* Order = Columns->OrderList();
+        const int At = Order->IndexOf(FColumn);
+        const int Count = Order->Count();
+        if (At < 0) {
+            if (Count < MaxClickOrderColumns) SetMarkerIndex(2 * Count + 2 + (Descending ? 1 : 0));
+        } else if (FMarker == tmAscend && !AscendOnly) {
+            SetMarker(tmDescend);
+        } else if (At == Count - 1 && At != 0) {
+            // Only the last of several sort columns leaves the order by a click; the primary one never.
+            SetMarker(tmNone);
+        } else {
+            SetMarker(tmAscend);
+        }
+    });
 }
 
 // ---- restore and assign -------------------------------------------------------------------------------------------

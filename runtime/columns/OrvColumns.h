@@ -97,6 +97,9 @@ public:
     // MarkerIndex itself when negative, else MarkerIndex div 2 (the order number shown).
     int GetOrderIndex() const;
     void SetOrderIndex(int Value);
+    // One step of the click cycle: Alone makes this the only sort column (a plain click); otherwise the column is
+    // added to or changed within a multi-column order (a click with Ctrl).
+    void ToggleMarker(bool Alone);
     host::TPopupMenu* GetPopupMenu() const { return FPopupMenu; }
     void SetPopupMenu(host::TPopupMenu* Value);
     TVAlignment GetVAlignment() const { return FVAlignment; }
@@ -422,12 +425,13 @@ public:
     void SaveToFile(const std::string& FileName);
     void LoadFromFile(const std::string& FileName);
 
-    // The order list: columns that carry a sort marker, in sort order. The sort machinery of the grid keeps it;
-    // the collection only owns it and drops destroyed columns from it.
+    // The order list: columns that carry a sort marker, in sort order, the primary sort column first. The titles'
+    // marker setters keep it; the collection owns it and drops destroyed columns from it.
     host::TList* OrderList() const { return FOrderList.get(); }
-    // Hook of the sort machinery: clears every marker.
+    // Clears the marker of every column (one order update; nothing without a grid).
     void RemoveMarkers();
-    // Hook of the sort machinery: brings markers in line with the order list and the options.
+    // Brings every marker in line with the order list and the grid's marker options: only the primary column
+    // under dgMarkerAutoSwitch, numbered images under dgMarkerAutoToggle, ascending ones under dgMarkerAscendOnly.
     void UpdateMarkers();
 
 private:

@@ -289,16 +289,4 @@ void TOrvCustomDBGrid::RecordChanged(host::TField* Field) {
 
 void TOrvCustomDBGrid::UpdateData() {}
 
-void TOrvCustomDBGrid::SetupOrderFields(const std::string& Value) {
-    // The depth never returns to 0 inside, so OnOrderChanged cannot fire and the update state is left alone.
-    ++FOrderUpdateDepth;
-    try {
-        SetOrderFields(Value);
-    } catch (...) {
-        --FOrderUpdateDepth;
-        throw;
-    }
-    --FOrderUpdateDepth;
-}
-
 } // namespace orv

@@ -1,5 +1,5 @@
 // Setters of the grid's published properties that are not layout line counts or options: the fixed area, hints,
-// scroll bars, stretch bounds, the master grid, the sort order text, and the small stubs of later topics.
+// scroll bars, stretch bounds, the master grid, and the small stubs of later topics.
 #include "host/Windows.h"
 #include "runtime/OrvDBGrids.h"
 
@@ -199,45 +199,6 @@ void TOrvCustomDBGrid::SetMasterGrid(TOrvCustomDBGrid* Value) {
 void TOrvCustomDBGrid::SetManageGrid(TOrvCustomDBGrid* Value) {
     if (Value == this) Value = nullptr;
     SetReference(this, FManageGrid, Value);
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-// Sort order text (the marker machinery that derives it from the columns is the sort-order topic's)
-// ---------------------------------------------------------------------------------------------------------------
-
-std::string TOrvCustomDBGrid::GetOrderFields() const {
-    return FOrderText;
-}
-
-void TOrvCustomDBGrid::SetOrderFields(const std::string& Value) {
-    BeginOrderUpdate();
-    try {
-        FOrderText = Value;
-    } catch (...) {
-        EndOrderUpdate();
-        throw;
-    }
-    EndOrderUpdate();
-}
-
-void TOrvCustomDBGrid::BeginOrderUpdate() {
-    if (++FOrderUpdateDepth != 1) return;
-    BeginUpdate();
-    FOrderTextSaved = GetOrderFields();
-}
-
-void TOrvCustomDBGrid::EndOrderUpdate() {
-    if (FOrderUpdateDepth == 0) return;
-    if (--FOrderUpdateDepth != 0) return;
-    EndUpdate();
-    const std::string Text = GetOrderFields();
-    if (Text == FOrderTextSaved) return;
-    FOrderText = Text;
-    if (!IsLoading()) OrderChanged();
-}
-
-void TOrvCustomDBGrid::OrderChanged() {
-    if (OnOrderChanged) OnOrderChanged(this);
 }
 
 void TOrvCustomDBGrid::ColExpand(TOrvColumn* Column) {

@@ -356,6 +356,17 @@ public:
     // Order update bracket: OnOrderChanged fires once at the outermost close when the text changed (not loading).
     void BeginOrderUpdate();
     void EndOrderUpdate();
+    // Runs Body inside one order update bracket, closed also when Body raises (SortOrder.cpp).
+    template <typename F> void WithOrderUpdate(F&& Body) {
+        BeginOrderUpdate();
+        try {
+            Body();
+        } catch (...) {
+            EndOrderUpdate();
+            throw;
+        }
+        EndOrderUpdate();
+    }
     bool StoreColumns() const;
     // The column model's reading of the grid's theming and widths.
     bool GetStretchActive() const { return FStretchActive; }
@@ -382,6 +393,8 @@ public:
     virtual void UpdateSequence();
     // Fires OnOrderChanged.
     virtual void OrderChanged();
+    // Fires OnTitleClick; the title click calls it after the marker step (SortOrder.cpp).
+    virtual void TitleClick(TOrvColumn* Column);
     // Fires OnColExpand (called by a column whose expansion changed).
     virtual void ColExpand(TOrvColumn* Column);
     // Fires OnRowSelect (not while the grid is being destroyed); the bookmark list reports every change here.
@@ -546,6 +559,22 @@ protected:
     void RowHeightsChanged() override;
     // Tab stops and widths of the raw columns, the indicator width: the layout's last column step.
     virtual void SetColumnAttributes();
+
+    // --- title buttons and the title click (TitleButtons.cpp) ---------------------------------------------------
+    // With dgTitleButtons a left press on a title (or the filler) holds it with the capture instead of reaching
+    // MouseDown; the release over it makes the title click: the marker step, then TitleClick. Without title
+    // buttons the release over a title makes it after MouseUp.
+    void WMLButtonDown(host::TMessage& Message) override;
+    void WMLButtonUp(host::TMessage& Message) override;
+    void WMMouseMove(host::TMessage& Message) override;
+    void WMCancelMode(host::TMessage& Message) override;
+    // Draws the held button pressed while the pointer is over it; a sideways drag beyond the drag threshold hands
+    // the press over to the base grid as the start of a column move.
+    void TrackButton(int X, int Y);
+    // Ends a held button (drawn released, capture released).
+    void StopTracking();
+    int FHeldCol = -1;         // raw column of the last left press in the title rows
+    host::TPoint FHeldPoint{}; // client point of that press
 
     // --- overrides of the host ------------------------------------------------------------------------------------
     void DefineProperties(host::TFiler* Filer) override;

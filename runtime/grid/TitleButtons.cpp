@@ -1,0 +1,115 @@
+// Title buttons and the title click: a left press on a title of a grid with dgTitleButtons is held with the mouse
+// capture and drawn pressed while the pointer stays on it; its release there is a title click. Without title
+// buttons a release over a title is one. A title click runs the title's marker step (dgMarkerAutoToggle and the
+// title's AutoToggle; Ctrl adds to the order instead of replacing it) and then TitleClick.
+//
+// The handlers sit at the message level so that the grid's MouseDown and MouseUp stay with the data rows: a held
+// press never reaches MouseDown (so no OnMouseDown for it), and the title click comes after MouseUp (OnMouseUp
+// first, then the order change, then OnTitleClick).
+#include <cstdlib>
+
+#include "runtime/OrvDBGrids.h"
+
+namespace orv {
+
+namespace {
+host::TShiftState ShiftOf(const host::TMessage& Message) {
+    return host::KeysToShiftState(Message.WParam);
+}
+} // namespace
+
+void TOrvCustomDBGrid::WMLButtonDown(host::TMessage& Message) {
+    const host::TWMMouse Mouse(Message);
+    const int X = Mouse.XPos(), Y = Mouse.YPos();
+    const host::TGridCoord Cell = MouseCoord(X, Y);
+    const bool TitlePress = FOptions.Contains(dgTitleButtons) && !IsDesigning() && !Sizing(X, Y) && Cell.X >= 0 &&
+                            Cell.Y >= 0 && Cell.Y < FTitleOffset;
+    if (TitlePress) {
+        TOrvColumn* Column = nullptr;
+        bool Valid = Cell.X < FIndicatorOffset; // the filler
+        if (!Valid && RawToDataColumn(Cell.X) < FColumns->Count()) {
+            Column = FColumns->GetColumn(RawToDataColumn(Cell.X));
+            Valid = true;
+        }
+        const bool Holds = Valid && (Column ? Column->GetTitle()->GetButton() && HeaderRow(Y, Column) < 0
+                                            : FFillerButton);
+        if (Valid) {
+            FHeldCol = Cell.X;
+            FHeldColumn = Column;
+        }
+        if (Holds) {
+            if (!AcquireFocus()) return;
+            SendCancelMode(this);
+            SetMouseCapture(true);
+            FTitleHeld = true;
+            FHeldPoint = host::TPoint{X, Y};
+            TrackButton(X, Y);
+            return;
+        }
+        // A title that is no button does nothing when the right button moves the columns.
+        if (Valid && FOptions.Contains(dgRightMoving)) return;
+    }
+    host::TCustomGrid::WMLButtonDown(Message);
+}
+
+void TOrvCustomDBGrid::WMMouseMove(host::TMessage& Message) {
+    const host::TWMMouse Mouse(Message);
+    if (FTitleHeld) TrackButton(Mouse.XPos(), Mouse.YPos());
+    host::TCustomGrid::WMMouseMove(Message);
+}
+
+void TOrvCustomDBGrid::WMLButtonUp(host::TMessage& Message) {
+    const host::TWMMouse Mouse(Message);
+    const int X = Mouse.XPos(), Y = Mouse.YPos();
+    const bool WasTracking = FTitleHeld;
+    TOrvColumn* Held = FHeldColumn;
+    StopTracking();
+    const host::TGridState State = GetGridState();
+    host::TCustomGrid::WMLButtonUp(Message); // MouseUp and OnMouseUp
+    if (State == host::gsColSizing || State == host::gsRowSizing || X < 0 || Y < 0) return;
+    const host::TGridCoord Cell = MouseCoord(X, Y);
+    if (Cell.X < FIndicatorOffset || Cell.Y < 0 || Cell.Y >= FTitleOffset) return;
+    TOrvColumn* Column = nullptr;
+    if (FOptions.Contains(dgTitleButtons)) {
+        if (!WasTracking || Cell.X != FHeldCol) return;
+        Column = Held;
+    } else if (RawToDataColumn(Cell.X) < FColumns->Count()) {
+        Column = FColumns->GetColumn(RawToDataColumn(Cell.X));
+    }
+    if (!Column || HeaderRow(Y, Column) >= 0) return;
+    if (FOptions.Contains(dgMarkerAutoToggle) && Column->GetTitle()->GetAutoToggle())
+        Column->GetTitle()->ToggleMarker(!ShiftOf(Message).Contains(host::ssCtrl));
+    TitleClick(Column);
+}
+
+void TOrvCustomDBGrid::WMCancelMode(host::TMessage& Message) {
+    StopTracking();
+    host::TCustomGrid::WMCancelMode(Message);
+}
+
+void TOrvCustomDBGrid::TrackButton(int X, int Y) {
+    if (FOptions.Contains(dgColumnResize) && !FOptions.Contains(dgRightMoving) && X >= 0 && Y >= 0 &&
+        FHeldCol >= FIndicatorOffset + FFixedCols && std::abs(X - FHeldPoint.X) > host::Mouse->GetDragThreshold()) {
+        StopTracking();
+        host::TCustomGrid::MouseDown(host::mbLeft, {}, FHeldPoint.X, FHeldPoint.Y);
+        return;
+    }
+    bool Pressed = false;
+    if (X >= 0 && Y >= 0) {
+        const host::TGridCoord Cell = MouseCoord(X, Y);
+        Pressed = Cell.X == FHeldCol && Cell.Y >= 0 && Cell.Y < FTitleOffset && HeaderRow(Y, FHeldColumn) < 0;
+    }
+    if (Pressed != FHeldDown) {
+        FHeldDown = Pressed;
+        InvalidateTitles();
+    }
+}
+
+void TOrvCustomDBGrid::StopTracking() {
+    if (!FTitleHeld) return;
+    TrackButton(-1, -1);
+    FTitleHeld = false;
+    SetMouseCapture(false);
+}
+
+} // namespace orv
