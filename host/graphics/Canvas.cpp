@@ -577,6 +577,31 @@ std::u32string VisualOrder(std::u32string_view Text, bool RightToLeft) {
     std::vector<Dir> dirs(n);
     for (size_t i = 0; i < n; ++i)
         dirs[i] = Classify(Text[i]);
+    // Separators inside a number belong to it ("15989.67", "2008-10-17"), and so do the currency, percent and degree
+    // signs next to it ("$12", "40%"): a right-to-left paragraph must not reorder the parts of a number.
+    auto isSeparator = [](char32_t c) {
+        return c == '.' || c == ',' || c == ':' || c == '/' || c == '+' || c == '-' || c == 0xA0;
+    };
+    auto isNumberSign = [](char32_t c) {
+        return c == '#' || c == '$' || c == '%' || (c >= 0xA2 && c <= 0xA5) || c == 0xB0 || c == 0xB1 ||
+               (c >= 0x2030 && c <= 0x2034) || (c >= 0x20A0 && c <= 0x20CF);
+    };
+    for (size_t i = 1; i + 1 < n; ++i)
+        if (dirs[i] == Dir::N && isSeparator(Text[i]) && dirs[i - 1] == Dir::EN && dirs[i + 1] == Dir::EN)
+            dirs[i] = Dir::EN;
+    for (size_t i = 0; i < n;) {
+        if (dirs[i] != Dir::N || !isNumberSign(Text[i])) {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < n && dirs[j] == Dir::N && isNumberSign(Text[j]))
+            ++j;
+        if ((i > 0 && dirs[i - 1] == Dir::EN) || (j < n && dirs[j] == Dir::EN))
+            for (size_t k = i; k < j; ++k)
+                dirs[k] = Dir::EN;
+        i = j;
+    }
     // Numbers after left-to-right text (or at the start of a left-to-right paragraph) are left-to-right text.
     Dir lastStrong = paraDir;
     for (size_t i = 0; i < n; ++i) {

@@ -451,6 +451,12 @@ TEST(Canvas, ReadingOrderOfMixedText) {
     EXPECT_EQ(detail::VisualOrder(U"\u05D0\u05D1 123", true), U"123 \u05D1\u05D0");
     EXPECT_EQ(detail::VisualOrder(U"ab \u05D0\u05D1 cd", false), U"ab \u05D1\u05D0 cd");
     EXPECT_EQ(detail::VisualOrder(U"(\u05D0)", true), U"(\u05D0)"); // brackets mirror inside right-to-left runs
+    // Numbers keep their parts in order in a right-to-left paragraph: separators and signs go with the digits.
+    EXPECT_EQ(detail::VisualOrder(U"15989.67", true), U"15989.67");
+    EXPECT_EQ(detail::VisualOrder(U"2008-10-17", true), U"2008-10-17");
+    EXPECT_EQ(detail::VisualOrder(U"40% \u05D0", true), U"\u05D0 40%");
+    EXPECT_EQ(detail::VisualOrder(U"\u05D0 $12.50", true), U"$12.50 \u05D0");
+    EXPECT_EQ(detail::VisualOrder(U"1. \u05D0", true), U"\u05D0 .1"); // a trailing separator is not inside the number
 }
 
 TEST(Canvas, ACanvasInsideALargerSurface) {
