@@ -372,11 +372,12 @@ host::TRect TOrvCustomDBGrid::CalcTitleRect(TOrvColumn* Column, int Row, TOrvCol
         R = CellRect(LeftCol, StartRow);
     }
     // An expanded master column has no cell of its own (its raw column is hidden, and the base grid gives hidden
-    // cells an empty rectangle): the title then starts at the first of its columns that shows.
+    // cells an empty rectangle): the title then starts at the first of the master's columns that shows, whichever
+    // of them asks, so that all of them share one title rectangle.
     bool Empty = R.Right == 0 && R.Left == 0;
     const bool Mirrored = UseRightToLeftAlignment() && GetCanvas()->GetCanvasOrientation() != host::coRightToLeft;
     const int Count = FColumns->Count();
-    for (int I = Column->GetIndex(); I < Count; ++I) {
+    for (int I = Empty ? MasterCol->GetIndex() : Column->GetIndex(); I < Count; ++I) {
         if (ColumnAtDepth(FColumns->GetColumn(I), Row) != MasterCol) break;
         const host::TRect Cell = CellRect(DataToRawColumn(I), Row);
         if (Empty) {

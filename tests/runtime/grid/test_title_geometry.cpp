@@ -173,6 +173,10 @@ TEST_F(NestedTitleTest, TitleRectsOfNestedColumns) {
     EXPECT_EQ(R.Right, Cell(Street, 0).Right);
     EXPECT_EQ(R.Top, 0);
     EXPECT_EQ(R.Bottom, Cell(City, 0).Bottom);
+    // Every sub-column shows the same parent title in row 0, not one starting at itself.
+    TOrvColumn* StreetMaster = nullptr;
+    EXPECT_EQ(Grid->CalcTitleRect(Street, 0, StreetMaster), R);
+    EXPECT_EQ(StreetMaster, Master);
     // Row 1: its own title.
     R = Grid->CalcTitleRect(City, 1, Master);
     EXPECT_EQ(Master, City);
