@@ -84,7 +84,8 @@ TEST(Titles, SortMarkersAndTitleImages) {
     AddColumn(P, "qty", 80);
     TOrvColumnTitle* T = Name->GetTitle();
     T->SetCaption("Nm");
-    P.Grid->SetOptions(P.Grid->GetOptions() - dgMarkerAutoAlign);
+    // Marker indexes as given: the toggling options would renumber them by the order list.
+    P.Grid->SetOptions(P.Grid->GetOptions() - dgMarkerAutoAlign - dgMarkerAutoToggle - dgMarkerAutoSwitch);
     P.Repaint();
     const TRect Title = P.Title(0);
     const TRect RightEnd{Title.Right - 20, Title.Top + 1, Title.Right - 1, Title.Bottom - 1};
