@@ -163,7 +163,7 @@ TForm* BuildForm() {
 }
 
 void Usage() {
-    std::puts("usage: orvdbgrid-demo [--snapshot FILE.png] [--help]\n"
+    std::puts("usage: orvhost-show [--snapshot FILE.png] [--help]\n"
               "  Opens a window showing the host's drawing and controls. Without a display, or with\n"
               "  --snapshot, it renders the window into a PNG file instead and prints where.");
 }
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
         }
         if (!std::strcmp(argv[i], "--snapshot") && i + 1 < argc) snapshot = argv[++i];
         else {
-            std::fprintf(stderr, "orvdbgrid-demo: unknown argument '%s'\n", argv[i]);
+            std::fprintf(stderr, "orvhost-show: unknown argument '%s'\n", argv[i]);
             Usage();
             return 2;
         }
@@ -192,15 +192,15 @@ int main(int argc, char** argv) {
             Application->Run();
             return 0;
         }
-        if (snapshot.empty()) snapshot = "orvdbgrid-demo.png";
+        if (snapshot.empty()) snapshot = "orvhost-show.png";
         F->Show();
         Application->ProcessMessages();
         F->SaveToPNG(snapshot);
-        std::printf("orvdbgrid-demo: no window shown; the picture is in %s\n",
+        std::printf("orvhost-show: no window shown; the picture is in %s\n",
                     std::filesystem::absolute(snapshot).string().c_str());
         return 0;
     } catch (const std::exception& E) {
-        std::fprintf(stderr, "orvdbgrid-demo: %s\n", E.what());
+        std::fprintf(stderr, "orvhost-show: %s\n", E.what());
         return 1;
     }
 }
