@@ -401,6 +401,36 @@ public:
     virtual void SelectionChanged(TSelectAction Action);
     TOrvBookmarkList* SelectedBookmarks() const { return FBookmarks.get(); }
 
+    // --- row selection (RowSelection.cpp) ---------------------------------------------------------------------
+    // The fixed end of range operations and Shift+arrow runs; empty: no anchor. A non-empty anchor must be a
+    // bookmark of a record of the open dataset (EInvalidGridOperation otherwise, the anchor unchanged).
+    const host::TBookmark& GetSelectionAnchor() const { return FSelectionAnchor; }
+    void SetSelectionAnchor(const host::TBookmark& Value);
+    // CompareBookmarks of the current record and the anchor (<0: the current record comes first); the closed
+    // dataset raises EInvalidGridOperation.
+    int CompareRows();
+    // The current record: nothing happens without a dataset or for a record without bookmark (a new one).
+    void SelectRow();
+    void UnselectRow();
+    void InvertRow();
+    // Every record from the anchor to the current one, both included (the current one becomes the anchor when
+    // there is none, or when the anchor's record is gone). Nothing happens while the link is inactive.
+    void SelectRows();
+    void UnselectRows();
+    void InvertRows();
+    // Every record of the dataset; SelectAll makes the current record the anchor, InvertAll keeps the anchor.
+    void SelectAll();
+    void InvertAll();
+    // Empties the selection and the anchor.
+    void UnselectAll();
+    // Position bracket of bulk operations: saves the current record and its screen row, disables the dataset's
+    // controls; the outermost EnablePosition restores both (KeepCurrent: the record reached stays current).
+    void DisablePosition();
+    void EnablePosition(bool KeepCurrent);
+    bool PositionDisabled() const { return FPositionLock > 0; }
+    // A Shift+Up/Down run is under way.
+    bool GetShiftSelecting() const { return FShiftSelecting; }
+
     // --- events ---------------------------------------------------------------------------------------------------
     TCalcImageIndexEvent OnCalcImageIndex;
     TDBGridClickEvent OnCellClick;
@@ -545,6 +575,37 @@ public:
     // ==== end of painting members ====
 
 protected:
+    // --- row selection and the presses and keys that drive it (RowSelection.cpp) --------------------------------
+    // Fire OnFillerClick, OnHeaderClick (Index: the header row) and OnIndicatorClick; they change nothing else.
+    virtual void FillerClick();
+    virtual void HeaderClick(TOrvColumn* Column, int Index);
+    virtual void IndicatorClick();
+    // The selection step of a left press on a data row (the record and column are current by then).
+    void ClickSelection(host::TShiftState Shift);
+    // Ends a Shift+arrow run; clears the selection too unless dgAutoUnselectOff (only with dgMultiSelect).
+    void ResetSelection();
+    // One record up (Direction -1) or down (+1); Select: Shift extends or shrinks a multi-row selection.
+    void StepRow(bool Select, int Direction, host::TShiftState Shift);
+    // The mouse handlers on the data rows (indicator cells included); presses elsewhere go to the base grid. A
+    // press makes the row's record (and the column) current, runs ClickSelection, opens or refreshes the editor
+    // and fires OnMouseDown; a left release on an indicator cell fires IndicatorClick after OnMouseUp.
+    void MouseDown(host::TMouseButton Button, host::TShiftState Shift, int X, int Y) override;
+    void MouseUp(host::TMouseButton Button, host::TShiftState Shift, int X, int Y) override;
+    // First version of the keyboard topic's handler: Up and Down step records with StepRow (Shift extends a
+    // multi-row selection); other keys go to the base grid.
+    void KeyDown(host::WORD& Key, host::TShiftState Shift) override;
+
+    bool FShiftSelecting = false;
+    int FPositionLock = 0;
+    host::TDataSet* FPositionDataSet = nullptr; // whose controls the outermost DisablePosition disabled
+    host::TBookmark FSavedPosition;
+    int FSavedActiveRow = 0;
+
+private:
+    // A range operation: Op on every record from the current one to the anchor.
+    void WalkToAnchor(void (TOrvCustomDBGrid::*Op)());
+
+protected:
     // --- overridable construction steps ---------------------------------------------------------------------------
     // Return a new collection of TOrvColumn, data link and spacing object for this grid; descendants may return
     // descendants of these.
@@ -573,6 +634,8 @@ protected:
     void TrackButton(int X, int Y);
     // Ends a held button (drawn released, capture released).
     void StopTracking();
+    // Whether Column is one of the grid's columns now.
+    bool HasColumn(const TOrvColumn* Column) const;
     int FHeldCol = -1;         // raw column of the last left press in the title rows
     host::TPoint FHeldPoint{}; // client point of that press
 

@@ -1,0 +1,366 @@
+// Row selection of the grid: whole records selected, unselected and inverted one by one, from the anchor to the
+// current record and over the whole dataset, kept in the bookmark list; the anchor; the position bracket the bulk
+// operations run in; the fixed-area click events; and the first versions of the press and key handlers that lead
+// to the selection.
+//
+// Invariants:
+//  1. The bookmark list stays ascending in the dataset's order: single-row operations insert at the position Find
+//     gives, SelectAll appends while walking the dataset in its own order.
+//  2. The anchor is empty or the bookmark of a record that existed when it was set; an anchor whose record went
+//     away since is treated as no anchor by the range operations.
+//  3. Range and whole-dataset operations run inside DisablePosition/EnablePosition(false): the dataset's controls
+//     are disabled while they walk, and the current record and its screen row are what they were before, also
+//     when the walk raises.
+//  4. CheckBrowseMode runs before the position is saved, so an error of a pending edit selects nothing and
+//     moves nothing.
+#include <algorithm>
+
+#include "runtime/OrvDBGrids.h"
+
+namespace orv {
+
+namespace {
+
+constexpr const char* SAnchorNotFound = "The selection anchor is not a bookmark of a record of the dataset";
+
+int Sign(int Value) {
+    return (Value > 0) - (Value < 0);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// Anchor and comparison
+// ---------------------------------------------------------------------------------------------------------------
+
+void TOrvCustomDBGrid::SetSelectionAnchor(const host::TBookmark& Value) {
+    if (Value == FSelectionAnchor) return;
+    if (!Value.empty()) {
+        if (!FDataLink->GetActive()) RaiseGridOperationError(host::SDataSetClosed);
+        if (!FDataLink->GetDataSet()->BookmarkValid(Value)) RaiseGridOperationError(SAnchorNotFound);
+    }
+    FSelectionAnchor = Value;
+    // The indicator column marks the anchor row.
+    if (FOptions.Contains(dgIndicator) && HandleAllocated()) InvalidateCol(0);
+}
+
+int TOrvCustomDBGrid::CompareRows() {
+    if (!FDataLink->GetActive()) RaiseGridOperationError(host::SDataSetClosed);
+    host::TDataSet* DataSet = FDataLink->GetDataSet();
+    return DataSet->CompareBookmarks(DataSet->GetBookmark(), FSelectionAnchor);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Single rows: straight on the string list, one event per change, no repaint of their own
+// ---------------------------------------------------------------------------------------------------------------
+
+namespace {
+
+// The current record's bookmark, empty without an active link or for a record that has none yet.
+host::TBookmark CurrentBookmark(TOrvGridDataLink* Link) {
+    if (Link == nullptr || !Link->GetActive()) return {};
+    return Link->GetDataSet()->GetBookmark();
+}
+
+} // namespace
+
+void TOrvCustomDBGrid::SelectRow() {
+    const host::TBookmark B = CurrentBookmark(FDataLink.get());
+    int Index = 0;
+    if (B.empty() || FBookmarks->Find(B, Index)) return;
+    FBookmarks->List()->Insert(Index, B);
+    SelectionChanged(saSelect);
+}
+
+void TOrvCustomDBGrid::UnselectRow() {
+    const host::TBookmark B = CurrentBookmark(FDataLink.get());
+    int Index = 0;
+    if (B.empty() || !FBookmarks->Find(B, Index)) return;
+    FBookmarks->List()->Delete(Index);
+    SelectionChanged(saUnselect);
+}
+
+void TOrvCustomDBGrid::InvertRow() {
+    const host::TBookmark B = CurrentBookmark(FDataLink.get());
+    if (B.empty()) return;
+    int Index = 0;
+    if (FBookmarks->Find(B, Index)) {
+        FBookmarks->List()->Delete(Index);
+        SelectionChanged(saUnselect);
+    } else {
+        FBookmarks->List()->Insert(Index, B);
+        SelectionChanged(saSelect);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Ranges: walk from the current record towards the anchor, each record once
+// ---------------------------------------------------------------------------------------------------------------
+
+void TOrvCustomDBGrid::WalkToAnchor(void (TOrvCustomDBGrid::*Op)()) {
+    if (!FDataLink->GetActive()) return;
+    host::TDataSet* DataSet = FDataLink->GetDataSet();
+    DataSet->CheckBrowseMode();
+    DisablePosition();
+    try {
+        // Without a usable anchor the range is the current record alone. The indicator is repainted by
+        // EnablePosition with the rest.
+        if (FSelectionAnchor.empty() || !DataSet->BookmarkValid(FSelectionAnchor))
+            FSelectionAnchor = DataSet->GetBookmark();
+        const int Start = CompareRows();
+        if (Start > 0) {
+            do {
+                (this->*Op)();
+                DataSet->Prior();
+            } while (!DataSet->GetBOF() && CompareRows() > 0);
+        } else if (Start < 0) {
+            do {
+                (this->*Op)();
+                DataSet->Next();
+            } while (!DataSet->GetEOF() && CompareRows() < 0);
+        }
+        if (CompareRows() == 0) (this->*Op)();
+    } catch (...) {
+        EnablePosition(false);
+        throw;
+    }
+    EnablePosition(false);
+}
+
+void TOrvCustomDBGrid::SelectRows() {
+    WalkToAnchor(&TOrvCustomDBGrid::SelectRow);
+}
+
+void TOrvCustomDBGrid::UnselectRows() {
+    WalkToAnchor(&TOrvCustomDBGrid::UnselectRow);
+}
+
+void TOrvCustomDBGrid::InvertRows() {
+    WalkToAnchor(&TOrvCustomDBGrid::InvertRow);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The whole dataset
+// ---------------------------------------------------------------------------------------------------------------
+
+void TOrvCustomDBGrid::SelectAll() {
+    if (!FDataLink->GetActive()) return;
+    host::TDataSet* DataSet = FDataLink->GetDataSet();
+    DataSet->CheckBrowseMode();
+    DisablePosition();
+    try {
+        FBookmarks->List()->Clear();
+        SelectionChanged(saClear);
+        // The walk follows the dataset's order, so appending keeps the list sorted.
+        for (DataSet->First(); !DataSet->GetEOF(); DataSet->Next()) {
+            FBookmarks->List()->Add(DataSet->GetBookmark());
+            SelectionChanged(saSelect);
+        }
+    } catch (...) {
+        EnablePosition(false);
+        throw;
+    }
+    EnablePosition(false);
+    SetSelectionAnchor(DataSet->GetBookmark());
+}
+
+void TOrvCustomDBGrid::InvertAll() {
+    if (!FDataLink->GetActive()) return;
+    host::TDataSet* DataSet = FDataLink->GetDataSet();
+    DataSet->CheckBrowseMode();
+    DisablePosition();
+    try {
+        for (DataSet->First(); !DataSet->GetEOF(); DataSet->Next())
+            InvertRow();
+    } catch (...) {
+        EnablePosition(false);
+        throw;
+    }
+    EnablePosition(false);
+}
+
+void TOrvCustomDBGrid::UnselectAll() {
+    FBookmarks->Clear();
+    SetSelectionAnchor(host::TBookmark());
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Position bracket
+// ---------------------------------------------------------------------------------------------------------------
+
+void TOrvCustomDBGrid::DisablePosition() {
+    if (FPositionLock++ != 0 || !FDataLink->GetActive()) return;
+    FPositionDataSet = FDataLink->GetDataSet();
+    FSavedPosition = FPositionDataSet->GetBookmark();
+    FSavedActiveRow = FDataLink->GetActiveRecord();
+    FPositionDataSet->DisableControls();
+}
+
+void TOrvCustomDBGrid::EnablePosition(bool KeepCurrent) {
+    if (FPositionLock == 0 || --FPositionLock != 0) return;
+    host::TDataSet* DataSet = FPositionDataSet;
+    FPositionDataSet = nullptr;
+    // Only the dataset whose controls the outermost DisablePosition disabled is restored and enabled.
+    if (DataSet == nullptr || DataSet != FDataLink->GetDataSet()) return;
+    ++FRowCountHold;
+    try {
+        if (FDataLink->GetActive()) {
+            if (KeepCurrent) FSavedPosition = DataSet->GetBookmark();
+            // The record goes back on its old screen row: the active row first, then the exact re-sync.
+            FDataLink->SetActiveRecord(FSavedActiveRow);
+            if (!FSavedPosition.empty() && DataSet->BookmarkValid(FSavedPosition)) {
+                DataSet->InternalGotoBookmark(FSavedPosition);
+                DataSet->Resync(host::TResyncMode{host::rmExact});
+            }
+        }
+    } catch (...) {
+        DataSet->EnableControls();
+        --FRowCountHold;
+        throw;
+    }
+    DataSet->EnableControls();
+    --FRowCountHold;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Fixed-area click events
+// ---------------------------------------------------------------------------------------------------------------
+
+void TOrvCustomDBGrid::FillerClick() {
+    if (OnFillerClick) OnFillerClick(this);
+}
+
+void TOrvCustomDBGrid::HeaderClick(TOrvColumn* Column, int Index) {
+    if (OnHeaderClick) OnHeaderClick(Column, Index);
+}
+
+void TOrvCustomDBGrid::IndicatorClick() {
+    if (OnIndicatorClick) OnIndicatorClick(this);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Gestures
+// ---------------------------------------------------------------------------------------------------------------
+
+void TOrvCustomDBGrid::ClickSelection(host::TShiftState Shift) {
+    if (!FOptions.Contains(dgMultiSelect) || !FDataLink->GetActive()) return;
+    FShiftSelecting = false;
+    const bool Ext = FOptions.Contains(dgExtendedSelect);
+    const bool KeepOff = FOptions.Contains(dgAutoUnselectOff);
+    const bool S = Shift.Contains(host::ssShift), A = Shift.Contains(host::ssAlt), C = Shift.Contains(host::ssCtrl);
+    // The first row that matches applies; a row names the keys that must be held, others may be held too.
+    if (S && A && Ext) {
+        SelectAll();
+    } else if (A && C && Ext) {
+        InvertAll();
+    } else if (A && (Ext || KeepOff)) {
+        UnselectAll();
+    } else if (S && C && Ext) {
+        InvertRows();
+    } else if (S && Ext) {
+        SelectRows();
+    } else if (C) {
+        FBookmarks->SetCurrentRowSelected(!FBookmarks->GetCurrentRowSelected());
+        SetSelectionAnchor(FBookmarks->CurrentRow());
+    } else if (!KeepOff) {
+        FBookmarks->Clear();
+        FBookmarks->SetCurrentRowSelected(true);
+        SetSelectionAnchor(FBookmarks->CurrentRow());
+    }
+}
+
+void TOrvCustomDBGrid::ResetSelection() {
+    if (!FOptions.Contains(dgMultiSelect)) return;
+    if (!FOptions.Contains(dgAutoUnselectOff)) FBookmarks->Clear();
+    FShiftSelecting = false;
+}
+
+void TOrvCustomDBGrid::StepRow(bool Select, int Direction, host::TShiftState Shift) {
+    BeginUpdate();
+    try {
+        bool AddAfter = false;
+        if (FOptions.Contains(dgMultiSelect) && FDataLink->GetActive()) {
+            if (Select && Shift.Contains(host::ssShift)) {
+                // A run whose anchor went away (cleared by code, or the dataset reopened) starts afresh.
+                if (!FShiftSelecting || FSelectionAnchor.empty()) {
+                    SetSelectionAnchor(FBookmarks->CurrentRow());
+                    FBookmarks->SetCurrentRowSelected(true);
+                    FShiftSelecting = true;
+                    AddAfter = true;
+                } else {
+                    // Moving back towards the anchor unselects the row left behind.
+                    AddAfter = Sign(FBookmarks->Compare(FBookmarks->CurrentRow(), FSelectionAnchor)) != -Direction;
+                    if (!AddAfter) FBookmarks->SetCurrentRowSelected(false);
+                }
+            } else {
+                ResetSelection();
+            }
+        }
+        FDataLink->MoveBy(Direction);
+        if (AddAfter) FBookmarks->SetCurrentRowSelected(true);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TOrvCustomDBGrid::MouseDown(host::TMouseButton Button, host::TShiftState Shift, int X, int Y) {
+    const host::TGridCoord Cell = MouseCoord(X, Y);
+    if (Cell.X < 0 || Cell.Y < FTitleOffset || !FDataLink->GetActive() || Shift.Contains(host::ssDouble) ||
+        IsDesigning() || Sizing(X, Y)) {
+        TCustomGrid::MouseDown(Button, Shift, X, Y);
+        return;
+    }
+    if (!AcquireFocus()) return;
+    BeginUpdate();
+    try {
+        FDataLink->UpdateRecord();
+        HideEditor();
+        int OldCol = GetCol();
+        const int OldRow = GetRow();
+        if (Cell.Y != GetRow()) FDataLink->MoveBy(Cell.Y - GetRow());
+        if (!RowScrollMode() && Cell.X >= FIndicatorOffset + FFixedCols) MoveCol(Cell.X, 0);
+        if (Button == host::mbLeft && FOptions.Contains(dgMultiSelect) && FDataLink->GetActive()) {
+            ClickSelection(Shift);
+            // A selecting click with a modifier never opens the editor.
+            if ((FOptions.Contains(dgAutoUnselectOff) || FOptions.Contains(dgExtendedSelect)) &&
+                (Shift.Contains(host::ssShift) || Shift.Contains(host::ssAlt) || Shift.Contains(host::ssCtrl)))
+                OldCol = -1;
+        }
+        const int Index = GetSelectedIndex();
+        const TOrvColumn* Column = Index >= 0 && Index < FColumns->Count() ? FColumns->GetColumn(Index) : nullptr;
+        const bool SameCell = OldCol == Cell.X && OldRow == Cell.Y;
+        if (Button == host::mbLeft &&
+            ((SameCell && Column != nullptr && !Column->GetCheckBox() && Column->GetShowEdit()) ||
+             FOptions.Contains(dgAlwaysShowEditor)))
+            ShowEditor();
+        else
+            InvalidateEditor();
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+    host::TControl::MouseDown(Button, Shift, X, Y); // OnMouseDown
+}
+
+void TOrvCustomDBGrid::MouseUp(host::TMouseButton Button, host::TShiftState Shift, int X, int Y) {
+    const host::TGridState State = GetGridState();
+    TCustomGrid::MouseUp(Button, Shift, X, Y);
+    if (State == host::gsRowSizing || State == host::gsColSizing || Button != host::mbLeft || X < 0 || Y < 0) return;
+    const host::TGridCoord Cell = MouseCoord(X, Y);
+    if (Cell.X >= 0 && Cell.X < FIndicatorOffset && Cell.Y >= FTitleOffset) IndicatorClick();
+}
+
+void TOrvCustomDBGrid::KeyDown(host::WORD& Key, host::TShiftState Shift) {
+    if ((Key != host::VK_UP && Key != host::VK_DOWN) || Shift.Contains(host::ssCtrl)) {
+        TCustomGrid::KeyDown(Key, Shift);
+        return;
+    }
+    host::TCustomControl::KeyDown(Key, Shift); // OnKeyDown; a handler may take the key away
+    if (Key == 0 || !FDataLink->GetActive() || !CanGridAcceptKey(Key, Shift)) return;
+    StepRow(true, Key == host::VK_UP ? -1 : 1, Shift);
+}
+
+} // namespace orv
