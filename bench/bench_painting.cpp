@@ -102,17 +102,17 @@ host::TImageList* StatusImages(host::TComponent* Owner) {
 
 // The demo's column set over the sample table.
 void CustomiseColumns(orv::TOrvDBGrid* Grid, host::TImageList* Status) {
-    struct Spec {
+    struct ColumnLook {
         const char* Field;
         const char* Header;
         int Width;
     };
-    static const Spec Specs[] = {{"name", "", 130},    {"city", "Address", 96}, {"street", "Address", 150},
+    static const ColumnLook Looks[] = {{"name", "", 130},    {"city", "Address", 96}, {"street", "Address", 150},
                                  {"balance", "Account", 86}, {"orders", "Account", 56}, {"since", "", 100},
                                  {"active", "", 48},   {"status", "", 48},      {"photo", "", 64},
                                  {"notes", "", 320}};
     Grid->BeginLayout();
-    for (const Spec& S : Specs) {
+    for (const ColumnLook& S : Looks) {
         orv::TOrvColumn* C = Grid->GetColumns()->Add();
         C->SetFieldName(S.Field);
         C->SetWidth(S.Width);

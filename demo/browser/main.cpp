@@ -154,14 +154,14 @@ bool HasDisplay() {
 // memo over 2-line rows.
 void CustomiseSampleColumns(orv::TOrvCustomDBGrid* Grid, host::TImageList* Status, host::TImageList* TitleIcons) {
     orv::TOrvDBGridColumns* Columns = Grid->GetColumns();
-    struct Spec {
+    struct ColumnLook {
         const char* Field;
         const char* Caption;
         const char* Header;
         int Width;
         int TitleImage;
     };
-    const Spec Specs[] = {
+    const ColumnLook Looks[] = {
         {"name", "Name", "", 130, 0},
         {"city", "City", "Address", 96, 1},
         {"street", "Street", "Address", 150, -1},
@@ -176,7 +176,7 @@ void CustomiseSampleColumns(orv::TOrvCustomDBGrid* Grid, host::TImageList* Statu
     Grid->BeginLayout();
     try {
         Columns->Clear();
-        for (const Spec& S : Specs) {
+        for (const ColumnLook& S : Looks) {
             orv::TOrvColumn* C = Columns->Add();
             C->SetFieldName(S.Field);
             C->SetWidth(S.Width);
