@@ -591,8 +591,9 @@ protected:
     // and fires OnMouseDown; a left release on an indicator cell fires IndicatorClick after OnMouseUp.
     void MouseDown(host::TMouseButton Button, host::TShiftState Shift, int X, int Y) override;
     void MouseUp(host::TMouseButton Button, host::TShiftState Shift, int X, int Y) override;
-    // First version of the keyboard topic's handler: Up and Down step records with StepRow (Shift extends a
-    // multi-row selection); other keys go to the base grid.
+    // First version of the keyboard topic's handler, for the keys that move the record: Up and Down step with
+    // StepRow (Shift extends a multi-row selection); PgUp, PgDn, Ctrl+Up/Down/PgUp/PgDn/Home/End end a selection
+    // run (ResetSelection) and move. Other keys go to the base grid.
     void KeyDown(host::WORD& Key, host::TShiftState Shift) override;
 
     bool FShiftSelecting = false;

@@ -354,13 +354,41 @@ void TOrvCustomDBGrid::MouseUp(host::TMouseButton Button, host::TShiftState Shif
 }
 
 void TOrvCustomDBGrid::KeyDown(host::WORD& Key, host::TShiftState Shift) {
-    if ((Key != host::VK_UP && Key != host::VK_DOWN) || Shift.Contains(host::ssCtrl)) {
+    using namespace host;
+    const bool Ctrl = Shift.Contains(ssCtrl);
+    const bool RecordKey = Key == VK_UP || Key == VK_DOWN || Key == VK_PRIOR || Key == VK_NEXT ||
+                           (Ctrl && (Key == VK_HOME || Key == VK_END));
+    if (!RecordKey) {
         TCustomGrid::KeyDown(Key, Shift);
         return;
     }
-    host::TCustomControl::KeyDown(Key, Shift); // OnKeyDown; a handler may take the key away
+    TCustomControl::KeyDown(Key, Shift); // OnKeyDown; a handler may take the key away
     if (Key == 0 || !FDataLink->GetActive() || !CanGridAcceptKey(Key, Shift)) return;
-    StepRow(true, Key == host::VK_UP ? -1 : 1, Shift);
+    if (!Ctrl && (Key == VK_UP || Key == VK_DOWN)) {
+        StepRow(true, Key == VK_UP ? -1 : 1, Shift);
+        return;
+    }
+    // Every other record key ends a selection run.
+    ResetSelection();
+    if (!Ctrl) {
+        FDataLink->MoveBy(Key == VK_PRIOR ? -GetVisibleRowCount() : GetVisibleRowCount());
+    } else if (Key == VK_UP || Key == VK_PRIOR) {
+        FDataLink->MoveBy(-FDataLink->GetActiveRecord()); // the first row shown
+    } else if (Key == VK_DOWN || Key == VK_NEXT) {
+        FDataLink->MoveBy(FDataLink->GetBufferCount() - FDataLink->GetActiveRecord() - 1); // the last row shown
+    } else {
+        ++FRowCountHold;
+        try {
+            if (Key == VK_HOME)
+                FDataLink->GetDataSet()->First();
+            else
+                FDataLink->GetDataSet()->Last();
+        } catch (...) {
+            --FRowCountHold;
+            throw;
+        }
+        --FRowCountHold;
+    }
 }
 
 } // namespace orv

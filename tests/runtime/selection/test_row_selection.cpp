@@ -253,6 +253,40 @@ TEST_F(SelectionTest, ShiftArrowsExtendAndShrinkARun) {
     }
 }
 
+TEST_F(SelectionTest, RecordKeysEndARunAndDropTheSelection) {
+    struct Case {
+        host::WORD Key;
+        TShiftState Keys;
+        int Reached;
+    };
+    const Case Cases[] = {
+        {host::VK_DOWN, {}, 6},
+        {host::VK_UP, {}, 4},
+        {host::VK_NEXT, {}, 10},
+        {host::VK_PRIOR, {}, 1},
+        {host::VK_UP, {host::ssCtrl}, 1},
+        {host::VK_DOWN, {host::ssCtrl}, 10},
+        {host::VK_HOME, {host::ssCtrl}, 1},
+        {host::VK_END, {host::ssCtrl}, 10},
+    };
+    orvtest::Focus(Grid);
+    for (bool KeepOff : {false, true})
+        for (const Case& C : Cases) {
+            SCOPED_TRACE(std::to_string(C.Key) + (KeepOff ? " dgAutoUnselectOff" : ""));
+            TOrvDBGridOptions O = OrvDBGridDefaultOptions + dgMultiSelect;
+            if (KeepOff) O.Include(dgAutoUnselectOff);
+            Grid->SetOptions(O);
+            Grid->UnselectAll();
+            Go(4);
+            orvtest::PressKey(host::VK_DOWN, {host::ssShift}); // a run over 4 and 5
+            ASSERT_TRUE(Grid->GetShiftSelecting());
+            orvtest::PressKey(C.Key, C.Keys);
+            EXPECT_EQ(Id(), C.Reached);
+            EXPECT_EQ(Selected(), KeepOff ? (Ids{4, 5}) : Ids{});
+            EXPECT_FALSE(Grid->GetShiftSelecting());
+        }
+}
+
 TEST_F(SelectionTest, OnIndicatorClickFiresForTheIndicatorOnly) {
     int Fired = 0;
     Grid->OnIndicatorClick = [&](host::TObject* Sender) {
