@@ -31,8 +31,8 @@ void TOrvCustomDBGrid::WMLButtonDown(host::TMessage& Message) {
             Column = FColumns->GetColumn(RawToDataColumn(Cell.X));
             Valid = true;
         }
-        const bool Holds = Valid && (Column ? Column->GetTitle()->GetButton() && HeaderRow(Y, Column) < 0
-                                            : FFillerButton);
+        const bool Holds =
+            Valid && (Column ? Column->GetTitle()->GetButton() && HeaderRow(Y, Column) < 0 : FFillerButton);
         if (Valid) {
             FHeldCol = Cell.X;
             FHeldColumn = Column;
@@ -77,9 +77,21 @@ void TOrvCustomDBGrid::WMLButtonUp(host::TMessage& Message) {
         Column = FColumns->GetColumn(RawToDataColumn(Cell.X));
     }
     if (!Column || HeaderRow(Y, Column) >= 0) return;
-    if (FOptions.Contains(dgMarkerAutoToggle) && Column->GetTitle()->GetAutoToggle())
+    if (FOptions.Contains(dgMarkerAutoToggle) && Column->GetTitle()->GetAutoToggle()) {
+        // An OnOrderChanged handler typically reopens the dataset, which replaces default columns: the click then
+        // belongs to the new column of the same field.
+        const std::string FieldName = Column->GetFieldName();
         Column->GetTitle()->ToggleMarker(!ShiftOf(Message).Contains(host::ssCtrl));
+        if (!HasColumn(Column)) Column = FindColumn(FieldName);
+        if (!Column) return;
+    }
     TitleClick(Column);
+}
+
+bool TOrvCustomDBGrid::HasColumn(const TOrvColumn* Column) const {
+    for (int I = 0; I < FColumns->Count(); ++I)
+        if (FColumns->GetColumn(I) == Column) return true;
+    return false;
 }
 
 void TOrvCustomDBGrid::WMCancelMode(host::TMessage& Message) {

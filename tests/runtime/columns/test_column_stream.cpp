@@ -208,8 +208,8 @@ TEST(ColumnStreamBytes, WriterFollowsTheFormat) {
     Expected.Prop("Title.Caption").String("Town");
     Expected.Prop("Title.Marker").Ident("tmDescend"); // the order text marks the title
     Expected.Prop("Title.MarkerIndex").Int8(3);       // first sort column, descending
-    Expected.Prop("Visible").Raw({kTrue}); // written whatever its value
-    Expected.Prop("Width").Int8(100);      // the smallest integer form that holds the value
+    Expected.Prop("Visible").Raw({kTrue});            // written whatever its value
+    Expected.Prop("Width").Int8(100);                 // the smallest integer form that holds the value
     Expected.Raw({kEnd, kEnd});
     Expected.Prop("OrderFields").String("CITY DESC");
     Expected.Raw({kEnd, kEnd});

@@ -106,9 +106,7 @@ TEST_F(SortTest, AClickFiresMouseUpThenTheOrderChangeThenTitleClick) {
     Grid->OnMouseDown = [&](host::TObject*, host::TMouseButton, host::TShiftState, int, int) {
         Events.push_back("down");
     };
-    Grid->OnMouseUp = [&](host::TObject*, host::TMouseButton, host::TShiftState, int, int) {
-        Events.push_back("up");
-    };
+    Grid->OnMouseUp = [&](host::TObject*, host::TMouseButton, host::TShiftState, int, int) { Events.push_back("up"); };
     Grid->OnOrderChanged = [&](host::TObject*) { Events.push_back("order " + Grid->GetOrderFields()); };
     Grid->OnTitleClick = [&](TOrvColumn* Column) { Events.push_back("title " + Column->GetFieldName()); };
     ClickTitle("CITY");

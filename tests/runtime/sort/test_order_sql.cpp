@@ -1,0 +1,183 @@
+// The order text in the application's SQL: ModifyOrderFields and ExtractOrderFields over SQL texts held line by
+// line, the separator routines, and a SQLite query that a title click re-sorts through OnOrderChanged.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SortFixture.h"
+#include "host/db/SQLite.h"
+
+using namespace orv;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::unique_ptr<host::TStringList> ListOf(const Lines& L) {
+    auto List = std::make_unique<host::TStringList>();
+    for (const std::string& S : L)
+        List->Add(S);
+    return List;
+}
+
+Lines LinesOf(const host::TStrings& List) {
+    Lines L;
+    for (int I = 0; I < List.Count(); ++I)
+        L.push_back(List.Get(I));
+    return L;
+}
+
+} // namespace
+
+TEST(ModifyOrderFields, RewritesTheLastOrderByClause) {
+    struct Case {
+        const char* What;
+        Lines In;
+        const char* Order;
+        Lines Out;
+    };
+    const Case Cases[] = {
+        {"a clause on its own line",
+         {"SELECT * FROM CUSTOMER", "ORDER BY NAME;"},
+         "CITY,NAME DESC",
+         {"SELECT * FROM CUSTOMER", "ORDER BY CITY,NAME DESC;"}},
+        {"an empty order removes the clause",
+         {"SELECT * FROM CUSTOMER", "ORDER BY NAME;"},
+         "",
+         {"SELECT * FROM CUSTOMER", ";"}},
+        {"the suffix alone counts as no order", {"SELECT 1 ORDER BY x"}, " desc ", {"SELECT 1 "}},
+        {"appended after the statement, blank lines dropped",
+         {"SELECT * FROM CUSTOMER;", "", "   "},
+         "NAME",
+         {"SELECT * FROM CUSTOMER", "ORDER BY NAME;"}},
+        {"in the line's own letter case",
+         {"select * from t order by a"},
+         "B DESC",
+         {"select * from t order by B DESC"}},
+        {"the last clause only, continuation lines untouched",
+         {"SELECT * FROM (SELECT * FROM T ORDER BY A)", "ORDER BY A", "  , B;"},
+         "C",
+         {"SELECT * FROM (SELECT * FROM T ORDER BY A)", "ORDER BY C", "  , B;"}},
+        {"an empty list gains nothing", {}, "NAME", {}},
+        {"blank lines alone are dropped", {"", "  "}, "NAME", {}},
+        {"nothing to remove", {"", "  "}, "", {"", "  "}},
+        {"a name that is no identifier is quoted",
+         {"SELECT * FROM T"},
+         "NAME; DROP TABLE T --",
+         {"SELECT * FROM T", "ORDER BY \"NAME; DROP TABLE T --\";"}},
+        {"quotes inside names are doubled",
+         {"SELECT * FROM T ORDER BY ID"},
+         "Say \"Hi\" desc,a b, x\"y",
+         {"SELECT * FROM T ORDER BY \"Say \"\"Hi\"\"\" DESC,\"a b\",\"x\"\"y\""}},
+        {"quoted names stay one name",
+         {"SELECT * FROM T ORDER BY ID"},
+         "\"a,b\" DESC",
+         {"SELECT * FROM T ORDER BY \"a,b\" DESC"}},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        auto List = ListOf(C.In);
+        ModifyOrderFields(List.get(), C.Order);
+        EXPECT_EQ(LinesOf(*List), C.Out);
+    }
+    ModifyOrderFields(nullptr, "NAME"); // nothing to do
+}
+
+TEST(ExtractOrderFields, ReadsTheLastClause) {
+    const std::pair<Lines, const char*> Cases[] = {
+        {{"SELECT *", "ORDER BY CITY,NAME DESC ;"}, "CITY,NAME DESC"},
+        {{"SELECT *", "ORDER BY ;"}, ""},
+        {{"select 1"}, ""},
+        {{"x order by A", "y"}, "A"},
+        {{"ORDER BY A", "ORDER BY B;"}, "B"},
+        {{}, ""},
+    };
+    for (const auto& [In, Out] : Cases) {
+        auto List = ListOf(In);
+        EXPECT_EQ(ExtractOrderFields(List.get()), Out);
+    }
+    EXPECT_EQ(ExtractOrderFields(nullptr), "");
+}
+
+TEST(OrderSeparators, TurnEveryCommaOrSemicolon) {
+    EXPECT_EQ(CommaToSemicolon("CITY,NAME DESC"), "CITY;NAME DESC");
+    EXPECT_EQ(SemicolonToComma("CITY;NAME DESC"), "CITY,NAME DESC");
+    EXPECT_EQ(CommaToSemicolon("a;b,,c"), "a;b;;c");
+    EXPECT_EQ(SemicolonToComma("a;b,,c"), "a,b,,c");
+    EXPECT_EQ(CommaToSemicolon(""), "");
+}
+
+// A grid over a SQLite query whose OnOrderChanged handler rewrites the query's ORDER BY and reopens it, as an
+// application does.
+class QueryGrid : public ::testing::Test {
+protected:
+    QueryGrid() : Form(500, 300) {
+        const std::string Path = orvtest::TempDir() + "/sorted-staff.db";
+        {
+            host::TSQLiteDatabase Db;
+            Db.SetFileName(Path);
+            Db.Open();
+            Db.ExecSQL(R"(CREATE TABLE STAFF (ID INTEGER PRIMARY KEY, "Last Name" TEXT, CITY TEXT))");
+            Db.ExecSQL(R"(INSERT INTO STAFF VALUES (1, 'Smith', 'B'), (2, 'Jones', 'A'), (3, 'O''Hara', 'A'))");
+        }
+        Query = new host::TSQLiteQuery(Form.Form());
+        Query->SetFileName(Path);
+        Query->GetSQL()->Add(R"(SELECT ID, "Last Name", CITY)");
+        Query->GetSQL()->Add("FROM STAFF;");
+        Query->Open();
+        Source = new host::TDataSource(Form.Form());
+        Source->SetDataSet(Query);
+        Grid = Form.Add<TOrvDBGrid>();
+        Grid->SetDataSource(Source);
+        Grid->OnOrderChanged = [this](host::TObject*) {
+            ++Changes;
+            Query->Close();
+            ModifyOrderFields(Query->GetSQL(), Grid->GetOrderFields());
+            Query->Open();
+        };
+        Grid->OnTitleClick = [this](TOrvColumn* Column) { Clicked.push_back(Column->GetFieldName()); };
+    }
+
+    void ClickTitle(const std::string& Name, host::TShiftState Shift = {}) {
+        const host::TRect R = Grid->CellRect(Grid->DataToRawColumn(Grid->FindColumn(Name)->GetIndex()), 0);
+        orvtest::Click(Grid, (R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2, host::mbLeft, Shift);
+    }
+    std::string Ids() {
+        std::string S;
+        for (Query->First(); !Query->GetEOF(); Query->Next())
+            S += Query->FieldByName("ID")->GetAsString() + ",";
+        return S;
+    }
+
+    orvtest::TestForm Form;
+    host::TSQLiteQuery* Query;
+    host::TDataSource* Source;
+    TOrvDBGrid* Grid;
+    int Changes = 0;
+    std::vector<std::string> Clicked;
+};
+
+TEST_F(QueryGrid, ATitleClickReopensTheQueryInTheNewOrder) {
+    ClickTitle("Last Name");
+    EXPECT_EQ(LinesOf(*Query->GetSQL()),
+              (Lines{R"(SELECT ID, "Last Name", CITY)", "FROM STAFF", R"(ORDER BY "Last Name";)"}));
+    EXPECT_EQ(Ids(), "2,3,1,");
+    // The reopened query has new default columns; the stored order gives them their markers silently.
+    EXPECT_EQ(Grid->FindColumn("Last Name")->GetTitle()->GetMarkerIndex(), 2);
+    EXPECT_EQ(Changes, 1);
+    EXPECT_EQ(Clicked, Lines{"Last Name"}) << "the click reaches the new column of the field";
+
+    ClickTitle("Last Name");
+    EXPECT_EQ(Ids(), "1,3,2,");
+    ClickTitle("CITY", {host::ssCtrl});
+    EXPECT_EQ(Grid->GetOrderFields(), R"("Last Name" DESC,CITY)");
+    EXPECT_EQ(ExtractOrderFields(Query->GetSQL()), Grid->GetOrderFields());
+    EXPECT_EQ(Ids(), "1,3,2,");
+    ClickTitle("CITY"); // a plain click on an ascending column: alone, descending
+    EXPECT_EQ(LinesOf(*Query->GetSQL()).back(), "ORDER BY CITY DESC;");
+    EXPECT_EQ(Ids().substr(0, 2), "1,") << "B before A";
+    EXPECT_EQ(Changes, 4);
+    EXPECT_EQ(Clicked, (Lines{"Last Name", "Last Name", "CITY", "CITY"}));
+}
