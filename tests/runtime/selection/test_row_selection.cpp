@@ -18,7 +18,16 @@ using orvtest::GridTest;
 namespace {
 
 using Ids = std::vector<int>;
-using Op = void (TOrvCustomDBGrid::*)();
+// A grid operation, for tables of cases.
+using Op = void (*)(TOrvCustomDBGrid*);
+constexpr Op SelectRow = [](TOrvCustomDBGrid* G) { G->SelectRow(); };
+constexpr Op InvertRow = [](TOrvCustomDBGrid* G) { G->InvertRow(); };
+constexpr Op SelectRows = [](TOrvCustomDBGrid* G) { G->SelectRows(); };
+constexpr Op UnselectRows = [](TOrvCustomDBGrid* G) { G->UnselectRows(); };
+constexpr Op InvertRows = [](TOrvCustomDBGrid* G) { G->InvertRows(); };
+constexpr Op SelectAll = [](TOrvCustomDBGrid* G) { G->SelectAll(); };
+constexpr Op InvertAll = [](TOrvCustomDBGrid* G) { G->InvertAll(); };
+constexpr Op UnselectAll = [](TOrvCustomDBGrid* G) { G->UnselectAll(); };
 
 // A grid with dgMultiSelect over ten records (IDs 1 to 10, all on screen), and a record of every OnRowSelect: the
 // action, and for a row's select or unselect the ID of the record it was reported on.
@@ -115,13 +124,13 @@ TEST_F(SelectionTest, RangesWalkFromTheCurrentRecordToTheAnchor) {
         int AnchorAfter;
     };
     const Case Cases[] = {
-        {"down to the anchor", {}, 3, 7, &TOrvCustomDBGrid::SelectRows, Range(3, 7), {7, 6, 5, 4, 3}, 3},
-        {"up to the anchor", {}, 3, 1, &TOrvCustomDBGrid::SelectRows, Range(1, 3), {1, 2, 3}, 3},
-        {"on the anchor", {}, 3, 3, &TOrvCustomDBGrid::SelectRows, {3}, {3}, 3},
-        {"no anchor", {}, 0, 6, &TOrvCustomDBGrid::SelectRows, {6}, {6}, 6},
-        {"others stay", {9}, 3, 4, &TOrvCustomDBGrid::SelectRows, {3, 4, 9}, {4, 3}, 3},
-        {"invert", {5}, 3, 7, &TOrvCustomDBGrid::InvertRows, {3, 4, 6, 7}, {7, 6, 5, 4, 3}, 3},
-        {"unselect", {1, 2, 5, 9}, 8, 2, &TOrvCustomDBGrid::UnselectRows, {1, 9}, {2, 5}, 8},
+        {"down to the anchor", {}, 3, 7, SelectRows, Range(3, 7), {7, 6, 5, 4, 3}, 3},
+        {"up to the anchor", {}, 3, 1, SelectRows, Range(1, 3), {1, 2, 3}, 3},
+        {"on the anchor", {}, 3, 3, SelectRows, {3}, {3}, 3},
+        {"no anchor", {}, 0, 6, SelectRows, {6}, {6}, 6},
+        {"others stay", {9}, 3, 4, SelectRows, {3, 4, 9}, {4, 3}, 3},
+        {"invert", {5}, 3, 7, InvertRows, {3, 4, 6, 7}, {7, 6, 5, 4, 3}, 3},
+        {"unselect", {1, 2, 5, 9}, 8, 2, UnselectRows, {1, 9}, {2, 5}, 8},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -129,7 +138,7 @@ TEST_F(SelectionTest, RangesWalkFromTheCurrentRecordToTheAnchor) {
         Prepare(C.Before, C.AnchorId);
         Go(C.Current);
         const int Row = Grid->GetRow();
-        (Grid->*C.Operation)();
+        C.Operation(Grid);
         EXPECT_EQ(Selected(), C.After);
         EXPECT_EQ(Visits, C.Visits);
         EXPECT_EQ(Anchor(), C.AnchorAfter);
@@ -305,10 +314,8 @@ TEST_F(SelectionTest, AClosedDatasetSelectsNothingAndRefusesAnAnchor) {
     Data->Close();
     EXPECT_TRUE(Grid->GetSelectionAnchor().empty()) << "closing drops the anchor";
     Events.clear();
-    for (Op O : {&TOrvCustomDBGrid::SelectRow, &TOrvCustomDBGrid::InvertRow, &TOrvCustomDBGrid::SelectRows,
-                 &TOrvCustomDBGrid::InvertRows, &TOrvCustomDBGrid::SelectAll, &TOrvCustomDBGrid::InvertAll,
-                 &TOrvCustomDBGrid::UnselectAll})
-        (Grid->*O)();
+    for (Op O : {SelectRow, InvertRow, SelectRows, InvertRows, SelectAll, InvertAll, UnselectAll})
+        O(Grid);
     EXPECT_TRUE(Events.empty());
     EXPECT_EQ(Grid->SelectedBookmarks()->GetCount(), 0);
     EXPECT_THROW(Grid->CompareRows(), host::EInvalidGridOperation);
@@ -385,9 +392,9 @@ TEST_F(GridTest, BulkOperationsKeepTheScreenAndRepaintTheSelection) {
     Data->MoveBy(2);
     Grid->SelectRows();
     EXPECT_EQ(Grid->SelectedBookmarks()->GetCount(), 3);
-    for (Op O : {&TOrvCustomDBGrid::SelectAll, &TOrvCustomDBGrid::InvertAll, &TOrvCustomDBGrid::InvertRows}) {
+    for (Op O : {SelectAll, InvertAll, InvertRows}) {
         Data->SetBookmark(Current);
-        (Grid->*O)();
+        O(Grid);
         EXPECT_EQ(Data->GetBookmark(), Current);
         EXPECT_EQ(Grid->GetTopRow(), Top);
         EXPECT_EQ(Grid->GetRow(), Row);
