@@ -296,6 +296,26 @@ TEST_F(SelectionTest, RecordKeysEndARunAndDropTheSelection) {
         }
 }
 
+TEST_F(SelectionTest, TheIndicatorShowsTheSelectionAndFollowsTheAnchor) {
+    // The indicator image each painted record gets: 3 selected, 4 current and selected, 6 anchor, 7 both.
+    std::map<int, int> Image;
+    Grid->OnCalcImageIndex = [&](host::TObject*, TOrvColumn* Column, int& Index) {
+        if (Column == nullptr) Image[Id()] = Index;
+    };
+    ClickRecord(3, {host::ssCtrl});
+    ClickRecord(6, {host::ssShift});
+    orvtest::PaintPending();
+    EXPECT_EQ(Image[3], 7);
+    EXPECT_EQ(Image[4], 3);
+    EXPECT_EQ(Image[6], 4);
+    EXPECT_EQ(Image[8], -1);
+    Image.clear();
+    Grid->SetSelectionAnchor(Marks.at(8)); // by code, the dataset does not move
+    orvtest::PaintPending();
+    EXPECT_EQ(Image[8], 6) << "the indicator column was repainted for the new anchor";
+    EXPECT_EQ(Image[3], 3);
+}
+
 TEST_F(SelectionTest, OnIndicatorClickFiresForTheIndicatorOnly) {
     int Fired = 0;
     Grid->OnIndicatorClick = [&](host::TObject* Sender) {
