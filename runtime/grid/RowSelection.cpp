@@ -13,8 +13,6 @@
 //     when the walk raises.
 //  4. CheckBrowseMode runs before the position is saved, so an error of a pending edit selects nothing and
 //     moves nothing.
-#include <algorithm>
-
 #include "runtime/OrvDBGrids.h"
 
 namespace orv {
