@@ -1,5 +1,6 @@
 // TOrvColumnTitle: the title cell of a column, its assigned-versus-default values and the multi-level header text.
 #include <algorithm>
+#include <limits>
 #include <string_view>
 
 #include "runtime/columns/ColumnSupport_p.h"
@@ -279,7 +280,9 @@ void TOrvColumnTitle::SetOrderIndex(int Value) {
             Order->Insert(std::min(Target, Order->Count()), FColumn);
             Grid->GetColumns()->UpdateMarkers();
         } else {
-            SetMarkerIndex(2 * Value + (FMarker == tmDescend ? 1 : 0));
+            // Order indexes beyond what an image index can hold are taken as the largest one.
+            const int Number = std::min(Value, (std::numeric_limits<int>::max() - 1) / 2);
+            SetMarkerIndex(2 * Number + (FMarker == tmDescend ? 1 : 0));
         }
     });
 }

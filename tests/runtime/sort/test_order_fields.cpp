@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,8 @@ TEST_F(SortTest, WithoutTheNumberingOptionsMarkerIndexIsKeptAsGiven) {
     City->SetMarkerIndex(7);
     EXPECT_EQ(City->GetMarkerIndex(), 6);
     EXPECT_EQ(Grid->GetOrderFields(), "CITY");
+    City->SetOrderIndex(std::numeric_limits<int>::max()); // the largest even index, no overflow
+    EXPECT_EQ(City->GetMarkerIndex(), std::numeric_limits<int>::max() - 1);
 }
 
 TEST_F(SortTest, TheOrderFollowsColumnObjects) {
