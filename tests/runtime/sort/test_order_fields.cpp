@@ -182,6 +182,9 @@ TEST_F(SortTest, WithoutTheNumberingOptionsMarkerIndexIsKeptAsGiven) {
     EXPECT_EQ(Grid->GetOrderFields(), "CITY");
     City->SetOrderIndex(std::numeric_limits<int>::max()); // the largest even index, no overflow
     EXPECT_EQ(City->GetMarkerIndex(), std::numeric_limits<int>::max() - 1);
+    // Turning the numbering on renumbers the marked columns by their order.
+    Grid->SetOptions(Grid->GetOptions() - dgMarkerAscendOnly + dgMarkerAutoToggle);
+    EXPECT_EQ(City->GetMarkerIndex(), 2);
 }
 
 TEST_F(SortTest, TheOrderFollowsColumnObjects) {
@@ -191,8 +194,12 @@ TEST_F(SortTest, TheOrderFollowsColumnObjects) {
     EXPECT_EQ(Grid->GetOrderFields(), "CITY DESC,NAME");
     Col("CITY")->SetFieldName("AMOUNT"); // the text shows the current field names
     EXPECT_EQ(Grid->GetOrderFields(), "AMOUNT DESC,NAME");
-    delete Grid->FindColumn("AMOUNT"); // a destroyed column leaves the order
+    Col("AMOUNT")->GetTitle()->RestoreDefaults(); // takes the column out, the rest renumber
     EXPECT_EQ(Grid->GetOrderFields(), "NAME");
+    EXPECT_EQ(Col("NAME")->GetTitle()->GetMarkerIndex(), 2);
+    Col("AMOUNT")->GetTitle()->SetMarker(tmAscend);
+    delete Grid->FindColumn("NAME"); // a destroyed column leaves the order
+    EXPECT_EQ(Grid->GetOrderFields(), "AMOUNT");
 }
 
 TEST_F(SortTest, BadMarkersAndColumnsOutsideAGridChangeNothing) {
