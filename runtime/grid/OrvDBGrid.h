@@ -637,8 +637,6 @@ protected:
     void StopTracking();
     // Whether Column is one of the grid's columns now.
     bool HasColumn(const TOrvColumn* Column) const;
-    // Whether Column is one of the grid's columns now.
-    bool HasColumn(const TOrvColumn* Column) const;
     int FHeldCol = -1;         // raw column of the last left press in the title rows
     host::TPoint FHeldPoint{}; // client point of that press
 
