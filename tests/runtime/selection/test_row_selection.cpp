@@ -232,6 +232,16 @@ TEST_F(SelectionTest, ClicksOnCellsAndTheIndicator) {
     }
 }
 
+TEST_F(SelectionTest, ASelectingClickOnTheCurrentCellOpensNoEditor) {
+    ClickRecord(3, {});
+    ClickRecord(3, {host::ssCtrl});
+    EXPECT_FALSE(Grid->GetEditorMode());
+    EXPECT_TRUE(Selected().empty()) << "the Ctrl click flipped the row off again";
+    ClickRecord(3, {});
+    EXPECT_TRUE(Grid->GetEditorMode()) << "a plain click on the current cell edits it";
+    EXPECT_EQ(Selected(), Ids{3});
+}
+
 TEST_F(SelectionTest, ShiftArrowsExtendAndShrinkARun) {
     for (bool KeepOff : {false, true}) {
         SCOPED_TRACE(KeepOff ? "dgAutoUnselectOff" : "default");
