@@ -140,6 +140,8 @@ constexpr TColor clInfoBk = SysColor(COLOR_INFOBK);
 constexpr TColor clHotLight = SysColor(COLOR_HOTLIGHT);
 constexpr TColor clMenuHighlight = SysColor(COLOR_MENUHILIGHT);
 constexpr TColor clMenuBar = SysColor(COLOR_MENUBAR);
+constexpr TColor clGradientActiveCaption = SysColor(COLOR_GRADIENTACTIVECAPTION);
+constexpr TColor clGradientInactiveCaption = SysColor(COLOR_GRADIENTINACTIVECAPTION);
 
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clMaroon = 0x000080;
@@ -177,6 +179,9 @@ std::string ColorToString(TColor Color);
 TColor StringToColor(const std::string& S);
 bool IdentToColor(const std::string& Ident, TColor& Color);
 bool ColorToIdent(TColor Color, std::string& Ident);
+// The same names as a property identifier table, for published TColor properties.
+class TIdentMap;
+const TIdentMap& ColorIdents();
 
 // ---------------------------------------------------------------------------------------------------------------
 // Fonts, brushes, pens

@@ -69,6 +69,7 @@ struct TIdentMapEntry {
 class TIdentMap {
 public:
     TIdentMap(std::initializer_list<TIdentMapEntry> Entries) : FEntries(Entries) {}
+    explicit TIdentMap(std::vector<TIdentMapEntry> Entries) : FEntries(std::move(Entries)) {}
     bool ToIdent(int64_t Value, std::string& Ident) const;
     bool ToInt(std::string_view Ident, int64_t& Value) const;
 

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "host/Graphics.h"
+#include "host/classes/TypInfo.h"
 
 namespace host {
 
@@ -98,6 +99,8 @@ constexpr ColorName Names[] = {
     {clHotLight, "clHotLight"},
     {clMenuHighlight, "clMenuHighlight"},
     {clMenuBar, "clMenuBar"},
+    {clGradientActiveCaption, "clGradientActiveCaption"},
+    {clGradientInactiveCaption, "clGradientInactiveCaption"},
 };
 
 } // namespace
@@ -111,6 +114,16 @@ TColorRef ColorToRGB(TColor Color) {
     const uint32_t raw = static_cast<uint32_t>(Color);
     if ((raw & 0xFF000000u) == 0xFF000000u) return GetSysColorRef(static_cast<int>(raw & 0xFF));
     return raw & 0x00FFFFFFu;
+}
+
+const TIdentMap& ColorIdents() {
+    static const TIdentMap Map = [] {
+        std::vector<TIdentMapEntry> Entries;
+        for (const ColorName& n : Names)
+            Entries.push_back({n.Color, n.Name});
+        return TIdentMap(Entries);
+    }();
+    return Map;
 }
 
 bool ColorToIdent(TColor Color, std::string& Ident) {

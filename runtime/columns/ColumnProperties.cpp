@@ -59,72 +59,6 @@ const host::TEnumInfo& ImeModeInfo() {
 
 } // namespace
 
-// Colour identifiers as the host's streams write them; values without a name are written as integers.
-const host::TIdentMap& ColumnColorIdents() {
-    using namespace host;
-    static const TIdentMap Map{
-        {clBlack, "clBlack"},
-        {clMaroon, "clMaroon"},
-        {clGreen, "clGreen"},
-        {clOlive, "clOlive"},
-        {clNavy, "clNavy"},
-        {clPurple, "clPurple"},
-        {clTeal, "clTeal"},
-        {clGray, "clGray"},
-        {clSilver, "clSilver"},
-        {clRed, "clRed"},
-        {clLime, "clLime"},
-        {clYellow, "clYellow"},
-        {clBlue, "clBlue"},
-        {clFuchsia, "clFuchsia"},
-        {clAqua, "clAqua"},
-        {clWhite, "clWhite"},
-        {clMoneyGreen, "clMoneyGreen"},
-        {clSkyBlue, "clSkyBlue"},
-        {clCream, "clCream"},
-        {clMedGray, "clMedGray"},
-        {clActiveBorder, "clActiveBorder"},
-        {clActiveCaption, "clActiveCaption"},
-        {clAppWorkSpace, "clAppWorkSpace"},
-        {clBackground, "clBackground"},
-        {clBtnFace, "clBtnFace"},
-        {clBtnHighlight, "clBtnHighlight"},
-        {clBtnShadow, "clBtnShadow"},
-        {clBtnText, "clBtnText"},
-        {clCaptionText, "clCaptionText"},
-        {SysColor(COLOR_GRADIENTACTIVECAPTION), "clGradientActiveCaption"},
-        {SysColor(COLOR_GRADIENTINACTIVECAPTION), "clGradientInactiveCaption"},
-        {clGrayText, "clGrayText"},
-        {clHighlight, "clHighlight"},
-        {clHighlightText, "clHighlightText"},
-        {clHotLight, "clHotLight"},
-        {clInactiveBorder, "clInactiveBorder"},
-        {clInactiveCaption, "clInactiveCaption"},
-        {clInactiveCaptionText, "clInactiveCaptionText"},
-        {clInfoBk, "clInfoBk"},
-        {clInfoText, "clInfoText"},
-        {clMenu, "clMenu"},
-        {clMenuBar, "clMenuBar"},
-        {clMenuHighlight, "clMenuHighlight"},
-        {clMenuText, "clMenuText"},
-        {clScrollBar, "clScrollBar"},
-        {cl3DDkShadow, "cl3DDkShadow"},
-        {cl3DLight, "cl3DLight"},
-        {clWindow, "clWindow"},
-        {clWindowFrame, "clWindowFrame"},
-        {clWindowText, "clWindowText"},
-        {clNone, "clNone"},
-        {clDefault, "clDefault"},
-    };
-    return Map;
-}
-
-namespace {
-const host::TIdentMap& ColorIdents() {
-    return ColumnColorIdents();
-}
-} // namespace
-
 HOST_PUBLISHED(TOrvColumnTitle, host::TPersistent, P) {
     P.Enum("Alignment", &TOrvColumnTitle::GetAlignment, &TOrvColumnTitle::SetAlignment, AlignmentInfo())
         .Stored(&TOrvColumnTitle::IsAlignmentStored);
@@ -133,7 +67,7 @@ HOST_PUBLISHED(TOrvColumnTitle, host::TPersistent, P) {
     P.String("Caption", &TOrvColumnTitle::GetCaption, &TOrvColumnTitle::SetCaption)
         .Stored(&TOrvColumnTitle::IsCaptionStored);
     P.Int("Color", &TOrvColumnTitle::GetColor, &TOrvColumnTitle::SetColor)
-        .Idents(ColorIdents())
+        .Idents(host::ColorIdents())
         .Stored(&TOrvColumnTitle::IsColorStored);
     P.Bool("Ellipsis", &TOrvColumnTitle::GetEllipsis, &TOrvColumnTitle::SetEllipsis).Default(true);
     P.Object("Font", &TOrvColumnTitle::GetFont).Stored(&TOrvColumnTitle::IsFontStored);
@@ -161,7 +95,7 @@ HOST_PUBLISHED(TOrvColumn, host::TCollectionItem, P) {
     P.String("CheckBoxValues", &TOrvColumn::GetCheckBoxValues, &TOrvColumn::SetCheckBoxValues)
         .Stored(&TOrvColumn::IsCheckBoxValuesStored);
     P.Int("Color", &TOrvColumn::GetColor, &TOrvColumn::SetColor)
-        .Idents(ColorIdents())
+        .Idents(host::ColorIdents())
         .Stored(&TOrvColumn::IsColorStored);
     P.Int("DropDownRows", &TOrvColumn::GetDropDownRows, &TOrvColumn::SetDropDownRows).Default(7);
     P.String("EditorHint", &TOrvColumn::GetEditorHint, &TOrvColumn::SetEditorHint);
@@ -195,7 +129,7 @@ HOST_PUBLISHED(TOrvColumn, host::TCollectionItem, P) {
         .Default(ttAutoWidth);
     P.Bool("Transparent", &TOrvColumn::GetTransparent, &TOrvColumn::SetTransparent).Default(false);
     P.Int("TransparentColor", &TOrvColumn::GetTransparentColor, &TOrvColumn::SetTransparentColor)
-        .Idents(ColorIdents())
+        .Idents(host::ColorIdents())
         .Default(host::clNone);
     P.Enum("VAlignment", &TOrvColumn::GetVAlignment, &TOrvColumn::SetVAlignment, VAlignmentInfo()).Default(tvCenter);
     P.Bool("Visible", &TOrvColumn::GetVisible, &TOrvColumn::SetVisible); // no default: always written
@@ -259,7 +193,7 @@ HOST_REGISTER_CLASS(TGraphicsObject, TPersistent)
 
 HOST_PUBLISHED(TFont, TGraphicsObject, P) {
     P.Int("Charset", &TFont::GetCharset, &TFont::SetCharset).Idents(CharsetIdents());
-    P.Int("Color", &TFont::GetColor, &TFont::SetColor).Idents(orv::ColumnColorIdents());
+    P.Int("Color", &TFont::GetColor, &TFont::SetColor).Idents(host::ColorIdents());
     P.Int("Height", &TFont::GetHeight, &TFont::SetHeight);
     P.String("Name", &TFont::GetName, &TFont::SetName);
     P.Enum("Pitch", &TFont::GetPitch, &TFont::SetPitch, FontPitchInfo()).Default(fpDefault);

@@ -468,9 +468,6 @@ private:
     std::string FOrderFields;
 };
 
-// Colour identifiers ("clBtnFace", "clRed", ...) as the host's streams write colour properties.
-const host::TIdentMap& ColumnColorIdents();
-
 // Registers the title, column, collection and wrapper classes with their published properties (idempotent;
 // the library does it at load time).
 void RegisterColumnClasses();

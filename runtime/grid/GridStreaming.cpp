@@ -91,63 +91,6 @@ const host::TEnumInfo& DragKindInfo() {
     return Info;
 }
 
-// Colours are written by name where the host has one ("clBtnFace"), else as numbers.
-const host::TIdentMap& ColorIdents() {
-    static const host::TIdentMap Map{
-        {host::clBlack, "clBlack"},
-        {host::clMaroon, "clMaroon"},
-        {host::clGreen, "clGreen"},
-        {host::clOlive, "clOlive"},
-        {host::clNavy, "clNavy"},
-        {host::clPurple, "clPurple"},
-        {host::clTeal, "clTeal"},
-        {host::clGray, "clGray"},
-        {host::clSilver, "clSilver"},
-        {host::clRed, "clRed"},
-        {host::clLime, "clLime"},
-        {host::clYellow, "clYellow"},
-        {host::clBlue, "clBlue"},
-        {host::clFuchsia, "clFuchsia"},
-        {host::clAqua, "clAqua"},
-        {host::clWhite, "clWhite"},
-        {host::clMoneyGreen, "clMoneyGreen"},
-        {host::clSkyBlue, "clSkyBlue"},
-        {host::clCream, "clCream"},
-        {host::clMedGray, "clMedGray"},
-        {host::clNone, "clNone"},
-        {host::clDefault, "clDefault"},
-        {host::clScrollBar, "clScrollBar"},
-        {host::clBackground, "clBackground"},
-        {host::clActiveCaption, "clActiveCaption"},
-        {host::clInactiveCaption, "clInactiveCaption"},
-        {host::clMenu, "clMenu"},
-        {host::clWindow, "clWindow"},
-        {host::clWindowFrame, "clWindowFrame"},
-        {host::clMenuText, "clMenuText"},
-        {host::clWindowText, "clWindowText"},
-        {host::clCaptionText, "clCaptionText"},
-        {host::clActiveBorder, "clActiveBorder"},
-        {host::clInactiveBorder, "clInactiveBorder"},
-        {host::clAppWorkSpace, "clAppWorkSpace"},
-        {host::clHighlight, "clHighlight"},
-        {host::clHighlightText, "clHighlightText"},
-        {host::clBtnFace, "clBtnFace"},
-        {host::clBtnShadow, "clBtnShadow"},
-        {host::clGrayText, "clGrayText"},
-        {host::clBtnText, "clBtnText"},
-        {host::clInactiveCaptionText, "clInactiveCaptionText"},
-        {host::clBtnHighlight, "clBtnHighlight"},
-        {host::cl3DDkShadow, "cl3DDkShadow"},
-        {host::cl3DLight, "cl3DLight"},
-        {host::clInfoText, "clInfoText"},
-        {host::clInfoBk, "clInfoBk"},
-        {host::clHotLight, "clHotLight"},
-        {host::clMenuHighlight, "clMenuHighlight"},
-        {host::clMenuBar, "clMenuBar"},
-    };
-    return Map;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -228,9 +171,10 @@ HOST_PUBLISHED(TOrvDBGrid, TOrvCustomDBGrid, P) {
         return !g.GetParentBiDiMode();
     });
     P.Enum("BorderStyle", &G::GetBorderStyle, &G::SetBorderStyle, BorderStyleInfo()).Default(host::bsSingle);
-    P.Int("Color", &G::GetColor, &G::SetColor).Default(host::clWindow).Idents(ColorIdents()).Stored([](const G& g) {
-        return !g.GetParentColor();
-    });
+    P.Int("Color", &G::GetColor, &G::SetColor)
+        .Default(host::clWindow)
+        .Idents(host::ColorIdents())
+        .Stored([](const G& g) { return !g.GetParentColor(); });
     P.Object("Columns", &G::GetColumns).Stored(false);
     P.Object("Constraints", &G::GetConstraints);
     P.Bool("Ctl3D", &G::GetCtl3D, &G::SetCtl3D).Stored([](const G& g) { return !g.GetParentCtl3D(); });
@@ -242,17 +186,21 @@ HOST_PUBLISHED(TOrvDBGrid, TOrvCustomDBGrid, P) {
     P.Bool("DragRows", &G::GetDragRows, &G::SetDragRows).Default(false);
     P.Bool("Enabled", &G::GetEnabled, &G::SetEnabled).Default(true);
     P.Bool("FillerButton", &G::GetFillerButton, &G::SetFillerButton).Default(true);
-    P.Int("FillerColor", &G::GetFillerColor, &G::SetFillerColor).Idents(ColorIdents()).Stored(&G::IsFillerColorStored);
+    P.Int("FillerColor", &G::GetFillerColor, &G::SetFillerColor)
+        .Idents(host::ColorIdents())
+        .Stored(&G::IsFillerColorStored);
     P.String("FillerHint", &G::GetFillerHint, &G::SetFillerHint);
     P.Int("FillerIndex", &G::GetFillerIndex, &G::SetFillerIndex).Default(-7);
     P.Component("FillerPopupMenu", &G::GetFillerPopupMenu, &G::SetFillerPopupMenu);
-    P.Int("FixedColor", &G::GetFixedColor, &G::SetFixedColor).Default(host::clBtnFace).Idents(ColorIdents());
+    P.Int("FixedColor", &G::GetFixedColor, &G::SetFixedColor).Default(host::clBtnFace).Idents(host::ColorIdents());
     P.Int("FixedCols", &G::GetFixedCols, &G::SetFixedCols).Default(0);
     P.Enum("FixedStyle", &G::GetFixedStyle, &G::SetFixedStyle, FixedStyleInfo()).Default(fsDefault);
     P.Enum("FixedTheme", &G::GetFixedTheme, &G::SetFixedTheme, FixedThemeInfo()).Default(ftDefault);
     P.Object("Font", &G::GetFont).Stored([](const G& g) { return !g.GetParentFont(); });
     P.Object("GridStyle", &G::GetGridStyle);
-    P.Int("HeaderColor", &G::GetHeaderColor, &G::SetHeaderColor).Idents(ColorIdents()).Stored(&G::IsHeaderColorStored);
+    P.Int("HeaderColor", &G::GetHeaderColor, &G::SetHeaderColor)
+        .Idents(host::ColorIdents())
+        .Stored(&G::IsHeaderColorStored);
     P.Object("HeaderFont", &G::GetHeaderFont);
     P.Int("HeaderLinesCount", &G::GetHeaderLinesCount, &G::SetHeaderLinesCount).Default(1);
     P.String("Hint", &G::GetHint, &G::SetHint);
