@@ -54,6 +54,9 @@ int64_t StrToInt(std::string_view text);
 // Parses an integer; returns def when the text is not one.
 int64_t StrToIntDef(std::string_view text, int64_t def);
 
+// Appends a code point as UTF-8; surrogates and values beyond U+10FFFF become U+FFFD.
+void AppendUtf8(std::string& Out, char32_t CodePoint);
+
 // Whitespace and control characters (<= ' ') trimmed from both ends, from the left, from the right.
 std::string Trim(std::string_view s);
 std::string TrimLeft(std::string_view s);

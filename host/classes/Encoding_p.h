@@ -8,8 +8,6 @@
 
 namespace host::enc {
 
-// Appends code point cp to out as UTF-8 (invalid code points become U+FFFD).
-void AppendUtf8(std::string& out, uint32_t cp);
 // Decodes UTF-8; a byte that starts no valid sequence is taken as a single Windows-1252 character.
 std::vector<uint32_t> DecodeUtf8Lenient(std::string_view s);
 // True when s is valid UTF-8 and holds at least one non-ASCII character.

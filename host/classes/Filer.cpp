@@ -104,7 +104,7 @@ void TWriter::WriteString(const std::string& Value) {
         // As the host writes wide text: UTF-8 when it is the shorter form, else UTF-16.
         std::string utf8;
         for (uint32_t cp : enc::DecodeUtf8Lenient(Value))
-            enc::AppendUtf8(utf8, cp);
+            AppendUtf8(utf8, cp);
         if (utf8.size() < enc::ToUtf16(utf8).size() * 2)
             WriteUTF8Str(utf8);
         else

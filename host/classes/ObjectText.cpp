@@ -241,7 +241,7 @@ public:
                 if (cp == '\'')
                     out += "''";
                 else
-                    enc::AppendUtf8(out, cp);
+                    AppendUtf8(out, cp);
             }
             ++lineLen;
         }
@@ -421,7 +421,7 @@ private:
                 }
                 (void)b;
                 for (uint32_t cp : enc::DecodeUtf8Lenient(piece))
-                    enc::AppendUtf8(raw, cp);
+                    AppendUtf8(raw, cp);
             } else if (Peek() == '#') {
                 ++Pos;
                 uint64_t v = 0;
@@ -443,7 +443,7 @@ private:
                     T = Tok::String;
                     Fail("character code expected");
                 }
-                enc::AppendUtf8(raw, static_cast<uint32_t>(v));
+                AppendUtf8(raw, static_cast<uint32_t>(v));
             } else
                 break;
         }

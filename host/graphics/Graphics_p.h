@@ -19,7 +19,6 @@ namespace host::detail {
 // --- UTF-8 ------------------------------------------------------------------------------------------------------
 // Decodes UTF-8; every malformed byte becomes U+FFFD, so that any byte string can be measured and drawn.
 std::u32string DecodeUtf8(std::string_view S);
-void AppendUtf8(std::string& Out, char32_t C);
 
 // --- Fonts ------------------------------------------------------------------------------------------------------
 // The face name the host's names map to: known aliases ("MS Sans Serif", "Courier New", ...) to the packaged faces,

@@ -184,7 +184,7 @@ int DrawText(HDC DC, const std::string& Text, TRect& R, unsigned Format) {
             x = R.Right - w;
         std::string utf8;
         for (char32_t c : l.Text)
-            detail::AppendUtf8(utf8, c == U'\t' ? U' ' : c);
+            AppendUtf8(utf8, c == U'\t' ? U' ' : c);
         // Right-to-left text on a mirrored canvas is placed by its right end.
         detail::ExtTextOutImpl(*DC, rtl && mirrored ? x + w + 1 : x, y, options, &R, utf8,
                                dx.empty() ? nullptr : dx.data());
