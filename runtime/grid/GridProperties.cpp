@@ -1,5 +1,5 @@
 // Setters of the grid's published properties that are not layout line counts or options: the fixed area, hints,
-// scroll bars, stretch bounds, the master grid, and the small stubs of later topics.
+// scroll bars, the master grid, and the small stubs of later topics.
 #include "host/Windows.h"
 #include "runtime/OrvDBGrids.h"
 
@@ -130,7 +130,7 @@ void TOrvCustomDBGrid::SetReadOnly(bool Value) {
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Scroll bars and stretch bounds
+// Scroll bars
 // ---------------------------------------------------------------------------------------------------------------
 
 namespace {
@@ -158,32 +158,6 @@ void TOrvCustomDBGrid::SetScrollBars(host::TScrollStyle Value) {
     StretchGrid();
 }
 
-void TOrvCustomDBGrid::SetStretchMode(bool Value) {
-    if (Value == FStretchMode) return;
-    FStretchMode = Value;
-    ApplyBaseScrollBars();
-    SetStretchActive();
-}
-
-// The bounds never cross: a maximum below the minimum becomes the minimum, a minimum above the maximum the maximum.
-void TOrvCustomDBGrid::SetStretchWidthMax(int Value) {
-    if (Value < -1) return;
-    if (Value != -1 && Value < FStretchWidthMin) Value = FStretchWidthMin;
-    if (Value == FStretchWidthMax) return;
-    FStretchWidthMax = Value;
-    StretchGrid();
-    if (FStretchActive) LayoutChanged();
-}
-
-void TOrvCustomDBGrid::SetStretchWidthMin(int Value) {
-    if (Value < -1) return;
-    if (Value != -1 && FStretchWidthMax != -1 && FStretchWidthMax < Value) Value = FStretchWidthMax;
-    if (Value == FStretchWidthMin) return;
-    FStretchWidthMin = Value;
-    StretchGrid();
-    if (FStretchActive) LayoutChanged();
-}
-
 // ---------------------------------------------------------------------------------------------------------------
 // Master grid (the ring itself is the master-grid topic's; here the reference and its cycle check)
 // ---------------------------------------------------------------------------------------------------------------
@@ -192,6 +166,8 @@ void TOrvCustomDBGrid::SetMasterGrid(TOrvCustomDBGrid* Value) {
     if (Value == FMasterGrid) return;
     for (TOrvCustomDBGrid* G = Value; G != nullptr; G = G->FMasterGrid)
         if (G == this) RaiseGridOperationError(host::SCircularDataLink);
+    // A follower takes its widths from its master, so it cannot stretch on its own.
+    if (Value != nullptr) SetStretchMode(false);
     SetReference(this, FMasterGrid, Value);
     if (Value != nullptr) Synchronize();
 }
@@ -213,18 +189,6 @@ void TOrvCustomDBGrid::SelectionChanged(TSelectAction Action) {
 // ---------------------------------------------------------------------------------------------------------------
 // Stubs of later topics: each does the least its callers here rely on.
 // ---------------------------------------------------------------------------------------------------------------
-
-void TOrvCustomDBGrid::StretchGrid() {
-    // The distribution itself belongs to the stretch topic; only the re-entry guard lives here.
-    if (!FStretchActive || FStretching) return;
-}
-
-void TOrvCustomDBGrid::SetStretchActive() {
-    const bool Active = FStretchMode && FDataLink != nullptr && FDataLink->GetActive();
-    if (Active == FStretchActive) return;
-    FStretchActive = Active;
-    StretchGrid();
-}
 
 void TOrvCustomDBGrid::Synchronize() {
     if (FSynchronizing || FManageGrid == nullptr) return;

@@ -619,6 +619,13 @@ protected:
     void InternalLayout();
     void UpdateRowCount();
     void RowHeightsChanged() override;
+    // A width the base grid changed (the user's sizing included) becomes the column's Width (ColumnSizing.cpp).
+    void ColWidthsChanged() override;
+    struct TNewColWidth {
+        int Index, Width; // data column, width in the base grid
+    };
+    // The base grid's widths that differ from their columns' Width.
+    std::vector<TNewColWidth> ChangedColWidths() const;
     // Tab stops and widths of the raw columns, the indicator width: the layout's last column step.
     virtual void SetColumnAttributes();
 
