@@ -270,14 +270,6 @@ void TOrvCustomDBGrid::MoveCol(int RawCol, int Direction) {
     if (Target != GetCol()) MoveColRow(Target, GetRow(), true, true);
 }
 
-void TOrvCustomDBGrid::Scroll(int Distance) {
-    (void)Distance;
-    if (!HandleAllocated()) return;
-    UpdateScrollBar();
-    UpdateActive();
-    InvalidateGrid();
-}
-
 void TOrvCustomDBGrid::EditingChanged() {
     if (HandleAllocated()) InvalidateEditor();
 }

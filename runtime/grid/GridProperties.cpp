@@ -194,41 +194,4 @@ void TOrvCustomDBGrid::Synchronize() {
     if (FSynchronizing || FManageGrid == nullptr) return;
 }
 
-void TOrvCustomDBGrid::UpdateSequence() {}
-
-void TOrvCustomDBGrid::UpdateActive() {
-    if (FDataLink == nullptr || !FDataLink->GetActive() || FHandle == 0 || IsLoading()) return;
-    const int NewRow = FTitleOffset + FDataLink->GetActiveRecord();
-    if (NewRow == GetRow() || NewRow >= GetRowCount()) return;
-    if (!FOptions.Contains(dgAlwaysShowEditor)) HideEditor();
-    MoveColRow(GetCol(), NewRow, false, false);
-    InvalidateEditor();
-}
-
-void TOrvCustomDBGrid::UpdateScrollBar() {
-    if (FScrollBars != host::ssVertical && FScrollBars != host::ssBoth) return;
-    if (FDataLink == nullptr || !FDataLink->GetActive() || FHandle == 0) return;
-    host::TDataSet* DataSet = FDataLink->GetDataSet();
-    host::TScrollInfo Old;
-    Old.fMask = host::SIF_ALL;
-    host::GetScrollInfo(FHandle, host::SB_VERT, Old);
-    host::TScrollInfo New = Old;
-    const bool Browsing = DataSet->GetState() < host::dsInsert;
-    if (DataSet->IsSequenced()) {
-        New.nMin = 1;
-        New.nPage = static_cast<unsigned>(std::max(0, GetVisibleRowCount()));
-        New.nMax = DataSet->GetRecordCount() + static_cast<int>(New.nPage) - 1;
-        if (Browsing) New.nPos = DataSet->GetRecNo();
-    } else {
-        // Without record numbers the thumb only says top, middle or bottom.
-        New.nMin = 0;
-        New.nPage = 0;
-        New.nMax = 4;
-        New.nPos = FDataLink->GetBOF() ? 0 : FDataLink->GetEOF() ? 4 : 2;
-    }
-    if (New.nMin == Old.nMin && New.nMax == Old.nMax && New.nPage == Old.nPage && New.nPos == Old.nPos) return;
-    New.fMask = host::SIF_ALL;
-    host::SetScrollInfo(FHandle, host::SB_VERT, New, true);
-}
-
 } // namespace orv

@@ -431,6 +431,22 @@ public:
     // A Shift+Up/Down run is under way.
     bool GetShiftSelecting() const { return FShiftSelecting; }
 
+    // --- scrolling and record position (Scrolling.cpp) ---------------------------------------------------------
+    // 1-based number of the current record, -1 when there is none (inactive link, the new row of an insert with
+    // dgForceSequence). Writing moves there: relative to the counted number with dgForceSequence, else by RecNo.
+    int GetRecNumber() const;
+    void SetRecNumber(int Value);
+    // Number of records: the counted one with dgForceSequence, else the dataset's; 0 while the link is inactive.
+    int GetRecCount() const;
+    // dgForceSequence is in Options and the data link is active.
+    bool ForcedSequence() const;
+    // Store a counted record number / count when ForcedSequence; return ForcedSequence.
+    bool SetupRecNumber(int Value);
+    bool SetupRecCount(int Value);
+    // Both dgRowSelect and dgRowScroll: horizontal keys and clicks scroll the columns.
+    bool RowScroll() const { return RowScrollMode(); }
+    // The leftmost scrollable raw column; the indicator and frozen columns never scroll out.
+    void SetLeftCol(int Value);
     // --- events ---------------------------------------------------------------------------------------------------
     TCalcImageIndexEvent OnCalcImageIndex;
     TDBGridClickEvent OnCellClick;
@@ -595,6 +611,22 @@ protected:
     // StepRow (Shift extends a multi-row selection); PgUp, PgDn, Ctrl+Up/Down/PgUp/PgDn/Home/End end a selection
     // run (ResetSelection) and move. Other keys go to the base grid.
     void KeyDown(host::WORD& Key, host::TShiftState Shift) override;
+
+    // --- scrolling (Scrolling.cpp) -------------------------------------------------------------------------
+    // The vertical bar is the grid's own, driven from the record number and count.
+    void WMVScroll(host::TMessage& Message) override;
+    // One record per notch, the current record staying on its screen row; always handled.
+    bool DoMouseWheelDown(host::TShiftState Shift, host::TPoint MousePos) override;
+    bool DoMouseWheelUp(host::TShiftState Shift, host::TPoint MousePos) override;
+    // Up and down move the dataset past the buffered rows; left and right go to the base grid.
+    void TimedScroll(host::TScrollDirections Direction) override;
+    // Repaints the titles, reports OnColumnScroll and passes the left column on to the manage grid.
+    void TopLeftChanged() override;
+    int FSequenceCount = 0;  // dgForceSequence: the records counted by UpdateSequence
+    int FSequenceNumber = 0; // dgForceSequence: 1-based number of the current record
+    int FLastLeftCol = 0;    // the raw LeftCol last reported to OnColumnScroll
+    // One wheel notch: Direction +1 towards the next record, -1 towards the previous one.
+    void WheelStep(int Direction);
 
     bool FShiftSelecting = false;
     int FPositionLock = 0;

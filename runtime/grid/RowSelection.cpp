@@ -183,44 +183,6 @@ void TOrvCustomDBGrid::UnselectAll() {
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Position bracket
-// ---------------------------------------------------------------------------------------------------------------
-
-void TOrvCustomDBGrid::DisablePosition() {
-    if (FPositionLock++ != 0 || !FDataLink->GetActive()) return;
-    FPositionDataSet = FDataLink->GetDataSet();
-    FSavedPosition = FPositionDataSet->GetBookmark();
-    FSavedActiveRow = FDataLink->GetActiveRecord();
-    FPositionDataSet->DisableControls();
-}
-
-void TOrvCustomDBGrid::EnablePosition(bool KeepCurrent) {
-    if (FPositionLock == 0 || --FPositionLock != 0) return;
-    host::TDataSet* DataSet = FPositionDataSet;
-    FPositionDataSet = nullptr;
-    // Only the dataset whose controls the outermost DisablePosition disabled is restored and enabled.
-    if (DataSet == nullptr || DataSet != FDataLink->GetDataSet()) return;
-    ++FRowCountHold;
-    try {
-        if (FDataLink->GetActive()) {
-            if (KeepCurrent) FSavedPosition = DataSet->GetBookmark();
-            // The record goes back on its old screen row: the active row first, then the exact re-sync.
-            FDataLink->SetActiveRecord(FSavedActiveRow);
-            if (!FSavedPosition.empty() && DataSet->BookmarkValid(FSavedPosition)) {
-                DataSet->InternalGotoBookmark(FSavedPosition);
-                DataSet->Resync(host::TResyncMode{host::rmExact});
-            }
-        }
-    } catch (...) {
-        DataSet->EnableControls();
-        --FRowCountHold;
-        throw;
-    }
-    DataSet->EnableControls();
-    --FRowCountHold;
-}
-
-// ---------------------------------------------------------------------------------------------------------------
 // Fixed-area click events
 // ---------------------------------------------------------------------------------------------------------------
 
