@@ -31,6 +31,27 @@ int64_t Share(int64_t Base, int64_t Width, int64_t Total) {
     return Base * Width / Total;
 }
 
+// The final pass: bounds for the held columns, truncated shares of what is left for the free ones.
+std::vector<int> FinalWidths(const std::vector<TStretchColumn>& Shown, int64_t A, int64_t B, int GridMin) {
+    std::vector<int> Widths;
+    for (const TStretchColumn& S : Shown) {
+        int64_t W;
+        if (S.State != TStretchState::Free)
+            W = S.Bound;
+        else if (A <= 0)
+            W = GridMin > -1 ? GridMin : 0;
+        else if (B <= 0)
+            W = 0;
+        else {
+            W = Share(S.Base, A, B);
+            B -= S.Base;
+            A -= W;
+        }
+        Widths.push_back(ToInt(W));
+    }
+    return Widths;
+}
+
 } // namespace
 
 void TOrvCustomDBGrid::SetStretchMode(bool Value) {
@@ -39,9 +60,13 @@ void TOrvCustomDBGrid::SetStretchMode(bool Value) {
     FStretchMode = Value;
     const bool WasEditing = GetEditorMode();
     HideEditor();
-    ApplyBaseScrollBars();
-    if (Value && GetColCount() > FIndicatorOffset) SetLeftCol(FIndicatorOffset);
+    // Stretched columns never need the horizontal bar: it goes before the distribution and returns after it.
+    if (Value) {
+        ApplyBaseScrollBars();
+        if (GetColCount() > FIndicatorOffset) SetLeftCol(FIndicatorOffset);
+    }
     SetStretchActive();
+    if (!Value) ApplyBaseScrollBars();
     if (GetColCount() > 0 && GetRowCount() > 0) MoveColRow(GetCol(), GetRow(), true, true);
     if (WasEditing) ShowEditor();
 }
@@ -160,21 +185,21 @@ void TOrvCustomDBGrid::StretchGrid() {
     FStretchRemainBase = ToInt(B);
 
     // 5. Each free column takes its truncated share of what is left, so the last one takes the rounding rest.
-    for (TStretchColumn& S : Shown) {
-        int64_t W;
-        if (S.State != TStretchState::Free)
-            W = S.Bound;
-        else if (A <= 0)
-            W = GridMin > -1 ? GridMin : 0;
-        else if (B <= 0)
-            W = 0;
-        else {
-            W = Share(S.Base, A, B);
-            B -= S.Base;
-            A -= W;
-        }
-        if (W != S.Column->GetWidth()) S.Column->SetWidth(ToInt(W));
+    const std::vector<int> Widths = FinalWidths(Shown, A, B, GridMin);
+    size_t I = 0;
+    while (I < Shown.size() && Widths[I] == Shown[I].Column->GetWidth()) ++I;
+    if (I == Shown.size()) return;
+    // One layout for all new widths: a default column's width also sets its field's display width, which the
+    // dataset would otherwise answer with a layout per column.
+    BeginLayout();
+    try {
+        for (; I < Shown.size(); ++I)
+            if (Widths[I] != Shown[I].Column->GetWidth()) Shown[I].Column->SetWidth(Widths[I]);
+    } catch (...) {
+        EndLayout();
+        throw;
     }
+    EndLayout();
 }
 
 } // namespace orv

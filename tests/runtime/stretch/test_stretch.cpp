@@ -326,6 +326,8 @@ TEST_F(StretchTest, StretchModeHidesTheHorizontalScrollBar) {
     EXPECT_EQ(BaseBars(), host::ssNone);
     EXPECT_EQ(Grid->GetLeftCol(), Grid->IndicatorOffset());
     EXPECT_EQ(Grid->GetScrollBars(), host::ssBoth);
+    Grid->SetScrollBars(host::ssHorizontal); // asked for while stretching: still none
+    EXPECT_EQ(BaseBars(), host::ssNone);
     Grid->SetStretchMode(false);
     EXPECT_EQ(BaseBars(), host::ssHorizontal);
 }
