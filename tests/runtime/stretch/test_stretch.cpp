@@ -350,6 +350,20 @@ TEST_F(StretchTest, ColumnsStreamBaseWidths) {
     EXPECT_NE(Form.find("StretchMode = True"), std::string::npos) << Form;
     // Writing did not disturb the stretched widths.
     EXPECT_EQ(Widths(), (std::vector<int>{100, 200}));
+
+    // Read back into a grid twice as wide, which stretches from the streamed bases once its data is there.
+    orvtest::TestForm Other(600, 300);
+    auto* Read = Other.Add<orv::TOrvDBGrid>();
+    Read->SetBorderStyle(host::bsNone);
+    Read->SetScrollBars(host::ssNone);
+    Binary.SetPosition(0);
+    host::TReader(&Binary).ReadRootComponent(Read);
+    Read->SetBounds(0, 0, 600, 200);
+    ASSERT_TRUE(Read->GetStretchMode());
+    ASSERT_EQ(Read->GetColumns()->Count(), 2);
+    Read->SetDataSource(Source);
+    EXPECT_EQ(Read->GetColumns()->GetColumn(0)->GetWidth(), 200);
+    EXPECT_EQ(Read->GetColumns()->GetColumn(1)->GetWidth(), 400);
 }
 
 // -- Bad input ---------------------------------------------------------------------------------------------------
@@ -383,6 +397,33 @@ TEST_F(StretchTest, BoundsNeverCrossAndBadValuesChangeNothing) {
     Col(0)->SetWidthBase(0);
     Col(1)->SetWidthBase(0);
     EXPECT_EQ(Widths(), (std::vector<int>{0, 300}));
+}
+
+// A form text whose stretch settings have the wrong type is refused with the reader's error; the grid keeps its
+// settings and widths.
+TEST_F(StretchTest, AStreamWithBadStretchValuesIsRefused) {
+    Place(300, false, false);
+    AddColumn(40);
+    AddColumn(80);
+    Grid->SetStretchMode(true);
+    const char* const Texts[] = {
+        "object Grid1: TOrvDBGrid\n  StretchWidthMin = 'wide'\nend\n",
+        "object Grid1: TOrvDBGrid\n  StretchMode = 3\nend\n",
+        "object Grid1: TOrvDBGrid\n  StretchWidthMax = 1.5\nend\n",
+    };
+    for (const char* Text : Texts) {
+        SCOPED_TRACE(Text);
+        host::TMemoryStream Source, Binary;
+        Source.Write(Text, static_cast<int64_t>(std::char_traits<char>::length(Text)));
+        Source.SetPosition(0);
+        host::ObjectTextToBinary(&Source, &Binary);
+        Binary.SetPosition(0);
+        EXPECT_THROW(host::TReader(&Binary).ReadRootComponent(Grid), host::Exception);
+        EXPECT_TRUE(Grid->GetStretchMode());
+        EXPECT_EQ(Grid->GetStretchWidthMin(), -1);
+        EXPECT_EQ(Grid->GetStretchWidthMax(), -1);
+        EXPECT_EQ(Widths(), (std::vector<int>{100, 200}));
+    }
 }
 
 TEST_F(StretchTest, AFollowerGridCannotStretch) {
