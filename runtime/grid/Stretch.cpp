@@ -91,7 +91,15 @@ void TOrvCustomDBGrid::SetStretchActive() {
         std::vector<int> Bases(Count);
         for (int I = 0; I < Count; ++I) Bases[I] = FColumns->GetColumn(I)->GetWidthBase();
         FStretchActive = false;
-        for (int I = 0; I < Count && I < FColumns->Count(); ++I) FColumns->GetColumn(I)->SetWidth(Bases[I]);
+        // One layout for all of them, as after a distribution.
+        BeginLayout();
+        try {
+            for (int I = 0; I < Count && I < FColumns->Count(); ++I) FColumns->GetColumn(I)->SetWidth(Bases[I]);
+        } catch (...) {
+            EndLayout();
+            throw;
+        }
+        EndLayout();
     }
     StretchGrid();
 }
