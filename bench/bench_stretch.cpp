@@ -25,11 +25,13 @@ struct TStretchSetup {
         Form = new host::TForm(host::Application);
         Form->SetBounds(0, 0, 1280, 800);
         auto* Data = new host::TMemDataSet(Form);
-        for (int C = 0; C < Columns; ++C) Data->GetFieldDefs()->Add("F" + std::to_string(C), host::ftInteger);
+        for (int C = 0; C < Columns; ++C)
+            Data->GetFieldDefs()->Add("F" + std::to_string(C), host::ftInteger);
         Data->CreateDataSet();
         for (int R = 0; R < 1000; ++R) {
             Data->Append();
-            for (int C = 0; C < Columns; ++C) Data->GetFields()->Fields(C)->SetAsInteger(R * C);
+            for (int C = 0; C < Columns; ++C)
+                Data->GetFields()->Fields(C)->SetAsInteger(R * C);
             Data->Post();
         }
         Data->First();
@@ -94,7 +96,8 @@ int main(int argc, char** argv) {
         const auto Layout = Reporter.PerIteration.find(std::string("BM_Layout/columns:") + Columns);
         const auto Stretched = Reporter.PerIteration.find(Base + "/stretch:1");
         if (Layout != Reporter.PerIteration.end() && Stretched != Reporter.PerIteration.end() && Layout->second > 0)
-            std::printf("%s columns: stretched resize / one layout: %.2f\n", Columns, Stretched->second / Layout->second);
+            std::printf("%s columns: stretched resize / one layout: %.2f\n", Columns,
+                        Stretched->second / Layout->second);
     }
     benchmark::Shutdown();
     return 0;

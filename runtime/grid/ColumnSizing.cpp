@@ -8,7 +8,8 @@ std::vector<TOrvCustomDBGrid::TNewColWidth> TOrvCustomDBGrid::ChangedColWidths()
     const int Count = GetColCount();
     for (int I = FIndicatorOffset; I < Count && RawToDataColumn(I) < FColumns->Count(); ++I) {
         const int W = GetColWidths(I);
-        if (W >= 0 && W != FColumns->GetColumn(RawToDataColumn(I))->GetWidth()) Changed.push_back({RawToDataColumn(I), W});
+        if (W >= 0 && W != FColumns->GetColumn(RawToDataColumn(I))->GetWidth())
+            Changed.push_back({RawToDataColumn(I), W});
     }
     return Changed;
 }
@@ -16,8 +17,8 @@ std::vector<TOrvCustomDBGrid::TNewColWidth> TOrvCustomDBGrid::ChangedColWidths()
 void TOrvCustomDBGrid::ColWidthsChanged() {
     host::TCustomGrid::ColWidthsChanged();
     // While the grid stretches or lays out, the widths come from the columns themselves: nothing to take back.
-    const bool Bound = FDataLink != nullptr && FColumns != nullptr &&
-                       (FDataLink->GetActive() || FColumns->GetState() == csCustomized);
+    const bool Bound =
+        FDataLink != nullptr && FColumns != nullptr && (FDataLink->GetActive() || FColumns->GetState() == csCustomized);
     if (Bound && !FStretching && FUpdateLock == 0 && FLayoutLock == 0) {
         // Only the widths that differ, all read before the first is applied: in stretch mode one new width
         // redistributes the others, and their old base-grid widths must not be written back over that.

@@ -78,23 +78,29 @@ void TOrvCustomDBGrid::SetStretchActive() {
     if (Active) {
         FStretchActive = true;
         // The widths the columns have now become their shares; no distribution until every base is set.
+        const bool WasStretching = FStretching;
         FStretching = true;
         try {
-            for (int I = 0; I < Count; ++I) FColumns->GetColumn(I)->SetWidthBase(FColumns->GetColumn(I)->GetTrueWidth());
+            for (int I = 0; I < Count; ++I) {
+                TOrvColumn* Column = FColumns->GetColumn(I);
+                Column->SetWidthBase(Column->GetTrueWidth());
+            }
         } catch (...) {
-            FStretching = false;
+            FStretching = WasStretching;
             throw;
         }
-        FStretching = false;
+        FStretching = WasStretching;
     } else {
         // Read the bases while they still count, then give every column its base as its width.
         std::vector<int> Bases(Count);
-        for (int I = 0; I < Count; ++I) Bases[I] = FColumns->GetColumn(I)->GetWidthBase();
+        for (int I = 0; I < Count; ++I)
+            Bases[I] = FColumns->GetColumn(I)->GetWidthBase();
         FStretchActive = false;
         // One layout for all of them, as after a distribution.
         BeginLayout();
         try {
-            for (int I = 0; I < Count && I < FColumns->Count(); ++I) FColumns->GetColumn(I)->SetWidth(Bases[I]);
+            for (int I = 0; I < Count && I < FColumns->Count(); ++I)
+                FColumns->GetColumn(I)->SetWidth(Bases[I]);
         } catch (...) {
             EndLayout();
             throw;
@@ -195,7 +201,8 @@ void TOrvCustomDBGrid::StretchGrid() {
     // 5. Each free column takes its truncated share of what is left, so the last one takes the rounding rest.
     const std::vector<int> Widths = FinalWidths(Shown, A, B, GridMin);
     size_t I = 0;
-    while (I < Shown.size() && Widths[I] == Shown[I].Column->GetWidth()) ++I;
+    while (I < Shown.size() && Widths[I] == Shown[I].Column->GetWidth())
+        ++I;
     if (I == Shown.size()) return;
     // One layout for all new widths: a default column's width also sets its field's display width, which the
     // dataset would otherwise answer with a layout per column.

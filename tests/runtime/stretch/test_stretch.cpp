@@ -94,8 +94,7 @@ TEST_F(StretchTest, WidthsAfterStretchingFollowBasesAndBounds) {
         {"grid maximum", 300, false, false, {64, 64, 64}, {}, {}, -1, 80, {80, 80, 80}},
         {"grid minimum", 300, false, false, {10, 290}, {}, {}, 100, -1, {100, 200}},
         {"column bound before grid bound", 300, false, false, {10, 290}, {20, -1}, {}, 100, -1, {20, 280}},
-        {"minimum released when room is left", 300, false, false, {10, 290}, {50, -1}, {-1, 100}, -1, -1,
-         {200, 100}},
+        {"minimum released when room is left", 300, false, false, {10, 290}, {50, -1}, {-1, 100}, -1, -1, {200, 100}},
         {"no room: free columns get the grid minimum", 300, false, false, {64, 64}, {300, -1}, {}, -1, -1, {300, 0}},
         {"thirds", 100, false, false, {1, 1, 1}, {}, {}, -1, -1, {33, 33, 34}},
     };
@@ -112,9 +111,11 @@ TEST_F(StretchTest, WidthsAfterStretchingFollowBasesAndBounds) {
         Grid->SetStretchWidthMin(C.GridMin);
         Grid->SetStretchMode(true);
         ASSERT_TRUE(Grid->GetStretchActive());
-        for (size_t I = 0; I < C.Bases.size(); ++I) Col(static_cast<int>(I))->SetWidthBase(C.Bases[I]);
+        for (size_t I = 0; I < C.Bases.size(); ++I)
+            Col(static_cast<int>(I))->SetWidthBase(C.Bases[I]);
         EXPECT_EQ(Widths(), C.Expected);
-        for (size_t I = 0; I < C.Bases.size(); ++I) EXPECT_EQ(Col(static_cast<int>(I))->GetWidthBase(), C.Bases[I]);
+        for (size_t I = 0; I < C.Bases.size(); ++I)
+            EXPECT_EQ(Col(static_cast<int>(I))->GetWidthBase(), C.Bases[I]);
     }
 }
 
@@ -124,14 +125,17 @@ TEST_F(StretchTest, RoundingLeavesNoGapAndNoOverflow) {
     Grid->SetStretchMode(true);
     for (const std::vector<int>& Bases : BaseSets) {
         Grid->GetColumns()->Clear();
-        for (size_t I = 0; I < Bases.size(); ++I) AddColumn(64);
-        for (size_t I = 0; I < Bases.size(); ++I) Col(static_cast<int>(I))->SetWidthBase(Bases[I]);
+        for (size_t I = 0; I < Bases.size(); ++I)
+            AddColumn(64);
+        for (size_t I = 0; I < Bases.size(); ++I)
+            Col(static_cast<int>(I))->SetWidthBase(Bases[I]);
         for (bool Indicator : {false, true})
             for (int ClientWidth : {97, 100, 301, 640, 1023}) {
                 SCOPED_TRACE(std::to_string(Bases.size()) + " columns in " + std::to_string(ClientWidth));
                 Place(ClientWidth, Indicator, true);
                 EXPECT_EQ(UsedWidth(), ClientWidth);
-                for (int W : Widths()) EXPECT_GE(W, 0);
+                for (int W : Widths())
+                    EXPECT_GE(W, 0);
             }
     }
 }
@@ -258,7 +262,8 @@ TEST(StretchObjectColumns, ExpandingAndCollapsingRedistributes) {
     Grid->SetDataSource(Source);
     orv::TOrvDBGridColumns* Columns = Grid->GetColumns();
     Columns->SetState(orv::csCustomized);
-    for (int I = 0; I < Columns->Count(); ++I) Columns->GetColumn(I)->SetWidth(I == 0 ? 100 : 50);
+    for (int I = 0; I < Columns->Count(); ++I)
+        Columns->GetColumn(I)->SetWidth(I == 0 ? 100 : 50);
     Grid->SetStretchMode(true);
     auto ShownWidths = [&] {
         std::vector<int> W;
@@ -375,8 +380,8 @@ TEST_F(StretchTest, BoundsNeverCrossAndBadValuesChangeNothing) {
         int ExpectedMin, ExpectedMax, ExpectedWidth;
     };
     const TStep Steps[] = {
-        {false, 30, 30, -1, 150}, {true, 20, 30, 30, 30},   {false, 40, 30, 30, 30},  {true, -2, 30, 30, 30},
-        {false, -7, 30, 30, 30},  {true, -1, 30, -1, 150},  {false, 200, 200, -1, 200}, {false, -1, -1, -1, 150},
+        {false, 30, 30, -1, 150}, {true, 20, 30, 30, 30},  {false, 40, 30, 30, 30},    {true, -2, 30, 30, 30},
+        {false, -7, 30, 30, 30},  {true, -1, 30, -1, 150}, {false, 200, 200, -1, 200}, {false, -1, -1, -1, 150},
     };
     Place(300, false, false);
     AddColumn(64);
@@ -469,7 +474,8 @@ TEST(StretchSQLite, ColumnsOfAQueryFillTheGrid) {
     EXPECT_LE(Used, Grid->GetClientWidth());
     Grid->SetStretchWidthMax(-1);
     Used = Grid->GetIndicatorWidth() + 1;
-    for (int I = 0; I < 3; ++I) Used += Columns->GetColumn(I)->GetWidth() + 1;
+    for (int I = 0; I < 3; ++I)
+        Used += Columns->GetColumn(I)->GetWidth() + 1;
     EXPECT_EQ(Used, Grid->GetClientWidth());
 }
 
