@@ -694,6 +694,30 @@ protected:
     void CMParentFontChanged(host::TMessage& Message) override;
     void CMBiDiModeChanged(host::TMessage& Message) override;
 
+    // --- hints and tooltips (Hints.cpp) ---------------------------------------------------------------------------
+    // The hint machinery asks per cell: title, header and filler hints, tooltips over data cells whose text does
+    // not fit, data and indicator hints, as HintOptions say. A computed hint that is not shown goes to the base Hint
+    // for a status line; leaving the grid restores the program's own hint.
+    void CMHintShow(host::TMessage& Message) override;
+    void CMHintShowPause(host::TMessage& Message) override;
+    void CMMouseLeave(host::TMessage& Message) override;
+    // Fires OnCellHint; a handler's exception empties HintStr.
+    virtual void CellHint(TOrvColumn* Column, int Index, THintCell HintCell, std::string& HintStr);
+    // The text the cell of buffered data row DataRow would show in Column; empty for a picture cell, a column
+    // without field, an inactive link or a row beyond the buffer.
+    std::string CellHintText(int DataRow, TOrvColumn* Column);
+    // The tooltip step of CMHintShow over data cell Cell; Continue says whether data hints answer after it.
+    void ToolTip(host::THintInfo& Info, host::TMessage& Message, const host::TGridCoord& Cell, bool& Continue);
+    // 0 ordinary control hint, 1 tooltip or a hint not shown (short pause next), 2 a shown cell hint (full pause).
+    int FHintState = 0;
+
+public:
+    // The in-place editor's hint: EditorHint through OnCellHint with hoEditorHints, else the program's hint.
+    // Returns the CM_HINTSHOW result (0 shows, 1 suppresses) and sets the editor's Hint to the text.
+    int EditorHintShow(host::TControl* Editor, std::string& HintStr);
+    int GetHintState() const { return FHintState; }
+
+protected:
     // Data link side (Part of the column model topic).
     friend class TOrvGridDataLink;
     friend class TOrvDBGridColumns;
@@ -796,6 +820,37 @@ protected:
     int FStretchWidthMax = -1;
     int FStretchWidthMin = -1;
     bool FDragRows = false;
+};
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tooltip window
+// ---------------------------------------------------------------------------------------------------------------
+
+// What a tooltip hands its window as hint data: the cell's font (not owned), alignment, and whether the text wraps
+// at the given width.
+struct TOrvToolTipData {
+    host::TFont* Font = nullptr;
+    host::TAlignment Alignment = host::taLeftJustify;
+    bool WordWrap = false;
+    bool RightToLeft = false;
+};
+
+// The hint window of tooltips: lays the text out like the cell it covers (font, alignment, wrapping). Without
+// tooltip data it measures and paints as the host's hint window, left aligned in the hint font.
+class TOrvHintWindow : public host::THintWindow {
+public:
+    HOST_CLASS_NAME(TOrvHintWindow)
+    using host::THintWindow::THintWindow;
+    host::TRect CalcHintRect(int MaxWidth, const std::string& AHint, void* AData) override;
+    host::TAlignment GetTextAlignment() const { return FAlignment; }
+    bool GetWordWrap() const { return FWordWrap; }
+
+protected:
+    void Paint() override;
+
+private:
+    host::TAlignment FAlignment = host::taLeftJustify;
+    bool FWordWrap = false;
 };
 
 // ---------------------------------------------------------------------------------------------------------------
