@@ -274,6 +274,27 @@ TEST_F(HintsTest, ATooltipShowsExactlyWhenTheTextDoesNotFitItsAlignedCell) {
     EXPECT_NE(RestOn(1, 1), nullptr);
 }
 
+TEST_F(HintsTest, OnRowsOfSeveralLinesAWrappingCellShowsATooltipOnlyWhenItsLinesDoNotFitTheHeight) {
+    Grid->SetLinesCount(2);
+    Col(1)->SetWidth(TextWidthIn(Col(1), "A piece of text") + 8);
+    const std::string Texts[] = {"A piece of text", "A piece of text far", LongText};
+    const bool Shows[] = {false, false, true};
+    for (int I = 0; I < 3; ++I) {
+        Data->First();
+        Data->Edit();
+        Data->FieldByName("TEXT")->SetAsString(Texts[I]);
+        Data->Post();
+        Leave();
+        host::Application->CancelHint();
+        host::THintWindow* W = RestOn(1, 1);
+        EXPECT_EQ(W != nullptr, Shows[I]) << Texts[I];
+        // Wrapped at the column's text width, like the cell.
+        if (W) {
+            EXPECT_LE(W->GetWidth(), Col(1)->GetWidth() - 2 + 6);
+        }
+    }
+}
+
 TEST_F(HintsTest, ATooltipHidesAfterTwiceTheHidePauseUnlessKeptWhileThePointerStays) {
     const int Hide = host::Application->GetHintHidePause();
     ASSERT_NE(RestOn(1, 1), nullptr);
