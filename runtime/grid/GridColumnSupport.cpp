@@ -250,24 +250,9 @@ bool TOrvCustomDBGrid::CanColumnModify(TOrvColumn* Column) {
     if (!Column || !FDataLink->GetActive() || FReadOnly || FDataLink->GetReadOnly() || Column->GetReadOnly())
         return false;
     host::TField* Field = Column->GetField();
-    return Field && Field->GetCanModify();
-}
-
-void TOrvCustomDBGrid::MoveCol(int RawCol, int Direction) {
-    const int Count = GetColCount();
-    if (Count <= FIndicatorOffset) return;
-    RawCol = std::clamp(RawCol, FIndicatorOffset, Count - 1);
-    // A hidden column (width -1) cannot hold the cursor: look on towards Direction, then back.
-    const int Step = Direction < 0 ? -1 : 1;
-    int Target = RawCol;
-    while (Target >= FIndicatorOffset && Target < Count && GetColWidths(Target) < 0)
-        Target += Step;
-    if (Target < FIndicatorOffset || Target >= Count)
-        for (Target = RawCol; Target >= FIndicatorOffset && Target < Count && GetColWidths(Target) < 0;
-             Target -= Step) {
-        }
-    if (Target < FIndicatorOffset || Target >= Count) return;
-    if (Target != GetCol()) MoveColRow(Target, GetRow(), true, true);
+    if (!Field || !Field->GetCanModify()) return false;
+    // A change is about to be written: the record enters edit state now (a check box toggled by key).
+    return FDataLink->Edit();
 }
 
 void TOrvCustomDBGrid::EditingChanged() {

@@ -505,7 +505,9 @@ public:
     virtual void ColSetText(TOrvColumn* Column, std::string& Text);
     // Whether Column's field may be written now (link active, grid and column not read-only, field modifiable).
     virtual bool CanColumnModify(TOrvColumn* Column);
-    // Makes raw column RawCol current (Direction: the side to look for a showing column when it is hidden).
+    // Makes raw column RawCol current (Keyboard.cpp): posts the pending cell edit, clamps RawCol to the enterable
+    // columns (after the frozen ones), skips hidden columns towards Direction when it is not 0 (none left: no
+    // change), then fires ColExit and ColEnter around the move; an OnColExit handler that moves the cell wins.
     void MoveCol(int RawCol, int Direction);
     // The data link's window moved by Distance records.
     virtual void Scroll(int Distance);
@@ -607,10 +609,30 @@ protected:
     // and fires OnMouseDown; a left release on an indicator cell fires IndicatorClick after OnMouseUp.
     void MouseDown(host::TMouseButton Button, host::TShiftState Shift, int X, int Y) override;
     void MouseUp(host::TMouseButton Button, host::TShiftState Shift, int X, int Y) override;
-    // First version of the keyboard topic's handler, for the keys that move the record: Up and Down step with
-    // StepRow (Shift extends a multi-row selection); PgUp, PgDn, Ctrl+Up/Down/PgUp/PgDn/Home/End end a selection
-    // run (ResetSelection) and move. Other keys go to the base grid.
+
+    // --- keyboard (Keyboard.cpp) ----------------------------------------------------------------------------------
+    // The grid's whole key table; replaces the base grid's navigation (never calls it). OnKeyDown fires first,
+    // also with an inactive link; a handler that sets Key to 0 stops everything else.
     void KeyDown(host::WORD& Key, host::TShiftState Shift) override;
+    // Enter or Space toggles a keyboard-toggled check box column; else Enter posts the pending cell edit and the
+    // base grid opens or closes the editor.
+    void KeyPress(host::TChar& Key) override;
+    // Typed characters never open the editor in a column without ShowEdit, a check box or an auto-number column.
+    void WMChar(host::TMessage& Message) override;
+    // Fire OnColEnter / OnColExit around a change of the current column made by MoveCol.
+    virtual void ColEnter();
+    virtual void ColExit();
+    // One record down / up the way the keys move (an untouched new record is dropped; Down past the last record
+    // appends one when inserting is allowed). Select and Shift as for StepRow.
+    void GoNextRow(bool Select, host::TShiftState Shift);
+    void GoPriorRow(bool Select, host::TShiftState Shift);
+    // The next (previous) tab stop in reading order, wrapping to the next (previous) record.
+    void TabCell(bool Forward);
+    // Whether the records Ctrl+Delete would delete may go: asks with dgConfirmDelete, else yes.
+    bool ConfirmRecordDelete();
+    // Row-scroll mode: a horizontal scroll code sent to the grid's own window, then SB_ENDSCROLL.
+    void ScrollByKey(int Code);
+    bool FColExiting = false; // inside ColExit: a nested MoveCol skips it
 
     // --- scrolling (Scrolling.cpp) -------------------------------------------------------------------------
     // The vertical bar is the grid's own, driven from the record number and count.

@@ -1,7 +1,7 @@
 // Row selection of the grid: whole records selected, unselected and inverted one by one, from the anchor to the
 // current record and over the whole dataset, kept in the bookmark list; the anchor; the position bracket the bulk
-// operations run in; the fixed-area click events; and the first versions of the press and key handlers that lead
-// to the selection.
+// operations run in; the fixed-area click events; and the press handlers and the row step that lead to the
+// selection (the keys that drive the step are the keyboard topic's).
 //
 // Invariants:
 //  1. The bookmark list stays ascending in the dataset's order: single-row operations insert at the position Find
@@ -311,44 +311,6 @@ void TOrvCustomDBGrid::MouseUp(host::TMouseButton Button, host::TShiftState Shif
     if (State == host::gsRowSizing || State == host::gsColSizing || Button != host::mbLeft || X < 0 || Y < 0) return;
     const host::TGridCoord Cell = MouseCoord(X, Y);
     if (Cell.X >= 0 && Cell.X < FIndicatorOffset && Cell.Y >= FTitleOffset) IndicatorClick();
-}
-
-void TOrvCustomDBGrid::KeyDown(host::WORD& Key, host::TShiftState Shift) {
-    using namespace host;
-    const bool Ctrl = Shift.Contains(ssCtrl);
-    const bool RecordKey = Key == VK_UP || Key == VK_DOWN || Key == VK_PRIOR || Key == VK_NEXT ||
-                           (Ctrl && (Key == VK_HOME || Key == VK_END));
-    if (!RecordKey) {
-        TCustomGrid::KeyDown(Key, Shift);
-        return;
-    }
-    TCustomControl::KeyDown(Key, Shift); // OnKeyDown; a handler may take the key away
-    if (Key == 0 || !FDataLink->GetActive() || !CanGridAcceptKey(Key, Shift)) return;
-    if (!Ctrl && (Key == VK_UP || Key == VK_DOWN)) {
-        StepRow(true, Key == VK_UP ? -1 : 1, Shift);
-        return;
-    }
-    // Every other record key ends a selection run.
-    ResetSelection();
-    if (!Ctrl) {
-        FDataLink->MoveBy(Key == VK_PRIOR ? -GetVisibleRowCount() : GetVisibleRowCount());
-    } else if (Key == VK_UP || Key == VK_PRIOR) {
-        FDataLink->MoveBy(-FDataLink->GetActiveRecord()); // the first row shown
-    } else if (Key == VK_DOWN || Key == VK_NEXT) {
-        FDataLink->MoveBy(FDataLink->GetBufferCount() - FDataLink->GetActiveRecord() - 1); // the last row shown
-    } else {
-        ++FRowCountHold;
-        try {
-            if (Key == VK_HOME)
-                FDataLink->GetDataSet()->First();
-            else
-                FDataLink->GetDataSet()->Last();
-        } catch (...) {
-            --FRowCountHold;
-            throw;
-        }
-        --FRowCountHold;
-    }
 }
 
 } // namespace orv
