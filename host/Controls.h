@@ -209,6 +209,11 @@ public:
     // --- Parent and geometry (Left/Top in the parent's client coordinates; screen for a top-level control) -------
     TWinControl* GetParent() const { return FParent; }
     virtual void SetParent(TWinControl* AParent);
+    // The reader's parent link: a control read inside a windowed control's record gets it as Parent (a control
+    // read inside a plain component keeps its parent).
+    bool HasParent() const override { return true; }
+    TComponent* GetParentComponent() const override;
+    void SetParentComponent(TComponent* Value) override;
     int GetLeft() const { return FLeft; }
     int GetTop() const { return FTop; }
     int GetWidth() const { return FWidth; }

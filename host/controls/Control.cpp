@@ -122,6 +122,14 @@ TControl::~TControl() {
     FFont->OnChange = nullptr;
 }
 
+TComponent* TControl::GetParentComponent() const {
+    return FParent;
+}
+
+void TControl::SetParentComponent(TComponent* Value) {
+    if (auto* Parent = dynamic_cast<TWinControl*>(Value)) SetParent(Parent);
+}
+
 void TControl::SetParent(TWinControl* AParent) {
     if (AParent == FParent) return;
     if (AParent == static_cast<TControl*>(this)) throw EInvalidOperation("A control cannot have itself as its parent");
