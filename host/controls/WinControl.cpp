@@ -933,7 +933,8 @@ THintWindow::THintWindow(TComponent* AOwner) : TCustomControl(AOwner) {
 void THintWindow::CreateParams(TCreateParams& P) {
     TCustomControl::CreateParams(P);
     P.Style = WS_POPUP | WS_BORDER;
-    P.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+    // A hint laid over the text it completes must not catch the pointer that is still on that text.
+    P.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_TRANSPARENT;
     P.WndParent = 0;
 }
 

@@ -195,7 +195,7 @@ HWND WindowTree::WindowFromPoint(const TPoint& S) const {
     for (int pass = 0; pass < 2; ++pass) {
         for (auto it = tl.rbegin(); it != tl.rend(); ++it) {
             Window* W = Find(*it);
-            if (!W || !W->Visible) continue;
+            if (!W || !W->Visible || (W->ExStyle & WS_EX_TRANSPARENT)) continue;
             bool topmost = (W->ExStyle & WS_EX_TOPMOST) != 0;
             if ((pass == 0) != topmost) continue;
             if (!PtInRect(W->Bounds, S)) continue;

@@ -178,4 +178,14 @@ TEST(HintWindow, LongTextWrapsToTheWidthAndTheWindowStaysOnTheScreen) {
     EXPECT_FALSE(w.IsActive());
 }
 
+TEST_F(HintTest, TheHintWindowLetsThePointerThroughToTheControlBelow) {
+    THintWindow w(nullptr);
+    const TPoint p = a->ClientToScreen(TPoint{50, 50});
+    w.ActivateHint(Rect(p.X - 20, p.Y - 10, p.X + 80, p.Y + 10), "over the control");
+    ASSERT_TRUE(IsWindowVisible(w.GetHandle()));
+    EXPECT_EQ(WindowFromPoint(p), a->GetHandle());
+    w.ReleaseHandle();
+    EXPECT_FALSE(w.IsActive());
+}
+
 } // namespace
