@@ -382,6 +382,19 @@ TEST_F(KeyboardTest, EscF2AndEnterDriveTheEditor) {
     PressKey(host::VK_RETURN);
     EXPECT_FALSE(Grid->GetEditorMode());
 
+    // Keys the open editor does not use itself reach the grid's table through it.
+    PressKey(host::VK_F2);
+    ASSERT_TRUE(Grid->InplaceEditor() != nullptr && Grid->InplaceEditor()->Focused());
+    PressKey(host::VK_DOWN);
+    EXPECT_EQ(Id(), 4);
+    PressKey(host::VK_TAB);
+    EXPECT_EQ(Grid->GetCol(), 3);
+    PressKey(host::VK_UP);
+    EXPECT_EQ(Id(), 3);
+    PressKey(host::VK_ESCAPE);
+    EXPECT_FALSE(Grid->GetEditorMode());
+    Grid->SetCol(2);
+
     // A typed character opens the editor with it; Esc throws the edit away and the record keeps its value.
     orvtest::TypeText("Zed");
     EXPECT_TRUE(Grid->GetEditorMode());
