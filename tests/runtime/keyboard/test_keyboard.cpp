@@ -606,3 +606,28 @@ TEST(KeyboardSQLite, InsertEditCancelAndDeleteReachTheFile) {
 }
 
 } // namespace
+
+namespace {
+
+// MoveCol takes any raw column: out-of-range values are clamped to the enterable columns, and a search for a
+// showing column that runs off the end changes nothing.
+TEST_F(KeyboardTest, MoveColClampsAnyColumnAndNeverEntersTheIndicatorOrFrozenColumns) {
+    Grid->SetFixedCols(1);
+    Grid->GetColumns()->GetColumn(3)->SetVisible(false); // raw 4, the last
+    struct Case {
+        int From, RawCol, Direction, Want;
+    } Cases[] = {
+        {3, -100, 0, 2}, {3, 0, 1, 2}, {2, 1000, 0, 4}, {2, 1000, -1, 3}, {2, 4, 1, 2},
+    };
+    for (const Case& C : Cases) {
+        Grid->SetCol(C.From);
+        Grid->MoveCol(C.RawCol, C.Direction);
+        EXPECT_EQ(Grid->GetCol(), C.Want) << C.From << " -> " << C.RawCol << " towards " << C.Direction;
+    }
+    // Without an active link or columns there is nothing to move to.
+    Data->Close();
+    Grid->MoveCol(3, 0);
+    EXPECT_GE(Grid->GetCol(), 0);
+}
+
+} // namespace
