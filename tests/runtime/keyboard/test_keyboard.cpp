@@ -631,3 +631,27 @@ TEST_F(KeyboardTest, MoveColClampsAnyColumnAndNeverEntersTheIndicatorOrFrozenCol
 }
 
 } // namespace
+
+namespace {
+
+// The highlight follows the keys: the cell they made current is painted selected, the one left is not.
+TEST_F(KeyboardTest, TheHighlightedCellFollowsTheKeys) {
+    const host::TColor Hi = host::ColorToRGB(host::clHighlight), Win = host::ColorToRGB(host::clWindow);
+    auto Corner = [&](int RawCol, int RecordId) {
+        const host::TRect R = Grid->CellRect(RawCol, Grid->TitleOffset() + RecordId - 1);
+        return orvtest::Pixel(Grid, R.Left + 1, R.Top + 1);
+    };
+    Go(2);
+    Grid->SetCol(1);
+    EXPECT_EQ(Corner(1, 2), Hi);
+    PressKey(host::VK_RIGHT);
+    PressKey(host::VK_DOWN);
+    EXPECT_EQ(Corner(2, 3), Hi);
+    EXPECT_EQ(Corner(1, 2), Win);
+    EXPECT_EQ(Corner(2, 2), Win);
+    PressKey(host::VK_END);
+    EXPECT_EQ(Corner(4, 3), Hi);
+    EXPECT_EQ(Corner(2, 3), Win);
+}
+
+} // namespace
