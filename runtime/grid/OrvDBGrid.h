@@ -493,13 +493,13 @@ public:
     // Step 3 of InternalLayout: pass-through clean-up, indicator offset, field map, re-binding, showing columns,
     // base column count, frozen columns and TitleOffset.
     void BindColumns();
-    // Added by the column model (H6). Field map of the layout: one entry per customised column by FieldName
+    // Field map of the layout: one entry per customised column by FieldName
     // (sparse), or one per visible field of the dataset's FieldList (called only while the link is active).
     virtual void DefineFieldMap();
     // The data link opened or closed: resets the selection, re-lays out, re-applies the stored order.
     virtual void LinkActive(bool Value);
-    // Added by the column model (H6) as small first versions of later topics' members it calls on; each later topic
-    // replaces the body, keeping the signature.
+    // Members the column model calls on; where a later topic is not built yet its body is a small first version,
+    // which that topic replaces, keeping the signature.
     // Text of a cell as shown (tkDisplay), edited (tkEdit) or reported: fires OnColGetText / OnColSetText.
     virtual void ColGetText(TOrvColumn* Column, std::string& Text, TTextKind TextKind);
     virtual void ColSetText(TOrvColumn* Column, std::string& Text);
