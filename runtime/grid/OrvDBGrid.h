@@ -604,11 +604,21 @@ protected:
     void ResetSelection();
     // One record up (Direction -1) or down (+1); Select: Shift extends or shrinks a multi-row selection.
     void StepRow(bool Select, int Direction, host::TShiftState Shift);
-    // The mouse handlers on the data rows (indicator cells included); presses elsewhere go to the base grid. A
-    // press makes the row's record (and the column) current, runs ClickSelection, opens or refreshes the editor
-    // and fires OnMouseDown; a left release on an indicator cell fires IndicatorClick after OnMouseUp.
+    // The press on the data rows (indicator cells included); presses elsewhere go to the base grid. It makes the
+    // row's record (and the column) current, runs ClickSelection, toggles a ctSelectClick check box or opens or
+    // refreshes the editor, starts the held-press scrolling (BeginTimedScroll) and fires OnMouseDown.
     void MouseDown(host::TMouseButton Button, host::TShiftState Shift, int X, int Y) override;
-    void MouseUp(host::TMouseButton Button, host::TShiftState Shift, int X, int Y) override;
+
+    // --- mouse releases, cell clicks and the held press on the data rows (Mouse.cpp) ---------------------------
+    // Toggles Column's check box when it is clickable and toggled by a cell click (ctOnCellClick), then fires
+    // OnCellClick(Column). A left release on a data cell calls it after OnMouseUp.
+    virtual void CellClick(TOrvColumn* Column);
+    // Whether a click may toggle Column's check box: a check box column with ShowEdit, unbound or with dgEditing.
+    bool CheckBoxClickable(const TOrvColumn* Column) const;
+    // A left press on a scrolling data cell is held like the base grid's selecting press: the current record and
+    // column follow the pointer, and held beyond an edge the base grid's timer scrolls (TimedScroll).
+    void BeginTimedScroll(int X, int Y);
+    void MouseMove(host::TShiftState Shift, int X, int Y) override;
 
     // --- keyboard (Keyboard.cpp) ----------------------------------------------------------------------------------
     // The grid's whole key table; replaces the base grid's navigation (never calls it). OnKeyDown fires first,
@@ -685,9 +695,11 @@ protected:
 
     // --- title buttons and the title click (TitleButtons.cpp) ---------------------------------------------------
     // With dgTitleButtons a left press on a title (or the filler) holds it with the capture instead of reaching
-    // MouseDown; the release over it makes the title click: the marker step, then TitleClick. Without title
-    // buttons the release over a title makes it after MouseUp.
+    // MouseDown.
     void WMLButtonDown(host::TMessage& Message) override;
+    // (Mouse.cpp) The release: after MouseUp and OnMouseUp, the click of the area under the pointer. A title click
+    // (the marker step, then TitleClick), FillerClick and, with title buttons, both only after a held press on
+    // that cell; HeaderClick in a header band; IndicatorClick; CellClick on data cells unless a title was held.
     void WMLButtonUp(host::TMessage& Message) override;
     void WMMouseMove(host::TMessage& Message) override;
     void WMCancelMode(host::TMessage& Message) override;

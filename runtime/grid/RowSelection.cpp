@@ -289,10 +289,14 @@ void TOrvCustomDBGrid::MouseDown(host::TMouseButton Button, host::TShiftState Sh
                 OldCol = -1;
         }
         const int Index = GetSelectedIndex();
-        const TOrvColumn* Column = Index >= 0 && Index < FColumns->Count() ? FColumns->GetColumn(Index) : nullptr;
+        TOrvColumn* Column = Index >= 0 && Index < FColumns->Count() ? FColumns->GetColumn(Index) : nullptr;
         const bool SameCell = OldCol == Cell.X && OldRow == Cell.Y;
-        if (Button == host::mbLeft &&
-            ((SameCell && Column != nullptr && !Column->GetCheckBox() && Column->GetShowEdit()) ||
+        if (Button == host::mbLeft && SameCell && Column != nullptr && CheckBoxClickable(Column)) {
+            // A second press on a check box cell toggles it (ctSelectClick); the editor stays hidden.
+            if (Column->GetCheckBoxToggle() == ctSelectClick) Column->ToggleCheckBoxValue();
+            InvalidateEditor();
+        } else if (Button == host::mbLeft &&
+                   ((SameCell && Column != nullptr && !Column->GetCheckBox() && Column->GetShowEdit()) ||
              FOptions.Contains(dgAlwaysShowEditor)))
             ShowEditor();
         else
@@ -302,15 +306,8 @@ void TOrvCustomDBGrid::MouseDown(host::TMouseButton Button, host::TShiftState Sh
         throw;
     }
     EndUpdate();
+    if (Button == host::mbLeft && !GetEditorMode() && Cell.X >= FIndicatorOffset + FFixedCols) BeginTimedScroll(X, Y);
     host::TControl::MouseDown(Button, Shift, X, Y); // OnMouseDown
-}
-
-void TOrvCustomDBGrid::MouseUp(host::TMouseButton Button, host::TShiftState Shift, int X, int Y) {
-    const host::TGridState State = GetGridState();
-    TCustomGrid::MouseUp(Button, Shift, X, Y);
-    if (State == host::gsRowSizing || State == host::gsColSizing || Button != host::mbLeft || X < 0 || Y < 0) return;
-    const host::TGridCoord Cell = MouseCoord(X, Y);
-    if (Cell.X >= 0 && Cell.X < FIndicatorOffset && Cell.Y >= FTitleOffset) IndicatorClick();
 }
 
 } // namespace orv

@@ -3,25 +3,20 @@
 // buttons a release over a title is one. A title click runs the title's marker step (dgMarkerAutoToggle and the
 // title's AutoToggle; Ctrl adds to the order instead of replacing it) and then TitleClick.
 //
-// The handlers sit at the message level so that the grid's MouseDown and MouseUp stay with the data rows: a held
-// press never reaches MouseDown (so no OnMouseDown for it), and the title click comes after MouseUp (OnMouseUp
-// first, then the order change, then OnTitleClick).
+// The press handler sits at the message level so that the grid's MouseDown stays with the data rows: a held
+// press never reaches MouseDown (so no OnMouseDown for it). The release and its clicks are in Mouse.cpp.
 #include <cstdlib>
 
 #include "runtime/OrvDBGrids.h"
 
 namespace orv {
 
-namespace {
-host::TShiftState ShiftOf(const host::TMessage& Message) {
-    return host::KeysToShiftState(Message.WParam);
-}
-} // namespace
-
 void TOrvCustomDBGrid::WMLButtonDown(host::TMessage& Message) {
     const host::TWMMouse Mouse(Message);
     const int X = Mouse.XPos(), Y = Mouse.YPos();
     const host::TGridCoord Cell = MouseCoord(X, Y);
+    // A press outside the title rows forgets the last title press: its release is no click of that title.
+    FHeldCol = -1;
     const bool TitlePress = FOptions.Contains(dgTitleButtons) && !IsDesigning() && !Sizing(X, Y) && Cell.X >= 0 &&
                             Cell.Y >= 0 && Cell.Y < FTitleOffset;
     if (TitlePress) {
@@ -56,36 +51,6 @@ void TOrvCustomDBGrid::WMMouseMove(host::TMessage& Message) {
     const host::TWMMouse Mouse(Message);
     if (FTitleHeld) TrackButton(Mouse.XPos(), Mouse.YPos());
     host::TCustomGrid::WMMouseMove(Message);
-}
-
-void TOrvCustomDBGrid::WMLButtonUp(host::TMessage& Message) {
-    const host::TWMMouse Mouse(Message);
-    const int X = Mouse.XPos(), Y = Mouse.YPos();
-    const bool WasTracking = FTitleHeld;
-    TOrvColumn* Held = FHeldColumn;
-    StopTracking();
-    const host::TGridState State = GetGridState();
-    host::TCustomGrid::WMLButtonUp(Message); // MouseUp and OnMouseUp
-    if (State == host::gsColSizing || State == host::gsRowSizing || X < 0 || Y < 0) return;
-    const host::TGridCoord Cell = MouseCoord(X, Y);
-    if (Cell.X < FIndicatorOffset || Cell.Y < 0 || Cell.Y >= FTitleOffset) return;
-    TOrvColumn* Column = nullptr;
-    if (FOptions.Contains(dgTitleButtons)) {
-        if (!WasTracking || Cell.X != FHeldCol) return;
-        Column = Held;
-    } else if (RawToDataColumn(Cell.X) < FColumns->Count()) {
-        Column = FColumns->GetColumn(RawToDataColumn(Cell.X));
-    }
-    if (!Column || HeaderRow(Y, Column) >= 0) return;
-    if (FOptions.Contains(dgMarkerAutoToggle) && Column->GetTitle()->GetAutoToggle()) {
-        // An OnOrderChanged handler typically reopens the dataset, which replaces default columns: the click then
-        // belongs to the new column of the same field.
-        const std::string FieldName = Column->GetFieldName();
-        Column->GetTitle()->ToggleMarker(!ShiftOf(Message).Contains(host::ssCtrl));
-        if (!HasColumn(Column)) Column = FindColumn(FieldName);
-        if (!Column) return;
-    }
-    TitleClick(Column);
 }
 
 bool TOrvCustomDBGrid::HasColumn(const TOrvColumn* Column) const {

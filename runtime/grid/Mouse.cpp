@@ -1,0 +1,112 @@
+// Mouse releases and the clicks they make in each area (title, header band, filler, indicator, data cell), the
+// cell click with its check box toggle, and the held press on the data rows that follows the pointer and scrolls
+// when it is held beyond an edge. The presses are in RowSelection.cpp (data rows) and TitleButtons.cpp (titles).
+#include "host/win/User.h"
+#include "runtime/OrvDBGrids.h"
+
+namespace orv {
+
+namespace {
+// The base grid's timer while a press is held on the scrolling cells: its WMTimer calls TimedScroll for the
+// edges the pointer is beyond. Id and period must be the base grid's own.
+constexpr uintptr_t kBaseScrollTimer = 1;
+constexpr host::UINT kBaseScrollTimerMs = 60;
+} // namespace
+
+bool TOrvCustomDBGrid::CheckBoxClickable(const TOrvColumn* Column) const {
+    return Column->GetCheckBox() && (Column->GetField() == nullptr || FOptions.Contains(dgEditing)) &&
+           Column->GetShowEdit();
+}
+
+void TOrvCustomDBGrid::CellClick(TOrvColumn* Column) {
+    if (Column != nullptr && CheckBoxClickable(Column) && Column->GetCheckBoxToggle() == ctOnCellClick)
+        Column->ToggleCheckBoxValue();
+    if (OnCellClick) OnCellClick(Column);
+}
+
+void TOrvCustomDBGrid::BeginTimedScroll(int X, int Y) {
+    FGridState = host::gsSelecting;
+    FLastMouse = host::TPoint{X, Y};
+    if (HandleAllocated()) {
+        host::SetTimer(GetHandle(), kBaseScrollTimer, kBaseScrollTimerMs);
+        FTimerRunning = true;
+    }
+}
+
+void TOrvCustomDBGrid::MouseMove(host::TShiftState Shift, int X, int Y) {
+    if (FGridState != host::gsSelecting || !FDataLink->GetActive()) {
+        TCustomGrid::MouseMove(Shift, X, Y);
+        return;
+    }
+    // The base grid would move its current cell without the dataset: the record and the column follow here.
+    FLastMouse = host::TPoint{X, Y};
+    const host::TGridCoord Cell = MouseCoord(X, Y);
+    if (Cell.X >= 0 && Cell.Y >= FTitleOffset) {
+        if (Cell.Y != GetRow()) FDataLink->MoveBy(Cell.Y - GetRow());
+        if (!RowScrollMode() && Cell.X >= FIndicatorOffset + FFixedCols && Cell.X != GetCol()) MoveCol(Cell.X, 0);
+    }
+    host::TControl::MouseMove(Shift, X, Y); // OnMouseMove
+}
+
+void TOrvCustomDBGrid::WMLButtonUp(host::TMessage& Message) {
+    const host::TWMMouse Mouse(Message);
+    const int X = Mouse.XPos(), Y = Mouse.YPos();
+    const bool WasTracking = FTitleHeld;
+    TOrvColumn* Held = FHeldColumn;
+    const int HeldCol = FHeldCol;
+    StopTracking();
+    const host::TGridState State = GetGridState();
+    host::TCustomGrid::WMLButtonUp(Message); // MouseUp and OnMouseUp
+    if (State == host::gsColSizing || State == host::gsRowSizing || X < 0 || Y < 0) return;
+    const host::TGridCoord Cell = MouseCoord(X, Y);
+    if (Cell.X < 0 || Cell.Y < 0) return;
+    const bool TitleButtons = FOptions.Contains(dgTitleButtons);
+    const bool ValidColumn = Cell.X >= FIndicatorOffset && RawToDataColumn(Cell.X) < FColumns->Count();
+    TOrvColumn* Column = ValidColumn ? FColumns->GetColumn(RawToDataColumn(Cell.X)) : nullptr;
+
+    if (Cell.Y >= FTitleOffset) {
+        // A held title, or a title press that became a column move, released over the data rows clicks nothing.
+        if ((TitleButtons && WasTracking) || State == host::gsColMoving) return;
+        if (Cell.X < FIndicatorOffset) {
+            IndicatorClick();
+            return;
+        }
+        if (!RowScrollMode() && Cell.X >= FIndicatorOffset + FFixedCols) {
+            const int Index = GetSelectedIndex();
+            Column = Index >= 0 && Index < FColumns->Count() ? FColumns->GetColumn(Index) : nullptr;
+        }
+        if (Column != nullptr) CellClick(Column);
+        return;
+    }
+
+    if (TitleButtons) {
+        if (Cell.X != HeldCol) return;
+        Column = Held;
+    } else if (Cell.X >= FIndicatorOffset && !Column) {
+        return; // a title cell beyond the columns
+    }
+    if (Cell.X < FIndicatorOffset) {
+        // With title buttons the filler clicks only after a held press (FillerButton).
+        if (!TitleButtons || WasTracking) FillerClick();
+        return;
+    }
+    if (!Column || !HasColumn(Column)) return;
+    const int Header = HeaderRow(Y, Column);
+    if (Header >= 0) {
+        // A header band is never held: its click is a press and release on it.
+        if (!WasTracking) HeaderClick(Column, Header);
+        return;
+    }
+    if (TitleButtons && !WasTracking) return;
+    if (FOptions.Contains(dgMarkerAutoToggle) && Column->GetTitle()->GetAutoToggle()) {
+        // An OnOrderChanged handler typically reopens the dataset, which replaces default columns: the click then
+        // belongs to the new column of the same field.
+        const std::string FieldName = Column->GetFieldName();
+        Column->GetTitle()->ToggleMarker(!host::KeysToShiftState(Message.WParam).Contains(host::ssCtrl));
+        if (!HasColumn(Column)) Column = FindColumn(FieldName);
+        if (!Column) return;
+    }
+    TitleClick(Column);
+}
+
+} // namespace orv
