@@ -1,6 +1,6 @@
 // Mouse releases and the clicks they make in each area (title, header band, filler, indicator, data cell), the
 // cell click with its check box toggle, and the held press on the data rows that follows the pointer and scrolls
-// when it is held beyond an edge. The presses are in RowSelection.cpp (data rows) and TitleButtons.cpp (titles).
+// when it is held beyond an edge, and the popup menus of the areas on a right-button release. The presses are in RowSelection.cpp (data rows) and TitleButtons.cpp (titles).
 #include "host/win/User.h"
 #include "runtime/OrvDBGrids.h"
 
@@ -107,6 +107,64 @@ void TOrvCustomDBGrid::WMLButtonUp(host::TMessage& Message) {
         if (!Column) return;
     }
     TitleClick(Column);
+}
+
+void TOrvCustomDBGrid::PopUpAreaMenu(host::TPopupMenu* Menu, int X, int Y, bool HideEdit) {
+    SendCancelMode(nullptr);
+    if (HideEdit) {
+        HideEditor();
+        InvalidateCell(GetCol(), GetRow());
+    }
+    Menu->SetPopupComponent(this);
+    const host::TPoint Screen = ClientToScreen(host::TPoint{X, Y});
+    Menu->Popup(Screen.X, Screen.Y);
+    if (HideEdit && FOptions.Contains(dgAlwaysShowEditor)) ShowEditor();
+}
+
+void TOrvCustomDBGrid::DefaultHandler(host::TMessage& Message) {
+    if (Message.Msg != host::WM_RBUTTONUP) {
+        host::TCustomGrid::DefaultHandler(Message);
+        return;
+    }
+    const host::TWMMouse Mouse(Message);
+    const int X = Mouse.XPos(), Y = Mouse.YPos();
+    const host::TGridCoord Cell = MouseCoord(X, Y);
+    const bool Outside = Cell.X < 0 || Cell.Y < 0;
+    const bool TitleRows = !Outside && Cell.Y < FTitleOffset;
+    const bool Indicator = !Outside && Cell.X < FIndicatorOffset;
+    TOrvColumn* Column = !Outside && !Indicator && RawToDataColumn(Cell.X) < FColumns->Count()
+                             ? FColumns->GetColumn(RawToDataColumn(Cell.X))
+                             : nullptr;
+    host::TPopupMenu* Menu = nullptr;
+    if (Outside) {
+        Menu = GetPopupMenu();
+    } else if (Indicator) {
+        Menu = TitleRows ? FFillerPopupMenu : FIndicatorPopupMenu;
+    } else if (TitleRows && Column != nullptr) {
+        // No title menu where the right button moves the columns, nor in a header band.
+        const bool RightMoves = Cell.X >= FIndicatorOffset + FFixedCols && FOptions.Contains(dgColumnResize) &&
+                                FOptions.Contains(dgRightMoving);
+        if (!RightMoves && HeaderRow(Y, Column) < 0) Menu = Column->GetTitle()->GetPopupMenu();
+    }
+    const bool Shown = Menu != nullptr && Menu->GetAutoPopup();
+    if (Shown) {
+        PopUpAreaMenu(Menu, X, Y, true);
+        Message.Result = 1;
+    }
+    if (Outside || TitleRows) return;
+    if (Indicator) {
+        // The grid's own menu only where the indicator has none: a second menu would close the first.
+        if (!Shown) host::TCustomGrid::DefaultHandler(Message);
+        return;
+    }
+    // A data cell: its column's menu in place of the grid's own.
+    host::TPopupMenu* ColumnMenu = Column != nullptr ? Column->GetPopupMenu() : nullptr;
+    if (ColumnMenu != nullptr && ColumnMenu->GetAutoPopup()) {
+        PopUpAreaMenu(ColumnMenu, X, Y, false);
+        Message.Result = 1;
+        return;
+    }
+    host::TCustomGrid::DefaultHandler(Message); // the grid's PopupMenu, OnContextPopup
 }
 
 } // namespace orv

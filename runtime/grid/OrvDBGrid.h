@@ -619,6 +619,12 @@ protected:
     // column follow the pointer, and held beyond an edge the base grid's timer scrolls (TimedScroll).
     void BeginTimedScroll(int X, int Y);
     void MouseMove(host::TShiftState Shift, int X, int Y) override;
+    // A right-button release pops up the menu of its area: outside the cells the grid's PopupMenu, the filler's and
+    // the indicator's own menus, a title's PopupMenu (not in a header band, nor where the right button moves the
+    // columns), on a data cell its column's PopupMenu, else the grid's own menu by the host's context handling.
+    void DefaultHandler(host::TMessage& Message) override;
+    // Pops Menu up for the grid at the client point; HideEdit: the editor is hidden meanwhile.
+    void PopUpAreaMenu(host::TPopupMenu* Menu, int X, int Y, bool HideEdit);
 
     // --- keyboard (Keyboard.cpp) ----------------------------------------------------------------------------------
     // The grid's whole key table; replaces the base grid's navigation (never calls it). OnKeyDown fires first,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/Menus.h"
 #include "runtime/grid/GridFixture.h"
 #include "support/DataFixtures.h"
 
@@ -197,6 +198,65 @@ TEST_F(MouseTest, APressHeldBelowTheRowsScrollsUntilReleased) {
     orvtest::MouseUp(Grid, Top.X, -20);
     EXPECT_EQ(Id(), 1);
     EXPECT_TRUE(Data->GetBOF() || Id() == 1);
+}
+
+} // namespace
+
+namespace {
+
+// A right click pops up the menu of its area, for the grid, and only that one.
+TEST_F(MouseTest, ARightClickPopsUpTheMenuOfItsArea) {
+    Grid->GetColumns()->SetState(csCustomized);
+    Grid->FindColumn("NAME")->GetTitle()->SetHeader("Person");
+    std::string Shown;
+    auto Menu = [&](const std::string& Name) {
+        auto* M = new host::TPopupMenu(Form.Form());
+        M->OnPopup = [&Shown, Name, M, this](host::TObject*) {
+            Shown += (Shown.empty() ? "" : " ") + Name;
+            EXPECT_EQ(M->GetPopupComponent(), Grid);
+        };
+        return M;
+    };
+    Grid->SetPopupMenu(Menu("grid"));
+    Grid->SetFillerPopupMenu(Menu("filler"));
+    Grid->SetIndicatorPopupMenu(Menu("indicator"));
+    Grid->FindColumn("CITY")->GetTitle()->SetPopupMenu(Menu("city title"));
+    Grid->FindColumn("NAME")->GetTitle()->SetPopupMenu(Menu("name title"));
+    Grid->FindColumn("CITY")->SetPopupMenu(Menu("city cells"));
+    for (int I = 0; I < Grid->GetColumns()->Count(); ++I)
+        Grid->GetColumns()->GetColumn(I)->SetWidth(60); // room right of the last column
+    orvtest::ProcessMessages();
+    const host::TRect Name = Grid->CellRect(RawOf("NAME"), 0);
+    const host::TPoint Band{(Name.Left + Name.Right) / 2, Name.Top + Grid->GetHeaderHeight() / 2};
+    const host::TRect Last = Grid->CellRect(RawOf("AMOUNT"), 0);
+    struct Case {
+        const char* Name;
+        host::TPoint At;
+        bool RightMoving;
+        std::string Expected;
+    } Cases[] = {{"filler", Middle(0, 0), false, "filler"},
+                 {"indicator", Middle(0, 2), false, "indicator"},
+                 {"title", Middle(RawOf("CITY"), 0), false, "city title"},
+                 {"title, right button moves", Middle(RawOf("CITY"), 0), true, ""},
+                 {"header band", Band, false, ""},
+                 {"title below the band", {Band.X, Name.Bottom - 3}, false, "name title"},
+                 {"cell with a column menu", Middle(RawOf("CITY"), 3), false, "city cells"},
+                 {"cell without", Middle(RawOf("NAME"), 3), false, "grid"},
+                 {"outside the cells", {Last.Right + 10, Middle(0, 3).Y}, false, "grid"}};
+    ASSERT_LT(Last.Right + 10, Grid->GetClientWidth());
+    for (const Case& C : Cases) {
+        Grid->SetOptions(C.RightMoving ? OrvDBGridDefaultOptions + dgRightMoving : OrvDBGridDefaultOptions);
+        Shown.clear();
+        orvtest::AdvanceTime(1000);
+        orvtest::Click(Grid, C.At.X, C.At.Y, host::mbRight);
+        EXPECT_EQ(Shown, C.Expected) << C.Name;
+    }
+
+    // The indicator without its own menu falls back to the grid's.
+    Grid->SetIndicatorPopupMenu(nullptr);
+    Shown.clear();
+    orvtest::Click(Grid, Middle(0, 2).X, Middle(0, 2).Y, host::mbRight);
+    EXPECT_EQ(Shown, "grid");
 }
 
 } // namespace
