@@ -205,17 +205,7 @@ void TDataSet::DoClose() {
     for (TField* f : FFieldList.FList)
         if (auto* df = dynamic_cast<TDataSetField*>(f))
             if (df->FNestedDataSet) df->FNestedDataSet->ForceClose();
-    try {
-        InternalClose();
-    } catch (...) {
-    }
-    TDataSetState old = FState;
-    FState = dsInactive;
-    FModified = false;
-    FBuffers.clear();
-    FRecordCount = FTop = FActiveRecord = 0;
-    FCursor = FInsertIndex = -1;
-    FBOF = FEOF = true;
+    const TDataSetState old = DropCursor();
     FClosing = false;
     NotifyStateChange(old);
     FDestroyingFields = true;
@@ -225,8 +215,8 @@ void TDataSet::DoClose() {
     if (AfterClose) AfterClose(this);
 }
 
-void TDataSet::ForceClose() noexcept {
-    if (FState == dsInactive) return;
+TDataSetState TDataSet::DropCursor() noexcept {
+    // The kind's own close may fail (a lost connection): the dataset is closed all the same.
     try {
         InternalClose();
     } catch (...) {
@@ -238,6 +228,12 @@ void TDataSet::ForceClose() noexcept {
     FRecordCount = FTop = FActiveRecord = 0;
     FCursor = FInsertIndex = -1;
     FBOF = FEOF = true;
+    return old;
+}
+
+void TDataSet::ForceClose() noexcept {
+    if (FState == dsInactive) return;
+    const TDataSetState old = DropCursor();
     if (!ComponentState().Contains(csDestroying)) {
         try {
             NotifyStateChange(old);

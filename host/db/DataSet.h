@@ -373,6 +373,7 @@ private:
     std::vector<TField*> FCalcFields; // calculated and lookup fields, in slot order
 
     void ForceClose() noexcept; // closes without posting or events (destructor, failed close)
+    TDataSetState DropCursor() noexcept; // the kind's close and the reset to inactive; returns the old state
     void BuildLeafDefs();
     void AddLeafDefs(TFieldDefs* Defs, const std::string& Prefix);
     void FetchWindow(int Top, int Count);
