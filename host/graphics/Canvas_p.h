@@ -92,6 +92,10 @@ TRect DeviceToSurface(TCanvas& C, const TRect& R);
 
 // Drawing entry points shared by TCanvas and the host's device-context functions (host/win/Gdi.h).
 void FillLogicalRect(TCanvas& C, const TRect& R, TColorRef Color);
+// A filled triangle of Height rows pointing in Direction (0 up, 1 down, 2 left, 3 right), centred in R.
+void FillArrow(TCanvas& C, const TRect& R, int Direction, int Height, TColorRef Color);
+// A 7 x 7 tick, three pixels thick, centred in Box.
+void FillCheckMark(TCanvas& C, const TRect& Box, TColorRef Color);
 void ExtTextOutImpl(TCanvas& C, int X, int Y, unsigned Options, const TRect* R, std::string_view Text, const int* Dx);
 void FocusRectImpl(TCanvas& C, const TRect& R);
 // Copies SrcRect of Src (logical in Src) onto DstRect (logical in C), both possibly mirrored.

@@ -86,32 +86,7 @@ void Arrow(HDC DC, const TRect& R, int Direction, TColorRef C) {
     const int side = std::min(R.Width(), R.Height());
     // Height of the triangle in pixels; past the largest surface a bigger one would show nothing more.
     const int h = std::clamp((side - 4) / 3 + 1, 2, MaxSurfaceSide);
-    const int cx = R.Left + R.Width() / 2, cy = R.Top + R.Height() / 2;
-    for (int i = 0; i < h; ++i) {
-        // Row i of the triangle from its tip: 2i+1 pixels long.
-        switch (Direction) {
-        case 0:
-            Line(DC, Rect(cx - i, cy - h / 2 + i, cx + i + 1, cy - h / 2 + i + 1), C);
-            break;
-        case 1:
-            Line(DC, Rect(cx - i, cy + (h - 1) / 2 - i, cx + i + 1, cy + (h - 1) / 2 - i + 1), C);
-            break;
-        case 2:
-            Line(DC, Rect(cx - h / 2 + i, cy - i, cx - h / 2 + i + 1, cy + i + 1), C);
-            break;
-        default:
-            Line(DC, Rect(cx + (h - 1) / 2 - i, cy - i, cx + (h - 1) / 2 - i + 1, cy + i + 1), C);
-            break;
-        }
-    }
-}
-
-void CheckMark(HDC DC, const TRect& Box, TColorRef C) {
-    // A 7 x 7 tick, three pixels thick, centred in the box.
-    const int x0 = Box.Left + (Box.Width() - 7) / 2, y0 = Box.Top + (Box.Height() - 7) / 2;
-    const int tops[7] = {2, 3, 4, 3, 2, 1, 0};
-    for (int i = 0; i < 7; ++i)
-        Line(DC, Rect(x0 + i, y0 + tops[i], x0 + i + 1, y0 + tops[i] + 3), C);
+    detail::FillArrow(*DC, R, Direction, h, C);
 }
 
 void ButtonFace(HDC DC, const TRect& R, unsigned State) {
@@ -174,11 +149,46 @@ bool DrawFrameControl(HDC DC, const TRect& Area, unsigned Type, unsigned State) 
         TRect in = box;
         InflateRect(in, -1, -1);
         Line(DC, in, inside);
-        if (State & DFCS_CHECKED) CheckMark(DC, in, (kind & DFCS_BUTTON3STATE) ? Sys(COLOR_BTNSHADOW) : glyph);
+        if (State & DFCS_CHECKED)
+            detail::FillCheckMark(*DC, in, (kind & DFCS_BUTTON3STATE) ? Sys(COLOR_BTNSHADOW) : glyph);
         return true;
     }
     ButtonFace(DC, R, State);
     return true;
 }
+
+namespace detail {
+
+void FillArrow(TCanvas& C, const TRect& R, int Direction, int Height, TColorRef Color) {
+    const int h = Height, cx = R.Left + R.Width() / 2, cy = R.Top + R.Height() / 2;
+    for (int i = 0; i < h; ++i) {
+        // Row i of the triangle from its tip: 2i+1 pixels long.
+        TRect row;
+        switch (Direction) {
+        case 0:
+            row = Rect(cx - i, cy - h / 2 + i, cx + i + 1, cy - h / 2 + i + 1);
+            break;
+        case 1:
+            row = Rect(cx - i, cy + (h - 1) / 2 - i, cx + i + 1, cy + (h - 1) / 2 - i + 1);
+            break;
+        case 2:
+            row = Rect(cx - h / 2 + i, cy - i, cx - h / 2 + i + 1, cy + i + 1);
+            break;
+        default:
+            row = Rect(cx + (h - 1) / 2 - i, cy - i, cx + (h - 1) / 2 - i + 1, cy + i + 1);
+            break;
+        }
+        if (!row.IsEmpty()) FillLogicalRect(C, row, Color);
+    }
+}
+
+void FillCheckMark(TCanvas& C, const TRect& Box, TColorRef Color) {
+    const int x0 = Box.Left + (Box.Width() - 7) / 2, y0 = Box.Top + (Box.Height() - 7) / 2;
+    static constexpr int Tops[7] = {2, 3, 4, 3, 2, 1, 0};
+    for (int i = 0; i < 7; ++i)
+        FillLogicalRect(C, Rect(x0 + i, y0 + Tops[i], x0 + i + 1, y0 + Tops[i] + 3), Color);
+}
+
+} // namespace detail
 
 } // namespace host

@@ -42,30 +42,7 @@ TRect Centered(const TRect& R, int W, int H) {
 void Arrow(HDC DC, const TRect& R, int Direction, TColorRef C) {
     // Past the largest surface a bigger triangle would show nothing more.
     const int h = std::clamp(std::min(R.Width(), R.Height()) / 4 + 1, 2, MaxSurfaceSide);
-    const int cx = R.Left + R.Width() / 2, cy = R.Top + R.Height() / 2;
-    for (int i = 0; i < h; ++i) {
-        switch (Direction) {
-        case 0:
-            Fill(DC, Rect(cx - i, cy - h / 2 + i, cx + i + 1, cy - h / 2 + i + 1), C);
-            break;
-        case 1:
-            Fill(DC, Rect(cx - i, cy + (h - 1) / 2 - i, cx + i + 1, cy + (h - 1) / 2 - i + 1), C);
-            break;
-        case 2:
-            Fill(DC, Rect(cx - h / 2 + i, cy - i, cx - h / 2 + i + 1, cy + i + 1), C);
-            break;
-        default:
-            Fill(DC, Rect(cx + (h - 1) / 2 - i, cy - i, cx + (h - 1) / 2 - i + 1, cy + i + 1), C);
-            break;
-        }
-    }
-}
-
-void Tick(HDC DC, const TRect& Box, TColorRef C) {
-    const int x0 = Box.Left + (Box.Width() - 7) / 2, y0 = Box.Top + (Box.Height() - 7) / 2;
-    static constexpr int Tops[7] = {2, 3, 4, 3, 2, 1, 0};
-    for (int i = 0; i < 7; ++i)
-        Fill(DC, Rect(x0 + i, y0 + Tops[i], x0 + i + 1, y0 + Tops[i] + 3), C);
+    detail::FillArrow(*DC, R, Direction, h, C);
 }
 
 void DrawButton(HDC DC, int O, const TRect& R) {
@@ -124,7 +101,7 @@ void DrawButton(HDC DC, int O, const TRect& R) {
         Box(DC, b, inside, border);
         TRect in = b;
         InflateRect(in, -1, -1);
-        if (kind == 1) Tick(DC, in, mark);
+        if (kind == 1) detail::FillCheckMark(*DC, in, mark);
         if (kind == 2) Fill(DC, Centered(in, std::max(1, in.Width() - 4), std::max(1, in.Height() - 4)), mark);
         return;
     }
