@@ -7,6 +7,7 @@
 #include "host/classes/Filer.h"
 #include "host/classes/Lists.h"
 #include "host/classes/Persistent.h"
+#include "host/classes/ScopeGuard.h"
 #include "host/classes/Sets.h"
 #include "host/classes/Streams.h"
 #include "host/classes/TypInfo.h"

@@ -3,6 +3,7 @@
 
 #include "runtime/columns/OrvColumns.h"
 #include "runtime/data/OrvGridDataLink.h"
+#include "runtime/grid/GridBrackets_p.h"
 #include "runtime/grid/OrvDBGrid.h"
 
 #include "host/DB.h"
@@ -165,7 +166,7 @@ void TOrvDBGridColumns::Update(host::TCollectionItem* Item) {
 
 void TOrvDBGridColumns::RemoveMarkers() {
     if (!FGrid || !FOrderList) return;
-    FGrid->WithOrderUpdate([&] {
+    WithOrderUpdate(FGrid, [&] {
         for (int I = 0; I < Count(); ++I)
             GetColumn(I)->GetTitle()->SetMarker(tmNone);
     });
@@ -173,7 +174,7 @@ void TOrvDBGridColumns::RemoveMarkers() {
 
 void TOrvDBGridColumns::UpdateMarkers() {
     if (!FGrid || !FOrderList) return;
-    FGrid->WithOrderUpdate([&] {
+    WithOrderUpdate(FGrid, [&] {
         const TOrvDBGridOptions Options = FGrid->GetOptions();
         const bool KeepDescending = !Options.Contains(dgMarkerAscendOnly);
         // The grid's current order list: the one the titles' setters keep.

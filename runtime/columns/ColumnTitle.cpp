@@ -6,6 +6,7 @@
 #include "runtime/columns/ColumnSupport_p.h"
 #include "runtime/columns/OrvColumns.h"
 #include "runtime/data/OrvGridDataLink.h"
+#include "runtime/grid/GridBrackets_p.h"
 #include "runtime/grid/OrvDBGrid.h"
 
 #include "host/DB.h"
@@ -203,7 +204,7 @@ void TOrvColumnTitle::SetMarker(TMarker Value) {
     CheckOrdinalProperty("Marker", Value, tmDescend);
     TOrvCustomDBGrid* Grid = MarkerGrid(FColumn);
     if (Value == FMarker || !Grid) return;
-    Grid->WithOrderUpdate([&] {
+    WithOrderUpdate(Grid, [&] {
         const TOrvDBGridOptions Options = Grid->GetOptions();
         TOrvDBGridColumns* Columns = Grid->GetColumns();
         host::TList* Order = Columns->OrderList();
@@ -232,7 +233,7 @@ void TOrvColumnTitle::SetMarker(TMarker Value) {
 void TOrvColumnTitle::SetMarkerIndex(int Value) {
     TOrvCustomDBGrid* Grid = MarkerGrid(FColumn);
     if (Value == FMarkerIndex || !Grid) return;
-    Grid->WithOrderUpdate([&] {
+    WithOrderUpdate(Grid, [&] {
         const TOrvDBGridOptions Options = Grid->GetOptions();
         TOrvDBGridColumns* Columns = Grid->GetColumns();
         host::TList* Order = Columns->OrderList();
@@ -266,7 +267,7 @@ int TOrvColumnTitle::GetOrderIndex() const {
 void TOrvColumnTitle::SetOrderIndex(int Value) {
     TOrvCustomDBGrid* Grid = MarkerGrid(FColumn);
     if (Value == GetOrderIndex() || !Grid) return;
-    Grid->WithOrderUpdate([&] {
+    WithOrderUpdate(Grid, [&] {
         const TOrvDBGridOptions Options = Grid->GetOptions();
         if (Value < 0) {
             SetMarkerIndex(Value);
@@ -290,7 +291,7 @@ void TOrvColumnTitle::SetOrderIndex(int Value) {
 void TOrvColumnTitle::ToggleMarker(bool Alone) {
     TOrvCustomDBGrid* Grid = MarkerGrid(FColumn);
     if (!Grid) return;
-    Grid->WithOrderUpdate([&] {
+    WithOrderUpdate(Grid, [&] {
         const TOrvDBGridOptions Options = Grid->GetOptions();
         const bool AscendOnly = Options.Contains(dgMarkerAscendOnly);
         TOrvDBGridColumns* Columns = Grid->GetColumns();

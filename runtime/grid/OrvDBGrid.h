@@ -356,17 +356,6 @@ public:
     // Order update bracket: OnOrderChanged fires once at the outermost close when the text changed (not loading).
     void BeginOrderUpdate();
     void EndOrderUpdate();
-    // Runs Body inside one order update bracket, closed also when Body raises (SortOrder.cpp).
-    template <typename F> void WithOrderUpdate(F&& Body) {
-        BeginOrderUpdate();
-        try {
-            Body();
-        } catch (...) {
-            EndOrderUpdate();
-            throw;
-        }
-        EndOrderUpdate();
-    }
     bool StoreColumns() const;
     // The column model's reading of the grid's theming and widths.
     bool GetStretchActive() const { return FStretchActive; }

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "runtime/OrvDBGrids.h"
+#include "runtime/grid/GridBrackets_p.h"
 
 namespace orv {
 
@@ -184,7 +185,7 @@ std::string TOrvCustomDBGrid::GetOrderFields() const {
 }
 
 void TOrvCustomDBGrid::SetOrderFields(const std::string& Value) {
-    WithOrderUpdate([&] {
+    WithOrderUpdate(this, [&] {
         if (OrderHasNoColumns(FColumns.get(), FDataLink.get())) {
             FOrderText = Value;
             return;
