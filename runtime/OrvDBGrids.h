@@ -17,6 +17,10 @@ namespace orv {
 void DropPendingMessage(host::HWND Wnd, host::UINT Msg);
 // Raises EInvalidGridOperation with S; every grid error goes through here.
 [[noreturn]] void RaiseGridOperationError(const std::string& S);
+// Raises EInvalidGridOperation for a failed consistency check of Structure, naming the Invariant broken and the
+// state that breaks it (GridConsistency.cpp).
+[[noreturn]] void RaiseBrokenInvariant(const std::string& Structure, const std::string& Invariant,
+                                       const std::string& Detail);
 
 // ---- order text routines for the application's query (SortOrder.cpp) ----
 // Writes OrderFields into the ORDER BY clause of the SQL text held line by line in Strings (nil: nothing). Each

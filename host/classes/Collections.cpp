@@ -1,6 +1,9 @@
 // TCollection and TCollectionItem.
 #include "host/classes/Collections.h"
 
+#include "host/classes/ScopeGuard.h"
+#include "host/classes/ListErrors_p.h"
+
 #include <algorithm>
 
 #include "host/classes/Filer.h"
@@ -70,7 +73,7 @@ TCollection::~TCollection() {
 }
 
 TCollectionItem* TCollection::GetItem(int Index) const {
-    if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+    if (Index < 0 || Index >= Count()) detail::RaiseListIndexError(Index);
     return FItems[static_cast<size_t>(Index)];
 }
 
@@ -106,20 +109,14 @@ TCollectionItem* TCollection::Add() {
 }
 
 TCollectionItem* TCollection::Insert(int Index) {
-    if (Index < 0 || Index > Count()) throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
-    BeginUpdate();
-    TCollectionItem* item = nullptr;
-    try {
-        item = FItemClass(this);
+    if (Index < 0 || Index > Count()) detail::RaiseListIndexError(Index);
+    return WithUpdate(*this, [&] {
+        TCollectionItem* item = FItemClass(this);
         FItems.pop_back();
         FItems.insert(FItems.begin() + Index, item);
         Notify(item, cnAdded);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
-    return item;
+        return item;
+    });
 }
 
 void TCollection::Delete(int Index) {
@@ -130,15 +127,10 @@ void TCollection::Delete(int Index) {
 
 void TCollection::Clear() {
     if (FItems.empty()) return;
-    BeginUpdate();
-    try {
+    WithUpdate(*this, [&] {
         while (!FItems.empty())
             delete FItems.back();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
 }
 
 TCollectionItem* TCollection::FindItemID(int ID) const {
@@ -164,16 +156,11 @@ void TCollection::Changed() {
 void TCollection::Assign(TPersistent* Source) {
     if (auto* src = dynamic_cast<TCollection*>(Source)) {
         if (src == this) return;
-        BeginUpdate();
-        try {
+        WithUpdate(*this, [&] {
             Clear();
             for (TCollectionItem* item : src->FItems)
                 Add()->Assign(item);
-        } catch (...) {
-            EndUpdate();
-            throw;
-        }
-        EndUpdate();
+        });
         return;
     }
     TPersistent::Assign(Source);

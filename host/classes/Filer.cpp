@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/classes/ScopeGuard.h"
 #include "host/classes/Encoding_p.h"
+#include "host/classes/ScopeGuard.h"
 
 namespace host {
 
@@ -242,13 +244,10 @@ void TWriter::WriteComponent(TComponent* Component) {
     if (Component == nullptr) throw EInvalidArgument("WriteComponent needs a component");
     bool wasWriting = Component->ComponentState().Contains(csWriting);
     Component->SetComponentStateFlag(csWriting, true);
-    try {
-        WriteData(Component);
-    } catch (...) {
+    TScopeGuard endWriting([&] {
         if (!wasWriting) Component->SetComponentStateFlag(csWriting, false);
-        throw;
-    }
-    if (!wasWriting) Component->SetComponentStateFlag(csWriting, false);
+    });
+    WriteData(Component);
 }
 
 void TWriter::WriteData(TComponent* Component) {
@@ -358,19 +357,9 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo& Prop) {
             WritePropName(Prop.Name);
             WriteCollection(coll);
         } else if (auto* pers = dynamic_cast<TPersistent*>(obj)) {
-            std::string savedPath = FPropPath;
-            TPersistent* savedAncestor = FAncestor;
-            FPropPath += Prop.Name + ".";
-            FAncestor = dynamic_cast<TPersistent*>(ancObj);
-            try {
-                WriteProperties(pers);
-            } catch (...) {
-                FPropPath = savedPath;
-                FAncestor = savedAncestor;
-                throw;
-            }
-            FPropPath = savedPath;
-            FAncestor = savedAncestor;
+            TValueHold path(FPropPath, FPropPath + Prop.Name + ".");
+            TValueHold ancestor(FAncestor, dynamic_cast<TPersistent*>(ancObj));
+            WriteProperties(pers);
         }
         return;
     }
@@ -398,23 +387,13 @@ void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo& Prop) {
 void TWriter::WriteCollection(TCollection* Value) {
     WriteValue(vaCollection);
     if (Value != nullptr) {
-        std::string savedPath = FPropPath;
-        TPersistent* savedAncestor = FAncestor;
-        FPropPath.clear();
-        FAncestor = nullptr;
-        try {
-            for (int i = 0; i < Value->Count(); ++i) {
-                WriteListBegin();
-                WriteProperties(Value->GetItem(i));
-                WriteListEnd();
-            }
-        } catch (...) {
-            FPropPath = savedPath;
-            FAncestor = savedAncestor;
-            throw;
+        TValueHold path(FPropPath, std::string());
+        TValueHold ancestor(FAncestor, static_cast<TPersistent*>(nullptr));
+        for (int i = 0; i < Value->Count(); ++i) {
+            WriteListBegin();
+            WriteProperties(Value->GetItem(i));
+            WriteListEnd();
         }
-        FPropPath = savedPath;
-        FAncestor = savedAncestor;
     }
     WriteListEnd();
 }
@@ -441,16 +420,9 @@ void TWriter::DefineBinaryProperty(const std::string& Name, const TStreamProc& R
 
 TReader::~TReader() = default;
 
-// Counts nesting for the scope of one nested read (invariant 1).
-struct ReaderNesting {
-    explicit ReaderNesting(TReader& r) : R(r) { R.EnterNesting(); }
-    ~ReaderNesting() { --R.FDepth; }
-    TReader& R;
-};
-
-void TReader::EnterNesting() {
+// Refuses one more level of nesting past the limit (invariant 1); the caller holds FDepth for its nested read.
+void TReader::CheckNestingDepth() {
     if (FDepth >= kMaxDepth) Error("Invalid stream format: values nested too deeply");
-    ++FDepth;
 }
 
 void TReader::Error(const std::string& Message) {
@@ -685,7 +657,8 @@ void TReader::ReadBinary(std::vector<uint8_t>& Data) {
 }
 
 void TReader::SkipValue() {
-    ReaderNesting nest(*this);
+    CheckNestingDepth();
+    TCounterHold nesting(FDepth);
     auto skip = [&](int64_t n) {
         CheckRemaining(n);
         FStream->Seek(n, soCurrent);
@@ -760,7 +733,8 @@ bool TReader::HandleError(const std::string& Message) {
 }
 
 void TReader::ReadProperties(TPersistent* Instance) {
-    ReaderNesting nest(*this);
+    CheckNestingDepth();
+    TCounterHold nesting(FDepth);
     while (!EndOfList())
         ReadProperty(Instance);
     ReadListEnd();
@@ -870,15 +844,10 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Prop) {
                                                  return false;
                                              }),
                               FFixups.end());
-                coll->BeginUpdate();
-                try {
+                WithUpdate(*coll, [&] {
                     coll->Clear();
                     ReadCollection(coll);
-                } catch (...) {
-                    coll->EndUpdate();
-                    throw;
-                }
-                coll->EndUpdate();
+                });
                 return;
             }
             if (dynamic_cast<TComponent*>(obj) != nullptr || (obj == nullptr && NextValue() == vaIdent)) {
@@ -921,7 +890,8 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Prop) {
 }
 
 void TReader::ReadCollection(TCollection* Collection) {
-    ReaderNesting nest(*this);
+    CheckNestingDepth();
+    TCounterHold nesting(FDepth);
     while (!EndOfList()) {
         TValueType t = NextValue();
         if (t == vaInt8 || t == vaInt16 || t == vaInt32) ReadInteger(); // item position of inherited forms
@@ -1000,7 +970,8 @@ TComponent* TReader::ReadRootComponent(TComponent* ARoot) {
 }
 
 TComponent* TReader::ReadComponent(TComponent* Component) {
-    ReaderNesting nest(*this);
+    CheckNestingDepth();
+    TCounterHold nesting(FDepth);
     TFilerFlags flags;
     int childPos;
     ReadPrefix(flags, childPos);
@@ -1044,17 +1015,12 @@ TComponent* TReader::ReadComponent(TComponent* Component) {
     Component->SetComponentStateFlag(csReading, true);
     if (parent != nullptr && Component != parent) Component->SetParentComponent(parent);
     ReadProperties(Component);
-    TComponent* savedParent = FParentComponent;
-    FParentComponent = Component;
-    try {
+    {
+        TValueHold parentOfChildren(FParentComponent, Component);
         while (!EndOfList())
             ReadComponent(nullptr);
         ReadListEnd();
-    } catch (...) {
-        FParentComponent = savedParent;
-        throw;
     }
-    FParentComponent = savedParent;
     return Component;
 }
 
@@ -1152,16 +1118,11 @@ void TStrings::DefineProperties(TFiler* Filer) {
             while (!R->EndOfList())
                 lines.push_back(R->ReadString());
             R->ReadListEnd();
-            BeginUpdate();
-            try {
+            WithUpdate(*this, [&] {
                 Clear();
                 for (const std::string& s : lines)
                     Add(s);
-            } catch (...) {
-                EndUpdate();
-                throw;
-            }
-            EndUpdate();
+            });
         },
         [this](TWriter* W) {
             W->WriteListBegin();

@@ -231,7 +231,7 @@ private:
     [[noreturn]] void Error(const std::string& Message);
     bool HandleError(const std::string& Message);
     void ResolveFixups();
-    void EnterNesting();
+    void CheckNestingDepth();
 
     TComponent* FOwner = nullptr;
     TComponent* FParentComponent = nullptr; // the component whose children are being read
@@ -241,7 +241,6 @@ private:
     std::vector<Fixup> FFixups;
     std::vector<TComponent*> FLoaded;  // components read, in reading order, for Loaded
     std::vector<TComponent*> FCreated; // components this reader created (freed on failure)
-    friend struct ReaderNesting;
 };
 
 // Converts a binary component stream (from Input's position) to the host's text form, written to Output as UTF-8:

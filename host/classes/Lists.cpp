@@ -1,6 +1,8 @@
 // TList, TStrings and TStringList.
 #include "host/classes/Lists.h"
 
+#include "host/classes/ScopeGuard.h"
+#include "host/classes/ListErrors_p.h"
 #include "host/classes/Streams.h"
 
 #include <algorithm>
@@ -12,7 +14,7 @@ namespace host {
 // --- TList ---------------------------------------------------------------------------------------------------------
 
 void TList::CheckIndex(int Index, int Limit) const {
-    if (Index < 0 || Index >= Limit) throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+    if (Index < 0 || Index >= Limit) detail::RaiseListIndexError(Index);
 }
 
 void* TList::Get(int Index) const {
@@ -69,20 +71,15 @@ void TList::Move(int CurIndex, int NewIndex) {
 // --- TStrings ------------------------------------------------------------------------------------------------------
 
 void TStrings::CheckIndex(int Index, int Limit) const {
-    if (Index < 0 || Index >= Limit) throw EStringListError("List index out of bounds (" + IntToStr(Index) + ")");
+    if (Index < 0 || Index >= Limit) detail::RaiseListIndexError<EStringListError>(Index);
 }
 
 void TStrings::Put(int Index, const std::string& S) {
     TObject* obj = GetObject(Index);
-    BeginUpdate();
-    try {
+    WithUpdate(*this, [&] {
         Delete(Index);
         InsertObject(Index, S, obj);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
 }
 
 TObject* TStrings::GetObject(int Index) const {
@@ -113,15 +110,10 @@ void TStrings::InsertObject(int Index, const std::string& S, TObject* AObject) {
 }
 
 void TStrings::AddStrings(const TStrings& Strings) {
-    BeginUpdate();
-    try {
+    WithUpdate(*this, [&] {
         for (int i = 0; i < Strings.Count(); ++i)
             AddObject(Strings.Get(i), Strings.GetObject(i));
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
 }
 
 void TStrings::Move(int CurIndex, int NewIndex) {
@@ -130,15 +122,10 @@ void TStrings::Move(int CurIndex, int NewIndex) {
     CheckIndex(NewIndex, Count());
     std::string s = Get(CurIndex);
     TObject* obj = GetObject(CurIndex);
-    BeginUpdate();
-    try {
+    WithUpdate(*this, [&] {
         Delete(CurIndex);
         InsertObject(NewIndex, s, obj);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
 }
 
 void TStrings::Exchange(int Index1, int Index2) {
@@ -183,8 +170,7 @@ std::string TStrings::GetText() const {
 }
 
 void TStrings::SetText(std::string_view Value) {
-    BeginUpdate();
-    try {
+    WithUpdate(*this, [&] {
         Clear();
         size_t i = 0;
         while (i < Value.size()) {
@@ -195,11 +181,7 @@ void TStrings::SetText(std::string_view Value) {
             if (i < Value.size() && Value[i] == '\r') ++i;
             if (i < Value.size() && Value[i] == '\n') ++i;
         }
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
 }
 
 std::string TStrings::GetDelimitedText(char Delimiter, char QuoteChar) const {
@@ -224,8 +206,7 @@ std::string TStrings::GetDelimitedText(char Delimiter, char QuoteChar) const {
 }
 
 void TStrings::SetDelimitedText(std::string_view Value, char Delimiter, char QuoteChar) {
-    BeginUpdate();
-    try {
+    WithUpdate(*this, [&] {
         Clear();
         size_t i = 0;
         auto skipBlanks = [&] {
@@ -261,11 +242,7 @@ void TStrings::SetDelimitedText(std::string_view Value, char Delimiter, char Quo
                 if (i >= Value.size()) Add("");
             }
         }
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
 }
 
 std::string TStrings::GetCommaText() const {
@@ -310,15 +287,10 @@ void TStrings::EndUpdate() {
 void TStrings::Assign(TPersistent* Source) {
     if (auto* src = dynamic_cast<TStrings*>(Source)) {
         if (src == this) return;
-        BeginUpdate();
-        try {
+        WithUpdate(*this, [&] {
             Clear();
             AddStrings(*src);
-        } catch (...) {
-            EndUpdate();
-            throw;
-        }
-        EndUpdate();
+        });
         return;
     }
     TPersistent::Assign(Source);

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/classes/ScopeGuard.h"
 #include "host/classes/Encoding_p.h"
 #include "host/classes/Filer.h"
 
@@ -43,16 +44,13 @@ public:
     }
 
 private:
-    struct Nest {
-        explicit Nest(BinaryToText& b) : B(b) {
-            if (++B.Depth > kMaxTextDepth) throw EReadError("Invalid stream format: values nested too deeply");
-        }
-        ~Nest() { --B.Depth; }
-        BinaryToText& B;
-    };
+    void CheckDepth() const {
+        if (Depth >= kMaxTextDepth) throw EReadError("Invalid stream format: values nested too deeply");
+    }
 
     void Object(const std::string& indent) {
-        Nest n(*this);
+        CheckDepth();
+        TCounterHold nesting(Depth);
         TFilerFlags flags;
         int childPos;
         R.ReadPrefix(flags, childPos);
@@ -83,7 +81,8 @@ private:
     }
 
     void Value(const std::string& indent) {
-        Nest n(*this);
+        CheckDepth();
+        TCounterHold nesting(Depth);
         switch (R.NextValue()) {
         case vaList: {
             R.ReadValue();
@@ -458,12 +457,13 @@ private:
     bool IsSymbol(const char* sym) const { return T == Tok::Symbol && Text == sym; }
     bool IsKeyword(const char* kw) const { return T == Tok::Ident && SameText(Text, kw); }
 
-    void Enter() {
-        if (++Depth > kMaxTextDepth) Fail("less deeply nested values expected");
+    void CheckDepth() {
+        if (Depth >= kMaxTextDepth) Fail("less deeply nested values expected");
     }
 
     void Object() {
-        Enter();
+        CheckDepth();
+        TCounterHold nesting(Depth);
         TFilerFlags flags;
         if (IsKeyword("inherited"))
             flags.Include(ffInherited);
@@ -507,7 +507,6 @@ private:
         W.WriteListEnd();
         if (!IsKeyword("end")) Fail("'end' expected");
         Next();
-        --Depth;
     }
 
     void Property() {
@@ -521,7 +520,8 @@ private:
 
     // InList: inside ( ); there a null value would end the list, so Null is refused.
     void Value(bool InList) {
-        Enter();
+        CheckDepth();
+        TCounterHold nesting(Depth);
         switch (T) {
         case Tok::Int:
             W.WriteInteger(IntValue);
@@ -604,7 +604,6 @@ private:
         case Tok::End:
             Fail("value expected");
         }
-        --Depth;
     }
 
     void FloatValue_() {
@@ -730,15 +729,12 @@ void ObjectBinaryToText(TStream* Input, TStream* Output) {
     std::string bytes = ReadAll(Input);
     buffer.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
     buffer.SetPosition(0);
-    std::string text;
-    try {
-        BinaryToText conv(&buffer);
-        text = conv.Run();
-    } catch (...) {
-        Input->SetPosition(start + buffer.GetPosition());
-        throw;
-    }
-    Input->SetPosition(start + buffer.GetPosition());
+    std::string text = CloseAfter(
+        [&] {
+            BinaryToText conv(&buffer);
+            return conv.Run();
+        },
+        [&] { Input->SetPosition(start + buffer.GetPosition()); });
     Output->WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
 }
 

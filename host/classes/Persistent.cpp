@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "host/classes/ListErrors_p.h"
 #include "host/classes/TypInfo.h"
 
 namespace host {
@@ -84,7 +85,7 @@ void TComponent::DestroyComponents() {
 }
 
 TComponent* TComponent::Components(int Index) const {
-    if (Index < 0 || Index >= ComponentCount()) throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+    if (Index < 0 || Index >= ComponentCount()) detail::RaiseListIndexError(Index);
     return FComponents[static_cast<size_t>(Index)];
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 namespace host {
@@ -65,5 +66,41 @@ private:
     T& FTarget;
     T FSaved;
 };
+
+// A failure guard for a close that may raise: runs Close only when the scope is left by an exception and drops
+// Close's own error then, so the first error reaches the caller. The normal path calls the close itself.
+template <typename F> auto CloseOnFailure(F Close) {
+    return TFailureGuard([Close]() mutable {
+        try {
+            Close();
+        } catch (...) {
+            // Already unwinding from the first error.
+        }
+    });
+}
+
+// Runs Body, then Close on every way out. After a normal return Close runs in the open, so its own error reaches
+// the caller; after a failure its error is dropped and the body's error is the one reported.
+template <typename Body, typename Close> decltype(auto) CloseAfter(Body&& B, Close&& C) {
+    auto Guarded = [&]() -> decltype(auto) {
+        auto OnFailure = CloseOnFailure([&C] { C(); });
+        return B();
+    };
+    if constexpr (std::is_void_v<decltype(Guarded())>) {
+        Guarded();
+        C();
+    } else {
+        auto Result = Guarded();
+        C();
+        return Result;
+    }
+}
+
+// Body between Target.BeginUpdate() and Target.EndUpdate() (lists and collections, whose EndUpdate announces the
+// change and may raise).
+template <typename T, typename Body> decltype(auto) WithUpdate(T& Target, Body&& B) {
+    Target.BeginUpdate();
+    return CloseAfter(B, [&Target] { Target.EndUpdate(); });
+}
 
 } // namespace host

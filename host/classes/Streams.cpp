@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/classes/ScopeGuard.h"
 #include "host/classes/Filer.h"
 
 namespace host {
@@ -89,16 +90,13 @@ TComponent* TStream::ReadComponent(TComponent* Instance) {
     TMemoryStream buffer;
     if (size > start) buffer.CopyFrom(this, size - start);
     buffer.SetPosition(0);
-    TComponent* result;
-    try {
-        TReader reader(&buffer);
-        result = reader.ReadRootComponent(Instance);
-    } catch (...) {
-        SetPosition(start + buffer.GetPosition());
-        throw;
-    }
-    SetPosition(start + buffer.GetPosition());
-    return result;
+    // Either way this stream is left after what was read.
+    return CloseAfter(
+        [&] {
+            TReader reader(&buffer);
+            return reader.ReadRootComponent(Instance);
+        },
+        [&] { SetPosition(start + buffer.GetPosition()); });
 }
 
 // --- THandleStream / TFileStream -------------------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include "host/Controls.h"
 #include "host/Forms.h"
 #include "host/Menus.h"
+#include "host/classes/ScopeGuard.h"
+#include "host/controls/ControlErrors_p.h"
 #include "host/controls/WindowTree_p.h"
 #include "host/win/Gdi.h"
 #include "host/win/User.h"
@@ -185,7 +187,7 @@ TPoint TControl::ScreenToClient(const TPoint& P) const {
 
 TPoint TControl::ClientToParent(const TPoint& P, TWinControl* AParent) const {
     if (!AParent) AParent = FParent;
-    if (!AParent) throw EInvalidOperation("Control '" + GetName() + "' has no parent window");
+    if (!AParent) detail::RaiseNoParentWindow(GetName());
     TPoint s = ClientToScreen(P);
     return AParent->ScreenToClient(s);
 }
@@ -247,14 +249,11 @@ void TControl::SetParentFont(bool Value) {
 
 void TControl::ApplyParentFont() {
     if (!FParent || !FParentFont) return;
-    FSettingParentFont = true;
-    try {
+    {
+        TScopeGuard settled([this] { FSettingParentFont = false; });
+        FSettingParentFont = true;
         FFont->Assign(FParent->GetFont());
-    } catch (...) {
-        FSettingParentFont = false;
-        throw;
     }
-    FSettingParentFont = false;
     FParentFont = true;
 }
 
@@ -669,9 +668,11 @@ void TControl::CMColorChanged(TMessage&) { Invalidate(); }
 void TControl::CMParentFontChanged(TMessage& M) {
     if (!FParentFont) return;
     if (M.WParam != 0 && M.LParam) {
-        FSettingParentFont = true;
-        FFont->Assign(reinterpret_cast<TFont*>(M.LParam));
-        FSettingParentFont = false;
+        {
+            TScopeGuard settled([this] { FSettingParentFont = false; });
+            FSettingParentFont = true;
+            FFont->Assign(reinterpret_cast<TFont*>(M.LParam));
+        }
         FParentFont = true;
     } else ApplyParentFont();
 }

@@ -2,6 +2,9 @@
 #include <algorithm>
 
 #include "host/Forms.h"
+#include "host/classes/ScopeGuard.h"
+#include "host/classes/ScopeGuard.h"
+#include "host/controls/ControlErrors_p.h"
 #include "host/controls/WindowTree_p.h"
 #include "host/win/Gdi.h"
 #include "host/win/User.h"
@@ -9,6 +12,12 @@
 namespace host {
 
 using detail::Tree;
+
+namespace {
+[[noreturn]] void RaiseCannotFocus() {
+    throw EInvalidOperation("Cannot focus a disabled or invisible window");
+}
+} // namespace
 
 // ---- TCustomForm -------------------------------------------------------------------------------------------------------
 TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner) {
@@ -80,14 +89,11 @@ void TCustomForm::SetVisibleWindow(bool Value) {
     if (Value) {
         PlaceOnScreen();
         HandleNeeded();
-        FFormState.Include(fsShowing);
-        try {
+        {
+            FFormState.Include(fsShowing);
+            TScopeGuard shown([this] { FFormState.Exclude(fsShowing); });
             DoShow();
-        } catch (...) {
-            FFormState.Exclude(fsShowing);
-            throw;
         }
-        FFormState.Exclude(fsShowing);
         if (!FVisible) return; // OnShow hid it again
         ShowWindow(FHandle, SW_SHOW);
         SetWindowPos(FHandle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -145,7 +151,7 @@ void TCustomForm::SetFocus() {
         TWinControl::SetFocus();
         return;
     }
-    if (!CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    if (!CanFocus()) RaiseCannotFocus();
     HandleNeeded();
     HWND target = (FActiveControl && FActiveControl->CanFocus()) ? FActiveControl->GetHandle() : FHandle;
     detail::SetFocusWindow(target);
@@ -274,51 +280,52 @@ int TCustomForm::ShowModal() {
     FFormState.Include(fsModal);
     Application->ModalStarted();
     FModalResult = mrNone;
-    auto finish = [&] {
+    // One close for both ways out: hiding a form the loop already hid does nothing.
+    auto endModal = [&] {
         FFormState.Exclude(fsModal);
         Application->ModalFinished();
-        for (HWND h : disabled) EnableWindow(h, true);
+        for (HWND h : disabled)
+            EnableWindow(h, true);
+        Hide();
     };
-    try {
-        Show();
-        Application->ProcessMessages();
-        if (Application->OnModalShow) Application->OnModalShow(this);
-        for (;;) {
-            if (Application->Terminated()) {
-                if (!FModalResult) FModalResult = mrCancel;
-            }
-            if (FModalResult != mrNone) {
-                TCloseAction a = caHide;
-                if (CloseQuery()) DoClose(a);
-                else a = caNone;
-                if (a == caNone) {
-                    FModalResult = mrNone;
-                    continue;
+    CloseAfter(
+        [&] {
+            Show();
+            Application->ProcessMessages();
+            if (Application->OnModalShow) Application->OnModalShow(this);
+            for (;;) {
+                if (Application->Terminated()) {
+                    if (!FModalResult) FModalResult = mrCancel;
                 }
-                break;
+                if (FModalResult != mrNone) {
+                    TCloseAction a = caHide;
+                    if (CloseQuery())
+                        DoClose(a);
+                    else
+                        a = caNone;
+                    if (a == caNone) {
+                        FModalResult = mrNone;
+                        continue;
+                    }
+                    break;
+                }
+                if (Application->ProcessMessage()) continue;
+                bool idleWorked = Application->Idle();
+                if (FModalResult != mrNone) continue;
+                if (Application->ProcessMessage()) continue;
+                if (Application->IsHeadless()) {
+                    if (!idleWorked)
+                        throw EInvalidOperation("Modal form '" + GetName() +
+                                                "' waits for input that cannot come (headless, nothing queued)");
+                } else {
+                    DWORD due;
+                    int wait = 50;
+                    if (Tree().NextDue(due)) wait = std::clamp(static_cast<int>(due - GetTickCount()), 0, 50);
+                    detail::TheBackend().Pump(wait);
+                }
             }
-            if (Application->ProcessMessage()) continue;
-            bool idleWorked = Application->Idle();
-            if (FModalResult != mrNone) continue;
-            if (Application->ProcessMessage()) continue;
-            if (Application->IsHeadless()) {
-                if (!idleWorked)
-                    throw EInvalidOperation("Modal form '" + GetName() +
-                                            "' waits for input that cannot come (headless, nothing queued)");
-            } else {
-                DWORD due;
-                int wait = 50;
-                if (Tree().NextDue(due)) wait = std::clamp(static_cast<int>(due - GetTickCount()), 0, 50);
-                detail::TheBackend().Pump(wait);
-            }
-        }
-    } catch (...) {
-        finish();
-        if (FVisible) Hide();
-        throw;
-    }
-    finish();
-    Hide();
+        },
+        endModal);
     return FModalResult;
 }
 
@@ -326,14 +333,14 @@ void TCustomForm::SetActiveControl(TWinControl* Control) {
     if (FActiveControl == Control) return;
     if (Control && (Control == this || GetParentForm(Control) != this ||
                     (!ComponentState().Contains(csLoading) && FVisible && !Control->CanFocus())))
-        throw EInvalidOperation("Cannot focus a disabled or invisible window");
+        RaiseCannotFocus();
     FActiveControl = Control;
     if (!ComponentState().Contains(csLoading) && FActive && Control && Control->HandleAllocated())
         detail::SetFocusWindow(Control->GetHandle());
 }
 
 void TCustomForm::FocusControl(TWinControl* Control) {
-    if (!Control->CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    if (!Control->CanFocus()) RaiseCannotFocus();
     bool wasActive = FActive;
     SetActiveControl(Control);
     if (!wasActive && FVisible) SetFocus();
@@ -393,13 +400,8 @@ void TCustomForm::PaintWindow(TCanvas* DC) {
     TRegion r;
     if (GetClipRgn(DC, &r) == 1) SelectClipRgn(FCanvas.get(), &r);
     FCanvas->GetFont()->Assign(GetFont());
-    try {
-        Paint();
-    } catch (...) {
-        FCanvas->ReleaseSurface();
-        throw;
-    }
-    FCanvas->ReleaseSurface();
+    TScopeGuard release([this] { FCanvas->ReleaseSurface(); });
+    Paint();
 }
 
 void TCustomForm::SaveToPNG(const std::string& FileName) {
@@ -423,7 +425,7 @@ TCustomForm* GetParentForm(TControl* Control) {
 
 TCustomForm* ValidParentForm(TControl* Control) {
     TCustomForm* F = GetParentForm(Control);
-    if (!F) throw EInvalidOperation("Control '" + (Control ? Control->GetName() : std::string()) + "' has no parent window");
+    if (!F) detail::RaiseNoParentWindow(Control ? Control->GetName() : std::string());
     return F;
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "host/StdCtrls.h"
+#include "host/classes/ListErrors_p.h"
 #include "host/win/Gdi.h"
 #include "host/win/User.h"
 
@@ -127,12 +128,12 @@ void TCustomListBox::SetItemIndex(int Value) {
 }
 
 bool TCustomListBox::GetSelected(int Index) const {
-    if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    if (Index < 0 || Index >= Count()) detail::RaiseListIndexError(Index);
     return FMultiSelect ? FItems->Items[static_cast<size_t>(Index)].Selected : Index == FItemIndex;
 }
 
 void TCustomListBox::SetSelected(int Index, bool Value) {
-    if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    if (Index < 0 || Index >= Count()) detail::RaiseListIndexError(Index);
     if (FMultiSelect) FItems->Items[static_cast<size_t>(Index)].Selected = Value;
     else if (Value) SetItemIndex(Index);
     else if (Index == FItemIndex) SetItemIndex(-1);
@@ -462,7 +463,7 @@ bool TCustomListBox::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
 TCheckListBox::TCheckListBox(TComponent* AOwner) : TCustomListBox(AOwner) {}
 
 static void CheckItem(const TCustomListBox* L, int Index) {
-    if (Index < 0 || Index >= L->Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    if (Index < 0 || Index >= L->Count()) detail::RaiseListIndexError(Index);
 }
 
 bool TCheckListBox::GetChecked(int Index) const { return GetState(Index) == cbChecked; }

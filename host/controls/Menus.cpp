@@ -11,6 +11,12 @@
 
 namespace host {
 
+namespace {
+[[noreturn]] void RaiseMenuIndexError() {
+    throw EMenuError("Menu index out of range");
+}
+} // namespace
+
 // ---- Shortcuts -----------------------------------------------------------------------------------------------------
 TShortCut ShortCut(WORD Key, TShiftState Shift) {
     TShortCut s = Key & 0xFF;
@@ -80,7 +86,7 @@ void TMenuItem::SetEnabled(bool V) { FEnabled = V; }
 void TMenuItem::SetVisible(bool V) { FVisible = V; }
 
 TMenuItem* TMenuItem::Items(int Index) const {
-    if (Index < 0 || Index >= Count()) throw EMenuError("Menu index out of range");
+    if (Index < 0 || Index >= Count()) RaiseMenuIndexError();
     return FItems[static_cast<size_t>(Index)];
 }
 
@@ -89,7 +95,7 @@ void TMenuItem::Add(TMenuItem* Item) { Insert(Count(), Item); }
 void TMenuItem::Insert(int Index, TMenuItem* Item) {
     if (!Item) throw EMenuError("Menu item is nil");
     if (Item->FParent) throw EMenuError("Menu inserted twice");
-    if (Index < 0 || Index > Count()) throw EMenuError("Menu index out of range");
+    if (Index < 0 || Index > Count()) RaiseMenuIndexError();
     FItems.insert(FItems.begin() + Index, Item);
     Item->FParent = this;
 }
@@ -402,7 +408,7 @@ TWinControl* TPopupMenu::MenuWindow() const { return FWindow; }
 void TPopupMenu::ChooseItem(int Index) {
     auto* W = static_cast<TPopupMenuWindow*>(FWindow);
     if (!W || !IsShowing()) return;
-    if (Index < 0 || Index >= static_cast<int>(W->Items.size())) throw EMenuError("Menu index out of range");
+    if (Index < 0 || Index >= static_cast<int>(W->Items.size())) RaiseMenuIndexError();
     TMenuItem* it = W->Items[static_cast<size_t>(Index)];
     CloseMenu();
     if (!it->IsLine()) it->Click();

@@ -3,6 +3,8 @@
 
 #include "host/Controls.h"
 #include "host/Forms.h"
+#include "host/classes/ScopeGuard.h"
+#include "host/controls/ControlErrors_p.h"
 #include "host/controls/WindowTree_p.h"
 #include "host/win/Gdi.h"
 #include "host/win/User.h"
@@ -259,7 +261,7 @@ void TWinControl::CreateWnd() {
     TCreateParams P;
     CreateParams(P);
     if ((P.Style & WS_CHILD) && !P.WndParent)
-        throw EInvalidOperation("Control '" + GetName() + "' has no parent window");
+        detail::RaiseNoParentWindow(GetName());
     CreateWindowHandle(P);
 }
 
@@ -269,14 +271,11 @@ void TWinControl::CreateHandle() {
         FParent->CreateHandle();
         if (FHandle) return; // the parent made ours with its children
     }
-    FControlState.Include(csCreating);
-    try {
+    {
+        FControlState.Include(csCreating);
+        TScopeGuard created([this] { FControlState.Exclude(csCreating); });
         CreateWnd();
-    } catch (...) {
-        FControlState.Exclude(csCreating);
-        throw;
     }
-    FControlState.Exclude(csCreating);
     auto copy = FControls;
     for (TControl* c : copy)
         if (auto* w = dynamic_cast<TWinControl*>(c)) w->CreateHandle();
@@ -582,13 +581,8 @@ void TWinControl::PaintControls(TCanvas* DC, TControl* First) {
         TRect r = g->GetBoundsRect(), x;
         if (!IntersectRect(x, r, clip)) continue;
         detail::AttachLike(g->FCanvas.get(), DC, {r.Left, r.Top});
-        try {
-            g->Paint();
-        } catch (...) {
-            g->FCanvas->ReleaseSurface();
-            throw;
-        }
-        g->FCanvas->ReleaseSurface();
+        TScopeGuard release([g] { g->FCanvas->ReleaseSurface(); });
+        g->Paint();
     }
 }
 
@@ -893,13 +887,8 @@ void TCustomControl::PaintWindow(TCanvas* DC) {
     detail::AttachLike(FCanvas.get(), DC, {0, 0});
     FCanvas->GetFont()->Assign(GetFont());
     FCanvas->GetBrush()->SetColor(GetColor());
-    try {
-        Paint();
-    } catch (...) {
-        FCanvas->ReleaseSurface();
-        throw;
-    }
-    FCanvas->ReleaseSurface();
+    TScopeGuard release([this] { FCanvas->ReleaseSurface(); });
+    Paint();
 }
 
 TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {

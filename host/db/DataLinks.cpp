@@ -1,7 +1,8 @@
 // TDataSource and TDataLink: how a dataset's events reach the controls, and each link's slice of the window.
 #include <algorithm>
 
-#include "host/DB.h"
+#include "host/classes/ScopeGuard.h"
+#include "host/db/DataSet.h"
 
 namespace host {
 
@@ -231,14 +232,8 @@ bool TDataLink::Edit() {
 }
 
 void TDataLink::UpdateRecord() {
-    FUpdating = true;
-    try {
-        UpdateData();
-    } catch (...) {
-        FUpdating = false;
-        throw;
-    }
-    FUpdating = false;
+    TValueHold<bool> updating(FUpdating, true);
+    UpdateData();
 }
 
 int TDataLink::MoveBy(int Distance) {

@@ -2,10 +2,13 @@
 //
 // Sections: lifetime / open and close / fields / events and controls / the record window / navigation /
 // bookmarks / editing / searching.
+#include "host/db/DataSet.h"
+
 #include <algorithm>
 #include <climits>
+#include <exception>
 
-#include "host/DB.h"
+#include "host/classes/ScopeGuard.h"
 
 namespace host {
 
@@ -77,6 +80,14 @@ int TypeGroup(TFieldType T) {
     default:
         return 100 + static_cast<int>(T);
     }
+}
+
+// A search names one value per key field.
+void CheckKeyCount(const std::vector<TField*>& Fields, const std::vector<Variant>& Values, const TDataSet* DataSet) {
+    if (Fields.size() != Values.size())
+        DatabaseError(Format("%d key values given for %d key fields", static_cast<int>(Values.size()),
+                             static_cast<int>(Fields.size())),
+                      DataSet);
 }
 
 } // namespace
@@ -152,8 +163,16 @@ int TDataSet::SlotOfPath(const std::string& Path) const {
 
 void TDataSet::DoOpen() {
     if (BeforeOpen) BeforeOpen(this);
-    bool created = false;
-    try {
+    {
+        bool created = false;
+        TFailureGuard unbind([&] {
+            if (created) DestroyDefaultFields();
+            BindFields(false);
+            try {
+                InternalClose();
+            } catch (...) {
+            }
+        });
         InternalOpen();
         BuildLeafDefs();
         FDefaultFields = FFields.Count() == 0;
@@ -162,16 +181,6 @@ void TDataSet::DoOpen() {
             created = true;
         }
         BindFields(true);
-    } catch (...) {
-        FDestroyingFields = true;
-        if (created) DestroyDefaultFields();
-        FDestroyingFields = false;
-        BindFields(false);
-        try {
-            InternalClose();
-        } catch (...) {
-        }
-        throw;
     }
     FTop = FActiveRecord = FRecordCount = 0;
     FCursor = FInsertIndex = -1;
@@ -179,13 +188,13 @@ void TDataSet::DoOpen() {
     FEmptyBuffer.Values.assign(static_cast<size_t>(FSlotCount), Variant());
     FBufferCount = 1;
     FState = dsBrowse; // for the buffer count and the first window; links hear of it below
-    try {
+    {
+        TFailureGuard close([&] {
+            FState = dsInactive;
+            ForceClose();
+        });
         UpdateBufferCount();
         BuildWindow(0, 0);
-    } catch (...) {
-        FState = dsInactive;
-        ForceClose();
-        throw;
     }
     FBOF = true;
     FEOF = TotalCount() == 0;
@@ -208,9 +217,7 @@ void TDataSet::DoClose() {
     const TDataSetState old = DropCursor();
     FClosing = false;
     NotifyStateChange(old);
-    FDestroyingFields = true;
     if (FDefaultFields) DestroyDefaultFields();
-    FDestroyingFields = false;
     BindFields(false);
     if (AfterClose) AfterClose(this);
 }
@@ -240,9 +247,7 @@ void TDataSet::ForceClose() noexcept {
         } catch (...) {
         }
     }
-    FDestroyingFields = true;
     if (FDefaultFields) DestroyDefaultFields();
-    FDestroyingFields = false;
     BindFields(false);
 }
 
@@ -259,6 +264,8 @@ void TDataSet::CreateFields() {
 }
 
 void TDataSet::DestroyDefaultFields() {
+    // Fields the dataset destroys itself must not close it as they leave (see TField::DetachFromLists).
+    TValueHold<bool> destroying(FDestroyingFields, true);
     // Sub-fields go with their parents.
     while (!FFields.FList.empty())
         delete FFields.FList.back();
@@ -566,49 +573,41 @@ void TDataSet::BuildWindow(int Current, int DesiredRow) {
     if (n == 0) {
         FBuffers.clear();
         FTop = FRecordCount = FActiveRecord = 0;
-        return;
+    } else {
+        const int bc = std::max(1, FBufferCount);
+        Current = std::clamp(Current, 0, n - 1);
+        DesiredRow = std::clamp(DesiredRow, 0, bc - 1);
+        int top = std::max(0, Current - DesiredRow);
+        top = std::min(top, std::max(0, n - bc));
+        FetchWindow(top, std::min(bc, n - top));
+        FActiveRecord = Current - top;
     }
-    const int bc = std::max(1, FBufferCount);
-    Current = std::clamp(Current, 0, n - 1);
-    DesiredRow = std::clamp(DesiredRow, 0, bc - 1);
-    int top = std::max(0, Current - DesiredRow);
-    top = std::min(top, std::max(0, n - bc));
-    FetchWindow(top, std::min(bc, n - top));
-    FActiveRecord = Current - top;
+    DebugCheckConsistency();
 }
 
 void TDataSet::CalculateFields(TRecBuf& Buffer) {
     if (FCalcFields.empty()) return;
     for (TField* f : FCalcFields)
         Buffer.Values[static_cast<size_t>(f->FFieldNo - 1)] = Variant();
-    TRecBuf* saved = FCalcBuffer;
-    FCalcBuffer = &Buffer;
-    TDataSetState old = FState;
-    try {
-        for (TField* f : FCalcFields) {
-            if (f->FFieldKind != fkLookup) continue;
-            TDataSet* ld = f->GetLookupDataSet();
-            if (!ld || !ld->GetActive() || f->GetKeyFields().empty()) continue;
-            std::vector<Variant> keys;
-            for (TField* k : FieldsByNames(f->GetKeyFields()))
-                keys.push_back(k->GetAsVariant());
-            bool anyNull = std::any_of(keys.begin(), keys.end(), [](const Variant& v) { return v.IsNull(); });
-            // A lookup field whose key lists differ in length finds nothing (reading records never raises for it).
-            if (!anyNull && CountNames(f->GetLookupKeyFields()) == keys.size())
-                Buffer.Values[static_cast<size_t>(f->FFieldNo - 1)] =
-                    ld->Lookup(f->GetLookupKeyFields(), keys, f->GetLookupResultField());
-        }
-        if (OnCalcFields) {
-            FState = dsCalcFields;
-            OnCalcFields(this);
-        }
-    } catch (...) {
-        FState = old;
-        FCalcBuffer = saved;
-        throw;
+    TValueHold<TRecBuf*> reading(FCalcBuffer, &Buffer);
+    TValueHold<TDataSetState> state(FState, FState);
+    for (TField* f : FCalcFields) {
+        if (f->FFieldKind != fkLookup) continue;
+        TDataSet* ld = f->GetLookupDataSet();
+        if (!ld || !ld->GetActive() || f->GetKeyFields().empty()) continue;
+        std::vector<Variant> keys;
+        for (TField* k : FieldsByNames(f->GetKeyFields()))
+            keys.push_back(k->GetAsVariant());
+        bool anyNull = std::any_of(keys.begin(), keys.end(), [](const Variant& v) { return v.IsNull(); });
+        // A lookup field whose key lists differ in length finds nothing (reading records never raises for it).
+        if (!anyNull && CountNames(f->GetLookupKeyFields()) == keys.size())
+            Buffer.Values[static_cast<size_t>(f->FFieldNo - 1)] =
+                ld->Lookup(f->GetLookupKeyFields(), keys, f->GetLookupResultField());
     }
-    FState = old;
-    FCalcBuffer = saved;
+    if (OnCalcFields) {
+        FState = dsCalcFields;
+        OnCalcFields(this);
+    }
 }
 
 void TDataSet::SyncCursor() {
@@ -740,6 +739,7 @@ int TDataSet::MoveBy(int Distance) {
     }
     DataEvent(deDataSetScroll, FTop - oldTop);
     DoAfterScroll();
+    DebugCheckConsistency();
     return moved;
 }
 
@@ -892,12 +892,8 @@ void TDataSet::SetFieldValue(TField* Field, const Variant& Value) {
     Variant old = b->Values[slot];
     b->Values[slot] = Value;
     if (Field->OnValidate) {
-        try {
-            Field->OnValidate(Field);
-        } catch (...) {
-            b->Values[slot] = old;
-            throw;
-        }
+        TFailureGuard restore([&] { b->Values[slot] = std::move(old); });
+        Field->OnValidate(Field);
     }
     if (slot < FChanged.size()) FChanged[slot] = true;
     FModified = true;
@@ -953,6 +949,8 @@ void TDataSet::BeginInsertAppend(bool Append) {
     TDataSetState old = FState;
     FState = dsInsert;
     FBuffers.clear(); // the window is rebuilt from FInsertBuf
+    // The undos below read the store and tell the links, so they may raise themselves: they stay handlers, where a
+    // second error replaces the first, rather than guards, whose destructors could not let it out.
     try {
         BuildWindow(FInsertIndex, Append ? FBufferCount - 1 : row);
         CalculateFields(*ActiveBuffer());
@@ -1009,14 +1007,16 @@ void TDataSet::Post() {
     FState = dsBrowse;
     FInsertIndex = -1;
     FModified = false;
+    // The record is stored; should re-reading it fail, the links still hear of the new state before the error.
+    // (Telling them may raise too, so it cannot wait in a guard's destructor.)
+    std::exception_ptr rereadError;
     try {
         BuildWindow(idx, row);
     } catch (...) {
-        // The record is stored; only re-reading it failed. The links still hear of the new state.
-        NotifyStateChange(old);
-        throw;
+        rereadError = std::current_exception();
     }
     NotifyStateChange(old);
+    if (rereadError) std::rethrow_exception(rereadError);
     DataEvent(deDataSetChange, 0);
     if (AfterPost) AfterPost(this);
 }
@@ -1143,29 +1143,22 @@ void TDataSet::ClearFields() {
 
 bool TDataSet::MatchBuffer(TRecBuf& Buffer, const std::vector<TField*>& Fields, const std::vector<Variant>& Values,
                            TLocateOptions Options) {
-    TRecBuf* saved = FCalcBuffer;
-    FCalcBuffer = &Buffer;
+    TValueHold<TRecBuf*> reading(FCalcBuffer, &Buffer);
     bool match = true;
-    try {
-        for (size_t i = 0; i < Fields.size() && match; ++i) {
-            const Variant v = Fields[i]->GetAsVariant();
-            const Variant& want = Values[i];
-            if (want.IsNull() || v.IsNull()) {
-                match = want.IsNull() && v.IsNull();
-            } else if (v.VarType() == varString || want.VarType() == varString) {
-                std::string a = Fields[i]->GetAsString(), b = want.AsString();
-                if (Options.Contains(loPartialKey) && a.size() > b.size()) a.resize(b.size());
-                match = Options.Contains(loCaseInsensitive) ? SameText(a, b) : a == b;
-                if (!match && v.VarType() != varString) match = VarCompare(v, want) == 0;
-            } else {
-                match = VarCompare(v, want) == 0;
-            }
+    for (size_t i = 0; i < Fields.size() && match; ++i) {
+        const Variant v = Fields[i]->GetAsVariant();
+        const Variant& want = Values[i];
+        if (want.IsNull() || v.IsNull()) {
+            match = want.IsNull() && v.IsNull();
+        } else if (v.VarType() == varString || want.VarType() == varString) {
+            std::string a = Fields[i]->GetAsString(), b = want.AsString();
+            if (Options.Contains(loPartialKey) && a.size() > b.size()) a.resize(b.size());
+            match = Options.Contains(loCaseInsensitive) ? SameText(a, b) : a == b;
+            if (!match && v.VarType() != varString) match = VarCompare(v, want) == 0;
+        } else {
+            match = VarCompare(v, want) == 0;
         }
-    } catch (...) {
-        FCalcBuffer = saved;
-        throw;
     }
-    FCalcBuffer = saved;
     return match;
 }
 
@@ -1199,10 +1192,7 @@ bool TDataSet::Locate(const std::string& KeyFields, const std::vector<Variant>& 
     CheckActive();
     CheckBrowseMode();
     std::vector<TField*> fields = FieldsByNames(KeyFields);
-    if (fields.size() != KeyValues.size())
-        DatabaseError(Format("%d key values given for %d key fields", static_cast<int>(KeyValues.size()),
-                             static_cast<int>(fields.size())),
-                      this);
+    CheckKeyCount(fields, KeyValues, this);
     const int idx = InternalLocate(fields, KeyValues, Options);
     if (idx < 0) return false;
     DoBeforeScroll();
@@ -1217,27 +1207,15 @@ Variant TDataSet::Lookup(const std::string& KeyFields, const std::vector<Variant
     CheckActive();
     std::vector<TField*> fields = FieldsByNames(KeyFields);
     TField* result = FieldByName(ResultField);
-    if (fields.size() != KeyValues.size())
-        DatabaseError(Format("%d key values given for %d key fields", static_cast<int>(KeyValues.size()),
-                             static_cast<int>(fields.size())),
-                      this);
+    CheckKeyCount(fields, KeyValues, this);
     const int idx = InternalLocate(fields, KeyValues, {});
     if (idx < 0) return Variant();
     TRecBuf b;
     InternalFetch(idx, 1, &b);
     b.Values.resize(static_cast<size_t>(FSlotCount));
     CalculateFields(b);
-    TRecBuf* saved = FCalcBuffer;
-    FCalcBuffer = &b;
-    Variant v;
-    try {
-        v = result->GetAsVariant();
-    } catch (...) {
-        FCalcBuffer = saved;
-        throw;
-    }
-    FCalcBuffer = saved;
-    return v;
+    TValueHold<TRecBuf*> reading(FCalcBuffer, &b);
+    return result->GetAsVariant();
 }
 
 } // namespace host

@@ -229,6 +229,9 @@ public:
     void UpdateBufferCount();
     // Sends Event to every data source and its links (honours disabled controls, invariant 5).
     void DataEvent(TDataEvent Event, intptr_t Info);
+    // Walks the window and the state and raises EDatabaseError naming the first invariant above that is broken
+    // (debug builds check it whenever the window is rebuilt or moved; tests call it after each step).
+    void CheckConsistency() const;
 
     // Events.
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeInsert, AfterInsert, BeforeEdit,
@@ -325,6 +328,11 @@ private:
     void DestroyDefaultFields();
     int TotalCount() const; // N of invariant 1
     int CursorIndex() const { return FCursor >= 0 ? FCursor : FTop + FActiveRecord; }
+    void DebugCheckConsistency() const {
+#ifndef NDEBUG
+        CheckConsistency();
+#endif
+    }
     // Rebuilds the window with record Current on row DesiredRow (as far as possible); returns the new top.
     void BuildWindow(int Current, int DesiredRow);
     void CalculateFields(TRecBuf& Buffer);
@@ -372,7 +380,7 @@ private:
     bool FHasNestedFields = false;    // some field is a nested dataset field
     std::vector<TField*> FCalcFields; // calculated and lookup fields, in slot order
 
-    void ForceClose() noexcept; // closes without posting or events (destructor, failed close)
+    void ForceClose() noexcept;          // closes without posting or events (destructor, failed close)
     TDataSetState DropCursor() noexcept; // the kind's close and the reset to inactive; returns the old state
     void BuildLeafDefs();
     void AddLeafDefs(TFieldDefs* Defs, const std::string& Prefix);

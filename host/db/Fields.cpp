@@ -6,9 +6,21 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/DB.h"
+#include "host/classes/ScopeGuard.h"
+#include "host/db/DataSet.h"
 
 namespace host {
+
+namespace {
+
+// Raises EListError for an index outside 0..Count-1, naming the list it was meant for.
+void CheckIndex(int Index, int Count, const char* What) {
+    if (Index < 0 || Index >= Count) throw EListError(std::string(What) + " (" + IntToStr(Index) + ")");
+}
+
+const char* const SFieldHasNoDataSet = "Field '%s' has no dataset";
+
+} // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
 // Errors
@@ -76,29 +88,24 @@ TField* TFieldDef::CreateField(TComponent* Owner, TObjectField* ParentField, con
     TField* f = CreateFieldOfType(FDataType, Owner);
     if (!f)
         DatabaseError(Format("Field '%s' is of an unsupported type (%s)", FName.c_str(), FieldTypeName(FDataType)), ds);
-    try {
-        f->SetFieldName(FieldName.empty() ? FName : FieldName);
-        if (FDataType != ftArray) f->SetSize(FSize);
-        f->SetRequired(FRequired);
-        if (FReadOnly) f->SetReadOnly(true);
-        if (ParentField)
-            f->SetParentField(ParentField);
-        else
-            f->SetDataSet(ds);
-        if (CreateChildren) {
-            if (FDataType == ftADT) {
-                for (int i = 0; i < FChildDefs->Count(); ++i)
-                    FChildDefs->Items(i)->CreateField(Owner, static_cast<TObjectField*>(f));
-            } else if (FDataType == ftArray) {
-                TFieldDef* elem = FChildDefs->Items(0);
-                for (int i = 0; i < FSize; ++i)
-                    elem->CreateField(Owner, static_cast<TObjectField*>(f),
-                                      f->GetFieldName() + "[" + IntToStr(i) + "]");
-            }
+    TFailureGuard drop([f] { delete f; });
+    f->SetFieldName(FieldName.empty() ? FName : FieldName);
+    if (FDataType != ftArray) f->SetSize(FSize);
+    f->SetRequired(FRequired);
+    if (FReadOnly) f->SetReadOnly(true);
+    if (ParentField)
+        f->SetParentField(ParentField);
+    else
+        f->SetDataSet(ds);
+    if (CreateChildren) {
+        if (FDataType == ftADT) {
+            for (int i = 0; i < FChildDefs->Count(); ++i)
+                FChildDefs->Items(i)->CreateField(Owner, static_cast<TObjectField*>(f));
+        } else if (FDataType == ftArray) {
+            TFieldDef* elem = FChildDefs->Items(0);
+            for (int i = 0; i < FSize; ++i)
+                elem->CreateField(Owner, static_cast<TObjectField*>(f), f->GetFieldName() + "[" + IntToStr(i) + "]");
         }
-    } catch (...) {
-        delete f;
-        throw;
     }
     return f;
 }
@@ -106,7 +113,7 @@ TField* TFieldDef::CreateField(TComponent* Owner, TObjectField* ParentField, con
 TFieldDefs::~TFieldDefs() = default;
 
 TFieldDef* TFieldDefs::Items(int Index) const {
-    if (Index < 0 || Index >= Count()) throw EListError(Format("List index out of bounds (%d)", Index));
+    CheckIndex(Index, Count(), "List index out of bounds");
     return FItems[static_cast<size_t>(Index)].get();
 }
 
@@ -151,7 +158,7 @@ void TFieldDefs::Assign(const TFieldDefs& Source) {
 // Field lists
 
 TField* TFields::Fields(int Index) const {
-    if (Index < 0 || Index >= Count()) throw EListError(Format("Field index out of range (%d)", Index));
+    CheckIndex(Index, Count(), "Field index out of range");
     return FList[static_cast<size_t>(Index)];
 }
 
@@ -179,7 +186,7 @@ TField* TFields::FieldByNumber(int FieldNo) const {
 }
 
 TField* TFieldList::Fields(int Index) const {
-    if (Index < 0 || Index >= Count()) throw EListError(Format("Field index out of range (%d)", Index));
+    CheckIndex(Index, Count(), "Field index out of range");
     return FList[static_cast<size_t>(Index)];
 }
 
@@ -391,7 +398,7 @@ void TField::PropertyChanged(bool LayoutAffected) {
 }
 
 Variant TField::ReadSlot() const {
-    if (!FDataSet) DatabaseError(Format("Field '%s' has no dataset", GetDisplayName().c_str()), this);
+    if (!FDataSet) DatabaseErrorFmt(SFieldHasNoDataSet, GetDisplayName(), this);
     if (!FDataSet->GetActive()) DatabaseError(SDataSetClosed, FDataSet);
     if (FFieldNo <= 0) return Variant();
     return FDataSet->GetSlot(FFieldNo - 1);
@@ -410,7 +417,7 @@ Variant TField::GetAsVariant() const {
 }
 
 void TField::SetAsVariant(const Variant& Value) {
-    if (!FDataSet) DatabaseError(Format("Field '%s' has no dataset", GetDisplayName().c_str()), this);
+    if (!FDataSet) DatabaseErrorFmt(SFieldHasNoDataSet, GetDisplayName(), this);
     FDataSet->CheckFieldWrite(this);
     WriteSlot(ConvertValue(Value));
 }

@@ -1,8 +1,8 @@
 // TMemDataSet: records in memory keyed by creation ids, nested detail stores per record, injected failures.
+#include "host/db/MemDataSet.h"
+
 #include <algorithm>
 #include <unordered_map>
-
-#include "host/DB.h"
 
 namespace host {
 

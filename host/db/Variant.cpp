@@ -13,6 +13,11 @@ namespace host {
 
 namespace {
 
+// Raises EConvertError for a variant whose value the asked-for type cannot hold.
+[[noreturn]] void RaiseCannotConvert(const char* From, const char* To) {
+    throw EConvertError(std::string("Could not convert variant of type (") + From + ") into type (" + To + ")");
+}
+
 // Days from 0001-01-01 (proleptic Gregorian) to the given date; the civil-from-days algorithm's inverse.
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
     y -= m <= 2;
@@ -96,7 +101,7 @@ bool Variant::AsBoolean() const {
         const std::string& s = std::get<std::string>(FValue);
         if (SameText(s, "True") || s == "1") return true;
         if (SameText(s, "False") || s == "0" || s.empty()) return false;
-        throw EConvertError(Format("Could not convert variant of type (String) into type (Boolean)"));
+        RaiseCannotConvert("String", "Boolean");
     }
     }
 }
@@ -111,8 +116,7 @@ int64_t Variant::AsInt64() const {
         return std::get<int64_t>(FValue);
     case 3: {
         double d = std::get<double>(FValue);
-        if (!std::isfinite(d) || d > 9.2e18 || d < -9.2e18)
-            throw EConvertError("Could not convert variant of type (Double) into type (Int64)");
+        if (!std::isfinite(d) || d > 9.2e18 || d < -9.2e18) RaiseCannotConvert("Double", "Int64");
         return static_cast<int64_t>(std::llround(d));
     }
     default:

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include "host/graphics/Canvas_p.h"
 #include "host/win/Gdi.h"
@@ -99,8 +101,29 @@ const TRegion& SurfaceClip(TCanvas& C) {
         st.SurfClip.Intersect(whole);
         st.SurfBounds = whole;
         st.ClipDirty = false;
+        st.DebugCheck();
     }
     return st.SurfClip;
+}
+
+namespace {
+[[noreturn]] void RaiseBrokenInvariant(int Number, const std::string& What) {
+    throw std::logic_error("Canvas invariant " + std::to_string(Number) + " broken: " + What);
+}
+bool RegionInside(const TRegion& R, const TRect& Outer) {
+    for (const TRect& r : R.Rects())
+        if (r.Left < Outer.Left || r.Top < Outer.Top || r.Right > Outer.Right || r.Bottom > Outer.Bottom)
+            return false;
+    return true;
+}
+} // namespace
+
+void CanvasState::CheckConsistency() const {
+    if (HasClipRgn && !RegionInside(ClipRgn, BaseClip))
+        RaiseBrokenInvariant(1, "the clip region reaches outside the base clip");
+    if (!HasClipRgn && !ClipRgn.IsEmpty()) RaiseBrokenInvariant(1, "a clip region is kept without being in use");
+    if (!ClipDirty && !RegionInside(SurfClip, SurfBounds))
+        RaiseBrokenInvariant(2, "the surface clip reaches outside the surface");
 }
 
 TRect DeviceToSurface(TCanvas& C, const TRect& R) {

@@ -7,6 +7,10 @@
 //     clip, the base clip, the origin or the surface size changes (ClipDirty), never read stale.
 //  3. BkMode, BkColor and TextColor follow the canvas's brush and font whenever those change; SetBkMode and friends
 //     override them until the next change of the brush or font, as the host's canvas does.
+//
+// CanvasState::CheckConsistency() checks 1 and 2 (3 is about the brush and font objects, which the state does not
+// see) and raises std::logic_error naming the first one broken. Debug builds run it whenever a clip is set and
+// whenever the surface clip is rebuilt.
 #pragma once
 
 #include <vector>
@@ -65,11 +69,18 @@ struct CanvasState {
         ClipRgn.Intersect(BaseClip);
         HasClipRgn = true;
         ClipDirty = true;
+        DebugCheck();
     }
     void ClearClip() {
         HasClipRgn = false;
         ClipRgn = TRegion();
         ClipDirty = true;
+    }
+    void CheckConsistency() const;
+    void DebugCheck() const {
+#ifndef NDEBUG
+        CheckConsistency();
+#endif
     }
 };
 

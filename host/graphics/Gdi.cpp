@@ -385,6 +385,8 @@ bool RestoreDC(HDC DC, int Saved) {
     st.Map = s.Map;
     st.HasClipRgn = s.HasClipRgn;
     st.ClipRgn = s.ClipRgn;
+    // The base clip may have shrunk since the save (a bitmap made smaller): the clip stays inside it (invariant 1).
+    if (st.HasClipRgn) st.ClipRgn.Intersect(st.BaseClip);
     st.TextAlign = s.TextAlign;
     st.BkMode = s.BkMode;
     st.BkColor = s.BkColor;

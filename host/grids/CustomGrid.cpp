@@ -7,6 +7,7 @@
 
 #include "host/Forms.h"
 #include "host/Grids.h"
+#include "host/classes/ScopeGuard.h"
 #include "host/grids/GridAxis_p.h"
 #include "host/win/Gdi.h"
 #include "host/win/User.h"
@@ -665,9 +666,9 @@ void TCustomGrid::ChangeGridOrientation(bool RightToLeft) {
 
 void TCustomGrid::UpdateScrollRange() {
     if (!HandleAllocated() || FUpdatingScrollRange) return;
-    FUpdatingScrollRange = true;
     int left = FTopLeft.X, top = FTopLeft.Y;
-    try {
+    {
+        TValueHold updating(FUpdatingScrollRange, true);
         HWND h = GetHandle();
         bool horz = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
         bool vert = FScrollBars == ssVertical || FScrollBars == ssBoth;
@@ -691,11 +692,7 @@ void TCustomGrid::UpdateScrollRange() {
             if (vert) setBar(SB_VERT, FFixedRows, maxTop, GetVisibleRowCount());
             if (cw == GetClientWidth() && ch == GetClientHeight()) break;
         }
-    } catch (...) {
-        FUpdatingScrollRange = false;
-        throw;
     }
-    FUpdatingScrollRange = false;
     if (left != FTopLeft.X || top != FTopLeft.Y)
         MoveTopLeft(left, top);
     else

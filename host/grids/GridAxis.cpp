@@ -2,6 +2,8 @@
 #include "host/grids/GridAxis_p.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 namespace host::detail {
 
@@ -60,6 +62,7 @@ void TGridAxis::Rebuild() const {
         FDeltas.push_back(sum);
     }
     FDirty = false;
+    DebugCheck();
 }
 
 int64_t TGridAxis::Offset(int Index) const {
@@ -106,6 +109,40 @@ void TGridAxis::Move(int From, int To) {
     }
     FSizes.swap(moved);
     FDirty = true;
+}
+
+namespace {
+[[noreturn]] void RaiseBrokenInvariant(int Number, const std::string& What) {
+    throw std::logic_error("Grid axis invariant " + std::to_string(Number) + " broken: " + What);
+}
+} // namespace
+
+void TGridAxis::CheckConsistency() const {
+    if (FDirty) Rebuild();
+    for (auto [index, size] : FSizes) {
+        if (index < 0 || index >= FCount)
+            RaiseBrokenInvariant(1, "override at " + std::to_string(index) + " outside [0, " +
+                                        std::to_string(FCount) + ")");
+        if (size == FDefault)
+            RaiseBrokenInvariant(1, "override at " + std::to_string(index) + " equals the default size");
+    }
+    if (FKeys.size() != FSizes.size() || FDeltas.size() != FKeys.size() + 1 || FDeltas.front() != 0)
+        RaiseBrokenInvariant(3, "prefix sums do not cover the overrides");
+    size_t j = 0;
+    for (auto [index, size] : FSizes) {
+        if (FKeys[j] != index) RaiseBrokenInvariant(3, "prefix key " + std::to_string(j) + " out of order");
+        const int extent = size < 0 ? 0 : size + LineAfter(index);
+        if (Extent(index) != extent)
+            RaiseBrokenInvariant(2, "extent of cell " + std::to_string(index) + " is not its size and line");
+        if (FDeltas[j + 1] - FDeltas[j] != extent - DefaultExtent(index))
+            RaiseBrokenInvariant(3, "prefix delta at cell " + std::to_string(index) + " is stale");
+        // Around each override the offsets step by the extents of the cells they pass.
+        for (int i : {index - 1, index, index + 1})
+            if (i >= 0 && i < FCount && Offset(i + 1) - Offset(i) != Extent(i))
+                RaiseBrokenInvariant(3, "offset step at cell " + std::to_string(i) + " is not its extent");
+        ++j;
+    }
+    if (Offset(0) != 0) RaiseBrokenInvariant(3, "offset of cell 0 is not 0");
 }
 
 } // namespace host::detail

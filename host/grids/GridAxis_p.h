@@ -7,6 +7,9 @@
 //  3. Offset(i) is the sum of the extents of cells [0, i); it is computed from the default extents plus the prefix
 //     sums of the differences of the overridden cells (FKeys/FDeltas, rebuilt lazily after a change), so a query
 //     costs O(log k) for k overridden cells, whatever FCount is.
+//
+// CheckConsistency() walks these (O(k log k)) and raises std::logic_error naming the first one broken. Debug builds
+// run it after every rebuild of the prefix sums, which follows any change at the next query.
 #pragma once
 
 #include <cstdint>
@@ -41,10 +44,17 @@ public:
     // Moves the size of cell From to position To, shifting the cells between (column and row moving).
     void Move(int From, int To);
     bool HasOverrides() const { return !FSizes.empty(); }
+    // Rebuilds the prefix sums if a change left them stale, then checks the invariants above.
+    void CheckConsistency() const;
 
 private:
     int DefaultExtent(int Index) const { return FDefault < 0 ? 0 : FDefault + LineAfter(Index); }
     void Rebuild() const;
+    void DebugCheck() const {
+#ifndef NDEBUG
+        CheckConsistency();
+#endif
+    }
 
     int FCount = 0;
     int FDefault = 0;

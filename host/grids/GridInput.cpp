@@ -17,6 +17,150 @@ constexpr int kSizingZone = 3; // pixels either side of a line that start sizing
 
 // ---- Keyboard ------------------------------------------------------------------------------------------------------
 
+namespace {
+
+// What the navigation keys read of the grid, taken once per key.
+struct TKeyContext {
+    const detail::TGridAxis& Cols;
+    TGridCoord Current; // the grid's, before the key
+    TGridCoord TopLeft;
+    int ColCount, RowCount, FixedCols, FixedRows;
+    int LastFullCol, LastFullRow; // last fully visible scrolling cells
+    int Page;                     // rows per page key
+    bool RowSelect;
+
+    // First shown column from From on in steps of Step; the current column when there is none.
+    int ShownCol(int From, int Step) const {
+        int c = From;
+        while (c >= FixedCols && c < ColCount && Cols.Size(c) < 0)
+            c += Step;
+        return (c < FixedCols || c >= ColCount) ? Current.X : c;
+    }
+};
+
+// Where a key moves the current cell and the top-left cell, before both are brought into range.
+struct TKeyMove {
+    TGridCoord Cur;
+    TGridCoord TopLeft;
+};
+
+WORD ReadingOrderKey(WORD Key, bool RightToLeft) {
+    if (!RightToLeft) return Key;
+    if (Key == VK_LEFT) return VK_RIGHT;
+    if (Key == VK_RIGHT) return VK_LEFT;
+    return Key;
+}
+
+// A row-selecting grid has no current column: Left and Right scroll it sideways, with or without Ctrl.
+void ScrollSideways(const TKeyContext& K, WORD Key, TKeyMove& M) {
+    M.TopLeft.X = Key == VK_LEFT ? std::max(K.FixedCols, M.TopLeft.X - 1) : M.TopLeft.X + 1;
+}
+
+// Ctrl with a navigation key scrolls, or jumps inside the shown part or to the corners.
+bool CtrlNavigation(const TKeyContext& K, WORD Key, TKeyMove& M) {
+    switch (Key) {
+    case VK_UP:
+        M.TopLeft.Y = std::max(K.FixedRows, M.TopLeft.Y - 1);
+        return true;
+    case VK_DOWN:
+        M.TopLeft.Y = M.TopLeft.Y + 1;
+        return true;
+    case VK_LEFT:
+        M.Cur.X = K.ShownCol(K.TopLeft.X, 1);
+        return true;
+    case VK_RIGHT:
+        M.Cur.X = K.ShownCol(std::max(K.TopLeft.X, K.LastFullCol), -1);
+        return true;
+    case VK_PRIOR:
+        M.Cur.Y = K.TopLeft.Y;
+        return true;
+    case VK_NEXT:
+        M.Cur.Y = std::max(K.TopLeft.Y, K.LastFullRow);
+        return true;
+    case VK_HOME:
+        M.Cur.X = K.ShownCol(K.FixedCols, 1);
+        M.Cur.Y = K.FixedRows;
+        return true;
+    case VK_END:
+        M.Cur.X = K.ShownCol(K.ColCount - 1, -1);
+        M.Cur.Y = K.RowCount - 1;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Arrows, page keys, Home and End without Ctrl.
+bool PlainNavigation(const TKeyContext& K, WORD Key, TKeyMove& M) {
+    switch (Key) {
+    case VK_UP:
+        M.Cur.Y = M.Cur.Y - 1;
+        return true;
+    case VK_DOWN:
+        M.Cur.Y = M.Cur.Y + 1;
+        return true;
+    case VK_LEFT:
+        M.Cur.X = K.ShownCol(M.Cur.X - 1, -1);
+        return true;
+    case VK_RIGHT:
+        M.Cur.X = K.ShownCol(M.Cur.X + 1, 1);
+        return true;
+    case VK_NEXT:
+        M.Cur.Y = M.Cur.Y + K.Page;
+        M.TopLeft.Y = M.TopLeft.Y + K.Page;
+        return true;
+    case VK_PRIOR:
+        M.Cur.Y = M.Cur.Y - K.Page;
+        M.TopLeft.Y = M.TopLeft.Y - K.Page;
+        return true;
+    case VK_HOME:
+        if (K.RowSelect)
+            M.Cur.Y = K.FixedRows;
+        else
+            M.Cur.X = K.ShownCol(K.FixedCols, 1);
+        return true;
+    case VK_END:
+        if (K.RowSelect)
+            M.Cur.Y = K.RowCount - 1;
+        else
+            M.Cur.X = K.ShownCol(K.ColCount - 1, -1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Next tab stop in reading order, wrapping to the next (previous) row; none: the current cell stays.
+TGridCoord NextTabStop(const TKeyContext& K, const std::vector<bool>& TabStops, bool Forward) {
+    TGridCoord c = K.Current;
+    for (int guard = 0; guard < K.ColCount * 2 + 2; ++guard) {
+        c.X += Forward ? 1 : -1;
+        if (c.X >= K.ColCount) {
+            c.X = K.FixedCols;
+            if (++c.Y >= K.RowCount) c.Y = K.FixedRows;
+        } else if (c.X < K.FixedCols) {
+            c.X = K.ColCount - 1;
+            if (--c.Y < K.FixedRows) c.Y = K.RowCount - 1;
+        }
+        if (c == K.Current) break;
+        if (TabStops[c.X] && K.Cols.Size(c.X) >= 0) return c;
+    }
+    return K.Current;
+}
+
+// Brings the move into the grid: the current cell onto a scrolling cell, the top-left no further than the last
+// top-left that fills the client area (a grid already scrolled further stays where it is).
+void ClampMove(const TKeyContext& K, int MaxLeft, int MaxTop, TKeyMove& M) {
+    M.Cur.X = std::clamp(M.Cur.X, K.FixedCols, K.ColCount - 1);
+    M.Cur.Y = std::clamp(M.Cur.Y, K.FixedRows, K.RowCount - 1);
+    M.TopLeft.X = std::clamp(M.TopLeft.X, K.FixedCols, std::max(MaxLeft, K.TopLeft.X));
+    M.TopLeft.Y = std::clamp(M.TopLeft.Y, K.FixedRows, std::max(MaxTop, K.TopLeft.Y));
+    if (M.TopLeft.X > MaxLeft && M.TopLeft.X > K.TopLeft.X) M.TopLeft.X = K.TopLeft.X;
+    if (M.TopLeft.Y > MaxTop && M.TopLeft.Y > K.TopLeft.Y) M.TopLeft.Y = K.TopLeft.Y;
+}
+
+} // namespace
+
 void TCustomGrid::KeyDown(WORD& Key, TShiftState Shift) {
     TCustomControl::KeyDown(Key, Shift);
     if (Key == 0) return;
@@ -24,157 +168,50 @@ void TCustomGrid::KeyDown(WORD& Key, TShiftState Shift) {
         Key = 0;
         return;
     }
-    if (UseRightToLeftAlignment()) {
-        if (Key == VK_LEFT)
-            Key = VK_RIGHT;
-        else if (Key == VK_RIGHT)
-            Key = VK_LEFT;
-    }
+    Key = ReadingOrderKey(Key, UseRightToLeftAlignment());
     TGridDrawInfo di;
     CalcDrawInfo(di);
-    TGridCoord cur = FCurrent;
-    TGridCoord tl = FTopLeft;
-    int colCount = GetColCount(), rowCount = GetRowCount();
-    int page = std::max(1, GetVisibleRowCount());
-    bool rowSelect = FOptions.Contains(goRowSelect);
-    auto stepCol = [&](int from, int step) {
-        int c = from;
-        while (c >= FFixedCols && c < colCount && FCols->Size(c) < 0)
-            c += step;
-        return (c < FFixedCols || c >= colCount) ? cur.X : c;
-    };
-    bool handled = true;
-    if (Shift.Contains(ssCtrl)) {
-        switch (Key) {
-        case VK_UP:
-            tl.Y = std::max(FFixedRows, tl.Y - 1);
-            break;
-        case VK_DOWN:
-            tl.Y = tl.Y + 1;
-            break;
-        case VK_LEFT:
-            if (rowSelect)
-                tl.X = std::max(FFixedCols, tl.X - 1);
-            else
-                cur.X = stepCol(FTopLeft.X, 1);
-            break;
-        case VK_RIGHT:
-            if (rowSelect)
-                tl.X = tl.X + 1;
-            else
-                cur.X = stepCol(std::max(FTopLeft.X, di.Horz.LastFullVisibleCell), -1);
-            break;
-        case VK_PRIOR:
-            cur.Y = FTopLeft.Y;
-            break;
-        case VK_NEXT:
-            cur.Y = std::max(FTopLeft.Y, di.Vert.LastFullVisibleCell);
-            break;
-        case VK_HOME:
-            cur.X = stepCol(FFixedCols, 1);
-            cur.Y = FFixedRows;
-            break;
-        case VK_END:
-            cur.X = stepCol(colCount - 1, -1);
-            cur.Y = rowCount - 1;
-            break;
-        default:
-            handled = false;
-            break;
+    const TKeyContext K{*FCols,
+                        FCurrent,
+                        FTopLeft,
+                        GetColCount(),
+                        GetRowCount(),
+                        FFixedCols,
+                        FFixedRows,
+                        di.Horz.LastFullVisibleCell,
+                        di.Vert.LastFullVisibleCell,
+                        std::max(1, GetVisibleRowCount()),
+                        FOptions.Contains(goRowSelect)};
+    TKeyMove move{FCurrent, FTopLeft};
+    bool handled = false;
+    if (K.RowSelect && (Key == VK_LEFT || Key == VK_RIGHT)) {
+        ScrollSideways(K, Key, move);
+        handled = true;
+    } else if (Shift.Contains(ssCtrl)) {
+        handled = CtrlNavigation(K, Key, move);
+    } else if (Key == VK_TAB) {
+        handled = !Shift.Contains(ssAlt) && EffectiveOptions().Contains(goTabs);
+        if (handled) move.Cur = NextTabStop(K, FTabStops, !Shift.Contains(ssShift));
+    } else if (Key == VK_F2) {
+        SetEditorMode(true);
+        handled = true;
+    } else if (Key == VK_ESCAPE) {
+        // Esc drops the editor's changes; an editor that always shows stays.
+        handled = FEditorMode && !FOptions.Contains(goAlwaysShowEditor) && FInplaceEdit != nullptr;
+        if (handled) {
+            FInplaceEdit->Undo();
+            HideEditor();
         }
     } else {
-        switch (Key) {
-        case VK_UP:
-            cur.Y = cur.Y - 1;
-            break;
-        case VK_DOWN:
-            cur.Y = cur.Y + 1;
-            break;
-        case VK_LEFT:
-            if (rowSelect)
-                tl.X = std::max(FFixedCols, tl.X - 1);
-            else
-                cur.X = stepCol(cur.X - 1, -1);
-            break;
-        case VK_RIGHT:
-            if (rowSelect)
-                tl.X = tl.X + 1;
-            else
-                cur.X = stepCol(cur.X + 1, 1);
-            break;
-        case VK_NEXT:
-            cur.Y = cur.Y + page;
-            tl.Y = tl.Y + page;
-            break;
-        case VK_PRIOR:
-            cur.Y = cur.Y - page;
-            tl.Y = tl.Y - page;
-            break;
-        case VK_HOME:
-            if (rowSelect)
-                cur.Y = FFixedRows;
-            else
-                cur.X = stepCol(FFixedCols, 1);
-            break;
-        case VK_END:
-            if (rowSelect)
-                cur.Y = rowCount - 1;
-            else
-                cur.X = stepCol(colCount - 1, -1);
-            break;
-        case VK_TAB:
-            if (Shift.Contains(ssAlt) || !EffectiveOptions().Contains(goTabs)) {
-                handled = false;
-                break;
-            }
-            {
-                // Next tab stop in reading order, wrapping to the next (previous) row; none: stay.
-                bool fwd = !Shift.Contains(ssShift);
-                TGridCoord c = cur;
-                for (int guard = 0; guard < colCount * 2 + 2; ++guard) {
-                    c.X += fwd ? 1 : -1;
-                    if (c.X >= colCount) {
-                        c.X = FFixedCols;
-                        if (++c.Y >= rowCount) c.Y = FFixedRows;
-                    } else if (c.X < FFixedCols) {
-                        c.X = colCount - 1;
-                        if (--c.Y < FFixedRows) c.Y = rowCount - 1;
-                    }
-                    if (c == cur) break;
-                    if (FTabStops[c.X] && FCols->Size(c.X) >= 0) {
-                        cur = c;
-                        break;
-                    }
-                }
-            }
-            break;
-        case VK_F2:
-            SetEditorMode(true);
-            break;
-        case VK_ESCAPE:
-            if (FEditorMode && !FOptions.Contains(goAlwaysShowEditor) && FInplaceEdit != nullptr) {
-                FInplaceEdit->Undo();
-                HideEditor();
-            } else {
-                handled = false;
-            }
-            break;
-        default:
-            handled = false;
-            break;
-        }
+        handled = PlainNavigation(K, Key, move);
     }
     if (!handled) return;
     int maxTop = std::max(FFixedRows, MaxFirst(*FRows, FFixedRows, GetClientHeight()));
     int maxLeft = std::max(FFixedCols, MaxFirst(*FCols, FFixedCols, GetClientWidth()));
-    cur.X = std::clamp(cur.X, FFixedCols, colCount - 1);
-    cur.Y = std::clamp(cur.Y, FFixedRows, rowCount - 1);
-    tl.X = std::clamp(tl.X, FFixedCols, std::max(maxLeft, FTopLeft.X));
-    tl.Y = std::clamp(tl.Y, FFixedRows, std::max(maxTop, FTopLeft.Y));
-    if (tl.X > maxLeft && tl.X > FTopLeft.X) tl.X = FTopLeft.X;
-    if (tl.Y > maxTop && tl.Y > FTopLeft.Y) tl.Y = FTopLeft.Y;
-    if (tl != FTopLeft) MoveTopLeft(tl.X, tl.Y);
-    if (cur != FCurrent) FocusCell(cur.X, cur.Y, !(Shift.Contains(ssShift) && FOptions.Contains(goRangeSelect)));
+    ClampMove(K, maxLeft, maxTop, move);
+    if (move.TopLeft != FTopLeft) MoveTopLeft(move.TopLeft.X, move.TopLeft.Y);
+    if (move.Cur != FCurrent)
+        FocusCell(move.Cur.X, move.Cur.Y, !(Shift.Contains(ssShift) && FOptions.Contains(goRangeSelect)));
     Key = 0;
 }
 

@@ -10,6 +10,7 @@
 #include <cctype>
 
 #include "host/Grids.h"
+#include "host/classes/ScopeGuard.h"
 #include "host/win/User.h"
 
 namespace host {
@@ -193,8 +194,9 @@ void TInplaceEdit::SetEditMask(const std::string& Value) {
 void TInplaceEdit::UpdateContents() {
     if (FGrid == nullptr) return;
     int col = FGrid->FInplaceCol, row = FGrid->FInplaceRow;
-    FLoading = true;
-    try {
+    {
+        FLoading = true;
+        TScopeGuard loaded([this] { FLoading = false; });
         SetMaxLength(0);
         SetEditMask(FGrid->GetEditMask(col, row));
         std::string text = FGrid->GetEditText(col, row);
@@ -209,11 +211,7 @@ void TInplaceEdit::UpdateContents() {
         FLoadedText = GetText();
         int limit = FGrid->GetEditLimit();
         if (!FMask) SetMaxLength(std::max(0, limit));
-    } catch (...) {
-        FLoading = false;
-        throw;
     }
-    FLoading = false;
     FCanModifyAsked = false;
     FCanModify = false;
 }

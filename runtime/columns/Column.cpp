@@ -8,14 +8,17 @@
 #include "runtime/columns/ColumnSupport_p.h"
 #include "runtime/columns/OrvColumns.h"
 #include "runtime/data/OrvGridDataLink.h"
+#include "runtime/grid/GridBrackets_p.h"
 #include "runtime/grid/OrvBookmarkList.h"
 #include "runtime/grid/OrvDBGrid.h"
 
-#include "host/DB.h"
 #include "host/Forms.h"
 #include "host/ImgList.h"
 #include "host/Menus.h"
 #include "host/Themes.h"
+#include "host/classes/ScopeGuard.h"
+#include "host/db/DataSet.h"
+#include "host/db/Fields.h"
 
 namespace orv {
 
@@ -57,17 +60,18 @@ int WidestLine(const host::TFont& Font, const std::string& Text) {
 void CopyBlended(host::TCustomImageList& List, int Index, host::TColor Color, host::TBitmap& Dest) {
     const host::TDrawingStyle Style = List.GetDrawingStyle();
     const host::TColor Blend = List.GetBlendColor();
-    List.SetDrawingStyle(host::dsSelected);
-    List.SetBlendColor(Color);
-    try {
-        List.GetBitmap(Index, &Dest);
-    } catch (...) {
+    // The settings' change events may raise.
+    auto Restore = [&List, Style, Blend] {
         List.SetDrawingStyle(Style);
         List.SetBlendColor(Blend);
-        throw;
+    };
+    List.SetDrawingStyle(host::dsSelected);
+    List.SetBlendColor(Color);
+    {
+        auto RestoreOnFailure = host::CloseOnFailure(Restore);
+        List.GetBitmap(Index, &Dest);
     }
-    List.SetDrawingStyle(Style);
-    List.SetBlendColor(Blend);
+    Restore();
 }
 
 bool IsObjectField(const host::TField* Field) {
@@ -85,18 +89,12 @@ TOrvColumn::TOrvColumn(host::TCollection* Collection)
       FImeMode(host::imDontCare), FAlignment(host::taLeftJustify), FCheckBoxValues(DefaultCheckBoxValues()),
       FTransparentColor(host::clNone) {
     // Adding a column re-lays the grid out once, at the end of construction.
-    TOrvCustomDBGrid* Grid = GetGrid();
-    if (Grid) Grid->BeginLayout();
-    try {
-        FFont->Assign(DefaultFont());
-        FFont->OnChange = [this](host::TObject* Sender) { FontChanged(Sender); };
-        FImeName = host::Screen ? host::Screen->GetDefaultIme() : TImeName();
-        FTitle.reset(CreateTitle());
-    } catch (...) {
-        if (Grid) Grid->CancelLayout();
-        throw;
-    }
-    if (Grid) Grid->EndLayout();
+    TLayoutBracket Layout(GetGrid(), TLayoutBracket::lfCancel);
+    FFont->Assign(DefaultFont());
+    FFont->OnChange = [this](host::TObject* Sender) { FontChanged(Sender); };
+    FImeName = host::Screen ? host::Screen->GetDefaultIme() : TImeName();
+    FTitle.reset(CreateTitle());
+    Layout.Commit();
 }
 
 TOrvColumn::~TOrvColumn() {
@@ -196,8 +194,7 @@ void TOrvColumn::Assign(host::TPersistent* Source) {
     // The copy starts by restoring this column's defaults: from itself it would copy those and lose the rest.
     if (Src == this) return;
     host::TCollection* Own = GetCollection();
-    if (Own) Own->BeginUpdate();
-    try {
+    detail::WithCollectionUpdate(Own, [&] {
         RestoreDefaults();
         SetFieldName(Src->FFieldName);
         const TColumnValues Have = Src->FAssignedValues;
@@ -242,11 +239,7 @@ void TOrvColumn::Assign(host::TPersistent* Source) {
         FListOptions = Src->FListOptions;
         FSuppressRTL = Src->FSuppressRTL;
         FAutoNumber = Src->FAutoNumber;
-    } catch (...) {
-        if (Own) Own->EndUpdate();
-        throw;
-    }
-    if (Own) Own->EndUpdate();
+    });
 }
 
 // =================================================================================================================
@@ -550,13 +543,12 @@ void TOrvColumn::SetVisible(bool Value) {
     // The ring of linked grids follows without re-stretching each other.
     const bool HoldStretch = Grid && Grid->GetStretchActive() && !Grid->GetStretching();
     if (HoldStretch) Grid->SetStretching(true);
-    try {
+    {
+        host::TScopeGuard Release([&] {
+            if (HoldStretch) Grid->SetStretching(false);
+        });
         Synchronize();
-    } catch (...) {
-        if (HoldStretch) Grid->SetStretching(false);
-        throw;
     }
-    if (HoldStretch) Grid->SetStretching(false);
     Changed(true);
     if (Grid) Grid->StretchGrid();
 }
@@ -818,17 +810,14 @@ void TOrvColumn::MoveDefaultField(int Value) {
     TOrvCustomDBGrid* Grid = GetGrid();
     TOrvDBGridColumns* Own = Columns();
     if (!Grid || !Own || !GridLinkActive() || Value >= Own->Count()) return;
-    if (!Grid->AcquireLayoutLock()) return;
-    try {
-        // The dataset's field order is the single source of default columns' order.
-        TOrvColumn* Target = Grid->ColumnAtDepth(Own->GetColumn(Value), Depth());
-        host::TField* Mine = GetField();
-        if (Target && Mine && Target->GetField()) Mine->SetIndex(Target->GetField()->GetIndex());
-    } catch (...) {
-        Grid->EndLayout();
-        throw;
-    }
-    Grid->EndLayout();
+    // Only when no lock is held, as AcquireLayoutLock takes it.
+    if (Grid->UpdateLock() != 0 || Grid->LayoutLock() != 0) return;
+    TLayoutBracket Layout(Grid);
+    // The dataset's field order is the single source of default columns' order.
+    TOrvColumn* Target = Grid->ColumnAtDepth(Own->GetColumn(Value), Depth());
+    host::TField* Mine = GetField();
+    if (Target && Mine && Target->GetField()) Mine->SetIndex(Target->GetField()->GetIndex());
+    Layout.Commit();
 }
 
 void TOrvColumn::SetIndex(int Value) {
@@ -855,23 +844,17 @@ void TOrvColumn::SetIndex(int Value) {
         ++Block;
     }
     if (Value > Old && Value <= Old + Block) return; // inside its own subtree: nowhere to go
-    TOrvCustomDBGrid* Grid = GetGrid();
-    if (Grid) Grid->BeginLayout();
-    try {
-        if (Value < Old) {
-            for (int K = Block; K >= 1; --K)
-                Own->GetColumn(Old + Block)->host::TCollectionItem::SetIndex(Value);
-            host::TCollectionItem::SetIndex(Value);
-        } else {
-            host::TCollectionItem::SetIndex(Value);
-            for (int K = 0; K < Block; ++K)
-                Own->GetColumn(Old)->host::TCollectionItem::SetIndex(Value);
-        }
-    } catch (...) {
-        if (Grid) Grid->EndLayout();
-        throw;
+    TLayoutBracket Layout(GetGrid());
+    if (Value < Old) {
+        for (int K = Block; K >= 1; --K)
+            Own->GetColumn(Old + Block)->host::TCollectionItem::SetIndex(Value);
+        host::TCollectionItem::SetIndex(Value);
+    } else {
+        host::TCollectionItem::SetIndex(Value);
+        for (int K = 0; K < Block; ++K)
+            Own->GetColumn(Old)->host::TCollectionItem::SetIndex(Value);
     }
-    if (Grid) Grid->EndLayout();
+    Layout.Commit();
 }
 
 // =================================================================================================================

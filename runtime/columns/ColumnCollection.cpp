@@ -1,12 +1,14 @@
 // TOrvDBGridColumns: the grid's column collection: state, rebuilding from fields, change routing to the grid.
 #include <vector>
 
+#include "runtime/columns/ColumnSupport_p.h"
 #include "runtime/columns/OrvColumns.h"
 #include "runtime/data/OrvGridDataLink.h"
 #include "runtime/grid/GridBrackets_p.h"
 #include "runtime/grid/OrvDBGrid.h"
 
-#include "host/DB.h"
+#include "host/db/DataSet.h"
+#include "host/db/Fields.h"
 
 namespace orv {
 
@@ -51,13 +53,12 @@ void TOrvDBGridColumns::FieldDestroyed(host::TComponent* Field) {
     // This runs inside the field's destructor: nothing may escape from here.
     try {
         FGrid->BeginLayout();
-        try {
+        {
+            auto CancelOnFailure = host::CloseOnFailure([this] { FGrid->CancelLayout(); });
             for (TOrvColumn* Column : Bound)
                 Column->FieldDestroyed();
-        } catch (...) {
-            FGrid->CancelLayout();
-            throw;
         }
+        // EndLayout or DeferLayout closes the level.
         host::TDataSet* DataSet = FGrid->DataLink() ? FGrid->DataLink()->GetDataSet() : nullptr;
         if (DataSet && !DataSet->ComponentState().Contains(host::csDestroying) && !DataSet->ControlsDisabled())
             FGrid->EndLayout();
@@ -124,27 +125,17 @@ void TOrvDBGridColumns::RebuildColumns() {
         Clear();
         return;
     }
-    FGrid->BeginLayout();
-    try {
-        Clear();
-        AddFieldColumns(DataSet->GetFields());
-    } catch (...) {
-        FGrid->EndLayout();
-        throw;
-    }
-    FGrid->EndLayout();
+    TLayoutBracket Layout(FGrid);
+    Clear();
+    AddFieldColumns(DataSet->GetFields());
+    Layout.Commit();
 }
 
 void TOrvDBGridColumns::RestoreDefaults() {
-    BeginUpdate();
-    try {
+    detail::WithCollectionUpdate(this, [this] {
         for (int I = 0; I < Count(); ++I)
             GetColumn(I)->RestoreDefaults();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
 }
 
 void TOrvDBGridColumns::Update(host::TCollectionItem* Item) {

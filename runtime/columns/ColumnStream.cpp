@@ -1,32 +1,61 @@
 // The column stream: saving and loading a column set with the grid's sort order through TColumnsWrapper.
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "host/classes/Lists.h"
+#include "host/classes/ScopeGuard.h"
+#include "host/classes/Streams.h"
+#include "runtime/columns/ColumnSupport_p.h"
 #include "runtime/columns/OrvColumns.h"
+#include "runtime/grid/GridBrackets_p.h"
 #include "runtime/grid/OrvDBGrid.h"
 
 namespace orv {
 
 namespace {
 
-// Sets a component state flag for a scope and puts back what was there before.
-class StateFlagScope {
-public:
-    StateFlagScope(host::TComponent* Component, host::TComponentStateFlag Flag)
-        : FComponent(Component), FFlag(Flag), FWasSet(Component && Component->ComponentState().Contains(Flag)) {
-        if (FComponent && !FWasSet) FComponent->SetComponentStateFlag(FFlag, true);
-    }
-    ~StateFlagScope() {
-        if (FComponent && !FWasSet) FComponent->SetComponentStateFlag(FFlag, false);
-    }
-    StateFlagScope(const StateFlagScope&) = delete;
-    StateFlagScope& operator=(const StateFlagScope&) = delete;
-
-private:
-    host::TComponent* FComponent;
-    host::TComponentStateFlag FFlag;
-    bool FWasSet;
+// A column set read from a stream: nobody's columns yet, and the order text that came with it.
+struct TStreamedColumns {
+    std::unique_ptr<TOrvDBGridColumns> Columns;
+    std::string OrderFields;
 };
+
+// Reads Stream into Read's collection. Reading the titles' markers puts the temporary columns into Target's order
+// list; a bad stream gives the list back what it had, and the temporary columns go before the caller's brackets
+// close.
+void ReadColumns(TOrvDBGridColumns& Target, host::TStream& Stream, TStreamedColumns& Read) {
+    host::TList* Order = Target.OrderList();
+    const std::vector<void*> SavedOrder = Order->Items();
+    host::TFailureGuard RestoreOrder([&] {
+        Order->Clear();
+        for (void* Column : SavedOrder)
+            Order->Add(Column);
+        Read.Columns.reset();
+    });
+    TColumnsWrapper Wrapper(nullptr);
+    Wrapper.SetColumns(Read.Columns.get());
+    Order->Clear();
+    Stream.ReadComponent(&Wrapper);
+    Order->Clear();
+    Read.OrderFields = Wrapper.GetOrderFields();
+}
+
+void ApplyOrder(TOrvDBGridColumns& Target, const std::string& OrderFields) {
+    if (TOrvCustomDBGrid* Grid = Target.Grid()) Grid->SetOrderFields(OrderFields);
+}
+
+// Replaces Target's columns by the read ones and applies their order. Once the copy has begun a failure no longer
+// leaves the columns as they were: the order list is dropped and the grid still lays out what was copied.
+void CopyIn(TOrvDBGridColumns& Target, TStreamedColumns& Read, TLayoutBracket& Layout) {
+    auto LayOutOnFailure = host::CloseOnFailure([&Layout] { Layout.Commit(); });
+    host::TFailureGuard DropCopy([&] {
+        Target.OrderList()->Clear();
+        Read.Columns.reset();
+    });
+    Target.Assign(Read.Columns.get());
+    ApplyOrder(Target, Read.OrderFields);
+}
 
 } // namespace
 
@@ -37,63 +66,28 @@ void TOrvDBGridColumns::SaveToStream(host::TStream* Stream) {
     if (FGrid) Wrapper.SetOrderFields(FGrid->GetOrderFields());
     // Hidden columns report their width only while their grid is written; without this a hidden column would be
     // saved with width -1 and come back without its width.
-    StateFlagScope Writing(FGrid, host::csWriting);
+    const bool MarkWriting = FGrid && !FGrid->ComponentState().Contains(host::csWriting);
+    if (MarkWriting) FGrid->SetComponentStateFlag(host::csWriting, true);
+    host::TScopeGuard EndWriting([&] {
+        if (MarkWriting) FGrid->SetComponentStateFlag(host::csWriting, false);
+    });
     Stream->WriteComponent(&Wrapper);
 }
 
+// The columns are replaced only once the whole stream was read; one order update and one layout cover the load.
 void TOrvDBGridColumns::LoadFromStream(host::TStream* Stream) {
     if (!Stream) throw host::EInvalidArgument("Columns cannot be loaded from a nil stream");
-    // The items are read into a fresh collection of the grid's own column class, and replace these columns only
-    // once the whole stream was read.
-    std::unique_ptr<TOrvDBGridColumns> Loaded =
-        FGrid ? FGrid->CreateColumns() : std::make_unique<TOrvDBGridColumns>(nullptr, ItemClass());
-    TColumnsWrapper Wrapper(nullptr);
-    Wrapper.SetColumns(Loaded.get());
-    // Reading the titles' markers puts the temporary columns into the order list; what was there before comes
-    // back when the stream turns out to be bad.
-    const std::vector<void*> SavedOrder = FOrderList->Items();
-    bool Replaced = false;
-    if (FGrid) {
-        FGrid->BeginOrderUpdate();
-        FGrid->BeginLayout();
-    }
-    try {
-        FOrderList->Clear();
-        Stream->ReadComponent(&Wrapper);
-        FOrderList->Clear();
-        Replaced = true;
-        Assign(Loaded.get());
-        if (FGrid) FGrid->SetOrderFields(Wrapper.GetOrderFields());
-    } catch (...) {
-        FOrderList->Clear();
-        if (!Replaced)
-            for (void* Column : SavedOrder)
-                FOrderList->Add(Column);
-        Loaded.reset();
-        if (FGrid) {
-            // Columns that were replaced still need their layout; the first error is the one reported.
-            if (Replaced) {
-                try {
-                    FGrid->EndLayout();
-                } catch (...) {
-                }
-            } else {
-                FGrid->CancelLayout();
-            }
-            FGrid->EndOrderUpdate();
-        }
-        throw;
-    }
-    Loaded.reset();
-    if (FGrid) {
-        try {
-            FGrid->EndLayout();
-        } catch (...) {
-            FGrid->EndOrderUpdate();
-            throw;
-        }
-        FGrid->EndOrderUpdate();
-    }
+    // The items are read into a fresh collection of the grid's own column class.
+    TStreamedColumns Read{FGrid ? FGrid->CreateColumns() : std::make_unique<TOrvDBGridColumns>(nullptr, ItemClass()),
+                          {}};
+    TOrderUpdateBracket Order(FGrid);
+    // Until the copy begins a failure has changed nothing, and needs no layout.
+    TLayoutBracket Layout(FGrid, TLayoutBracket::lfCancel);
+    ReadColumns(*this, *Stream, Read);
+    CopyIn(*this, Read, Layout);
+    Read.Columns.reset();
+    Layout.Commit();
+    Order.Commit();
 }
 
 void TOrvDBGridColumns::SaveToFile(const std::string& FileName) {

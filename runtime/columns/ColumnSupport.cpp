@@ -8,15 +8,11 @@ void CopyFontQuietly(host::TFont& Dest, const host::TFont& Source) {
     Dest.OnChange = nullptr;
     host::TPersistent* Owner = Dest.GetOwner();
     Dest.SetOwner(nullptr);
-    try {
-        Dest.Assign(const_cast<host::TFont*>(&Source));
-    } catch (...) {
+    host::TScopeGuard Reattach([&] {
         Dest.SetOwner(Owner);
         Dest.OnChange = std::move(Handler);
-        throw;
-    }
-    Dest.SetOwner(Owner);
-    Dest.OnChange = std::move(Handler);
+    });
+    Dest.Assign(const_cast<host::TFont*>(&Source));
 }
 
 bool SameFont(const host::TFont& A, const host::TFont& B, bool WithColor) {

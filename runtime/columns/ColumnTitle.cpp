@@ -9,7 +9,7 @@
 #include "runtime/grid/GridBrackets_p.h"
 #include "runtime/grid/OrvDBGrid.h"
 
-#include "host/DB.h"
+#include "host/db/Fields.h"
 #include "host/Menus.h"
 
 namespace orv {

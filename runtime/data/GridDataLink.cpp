@@ -1,8 +1,10 @@
 // TOrvGridDataLink: forwarding of the data source's events to the grid, and the field map.
 #include <algorithm>
 
-#include "runtime/OrvDBGrids.h"
+#include "host/classes/ScopeGuard.h"
+#include "runtime/OrvDBGrids.h" // RaiseGridOperationError
 #include "runtime/data/OrvGridDataLink.h"
+#include "runtime/grid/OrvDBGrid.h"
 
 namespace orv {
 
@@ -114,15 +116,12 @@ void TOrvGridDataLink::EditingChanged() {
 }
 
 void TOrvGridDataLink::LayoutChanged() {
-    const bool Saved = FGrid->GetLayoutFromDataSet();
-    FGrid->SetLayoutFromDataSet(true);
-    try {
+    {
+        const bool Saved = FGrid->GetLayoutFromDataSet();
+        FGrid->SetLayoutFromDataSet(true);
+        host::TScopeGuard Restore([this, Saved] { FGrid->SetLayoutFromDataSet(Saved); });
         FGrid->LayoutChanged();
-    } catch (...) {
-        FGrid->SetLayoutFromDataSet(Saved);
-        throw;
     }
-    FGrid->SetLayoutFromDataSet(Saved);
     host::TDataLink::LayoutChanged();
 }
 
@@ -132,15 +131,10 @@ void TOrvGridDataLink::RecordChanged(host::TField* Field) {
 }
 
 void TOrvGridDataLink::UpdateData() {
+    host::TScopeGuard UpdateDone([this] { FInUpdate = false; });
     FInUpdate = true;
-    try {
-        if (FModified) FGrid->UpdateData();
-        FModified = false;
-    } catch (...) {
-        FInUpdate = false;
-        throw;
-    }
-    FInUpdate = false;
+    if (FModified) FGrid->UpdateData();
+    FModified = false;
 }
 
 void TOrvGridDataLink::Reset() {

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "host/DB.h"
+#include "host/db/DataSet.h"
+#include "host/db/Fields.h"
 
 namespace orv {
 

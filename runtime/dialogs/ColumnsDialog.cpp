@@ -2,7 +2,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "runtime/OrvDBLists.h"
+#include "host/classes/ScopeGuard.h"
+#include "runtime/columns/ColumnSupport_p.h"
+#include "runtime/dialogs/OrvDBColumnsDialog.h"
+#include "runtime/grid/OrvDBGrid.h"
 
 namespace orv {
 
@@ -119,16 +122,20 @@ bool TOrvDBColumnsDialog::Execute() {
     FForm = Form.get();
     // The grid's editor stays hidden while the dialog runs; whatever happens, the option comes back and the
     // form's own handlers are forgotten before the form goes.
-    bool RestoreEditor = false;
-    TOrvDBGrid* Grid = FDBGrid;
-    auto Finish = [&] {
-        if (RestoreEditor && Grid == FDBGrid && Grid != nullptr)
-            Grid->SetOptions(Grid->GetOptions().Include(dgAlwaysShowEditor));
+    host::TScopeGuard ForgetForm([this] {
         FFormClose = nullptr;
         FFormShow = nullptr;
         FForm = nullptr;
+    });
+    bool RestoreEditor = false;
+    TOrvDBGrid* Grid = FDBGrid;
+    auto RestoreOption = [&] {
+        if (RestoreEditor && Grid == FDBGrid && Grid != nullptr)
+            Grid->SetOptions(Grid->GetOptions().Include(dgAlwaysShowEditor));
     };
-    try {
+    bool Result = false;
+    {
+        auto RestoreOnFailure = host::CloseOnFailure(RestoreOption);
         Form->SetCaption(FTitle);
         Form->FDBGrid = FDBGrid;
         Form->FOptions = FOptions;
@@ -155,13 +162,10 @@ bool TOrvDBColumnsDialog::Execute() {
         }
         if (Grid != nullptr) Grid->SetEditorMode(false);
         DoCreate(Form.get());
-        const bool Result = Form->Execute();
-        Finish();
-        return Result;
-    } catch (...) {
-        Finish();
-        throw;
+        Result = Form->Execute();
     }
+    RestoreOption();
+    return Result;
 }
 
 } // namespace orv

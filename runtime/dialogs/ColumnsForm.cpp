@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <memory>
 
-#include "host/Classes.h"
 #include "host/Graphics.h"
-#include "runtime/OrvDBLists.h"
+#include "host/classes/Filer.h"
+#include "host/classes/Streams.h"
+#include "runtime/columns/ColumnSupport_p.h"
+#include "runtime/columns/OrvColumns.h"
+#include "runtime/dialogs/OrvDBColumnsDialog.h"
+#include "runtime/grid/OrvDBGrid.h"
 
 namespace orv {
 
@@ -194,26 +198,21 @@ void TOrvDBColumnsForm::SaveSettings() {
     TOrvDBGridColumns* Columns = FDBGrid->GetColumns();
     const int Fixed = FDBGrid->GetFixedCols();
     // One layout for the whole list, not one per column.
-    Columns->BeginUpdate();
-    try {
-        int FixedListed = 0;
-        for (int I = 0; I < ColumnsList->Count(); ++I) {
-            TOrvColumn* Column = ItemColumn(I);
-            if (FOptions.Contains(coMarkVisibleCols)) Column->SetVisible(ColumnsList->GetChecked(I));
-            if (FOptions.Contains(coAllowMoving)) {
-                if (Column->GetIndex() < Fixed) {
-                    Column->SetIndex(I);
-                    ++FixedListed;
-                } else {
-                    Column->SetIndex(I + Fixed - FixedListed);
+    detail::WithCollectionUpdate(Columns, [&] {
+            int FixedListed = 0;
+            for (int I = 0; I < ColumnsList->Count(); ++I) {
+                TOrvColumn* Column = ItemColumn(I);
+                if (FOptions.Contains(coMarkVisibleCols)) Column->SetVisible(ColumnsList->GetChecked(I));
+                if (FOptions.Contains(coAllowMoving)) {
+                    if (Column->GetIndex() < Fixed) {
+                        Column->SetIndex(I);
+                        ++FixedListed;
+                    } else {
+                        Column->SetIndex(I + Fixed - FixedListed);
+                    }
                 }
             }
-        }
-    } catch (...) {
-        Columns->EndUpdate();
-        throw;
-    }
-    Columns->EndUpdate();
+    });
     FDBGrid->UpdateDesigner();
 }
 

@@ -1,6 +1,6 @@
 // Published tables of the classes the columns dialog's form resource names: the standard controls it is built
 // from, the form itself and the dialog component. The reader creates and fills them by these names.
-#include "host/Classes.h"
+#include "host/classes/TypInfo.h"
 #include "host/Graphics.h"
 #include "host/StdCtrls.h"
 #include "runtime/dialogs/OrvDBColumnsDialog.h"

@@ -82,10 +82,14 @@ void TOrvBookmarkList::SetCurrentRowSelected(bool Value) {
     if (Current.empty()) return;
     int Index = 0;
     if (Find(Current, Index) == Value) return;
-    if (Value)
+    if (Value) {
         FList->Insert(Index, Current);
-    else
+#ifndef NDEBUG
+        CheckConsistency();
+#endif
+    } else {
         FList->Delete(Index);
+    }
     FGrid->SelectionChanged(Value ? saSelect : saUnselect);
     FGrid->InvalidateRow(FGrid->GetRow());
 }
@@ -112,6 +116,25 @@ void TOrvBookmarkList::Delete() {
     }
     DS->EnableControls();
     FGrid->SelectionChanged(saDelete);
+}
+
+void TOrvBookmarkList::CheckConsistency() const {
+    const int Count = FList->Count();
+    if (Count > 0 && DataSet() == nullptr)
+        RaiseBrokenInvariant("TOrvBookmarkList", "invariant 1 (bookmarks belong to the linked dataset)",
+                             std::to_string(Count) + " bookmarks without a dataset");
+    for (int I = 1; I < Count; ++I)
+        if (Compare(FList->Get(I - 1), FList->Get(I)) >= 0)
+            RaiseBrokenInvariant("TOrvBookmarkList", "invariant 1 (ascending in dataset order, no duplicates)",
+                                 "entries " + std::to_string(I - 1) + " and " + std::to_string(I));
+    // A cached answer must still be true of the list as it is.
+    if (FCacheIndex >= 0) {
+        const bool Holds =
+            FCacheIndex <= Count && FCacheFind == (FCacheIndex < Count && FList->Get(FCacheIndex) == FCacheItem);
+        if (!Holds)
+            RaiseBrokenInvariant("TOrvBookmarkList", "invariant 2 (the Find cache is emptied by every change)",
+                                 "cached index " + std::to_string(FCacheIndex));
+    }
 }
 
 bool TOrvBookmarkList::Refresh() {

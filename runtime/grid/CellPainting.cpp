@@ -25,25 +25,18 @@
 #include <memory>
 
 #include "host/Forms.h"
+#include "host/classes/ScopeGuard.h"
+#include "host/db/Fields.h"
 #include "host/win/Gdi.h"
 #include "host/win/User.h"
-#include "runtime/OrvDBGrids.h"
+#include "runtime/columns/OrvColumns.h"
+#include "runtime/data/OrvGridDataLink.h"
+#include "runtime/grid/OrvDBGrid.h"
 #include "runtime/grid/Painting_p.h"
 
 namespace orv {
 
 using host::TRect;
-
-namespace {
-
-// Runs Undo when the scope ends, however it ends.
-template <typename F> struct Finally {
-    F Undo;
-    ~Finally() { Undo(); }
-};
-template <typename F> Finally(F) -> Finally<F>;
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
 // Dispatcher
@@ -135,21 +128,21 @@ void TOrvCustomDBGrid::PaintDataCell(TCellPaint& P, TOrvColumn* Column) {
             C->SetTextFlags(C->GetTextFlags() & ~static_cast<int>(host::ETO_RTLREADING));
             Mirror();
         }
-        Finally UndoSwitch{[&] {
+        host::TScopeGuard UndoSwitch([&] {
             if (!Switch) return;
             ChangeGridOrientation(true);
             // The flags as they were: a canvas that did not read right to left must not start to.
             C->SetTextFlags(OldTextFlags);
             Mirror();
-        }};
+        });
 
         const int OldActive = FDataLink->GetActiveRecord();
         FDataLink->SetActiveRecord(P.DataRow);
         FPaintRowOffset = P.DataRow - OldActive;
-        Finally RestoreActive{[&] {
+        host::TScopeGuard RestoreActive([&] {
             FDataLink->SetActiveRecord(OldActive);
             FPaintRowOffset = 0;
-        }};
+        });
 
         const std::string Text = CellDisplayText(Column);
         FCellHighlight = HighlightCell(P.DataCol, P.DataRow, Text, P.State);

@@ -1,5 +1,9 @@
 // Column widths changed in the base grid, by the user's sizing or by code, reach the columns.
-#include "runtime/OrvDBGrids.h"
+#include "host/classes/ScopeGuard.h"
+#include "runtime/columns/OrvColumns.h"
+#include "runtime/data/OrvGridDataLink.h"
+#include "runtime/grid/GridBrackets_p.h"
+#include "runtime/grid/OrvDBGrid.h"
 
 namespace orv {
 
@@ -23,21 +27,13 @@ void TOrvCustomDBGrid::ColWidthsChanged() {
         // Only the widths that differ, all read before the first is applied: in stretch mode one new width
         // redistributes the others, and their old base-grid widths must not be written back over that.
         const std::vector<TNewColWidth> Changed = ChangedColWidths();
-        if (!Changed.empty() && AcquireLayoutLock()) {
-            ++FRowCountHold;
-            try {
-                for (const TNewColWidth& N : Changed)
-                    if (N.Index < FColumns->Count()) FColumns->GetColumn(N.Index)->SetWidth(N.Width);
-            } catch (...) {
-                struct TLower {
-                    int& C;
-                    ~TLower() { --C; }
-                } Lower{FRowCountHold};
-                EndLayout();
-                throw;
-            }
-            EndLayout();
-            --FRowCountHold;
+        if (!Changed.empty()) {
+            // No lock is held (checked above); the hold outlives the layout that closes the bracket.
+            host::TCounterHold<int> Hold(FRowCountHold);
+            TLayoutBracket Layout(this);
+            for (const TNewColWidth& N : Changed)
+                if (N.Index < FColumns->Count()) FColumns->GetColumn(N.Index)->SetWidth(N.Width);
+            Layout.Commit();
         }
     }
     InvalidateEditor();

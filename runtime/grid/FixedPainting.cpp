@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "host/Themes.h"
+#include "host/classes/ScopeGuard.h"
 #include "host/win/Gdi.h"
 #include "host/win/User.h"
 #include "runtime/grid/Painting_p.h"
@@ -28,12 +29,6 @@ int CentreX(const TRect& R, int W) {
 int CentreY(const TRect& R, int H) {
     return (R.Top + R.Bottom) / 2 - H / 2;
 }
-
-struct RestoreDCGuard {
-    host::TCanvas* DC;
-    int Saved;
-    ~RestoreDCGuard() { host::RestoreDC(DC, Saved); }
-};
 
 } // namespace
 
@@ -155,14 +150,10 @@ void TOrvCustomDBGrid::DrawIndicatorCell(TCellPaint& P) {
     auto AtPaintedRow = [&](auto&& Body) {
         FDataLink->SetActiveRecord(P.DataRow);
         FPaintRowOffset = P.DataRow - OldActive;
-        struct Restore {
-            TOrvCustomDBGrid* G;
-            int Old;
-            ~Restore() {
-                G->FDataLink->SetActiveRecord(Old);
-                G->FPaintRowOffset = 0;
-            }
-        } Guard{this, OldActive};
+        host::TScopeGuard Restore([&] {
+            FDataLink->SetActiveRecord(OldActive);
+            FPaintRowOffset = 0;
+        });
         Body();
     };
     bool Selected = false, Anchor = false;
@@ -209,25 +200,38 @@ void TOrvCustomDBGrid::DrawIndicatorCell(TCellPaint& P) {
 // Titles and header bands
 // ---------------------------------------------------------------------------------------------------------------
 
-void TOrvCustomDBGrid::DrawTitleCell(TCellPaint& P, TOrvColumn* Column) {
-    host::TCanvas* C = GetCanvas();
-    const int Row = FTitleOffset + P.DataRow;
-    TOrvColumn* Master = nullptr;
-    TRect TitleRect = CalcTitleRect(Column, Row, Master);
-    if (!Master) {
-        C->FillRect(P.Rect);
-        return;
-    }
-    TOrvColumnTitle* Title = Master->GetTitle();
-    const bool RowLines = FOptions.Contains(dgRowLines);
-    const int LineWidth = GetGridLineWidth();
-    const bool RTL = IsRightToLeft();
+// One title cell of Master's title: the header bands over it, then the caption part. The caption part is laid out
+// from both ends of its content: the expand button and the sort marker take the right, the title image the left,
+// and the caption gets what remains (R, narrowed by each step in that order).
+struct TOrvCustomDBGrid::TCellPaint::TTitlePainter {
+    TOrvCustomDBGrid& Grid;
+    TCellPaint& P;
+    host::TCanvas* C;
+    TOrvColumn* Master;
+    TOrvColumnTitle* Title;
 
-    // 2. Header bands, each centred across its whole span and painted where it lies next to this column.
-    const int Levels = FOptions.Contains(dgTitleHeaders) ? Title->GetHeaderRowCount() : 0;
+    // Each band centred across its whole span and painted where it lies next to this column; TitleRect keeps the
+    // part below the bands.
+    void PaintHeaderBands(TRect& TitleRect);
+    // Fills the caption part (TitleRect, deflated with both line options); returns its content rectangle, shifted
+    // while the title's button is held down.
+    TRect PaintCaptionBackground(TRect& TitleRect);
+    // The expand button at the right end of Content, when R is wider than it.
+    void PaintExpandButton(const TRect& Content, TRect& R);
+    void PaintTitleImage(TRect& R);
+    // At the right, or with dgMarkerAutoAlign just after a caption that leaves room.
+    void PaintSortMarker(TRect& R);
+    void PaintCaption(const TRect& R);
+};
+
+void TOrvCustomDBGrid::TCellPaint::TTitlePainter::PaintHeaderBands(TRect& TitleRect) {
+    const bool RowLines = Grid.FOptions.Contains(dgRowLines);
+    const int LineWidth = Grid.GetGridLineWidth();
+    const bool RTL = Grid.IsRightToLeft();
+    const int Levels = Grid.FOptions.Contains(dgTitleHeaders) ? Title->GetHeaderRowCount() : 0;
     for (int I = 0; I < Levels; ++I) {
         TRect FrameR;
-        TRect TextR = HeaderRect(Master, I, TitleRect, FrameR);
+        TRect TextR = Grid.HeaderRect(Master, I, TitleRect, FrameR);
         if (RowLines) {
             TextR.Bottom -= LineWidth;
             FrameR.Bottom -= LineWidth;
@@ -236,14 +240,14 @@ void TOrvCustomDBGrid::DrawTitleCell(TCellPaint& P, TOrvColumn* Column) {
             host::InflateRect(TextR, -1, -1);
             host::InflateRect(FrameR, -1, -1);
         }
-        C->SetFont(FHeaderFont.get());
-        C->GetBrush()->SetColor(FHeaderColor);
-        if (P.Themed) DrawThemedFixedCell(P, FrameR, false, nullptr);
+        C->SetFont(Grid.FHeaderFont.get());
+        C->GetBrush()->SetColor(Grid.FHeaderColor);
+        if (P.Themed) Grid.DrawThemedFixedCell(P, FrameR, false, nullptr);
         host::IntersectClipRect(C, FrameR.Left, FrameR.Top, FrameR.Right, FrameR.Bottom);
         DrawCellText(C, TextR, P.TextOffset, P.TextOffset, Title->GetHeaderRows(I), host::taCenter, RTL, true, true,
                      tvCenter);
         host::SelectClipRgn(C, nullptr);
-        DrawFixedCellEdges(P, FrameR, false, nullptr);
+        Grid.DrawFixedCellEdges(P, FrameR, false, nullptr);
         if (RowLines) {
             // The line under a band is drawn as raised edges, one per line pixel; with a fine style the first one
             // is the style's own outer edge.
@@ -253,96 +257,114 @@ void TOrvCustomDBGrid::DrawTitleCell(TCellPaint& P, TOrvColumn* Column) {
             }
         }
     }
-    TitleRect.Top += Levels * FHeaderHeight;
+    TitleRect.Top += Levels * Grid.FHeaderHeight;
+}
 
-    // 3-5. The caption part.
+TRect TOrvCustomDBGrid::TCellPaint::TTitlePainter::PaintCaptionBackground(TRect& TitleRect) {
     C->SetFont(Title->GetFont());
     C->GetBrush()->SetColor(Title->GetColor());
     if (P.Lines) host::InflateRect(TitleRect, -1, -1);
     if (P.Themed)
-        DrawThemedFixedCell(P, TitleRect, true, Master);
+        Grid.DrawThemedFixedCell(P, TitleRect, true, Master);
     else
         C->FillRect(TitleRect);
-    const bool Pressed = FHeldDown && FHeldColumn == Master;
     TRect Content = TitleRect;
-    if (Pressed) ShiftPressedContent(P, Content, 1, 1);
+    if (Grid.FHeldDown && Grid.FHeldColumn == Master) Grid.ShiftPressedContent(P, Content, 1, 1);
+    return Content;
+}
 
-    // 6. Expand button at the right end, title image at the left, marker at the right, caption in between.
+void TOrvCustomDBGrid::TCellPaint::TTitlePainter::PaintExpandButton(const TRect& Content, TRect& R) {
+    const int ArrowW = host::GetSystemMetrics(host::SM_CXHSCROLL);
+    if (!Master->GetExpandable() || R.Right - R.Left <= ArrowW) return;
+    R.Right -= ArrowW;
+    TRect ButtonR = Content;
+    ButtonR.Left = R.Right;
+    const int Saved = host::SaveDC(C);
+    host::TScopeGuard Restore([&] { host::RestoreDC(C, Saved); });
+    if (P.Themed) {
+        if (Grid.FFixedTheme == ftDefault) {
+            ButtonR.Top -= 1;
+            ButtonR.Bottom -= 1;
+        } else if (Grid.FFixedTheme == ftButtons) {
+            if (!(Grid.FOptions.Contains(dgTitleHeaders) && Title->GetHeaderRowCount() > 0)) ButtonR.Top += 1;
+        } else if (Grid.FFixedTheme == ftTabs) {
+            ButtonR.Top += 1;
+            ButtonR.Bottom += 1;
+        }
+    } else {
+        C->FillRect(ButtonR);
+    }
+    host::IntersectClipRect(C, ButtonR.Left + 1, ButtonR.Top + 1, ButtonR.Right - 1, ButtonR.Bottom - 1);
+    const bool Mirrored = C->GetCanvasOrientation() == host::coRightToLeft;
+    if (Mirrored) ButtonR.Right += ArrowW + 4;
+    // Collapsed points right (into the children), expanded points back; exchanged right to left.
+    const bool PointRight = !Master->GetExpanded() != Mirrored;
+    if (P.Themed) {
+        host::TThemeServices* TS = host::ThemeServices();
+        TS->DrawElement(C, TS->GetElementDetails(PointRight ? host::tsArrowBtnRightNormal : host::tsArrowBtnLeftNormal),
+                        ButtonR);
+    } else {
+        host::DrawFrameControl(C, ButtonR, host::DFC_SCROLL,
+                               (PointRight ? host::DFCS_SCROLLRIGHT : host::DFCS_SCROLLLEFT) | host::DFCS_FLAT);
+    }
+}
+
+void TOrvCustomDBGrid::TCellPaint::TTitlePainter::PaintTitleImage(TRect& R) {
+    host::TImageList* Images = Grid.FTitleImages;
+    const int Index = Title->GetImageIndex();
+    if (!Images || Index < 0 || Index >= Images->GetCount()) return;
+    TRect IR = R;
+    R.Left += Images->GetWidth() + 2;
+    IR.Right = std::min(R.Left, IR.Right);
+    DrawListImage(Images, C, IR, IR.Left + P.TextOffset, CentreY(IR, Images->GetHeight()), Index, false);
+}
+
+void TOrvCustomDBGrid::TCellPaint::TTitlePainter::PaintSortMarker(TRect& R) {
+    host::TImageList* Markers = Grid.GetMarkers();
+    const int MarkerIndex = Title->GetMarkerIndex();
+    if (!Markers || MarkerIndex < 0 || MarkerIndex >= Markers->GetCount() || R.Right <= R.Left) return;
+    TRect MR = R;
+    R.Right -= Markers->GetWidth() + 2;
+    MR.Left = std::max(R.Right, MR.Left + (P.TextOffset == 2 ? 2 : 0));
+    const host::TAlignment A = Title->GetAlignment();
+    if (Grid.FOptions.Contains(dgMarkerAutoAlign) && A != host::taRightJustify) {
+        const int TW = MaxLineWidth(Title->GetCaption(), C);
+        const int X = A == host::taLeftJustify ? R.Left + TW + 2 * P.TextOffset + 1
+                                               : R.Left + (R.Right - R.Left) / 2 + TW / 2 + P.TextOffset + 1;
+        if (X < R.Right) {
+            if (A == host::taCenter) R.Left += R.Right - X;
+            R.Right = X;
+            MR.Left = X;
+        }
+    }
+    DrawListImage(Markers, C, MR, MR.Left + 2 - P.TextOffset, CentreY(MR, Markers->GetHeight()), MarkerIndex, false);
+}
+
+void TOrvCustomDBGrid::TCellPaint::TTitlePainter::PaintCaption(const TRect& R) {
+    if (R.Right <= R.Left) return;
+    DrawCellText(C, R, P.TextOffset, P.TextOffset, Title->GetCaption(), Title->GetAlignment(), Grid.IsRightToLeft(),
+                 Title->GetEllipsis(), Title->GetWordWrap(), Title->GetVAlignment());
+}
+
+void TOrvCustomDBGrid::DrawTitleCell(TCellPaint& P, TOrvColumn* Column) {
+    TOrvColumn* Master = nullptr;
+    TRect TitleRect = CalcTitleRect(Column, FTitleOffset + P.DataRow, Master);
+    if (!Master) {
+        GetCanvas()->FillRect(P.Rect);
+        return;
+    }
+    TCellPaint::TTitlePainter Painter{*this, P, GetCanvas(), Master, Master->GetTitle()};
+    Painter.PaintHeaderBands(TitleRect);
+    const TRect Content = Painter.PaintCaptionBackground(TitleRect);
     TRect R = Content;
     const int Margin = FGridStyle->GetTitleColMargin();
     R.Left += Margin;
     R.Right -= Margin;
-
-    const int ArrowW = host::GetSystemMetrics(host::SM_CXHSCROLL);
-    if (Master->GetExpandable() && R.Right - R.Left > ArrowW) {
-        R.Right -= ArrowW;
-        TRect ButtonR = Content;
-        ButtonR.Left = R.Right;
-        RestoreDCGuard Guard{C, host::SaveDC(C)};
-        if (P.Themed) {
-            if (FFixedTheme == ftDefault) {
-                ButtonR.Top -= 1;
-                ButtonR.Bottom -= 1;
-            } else if (FFixedTheme == ftButtons) {
-                if (!(FOptions.Contains(dgTitleHeaders) && Title->GetHeaderRowCount() > 0)) ButtonR.Top += 1;
-            } else if (FFixedTheme == ftTabs) {
-                ButtonR.Top += 1;
-                ButtonR.Bottom += 1;
-            }
-        } else {
-            C->FillRect(ButtonR);
-        }
-        host::IntersectClipRect(C, ButtonR.Left + 1, ButtonR.Top + 1, ButtonR.Right - 1, ButtonR.Bottom - 1);
-        const bool Mirrored = C->GetCanvasOrientation() == host::coRightToLeft;
-        if (Mirrored) ButtonR.Right += ArrowW + 4;
-        // Collapsed points right (into the children), expanded points back; exchanged right to left.
-        const bool PointRight = !Master->GetExpanded() != Mirrored;
-        if (P.Themed) {
-            host::TThemeServices* TS = host::ThemeServices();
-            TS->DrawElement(
-                C, TS->GetElementDetails(PointRight ? host::tsArrowBtnRightNormal : host::tsArrowBtnLeftNormal),
-                ButtonR);
-        } else {
-            host::DrawFrameControl(C, ButtonR, host::DFC_SCROLL,
-                                   (PointRight ? host::DFCS_SCROLLRIGHT : host::DFCS_SCROLLLEFT) | host::DFCS_FLAT);
-        }
-    }
-
-    if (FTitleImages && Title->GetImageIndex() >= 0 && Title->GetImageIndex() < FTitleImages->GetCount()) {
-        TRect IR = R;
-        R.Left += FTitleImages->GetWidth() + 2;
-        IR.Right = std::min(R.Left, IR.Right);
-        DrawListImage(FTitleImages, C, IR, IR.Left + P.TextOffset, CentreY(IR, FTitleImages->GetHeight()),
-                      Title->GetImageIndex(), false);
-    }
-
-    host::TImageList* Markers = GetMarkers();
-    const int MarkerIndex = Title->GetMarkerIndex();
-    if (Markers && MarkerIndex >= 0 && MarkerIndex < Markers->GetCount() && R.Right > R.Left) {
-        TRect MR = R;
-        R.Right -= Markers->GetWidth() + 2;
-        MR.Left = std::max(R.Right, MR.Left + (P.TextOffset == 2 ? 2 : 0));
-        const host::TAlignment A = Title->GetAlignment();
-        if (FOptions.Contains(dgMarkerAutoAlign) && A != host::taRightJustify) {
-            // The marker follows the caption instead of standing at the right edge, when there is room.
-            const int TW = MaxLineWidth(Title->GetCaption(), C);
-            const int X = A == host::taLeftJustify ? R.Left + TW + 2 * P.TextOffset + 1
-                                                   : R.Left + (R.Right - R.Left) / 2 + TW / 2 + P.TextOffset + 1;
-            if (X < R.Right) {
-                if (A == host::taCenter) R.Left += R.Right - X;
-                R.Right = X;
-                MR.Left = X;
-            }
-        }
-        DrawListImage(Markers, C, MR, MR.Left + 2 - P.TextOffset, CentreY(MR, Markers->GetHeight()), MarkerIndex,
-                      false);
-    }
-
-    if (R.Right > R.Left)
-        DrawCellText(C, R, P.TextOffset, P.TextOffset, Title->GetCaption(), Title->GetAlignment(), RTL,
-                     Title->GetEllipsis(), Title->GetWordWrap(), Title->GetVAlignment());
-
-    // 12-13. Edges over the unshifted title; the title is done, DrawCell must not edge it again.
+    Painter.PaintExpandButton(Content, R);
+    Painter.PaintTitleImage(R);
+    Painter.PaintSortMarker(R);
+    Painter.PaintCaption(R);
+    // Edges over the unshifted title; the title is done, DrawCell must not edge it again.
     DrawFixedCellEdges(P, TitleRect, true, Master);
     P.State.Exclude(host::gdFixed);
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "host/classes/ScopeGuard.h"
 #include "runtime/columns/OrvColumns.h"
 #include "runtime/data/OrvGridDataLink.h"
 #include "runtime/grid/OrvBookmarkList.h"
@@ -171,11 +172,15 @@ void TOrvCustomDBGrid::LinkActive(bool Value) {
         UpdateScrollBar();
         SetStretchActive();
     };
-    try {
+    {
+        // A failed layout still gets the steps after it; the first error is the one reported.
+        host::TFailureGuard AfterOnFailure([&] {
+            try {
+                After();
+            } catch (...) {
+            }
+        });
         LayoutChanged();
-    } catch (...) {
-        After();
-        throw;
     }
     After();
     if (Value) {

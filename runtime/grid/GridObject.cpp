@@ -5,8 +5,15 @@
 
 #include "host/Themes.h"
 #include "host/Windows.h"
-#include "runtime/OrvDBGrids.h"
+#include "host/classes/ScopeGuard.h"
+#include "host/db/DataSet.h"
+#include "runtime/OrvDBGrids.h" // RaiseGridOperationError
+#include "runtime/columns/OrvColumns.h"
+#include "runtime/data/OrvGridDataLink.h"
 #include "runtime/grid/DrawRoutines.h"
+#include "runtime/grid/GridBrackets_p.h"
+#include "runtime/grid/OrvBookmarkList.h"
+#include "runtime/grid/OrvDBGrid.h"
 
 namespace orv {
 
@@ -183,25 +190,23 @@ void TOrvCustomDBGrid::Notification(host::TComponent* AComponent, host::TOperati
     // the cost of a wrong guess is one layout more.
     if (dynamic_cast<host::TField*>(AComponent) == nullptr && AComponent->Owner() == this) return;
     bool Unbound = false;
-    BeginLayout();
-    try {
-        for (int I = 0; I < FColumns->Count(); ++I) {
-            TOrvColumn* Column = FColumns->GetColumn(I);
-            if (static_cast<host::TComponent*>(Column->GetField()) == AComponent) {
-                Column->SetField(nullptr);
-                Unbound = true;
-            }
+    TLayoutBracket Layout(this, TLayoutBracket::lfCancel);
+    for (int I = 0; I < FColumns->Count(); ++I) {
+        TOrvColumn* Column = FColumns->GetColumn(I);
+        if (static_cast<host::TComponent*>(Column->GetField()) == AComponent) {
+            Column->SetField(nullptr);
+            Unbound = true;
         }
-    } catch (...) {
-        CancelLayout();
-        throw;
     }
     host::TDataSet* DataSet = FDataLink->GetDataSet();
     if (Unbound && DataSet != nullptr && !DataSet->ComponentState().Contains(host::csDestroying) &&
-        !DataSet->ControlsDisabled())
-        EndLayout();
-    else
-        DeferLayout();
+        !DataSet->ControlsDisabled()) {
+        Layout.Commit();
+    } else {
+        // DeferLayout for this bracket's level.
+        PostDeferLayout();
+        Layout.Cancel();
+    }
 }
 
 void TOrvCustomDBGrid::Loaded() {
@@ -211,14 +216,10 @@ void TOrvCustomDBGrid::Loaded() {
 }
 
 void TOrvCustomDBGrid::CreateWnd() {
-    BeginUpdate();
-    try {
+    {
+        TUpdateBracket Updating(this);
         host::TCustomGrid::CreateWnd();
-    } catch (...) {
-        EndUpdate();
-        throw;
     }
-    EndUpdate();
     UpdateRowCount();
     UpdateActive();
     UpdateScrollBar();
@@ -311,33 +312,23 @@ void TOrvCustomDBGrid::TitleFontChanged() {
 void TOrvCustomDBGrid::CMFontChanged(host::TMessage& Message) {
     host::TCustomGrid::CMFontChanged(Message);
     if (!FColumns) return;
-    BeginLayout();
-    try {
-        for (int I = 0; I < FColumns->Count(); ++I)
-            FColumns->GetColumn(I)->RefreshDefaultFont();
-    } catch (...) {
-        EndLayout();
-        throw;
-    }
-    EndLayout();
+    TLayoutBracket Layout(this);
+    for (int I = 0; I < FColumns->Count(); ++I)
+        FColumns->GetColumn(I)->RefreshDefaultFont();
+    Layout.Commit();
 }
 
 void TOrvCustomDBGrid::CMParentFontChanged(host::TMessage& Message) {
     host::TCustomGrid::CMParentFontChanged(Message);
     if (!GetParentFont() || !FTitleFont) return;
     // The copies' change handlers would lay out once each; the update lock drops those, the last call lays out.
-    FInParentFontCopy = true;
-    BeginUpdate();
-    try {
+    {
+        host::TScopeGuard CopyDone([this] { FInParentFontCopy = false; });
+        FInParentFontCopy = true;
+        TUpdateBracket Updating(this);
         FTitleFont->Assign(GetFont());
         FHeaderFont->Assign(GetFont());
-    } catch (...) {
-        EndUpdate();
-        FInParentFontCopy = false;
-        throw;
     }
-    EndUpdate();
-    FInParentFontCopy = false;
     LayoutChanged();
 }
 

@@ -1,6 +1,9 @@
 // The grid's option set: the base grid options each option derives, the corrections SetOptions makes and what a
 // change of each option triggers.
-#include "runtime/OrvDBGrids.h"
+#include "host/classes/ScopeGuard.h"
+#include "runtime/columns/OrvColumns.h"
+#include "runtime/grid/OrvBookmarkList.h"
+#include "runtime/grid/OrvDBGrid.h"
 
 namespace orv {
 
@@ -60,10 +63,7 @@ void TOrvCustomDBGrid::SetOptions(TOrvDBGridOptions Value) {
     const TOrvDBGridOptions Old = FOptions;
     FOptions = Value;
     const auto Changed = [&](TOrvDBGridOptions Members) { return !((Old * Members) == (Value * Members)); };
-    struct THold {
-        int& C;
-        ~THold() { --C; }
-    } Hold{++FRowCountHold};
+    host::TCounterHold<int> Hold(FRowCountHold);
     if (Changed({dgForceSequence})) UpdateSequence();
     if (Changed(LayoutOptions)) LayoutChanged();
     if (Changed(StretchOptions)) StretchGrid();

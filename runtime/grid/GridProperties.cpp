@@ -1,7 +1,9 @@
 // Setters of the grid's published properties that are not layout line counts or options: the fixed area, hints,
 // scroll bars, the master grid, and the small stubs of later topics.
-#include "host/Windows.h"
-#include "runtime/OrvDBGrids.h"
+#include "host/win/User.h"
+#include "runtime/OrvDBGrids.h" // RaiseGridOperationError
+#include "runtime/columns/OrvColumns.h"
+#include "runtime/grid/OrvDBGrid.h"
 
 namespace orv {
 

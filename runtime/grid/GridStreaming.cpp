@@ -2,7 +2,8 @@
 // grid's defined properties Columns and OrderFields.
 #include "host/classes/Filer.h"
 #include "host/classes/TypInfo.h"
-#include "runtime/OrvDBGrids.h"
+#include "runtime/columns/OrvColumns.h"
+#include "runtime/grid/OrvDBGrid.h"
 
 namespace orv {
 

@@ -4,10 +4,15 @@
 #include <algorithm>
 #include <exception>
 
+#include <string>
+
 #include "host/Forms.h"
+#include "host/classes/ScopeGuard.h"
 #include "host/win/Gdi.h"
-#include "runtime/OrvDBGrids.h"
+#include "runtime/columns/OrvColumns.h"
+#include "runtime/data/OrvGridDataLink.h"
 #include "runtime/grid/DrawRoutines.h"
+#include "runtime/grid/OrvDBGrid.h"
 
 namespace orv {
 
@@ -35,12 +40,61 @@ int TextMargin(host::TAlignment Alignment) {
     }
 }
 
-// Restores the data link's active record and the row offset however the text events end.
-template <typename F> struct AtScopeEnd {
-    F Run;
-    ~AtScopeEnd() { Run(); }
+// What a title or data hint is about; OnCellHint sees it before it is shown.
+struct TCellHintTarget {
+    TOrvColumn* Column = nullptr; // nil for the filler and the indicator
+    int Index = 0;                // the header row of a header band
+    THintCell Kind = hcFiller;
+    std::string Text;
 };
-template <typename F> AtScopeEnd(F) -> AtScopeEnd<F>;
+
+// The column shown in raw column RawCol; nil for the indicator and beyond the last column.
+TOrvColumn* ColumnAt(const TOrvCustomDBGrid& Grid, int RawCol) {
+    const int DataCol = Grid.RawToDataColumn(RawCol);
+    TOrvDBGridColumns* Columns = Grid.GetColumns();
+    return DataCol >= 0 && DataCol < Columns->Count() ? Columns->GetColumn(DataCol) : nullptr;
+}
+
+// The cell with its grid lines on the right and below, so the hint stays while the pointer crosses them.
+TRect LinedCellRect(const TOrvCustomDBGrid& Grid, const host::TGridCoord& Cell) {
+    TRect R = Grid.CellRect(Cell.X, Cell.Y);
+    R.Right += Grid.GetColLineWidth();
+    R.Bottom += Grid.GetRowLineWidth();
+    return R;
+}
+
+// The hint of title cell Cell (the filler's, a header band's or the title's) into Target, and the area it holds
+// for into Info.CursorRect; false over a title cell without column.
+bool TitleHintTarget(TOrvCustomDBGrid& Grid, host::THintInfo& Info, const host::TGridCoord& Cell,
+                     TCellHintTarget& Target) {
+    Info.CursorRect = LinedCellRect(Grid, Cell);
+    if (Cell.X < Grid.IndicatorOffset()) {
+        Target.Text = Grid.GetFillerHint();
+        return true;
+    }
+    TOrvColumn* Column = ColumnAt(Grid, Cell.X);
+    if (!Column) return false;
+    Target.Column = Column;
+    Target.Kind = hcTitle;
+    if (Column->GetExpanded()) Info.CursorRect.Right += Column->GetExpandWidth();
+    const bool Headers = Grid.GetOptions().Contains(dgTitleHeaders);
+    const int Level = Headers ? Grid.HeaderRow(Info.CursorPos.Y, Column) : -1;
+    TOrvColumnTitle* Title = Column->GetTitle();
+    if (Level >= 0) {
+        Target.Kind = hcHeader;
+        Target.Index = Level;
+        TRect Visible;
+        Grid.HeaderRect(Column, Level, Grid.CellRect(Cell.X, Cell.Y), Visible);
+        Info.CursorRect = Visible;
+        Target.Text = Title->GetHeaderHintRows(Level);
+        if (Target.Text.empty()) Target.Text = Title->GetHeaderRows(Level);
+    } else {
+        Info.CursorRect.Top += Title->GetHeaderRowCount() * Grid.GetHeaderHeight();
+        Target.Text = Title->GetHint();
+        if (Target.Text.empty()) Target.Text = Title->GetCaption();
+    }
+    return true;
+}
 
 } // namespace
 
@@ -125,10 +179,11 @@ std::string TOrvCustomDBGrid::CellHintText(int DataRow, TOrvColumn* Column) {
     const int OldOffset = FPaintRowOffset;
     FDataLink->SetActiveRecord(DataRow);
     FPaintRowOffset = DataRow - OldActive;
-    AtScopeEnd Restore{[&] {
+    // The active record and the row offset come back however the text events end.
+    host::TScopeGuard Restore([&] {
         FDataLink->SetActiveRecord(OldActive);
         FPaintRowOffset = OldOffset;
-    }};
+    });
     const bool ShowBlob = Column->GetShowBlob();
     if (ShowBlob && Field->GetDataType() == host::ftMemo) {
         Text = Field->GetAsString();
@@ -153,117 +208,84 @@ void TOrvCustomDBGrid::CMHintShow(host::TMessage& Message) {
     // The program's hint, short part, as the host would show it for any control.
     Info.HintStr = host::GetShortHint(FSavedHint);
 
-    auto ColumnOf = [this](int RawCol) -> TOrvColumn* {
-        const int DataCol = RawToDataColumn(RawCol);
-        return DataCol >= 0 && DataCol < FColumns->Count() ? FColumns->GetColumn(DataCol) : nullptr;
-    };
-    auto LinedCellRect = [this](const host::TGridCoord& C) {
-        TRect R = CellRect(C.X, C.Y);
-        R.Right += GetColLineWidth();
-        R.Bottom += GetRowLineWidth();
-        return R;
-    };
-    // Shown or not, a computed hint becomes the base Hint, for a status line.
-    auto Finish = [&](const std::string& Text, bool Show) {
-        Info.HintStr = Text;
+    // One step per hint kind, in the order the kinds claim the pointer; a step returns whether it answered. They
+    // live here rather than in the anonymous namespace because OnCellHint, the cell text, the tooltip and the hint
+    // state are the grid's protected members.
+
+    // OnCellHint has the last word; shown or not, the hint becomes the base Hint, for a status line.
+    auto Answer = [&](TCellHintTarget& Target, bool Show) {
+        CellHint(Target.Column, Target.Index, Target.Kind, Target.Text);
+        Info.HintStr = Target.Text;
         Message.Result = Show ? 0 : 1;
         FHintState = Show ? 2 : 1;
-        host::TCustomGrid::SetHint(Text);
+        host::TCustomGrid::SetHint(Target.Text);
     };
-
-    bool Continue = false;
-    if (FOptions.Contains(dgTitles) && FHintOptions.Contains(hoTitleHints)) {
+    // Title hints over the title rows. Below them tooltips or data hints go on, else the grid's own hint holds.
+    auto TitleHints = [&] {
         FHintState = 2;
         Message.Result = 0;
         if (Cell.X >= 0 && Cell.Y >= 0 && Cell.Y < FTitleOffset) {
-            Info.CursorRect = LinedCellRect(Cell);
-            TOrvColumn* Column = nullptr;
-            int Index = 0;
-            THintCell Kind = hcFiller;
-            std::string Text;
-            if (Cell.X < FIndicatorOffset) {
-                Text = FFillerHint;
-            } else if ((Column = ColumnOf(Cell.X)) != nullptr) {
-                Kind = hcTitle;
-                if (Column->GetExpanded()) Info.CursorRect.Right += Column->GetExpandWidth();
-                if (FOptions.Contains(dgTitleHeaders)) Index = HeaderRow(P.Y, Column);
-                TOrvColumnTitle* Title = Column->GetTitle();
-                if (Index >= 0 && FOptions.Contains(dgTitleHeaders)) {
-                    Kind = hcHeader;
-                    TRect Visible;
-                    HeaderRect(Column, Index, CellRect(Cell.X, Cell.Y), Visible);
-                    Info.CursorRect = Visible;
-                    Text = Title->GetHeaderHintRows(Index);
-                    if (Text.empty()) Text = Title->GetHeaderRows(Index);
-                } else {
-                    Index = 0;
-                    Info.CursorRect.Top += Title->GetHeaderRowCount() * FHeaderHeight;
-                    Text = Title->GetHint();
-                    if (Text.empty()) Text = Title->GetCaption();
-                }
-            } else {
+            TCellHintTarget Target;
+            if (TitleHintTarget(*this, Info, Cell, Target))
+                Answer(Target, FHintOptions.Contains(hoShowTitleHints));
+            else
                 Message.Result = 1;
-                return;
-            }
-            CellHint(Column, Index, Kind, Text);
-            Finish(Text, FHintOptions.Contains(hoShowTitleHints));
-            return;
+            return true;
         }
         if (P.Y < TH) {
             Message.Result = 1; // title band beyond the last column
-            return;
+            return true;
         }
-        if (FHintOptions.Contains(hoShowToolTips) || FHintOptions.Contains(hoDataHints)) {
-            Continue = true;
-        } else {
-            Info.CursorRect.Top = TH; // the grid's own hint while the pointer stays below the titles
-            return;
-        }
-    }
-
-    if (FHintOptions.Contains(hoShowToolTips)) {
+        if (FHintOptions.Contains(hoShowToolTips) || FHintOptions.Contains(hoDataHints)) return false;
+        Info.CursorRect.Top = TH; // the grid's own hint while the pointer stays below the titles
+        return true;
+    };
+    // Tooltips over data cells whose text does not fit; data hints go on where no tooltip took the cell.
+    auto ToolTips = [&] {
         FHintState = 1;
         Message.Result = 0;
-        Continue = FHintOptions.Contains(hoDataHints);
-        if (Cell.X >= FIndicatorOffset && Cell.Y >= FTitleOffset) {
+        bool Continue = FHintOptions.Contains(hoDataHints);
+        if (Cell.X >= FIndicatorOffset && Cell.Y >= FTitleOffset)
             ToolTip(Info, Message, Cell, Continue);
-        } else if (P.Y >= TH) {
+        else if (P.Y >= TH)
             Message.Result = 1;
-        } else if (!Continue) {
+        else if (!Continue)
             Info.CursorRect.Bottom = TH;
-        }
-        if (!Continue) return;
-    }
-
-    if (FHintOptions.Contains(hoDataHints)) {
+        return !Continue;
+    };
+    // Data hints over data cells (the column's hint, else the cell's text) and the indicator.
+    auto DataHints = [&] {
         FHintState = 2;
         Message.Result = 0;
         if (Cell.X >= 0 && Cell.Y >= FTitleOffset) {
-            Info.CursorRect = LinedCellRect(Cell);
-            TOrvColumn* Column = nullptr;
-            THintCell Kind = hcIndicator;
-            std::string Text;
+            Info.CursorRect = LinedCellRect(*this, Cell);
+            TCellHintTarget Target;
+            Target.Kind = hcIndicator;
             if (Cell.X < FIndicatorOffset) {
-                Text = FIndicatorHint;
+                Target.Text = FIndicatorHint;
             } else {
-                Kind = hcData;
-                Column = ColumnOf(Cell.X);
-                if (Column) {
-                    Text = Column->GetHint();
-                    if (Text.empty()) Text = CellHintText(Cell.Y - FTitleOffset, Column);
+                Target.Kind = hcData;
+                Target.Column = ColumnAt(*this, Cell.X);
+                if (Target.Column) {
+                    Target.Text = Target.Column->GetHint();
+                    if (Target.Text.empty()) Target.Text = CellHintText(Cell.Y - FTitleOffset, Target.Column);
                 }
             }
-            CellHint(Column, 0, Kind, Text);
-            Finish(Text, FHintOptions.Contains(hoShowDataHints));
+            Answer(Target, FHintOptions.Contains(hoShowDataHints));
         } else if (P.Y >= TH) {
             Message.Result = 1;
         } else {
             Info.CursorRect.Bottom = TH;
         }
+    };
+
+    if (FOptions.Contains(dgTitles) && FHintOptions.Contains(hoTitleHints) && TitleHints()) return;
+    if (FHintOptions.Contains(hoShowToolTips) && ToolTips()) return;
+    if (FHintOptions.Contains(hoDataHints)) {
+        DataHints();
         return;
     }
-    if (Continue) return; // tooltips only: decided above
-
+    // No cell hint applies: the program's own hint.
     host::TCustomGrid::SetHint(FSavedHint);
     FHintState = 0;
     Message.Result = 0;

@@ -5,9 +5,10 @@
 //
 // Call flow of a key:
 //   WM_KEYDOWN -> KeyDown ─┬─ OnKeyDown (always first; Key 0 ends it)
-//                          ├─ Ctrl table:  ResetSelection, MoveBy / First / Last, MoveCol, ScrollByKey, delete
-//                          └─ plain table: TabCell, Esc, paging, Home/End, Left/Right (MoveCol or GoNext/PriorRow),
-//                                          Up/Down (GoPriorRow/GoNextRow -> StepRow), Insert, F2
+//                          ├─ Ctrl table:  JumpToRecord (MoveBy / First / Last), JumpToColumn (MoveCol, ScrollByKey),
+//                          │               DeleteRecords
+//                          └─ plain table: TabCell, CancelEdit, paging, GoToEnd, GoSideways (MoveCol, ScrollByKey or
+//                                          GoNext/PriorRow), Up/Down (GoPriorRow/GoNextRow -> StepRow), Insert, F2
 //   WM_CHAR    -> WMChar ── DoKeyPress (OnKeyPress, KeyPress) | base WM_CHAR (may open the editor)
 //
 // Invariants:
@@ -17,8 +18,13 @@
 //     options allow it; a refused delete confirmation leaves every record as it was.
 //  3. MoveCol never makes the indicator or a frozen column current.
 #include "host/Dialogs.h"
+#include "host/classes/ScopeGuard.h"
 #include "host/win/User.h"
-#include "runtime/OrvDBGrids.h"
+#include "runtime/columns/OrvColumns.h"
+#include "runtime/data/OrvGridDataLink.h"
+#include "runtime/grid/GridBrackets_p.h"
+#include "runtime/grid/OrvBookmarkList.h"
+#include "runtime/grid/OrvDBGrid.h"
 
 namespace orv {
 
@@ -51,14 +57,10 @@ void TOrvCustomDBGrid::MoveCol(int RawCol, int Direction) {
     if (RawCol == GetCol()) return;
     if (!FColExiting) {
         const int Before = GetCol();
-        FColExiting = true;
-        try {
+        {
+            host::TValueHold<bool> Exiting(FColExiting, true);
             ColExit();
-        } catch (...) {
-            FColExiting = false;
-            throw;
         }
-        FColExiting = false;
         if (GetCol() != Before) return; // the OnColExit handler moved the cell itself
     }
     if (!FOptions.Contains(dgAlwaysShowEditor)) HideEditor();
@@ -78,6 +80,20 @@ bool UntouchedInsert(TOrvGridDataLink* Link) {
     return DataSet->GetState() == host::dsInsert && !DataSet->GetModified() && !Link->IsModified();
 }
 
+// Insert and Down past the last record may start a new record (invariant 2).
+bool MayInsertRecord(const TOrvCustomDBGrid& Grid) {
+    const TOrvDBGridOptions Options = Grid.GetOptions();
+    return !Options.Contains(dgAllowInsertOff) && Grid.DataLink()->GetDataSet()->GetCanModify() &&
+           !Grid.GetReadOnly() && Options.Contains(dgEditing);
+}
+
+// Left and right exchange places in a right-to-left grid.
+host::WORD MirroredKey(host::WORD Key) {
+    if (Key == host::VK_LEFT) return host::VK_RIGHT;
+    if (Key == host::VK_RIGHT) return host::VK_LEFT;
+    return Key;
+}
+
 } // namespace
 
 void TOrvCustomDBGrid::GoNextRow(bool Select, host::TShiftState Shift) {
@@ -89,9 +105,7 @@ void TOrvCustomDBGrid::GoNextRow(bool Select, host::TShiftState Shift) {
         StepRow(Select, 1, Shift);
     }
     // Moving down past the last record starts a new one.
-    if (!FOptions.Contains(dgAllowInsertOff) && FDataLink->GetEOF() && DataSet->GetCanModify() && !FReadOnly &&
-        FOptions.Contains(dgEditing))
-        DataSet->Append();
+    if (FDataLink->GetEOF() && MayInsertRecord(*this)) DataSet->Append();
 }
 
 void TOrvCustomDBGrid::GoPriorRow(bool Select, host::TShiftState Shift) {
@@ -104,29 +118,23 @@ void TOrvCustomDBGrid::GoPriorRow(bool Select, host::TShiftState Shift) {
 void TOrvCustomDBGrid::TabCell(bool Forward) {
     const int Start = GetCol();
     int C = Start;
-    BeginUpdate();
-    try {
-        // Bounded by the column count: each pass visits every column once at most.
-        for (int Guard = GetColCount() + 1; Guard > 0; --Guard) {
-            C += Forward ? 1 : -1;
-            if (C >= GetColCount()) {
-                GoNextRow(false, {});
-                C = FIndicatorOffset;
-            } else if (C < FIndicatorOffset + FFixedCols) {
-                GoPriorRow(false, {});
-                C = GetColCount() - 1;
-            }
-            if (C == Start) break; // no other column is a tab stop
-            if (GetTabStops(C)) {
-                MoveCol(C, 0);
-                break;
-            }
+    TUpdateBracket Update(this);
+    // Bounded by the column count: each pass visits every column once at most.
+    for (int Guard = GetColCount() + 1; Guard > 0; --Guard) {
+        C += Forward ? 1 : -1;
+        if (C >= GetColCount()) {
+            GoNextRow(false, {});
+            C = FIndicatorOffset;
+        } else if (C < FIndicatorOffset + FFixedCols) {
+            GoPriorRow(false, {});
+            C = GetColCount() - 1;
         }
-    } catch (...) {
-        EndUpdate();
-        throw;
+        if (C == Start) break; // no other column is a tab stop
+        if (GetTabStops(C)) {
+            MoveCol(C, 0);
+            break;
+        }
     }
-    EndUpdate();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -155,87 +163,121 @@ void TOrvCustomDBGrid::KeyDown(host::WORD& Key, host::TShiftState Shift) {
     FHintState = 0;                      // a key resets the pause of the next hint
     TCustomControl::KeyDown(Key, Shift); // OnKeyDown, before anything else; no row of the tables has key 0
     if (Key == 0 || !FDataLink->GetActive() || !CanGridAcceptKey(Key, Shift)) return;
-    if (UseRightToLeftAlignment()) {
-        if (Key == VK_LEFT)
-            Key = VK_RIGHT;
-        else if (Key == VK_RIGHT)
-            Key = VK_LEFT;
-    }
+    if (UseRightToLeftAlignment()) Key = MirroredKey(Key);
     TDataSet* DataSet = FDataLink->GetDataSet();
     const int Last = GetColCount() - 1;
-    if (Shift.Contains(ssCtrl)) {
-        switch (Key) {
-        case VK_PRIOR:
-        case VK_NEXT:
-        case VK_END:
-        case VK_HOME:
-        case VK_UP:
-        case VK_DOWN:
-            ResetSelection();
-            break;
-        default:
-            break;
-        }
+
+    // One step per key family. They live here rather than in the anonymous namespace because they reach the
+    // grid's protected selection, scrolling and row count hold.
+
+    // Ctrl+Up/PgUp and Ctrl+Down/PgDn: the first / last row shown; Ctrl+Home/End: the first / last record.
+    auto JumpToRecord = [&] {
+        ResetSelection();
         switch (Key) {
         case VK_UP:
         case VK_PRIOR:
             FDataLink->MoveBy(-FDataLink->GetActiveRecord());
-            break; // the first row shown
+            break;
         case VK_DOWN:
-        case VK_NEXT: // the last row shown
+        case VK_NEXT:
             FDataLink->MoveBy(FDataLink->GetBufferCount() - FDataLink->GetActiveRecord() - 1);
             break;
+        default: {
+            TCounterHold<int> Hold(FRowCountHold); // the row count waits until the jump has settled the buffer
+            if (Key == VK_HOME)
+                DataSet->First();
+            else
+                DataSet->Last();
+            break;
+        }
+        }
+    };
+    // Ctrl+Left/Right: the first / last column, or a page of columns in row-scroll mode.
+    auto JumpToColumn = [&] {
+        if (RowScrollMode())
+            ScrollByKey(Key == VK_LEFT ? SB_PAGELEFT : SB_PAGERIGHT);
+        else if (Key == VK_LEFT)
+            MoveCol(FIndicatorOffset, 1);
+        else
+            MoveCol(Last, -1);
+    };
+    // Ctrl+Delete: the selected records, else the current one, once confirmed (invariant 2).
+    auto DeleteRecords = [&] {
+        if (FOptions.Contains(dgAllowDeleteOff) || FReadOnly || DataSet->IsEmpty() || !DataSet->GetCanModify() ||
+            !ConfirmRecordDelete())
+            return;
+        if (FBookmarks->GetCount() > 0)
+            FBookmarks->Delete();
+        else
+            DataSet->Delete();
+    };
+    // Esc: a pending cell edit is thrown away, else the dataset's edit or insert is cancelled.
+    auto CancelEdit = [&] {
+        FDataLink->Reset();
+        ResetSelection();
+        if (!FOptions.Contains(dgAlwaysShowEditor)) HideEditor();
+    };
+    // Home/End: the columns scroll to an end in row-scroll mode; with one data column or whole-row selection the
+    // first / last record, else the first / last column.
+    auto GoToEnd = [&] {
+        const bool Home = Key == VK_HOME;
+        if (RowScrollMode()) {
+            ScrollByKey(Home ? SB_LEFT : SB_RIGHT);
+        } else if (Last == FIndicatorOffset || FOptions.Contains(dgRowSelect)) {
+            ResetSelection();
+            if (Home)
+                DataSet->First();
+            else
+                DataSet->Last();
+        } else if (Home) {
+            MoveCol(FIndicatorOffset, 1);
+        } else {
+            MoveCol(Last, -1);
+        }
+    };
+    // Left/Right: one column sideways; one column of scroll in row-scroll mode; the prior / next record with
+    // whole-row selection.
+    auto GoSideways = [&] {
+        const bool Left = Key == VK_LEFT;
+        const int Step = Left ? -1 : 1;
+        if (RowScrollMode())
+            ScrollByKey(Left ? SB_LINELEFT : SB_LINERIGHT);
+        else if (!FOptions.Contains(dgRowSelect))
+            MoveCol(GetCol() + Step, Step);
+        else if (Left)
+            GoPriorRow(false, Shift);
+        else
+            GoNextRow(false, Shift);
+    };
+
+    if (Shift.Contains(ssCtrl)) {
+        switch (Key) {
+        case VK_UP:
+        case VK_PRIOR:
+        case VK_DOWN:
+        case VK_NEXT:
         case VK_HOME:
         case VK_END:
-            // The row count waits until the jump has settled the buffer.
-            ++FRowCountHold;
-            try {
-                if (Key == VK_HOME)
-                    DataSet->First();
-                else
-                    DataSet->Last();
-            } catch (...) {
-                --FRowCountHold;
-                throw;
-            }
-            --FRowCountHold;
+            JumpToRecord();
             break;
         case VK_LEFT:
-            if (RowScrollMode())
-                ScrollByKey(SB_PAGELEFT);
-            else
-                MoveCol(FIndicatorOffset, 1);
-            break;
         case VK_RIGHT:
-            if (RowScrollMode())
-                ScrollByKey(SB_PAGERIGHT);
-            else
-                MoveCol(Last, -1);
+            JumpToColumn();
             break;
         case VK_DELETE:
-            if (!FOptions.Contains(dgAllowDeleteOff) && !FReadOnly && !DataSet->IsEmpty() && DataSet->GetCanModify() &&
-                ConfirmRecordDelete()) {
-                if (FBookmarks->GetCount() > 0)
-                    FBookmarks->Delete();
-                else
-                    DataSet->Delete();
-            }
+            DeleteRecords();
             break;
         default:
             break;
         }
         return;
     }
-    // One data column or whole-row selection: Home and End go to the first and last record.
-    const bool RecordEnds = Last == FIndicatorOffset || FOptions.Contains(dgRowSelect);
     switch (Key) {
     case VK_TAB:
         if (!Shift.Contains(ssAlt)) TabCell(!Shift.Contains(ssShift));
         break;
     case VK_ESCAPE:
-        FDataLink->Reset(); // a pending cell edit is thrown away, else the dataset's edit or insert is cancelled
-        ResetSelection();
-        if (!FOptions.Contains(dgAlwaysShowEditor)) HideEditor();
+        CancelEdit();
         break;
     case VK_PRIOR:
     case VK_NEXT:
@@ -244,35 +286,11 @@ void TOrvCustomDBGrid::KeyDown(host::WORD& Key, host::TShiftState Shift) {
         break;
     case VK_HOME:
     case VK_END:
-        if (RowScrollMode()) {
-            ScrollByKey(Key == VK_HOME ? SB_LEFT : SB_RIGHT);
-        } else if (RecordEnds) {
-            ResetSelection();
-            if (Key == VK_HOME)
-                DataSet->First();
-            else
-                DataSet->Last();
-        } else if (Key == VK_HOME) {
-            MoveCol(FIndicatorOffset, 1);
-        } else {
-            MoveCol(Last, -1);
-        }
+        GoToEnd();
         break;
     case VK_LEFT:
-        if (RowScrollMode())
-            ScrollByKey(SB_LINELEFT);
-        else if (FOptions.Contains(dgRowSelect))
-            GoPriorRow(false, Shift);
-        else
-            MoveCol(GetCol() - 1, -1);
-        break;
     case VK_RIGHT:
-        if (RowScrollMode())
-            ScrollByKey(SB_LINERIGHT);
-        else if (FOptions.Contains(dgRowSelect))
-            GoNextRow(false, Shift);
-        else
-            MoveCol(GetCol() + 1, 1);
+        GoSideways();
         break;
     case VK_UP:
         GoPriorRow(true, Shift);
@@ -281,8 +299,7 @@ void TOrvCustomDBGrid::KeyDown(host::WORD& Key, host::TShiftState Shift) {
         GoNextRow(true, Shift);
         break;
     case VK_INSERT:
-        if (!FOptions.Contains(dgAllowInsertOff) && DataSet->GetCanModify() && !FReadOnly &&
-            FOptions.Contains(dgEditing)) {
+        if (MayInsertRecord(*this)) {
             ResetSelection();
             DataSet->Insert();
         }

@@ -19,23 +19,18 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "host/Windows.h"
-#include "runtime/OrvDBGrids.h"
+#include "host/Messages.h"
+#include "host/classes/ScopeGuard.h"
+#include "host/db/DataSet.h"
+#include "host/db/Fields.h"
+#include "host/win/User.h"
+#include "runtime/OrvDBGrids.h" // the unit routines defined here (DropPendingMessage, RaiseGridOperationError)
+#include "runtime/columns/OrvColumns.h"
+#include "runtime/data/OrvGridDataLink.h"
+#include "runtime/grid/GridBrackets_p.h"
+#include "runtime/grid/OrvDBGrid.h"
 
 namespace orv {
-
-namespace {
-
-// Restores a counter on every way out of a scope.
-struct TCounterHold {
-    explicit TCounterHold(int& C) : Counter(C) { ++Counter; }
-    ~TCounterHold() { --Counter; }
-    TCounterHold(const TCounterHold&) = delete;
-    TCounterHold& operator=(const TCounterHold&) = delete;
-    int& Counter;
-};
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
 // Unit routines
@@ -69,35 +64,36 @@ void TOrvCustomDBGrid::BeginLayout() {
     ++FLayoutLock;
 }
 
+// Both closes release one level and its update lock whatever the layout did (invariant 5). The outermost level
+// closes the collection's bracket first; that close cannot raise, as the layout it asks for is refused while the
+// level is still held (invariant 3).
+
 void TOrvCustomDBGrid::EndLayout() {
     if (FLayoutLock == 0) return;
-    // Releases one level and the update lock whatever the layout did (invariant 5).
-    struct TRelease {
-        TOrvCustomDBGrid* G;
-        ~TRelease() {
-            --G->FLayoutLock;
-            G->EndUpdate();
-        }
-    } Release{this};
-    if (FLayoutLock != 1) return;
-    try {
+    const bool Outermost = FLayoutLock == 1;
+    {
+        host::TScopeGuard Release([this] {
+            --FLayoutLock;
+            EndUpdate();
+        });
+        if (!Outermost) return;
+        host::TScopeGuard CloseColumns([this] {
+            if (FColumns) FColumns->EndUpdate();
+        });
         InternalLayout();
-    } catch (...) {
-        if (FColumns) FColumns->EndUpdate();
-        throw;
     }
-    if (FColumns) FColumns->EndUpdate();
+#ifndef NDEBUG
+    // Every lock of the bracket is back: the layout must have left the grid whole.
+    CheckConsistency();
+#endif
 }
 
 void TOrvCustomDBGrid::CancelLayout() {
     if (FLayoutLock == 0) return;
-    struct TRelease {
-        TOrvCustomDBGrid* G;
-        ~TRelease() {
-            --G->FLayoutLock;
-            G->EndUpdate();
-        }
-    } Release{this};
+    host::TScopeGuard Release([this] {
+        --FLayoutLock;
+        EndUpdate();
+    });
     if (FLayoutLock == 1 && FColumns) FColumns->EndUpdate();
 }
 
@@ -126,7 +122,7 @@ void TOrvCustomDBGrid::DeferLayout() {
 
 void TOrvCustomDBGrid::CMDeferLayout(host::TMessage& Message) {
     (void)Message;
-    TCounterHold Hold(FRowCountHold);
+    host::TCounterHold<int> Hold(FRowCountHold);
     if (AcquireLayoutLock()) EndLayout();
     // Someone else holds a lock (a message loop ran inside a layout): post again, but leave that holder's lock
     // alone; cancelling it here would let its own EndLayout close a bracket it never owned.
@@ -223,21 +219,18 @@ void TOrvCustomDBGrid::LayoutHeights() {
 void TOrvCustomDBGrid::RowHeightsChanged() {
     host::TCustomGrid::RowHeightsChanged();
     const int OldLeftCol = GetLeftCol();
-    if (AcquireLayoutLock()) {
-        try {
-            const int T = FDataTextHeight > 0 ? FDataTextHeight : TextLineHeight(GetFont());
-            const int Default = GetDefaultRowHeight();
-            for (int R = FTitleOffset; R < GetRowCount(); ++R) {
-                const int H = GetRowHeights(R);
-                if (H == Default) continue;
-                SetLinesCount(std::max(0, H - GetRowLineWidth() - T / 2 - 3) / T + 1);
-                break;
-            }
-        } catch (...) {
-            EndLayout();
-            throw;
+    // A layout lock is taken only when none is held (AcquireLayoutLock).
+    if (FUpdateLock == 0 && FLayoutLock == 0) {
+        TLayoutBracket Layout(this);
+        const int T = FDataTextHeight > 0 ? FDataTextHeight : TextLineHeight(GetFont());
+        const int Default = GetDefaultRowHeight();
+        for (int R = FTitleOffset; R < GetRowCount(); ++R) {
+            const int H = GetRowHeights(R);
+            if (H == Default) continue;
+            SetLinesCount(std::max(0, H - GetRowLineWidth() - T / 2 - 3) / T + 1);
+            break;
         }
-        EndLayout();
+        Layout.Commit();
     }
     if (RowScrollMode()) SetLeftCol(OldLeftCol);
     InvalidateEditor();

@@ -2,7 +2,10 @@
 // cell click with its check box toggle, and the held press on the data rows that follows the pointer and scrolls
 // when it is held beyond an edge, and the popup menus of the areas on a right-button release. The presses are in RowSelection.cpp (data rows) and TitleButtons.cpp (titles).
 #include "host/win/User.h"
-#include "runtime/OrvDBGrids.h"
+#include "host/Messages.h"
+#include "runtime/columns/OrvColumns.h"
+#include "runtime/data/OrvGridDataLink.h"
+#include "runtime/grid/OrvDBGrid.h"
 
 namespace orv {
 

@@ -45,6 +45,9 @@ public:
     bool Refresh();
     // The string list itself, for the selection operations that insert and delete directly.
     host::TStringList* List() const { return FList.get(); }
+    // Throws EInvalidGridOperation naming the first invariant above that is broken (debug builds check it after
+    // every insert; tests call it after each step).
+    void CheckConsistency() const;
 
 private:
     void StringsChanged();

@@ -3,9 +3,11 @@
 // Sections
 //   1. Enumerations, option set, event types
 //   2. TOrvGridStyle: the grid's extra spacing
-//   3. TOrvCustomDBGrid
-//        construction, locks and layout, metrics and title geometry, properties, hooks, messages,
-//        the block of members the column model calls on, the painting block, later topics' members
+//   3. TOrvCustomDBGrid, one block per topic, each with its operations and its own state:
+//        object, locks and layout; metrics and title geometry; properties and events; members the column model
+//        calls on; painting; scrolling and record position; keyboard; mouse and title buttons; sort order; row
+//        selection; hints and tooltips; stretch mode; master grid and linked grids; editing
+//      Tooltip window (TOrvToolTipData, TOrvHintWindow)
 //   4. TOrvDBGrid
 //
 // Vocabulary (used by every grid topic):
@@ -193,12 +195,15 @@ private:
 // ---------------------------------------------------------------------------------------------------------------
 
 class TOrvCustomDBGrid : public host::TCustomGrid {
+    // The collection builds the replacement collection of a stream load through CreateColumns.
+    friend class TOrvDBGridColumns;
+
+    // ==== object, locks and layout (GridObject.cpp, Layout.cpp, ColumnSizing.cpp) ====================================
 public:
     HOST_CLASS_NAME(TOrvCustomDBGrid)
     explicit TOrvCustomDBGrid(host::TComponent* AOwner);
     ~TOrvCustomDBGrid() override;
 
-    // --- locks and layout (Layout.cpp) ---------------------------------------------------------------------
     // Update lock: suppresses layouts entirely (a change while only this lock is held is not laid out later).
     void BeginUpdate();
     void EndUpdate();
@@ -217,33 +222,11 @@ public:
     int LayoutLock() const { return FLayoutLock; }
     // Number of completed InternalLayout runs (diagnostics for tests and benchmarks).
     int64_t LayoutCount() const { return FLayoutCount; }
+    // Walks the grid's state and throws EInvalidGridOperation naming the first invariant above that is broken
+    // (debug builds check it after each outermost layout; tests call it after each step).
+    void CheckConsistency() const;
 
-    // --- metrics and geometry (Layout.cpp) -----------------------------------------------------------------
-    int GetRowHeight() const;
-    int GetTitleHeight() const;
-    int GetScrollBarHeight() const;
-    int GetScrollBarWidth() const;
-    int GetRowLineWidth() const;
-    int GetColLineWidth() const;
-    // Header metrics of the last layout: NH, the largest header level count, and H, one level's height.
-    int GetHeaderRowCount() const { return FHeaderRowCount; }
-    int GetHeaderHeight() const { return FHeaderHeight; }
-    // T, the line height of the grid font at the last layout.
-    int GetDataTextHeight() const { return FDataTextHeight; }
-    // Height of the text "Wg" in Font on the grid canvas (a screen context is lent when there is no window).
-    int TextLineHeight(host::TFont* Font);
-    // The ancestor of Column at Depth (Column itself when it is not deeper); nil for nil.
-    static TOrvColumn* ColumnAtDepth(TOrvColumn* Column, int Depth);
-    // Rectangle of the title cell that Column shows in title row Row; MasterCol receives the column of that cell.
-    host::TRect CalcTitleRect(TOrvColumn* Column, int Row, TOrvColumn*& MasterCol);
-    // The whole header cell of Level over CellRect, and in VisibleRect the part on Column's side of the scroll.
-    host::TRect HeaderRect(TOrvColumn* Column, int Level, const host::TRect& CellRect, host::TRect& VisibleRect);
-    // Header level under client Y in Column's title cell, -1 when none.
-    int HeaderRow(int Y, TOrvColumn* Column);
-    // Invalidates the band of title rows over the whole width (when the window exists and titles show).
-    void InvalidateTitles();
-
-    // --- owned objects and coordinates ------------------------------------------------------------------------
+    // Owned objects and coordinates.
     TOrvDBGridColumns* GetColumns() const { return FColumns.get(); }
     // Copies Value into the grid's collection (clear, then add and assign each item).
     void SetColumns(TOrvDBGridColumns* Value);
@@ -272,7 +255,107 @@ public:
     bool IsDesigning() const { return ComponentState().Contains(host::csDesigning); }
     bool IsDestroying() const { return ComponentState().Contains(host::csDestroying); }
 
-    // --- published properties (GridObject.cpp, GridProperties.cpp) ------------------------------------------
+protected:
+    // Return a new collection of TOrvColumn, data link and spacing object for this grid; descendants may return
+    // descendants of these.
+    virtual std::unique_ptr<TOrvDBGridColumns> CreateColumns();
+    virtual std::unique_ptr<TOrvGridDataLink> CreateDataLink();
+    virtual std::unique_ptr<TOrvGridStyle> CreateGridStyle();
+
+    // The whole layout; reached only through EndLayout (invariant 3).
+    void InternalLayout();
+    void UpdateRowCount();
+    void RowHeightsChanged() override;
+    // A width the base grid changed (the user's sizing included) becomes the column's Width (ColumnSizing.cpp).
+    void ColWidthsChanged() override;
+    struct TNewColWidth {
+        int Index, Width; // data column, width in the base grid
+    };
+    // The base grid's widths that differ from their columns' Width.
+    std::vector<TNewColWidth> ChangedColWidths() const;
+    // Tab stops and widths of the raw columns, the indicator width: the layout's last column step.
+    virtual void SetColumnAttributes();
+
+    // Overrides of the host.
+    void DefineProperties(host::TFiler* Filer) override;
+    void Loaded() override;
+    void Notification(host::TComponent* AComponent, host::TOperation Operation) override;
+    void CreateWnd() override;
+    // Routes CM_DEFERLAYOUT to CMDeferLayout; everything else to the base grid.
+    void WndProc(host::TMessage& Message) override;
+
+    // Message handlers; each runs the base handling first where the base has one.
+    void CMDeferLayout(host::TMessage& Message);
+    void WMSize(host::TMessage& Message) override;
+    void CMFontChanged(host::TMessage& Message) override;
+    void CMParentFontChanged(host::TMessage& Message) override;
+    void CMBiDiModeChanged(host::TMessage& Message) override;
+
+private:
+    void ReadColumns(host::TReader* Reader);
+    void WriteColumns(host::TWriter* Writer);
+    void CreateImageLists();
+    // Posts CM_DEFERLAYOUT unless one waits already (no lock is touched).
+    void PostDeferLayout();
+
+    // Owned (created in the constructor's order, freed in the destructor's).
+    std::unique_ptr<host::TImageList> FIndicators;
+    std::unique_ptr<host::TImageList> FCheckBoxes;
+    std::unique_ptr<host::TImageList> FMarkers;
+    std::unique_ptr<TOrvDBGridColumns> FColumns;
+    std::vector<TOrvColumn*> FShowingColumns; // the showing columns in collection order (not owned items)
+    std::unique_ptr<TOrvGridDataLink> FDataLink;
+    std::unique_ptr<host::TFont> FTitleFont;
+    std::unique_ptr<TOrvBookmarkList> FBookmarks;
+    std::unique_ptr<host::TFont> FHeaderFont;
+    std::unique_ptr<TOrvGridStyle> FGridStyle;
+
+    int FTitleOffset = 1;     // number of title rows: 0, 1 or 1 + deepest column depth
+    int FIndicatorOffset = 1; // 1 with dgIndicator
+    int FUpdateLock = 0;
+    int FLayoutLock = 0;
+    int FRowCountHold = 0; // operations during which UpdateRowCount pauses in row-scroll mode
+    int64_t FLayoutCount = 0;
+
+    // ==== metrics and title geometry (Layout.cpp) ===================================================================
+public:
+    int GetRowHeight() const;
+    int GetTitleHeight() const;
+    int GetScrollBarHeight() const;
+    int GetScrollBarWidth() const;
+    int GetRowLineWidth() const;
+    int GetColLineWidth() const;
+    // Header metrics of the last layout: NH, the largest header level count, and H, one level's height.
+    int GetHeaderRowCount() const { return FHeaderRowCount; }
+    int GetHeaderHeight() const { return FHeaderHeight; }
+    // T, the line height of the grid font at the last layout.
+    int GetDataTextHeight() const { return FDataTextHeight; }
+    // Height of the text "Wg" in Font on the grid canvas (a screen context is lent when there is no window).
+    int TextLineHeight(host::TFont* Font);
+    // The ancestor of Column at Depth (Column itself when it is not deeper); nil for nil.
+    static TOrvColumn* ColumnAtDepth(TOrvColumn* Column, int Depth);
+    // Rectangle of the title cell that Column shows in title row Row; MasterCol receives the column of that cell.
+    host::TRect CalcTitleRect(TOrvColumn* Column, int Row, TOrvColumn*& MasterCol);
+    // The whole header cell of Level over CellRect, and in VisibleRect the part on Column's side of the scroll.
+    host::TRect HeaderRect(TOrvColumn* Column, int Level, const host::TRect& CellRect, host::TRect& VisibleRect);
+    // Header level under client Y in Column's title cell, -1 when none.
+    int HeaderRow(int Y, TOrvColumn* Column);
+    // Invalidates the band of title rows over the whole width (when the window exists and titles show).
+    void InvalidateTitles();
+
+private:
+    void TitleFontChanged();
+    // Heights, step 5 of InternalLayout.
+    void LayoutHeights();
+
+    int FHeaderRowCount = 0;      // NH
+    int FHeaderHeight = 0;        // H
+    int FDataTextHeight = 0;      // T
+    int FLastRowResizeHeight = 0; // default row height at the last OnRowResize
+    bool FHeightsRecomputed = false;
+
+    // ==== properties (GridObject.cpp, GridProperties.cpp, GridOptions.cpp) ========================================
+public:
     TOrvDBGridOptions GetOptions() const { return FOptions; }
     // Corrects conflicting members (see GridOptions.cpp); refuses bits beyond the 32 options (EInvalidArgument).
     void SetOptions(TOrvDBGridOptions Value);
@@ -313,10 +396,6 @@ public:
     void SetFillerButton(bool Value) { FFillerButton = Value; }
     int GetFillerIndex() const { return FFillerIndex; }
     void SetFillerIndex(int Value);
-    const std::string& GetFillerHint() const { return FFillerHint; }
-    void SetFillerHint(const std::string& Value) { FFillerHint = Value; }
-    const std::string& GetIndicatorHint() const { return FIndicatorHint; }
-    void SetIndicatorHint(const std::string& Value) { FIndicatorHint = Value; }
     host::TPopupMenu* GetFillerPopupMenu() const { return FFillerPopupMenu; }
     void SetFillerPopupMenu(host::TPopupMenu* Value);
     host::TPopupMenu* GetIndicatorPopupMenu() const { return FIndicatorPopupMenu; }
@@ -333,110 +412,11 @@ public:
     void SetTitleMarkers(host::TImageList* Value);
     int GetIndicatorWidth() const { return FIndicatorWidth; }
     void SetIndicatorWidth(int Value);
-    TOrvHintOptions GetHintOptions() const { return FHintOptions; }
-    // Refuses members beyond hoShowDataHints (EInvalidArgument).
-    void SetHintOptions(TOrvHintOptions Value);
-    // The program's hint; cell hints pass through the base Hint and return to this copy.
-    const std::string& GetHint() const { return FSavedHint; }
-    void SetHint(const std::string& Value);
     host::TScrollStyle GetScrollBars() const { return FScrollBars; }
     void SetScrollBars(host::TScrollStyle Value);
-    bool GetStretchMode() const { return FStretchMode; }
-    void SetStretchMode(bool Value);
-    int GetStretchWidthMax() const { return FStretchWidthMax; }
-    void SetStretchWidthMax(int Value);
-    int GetStretchWidthMin() const { return FStretchWidthMin; }
-    void SetStretchWidthMin(int Value);
-    TOrvCustomDBGrid* GetMasterGrid() const { return FMasterGrid; }
-    void SetMasterGrid(TOrvCustomDBGrid* Value);
-    TOrvCustomDBGrid* GetManageGrid() const { return FManageGrid; }
-    // The sort order as text: field names joined by ",", descending ones followed by " DESC".
-    std::string GetOrderFields() const;
-    void SetOrderFields(const std::string& Value);
-    // Order update bracket: OnOrderChanged fires once at the outermost close when the text changed (not loading).
-    void BeginOrderUpdate();
-    void EndOrderUpdate();
     bool StoreColumns() const;
-    // The column model's reading of the grid's theming and widths.
-    bool GetStretchActive() const { return FStretchActive; }
-    bool GetStretching() const { return FStretching; }
-    void SetStretching(bool Value) { FStretching = Value; }
-    int GetStretchRemainWidth() const { return FStretchRemainWidth; }
-    int GetStretchRemainBase() const { return FStretchRemainBase; }
-    bool GetLayoutFromDataSet() const { return FLayoutFromDataSet; }
-    void SetLayoutFromDataSet(bool Value) { FLayoutFromDataSet = Value; }
-    bool GetSynchronizing() const { return FSynchronizing; }
 
-    // --- later topics: kept as small stubs so those topics land without reshaping the class ----------------------
-    // Fits the columns into the client width in stretch mode (re-entry guarded by the stretching flag).
-    virtual void StretchGrid();
-    // Re-evaluates whether stretch mode is in force (StretchMode and an active link).
-    void SetStretchActive();
-    // Copies this grid's column layout around its master-grid ring.
-    void Synchronize();
-    // Recomputes the grid's own vertical scroll bar.
-    void UpdateScrollBar();
-    // Puts the current row on the data link's active record.
-    void UpdateActive();
-    // Counts the records for dgForceSequence.
-    virtual void UpdateSequence();
-    // Fires OnOrderChanged.
-    virtual void OrderChanged();
-    // Fires OnTitleClick; the title click calls it after the marker step (SortOrder.cpp).
-    virtual void TitleClick(TOrvColumn* Column);
-    // Fires OnColExpand (called by a column whose expansion changed).
-    virtual void ColExpand(TOrvColumn* Column);
-    // Fires OnRowSelect (not while the grid is being destroyed); the bookmark list reports every change here.
-    virtual void SelectionChanged(TSelectAction Action);
-    TOrvBookmarkList* SelectedBookmarks() const { return FBookmarks.get(); }
-
-    // --- row selection (RowSelection.cpp) ---------------------------------------------------------------------
-    // The fixed end of range operations and Shift+arrow runs; empty: no anchor. A non-empty anchor must be a
-    // bookmark of a record of the open dataset (EInvalidGridOperation otherwise, the anchor unchanged).
-    const host::TBookmark& GetSelectionAnchor() const { return FSelectionAnchor; }
-    void SetSelectionAnchor(const host::TBookmark& Value);
-    // CompareBookmarks of the current record and the anchor (<0: the current record comes first); the closed
-    // dataset raises EInvalidGridOperation.
-    int CompareRows();
-    // The current record: nothing happens without a dataset or for a record without bookmark (a new one).
-    void SelectRow();
-    void UnselectRow();
-    void InvertRow();
-    // Every record from the anchor to the current one, both included (the current one becomes the anchor when
-    // there is none, or when the anchor's record is gone). Nothing happens while the link is inactive.
-    void SelectRows();
-    void UnselectRows();
-    void InvertRows();
-    // Every record of the dataset; SelectAll makes the current record the anchor, InvertAll keeps the anchor.
-    void SelectAll();
-    void InvertAll();
-    // Empties the selection and the anchor.
-    void UnselectAll();
-    // Position bracket of bulk operations: saves the current record and its screen row, disables the dataset's
-    // controls; the outermost EnablePosition restores both (KeepCurrent: the record reached stays current).
-    void DisablePosition();
-    void EnablePosition(bool KeepCurrent);
-    bool PositionDisabled() const { return FPositionLock > 0; }
-    // A Shift+Up/Down run is under way.
-    bool GetShiftSelecting() const { return FShiftSelecting; }
-
-    // --- scrolling and record position (Scrolling.cpp) ---------------------------------------------------------
-    // 1-based number of the current record, -1 when there is none (inactive link, the new row of an insert with
-    // dgForceSequence). Writing moves there: relative to the counted number with dgForceSequence, else by RecNo.
-    int GetRecNumber() const;
-    void SetRecNumber(int Value);
-    // Number of records: the counted one with dgForceSequence, else the dataset's; 0 while the link is inactive.
-    int GetRecCount() const;
-    // dgForceSequence is in Options and the data link is active.
-    bool ForcedSequence() const;
-    // Store a counted record number / count when ForcedSequence; return ForcedSequence.
-    bool SetupRecNumber(int Value);
-    bool SetupRecCount(int Value);
-    // Both dgRowSelect and dgRowScroll: horizontal keys and clicks scroll the columns.
-    bool RowScroll() const { return RowScrollMode(); }
-    // The leftmost scrollable raw column; the indicator and frozen columns never scroll out.
-    void SetLeftCol(int Value);
-    // --- events ---------------------------------------------------------------------------------------------------
+    // Events.
     TCalcImageIndexEvent OnCalcImageIndex;
     TDBGridClickEvent OnCellClick;
     TCellHintEvent OnCellHint;
@@ -461,8 +441,39 @@ public:
     TRowSelectEvent OnRowSelect;
     TDBGridClickEvent OnTitleClick;
 
-    // ==== members the column model calls on ====
-    // Declared here, defined by the column model and data link topic in runtime/grid/GridColumnSupport.cpp.
+private:
+    // References, guarded by free notification.
+    host::TPopupMenu* FFillerPopupMenu = nullptr;
+    host::TPopupMenu* FIndicatorPopupMenu = nullptr;
+    host::TImageList* FIndicatorImages = nullptr;
+    host::TImageList* FTitleImages = nullptr;
+    host::TImageList* FTitleMarkers = nullptr;
+
+    bool FReadOnly = false;
+    TOrvDBGridOptions FOptions;
+    bool FInParentFontCopy = false; // copying the parent's font into the title and header fonts
+    bool FDefaultDrawing = true;
+    int FHeaderLinesCount = 1;
+    int FTitleLinesCount = 1;
+    int FLinesCount = 1;
+    int FLinesCountMax = -1;
+    int FLinesCountMin = 1;
+    int FFixedCols = 0;
+    host::TColor FFillerColor;
+    bool FFillerColorSet = false;
+    host::TColor FHeaderColor;
+    bool FHeaderColorSet = false;
+    bool FFillerButton = true;
+    int FFillerIndex = -7;
+    TFixedStyle FFixedStyle = fsDefault;
+    TFixedTheme FFixedTheme = ftDefault;
+    int FIndicatorWidth = 11;
+    host::TScrollStyle FScrollBars;
+    bool FDragRows = false;
+
+    // ==== members the column model calls on ==========================================================================
+    // Defined by the column model and data link topic in runtime/grid/GridColumnSupport.cpp.
+public:
     // Data link and field map:
     host::TDataSource* GetDataSource() const;
     // Refuses a unidirectional dataset's source with EDatabaseError (SDataSetUnidirectional), keeping the old one.
@@ -506,10 +517,17 @@ public:
     void UpdateData();
     // Applies an order text without firing OnOrderChanged (the stored order on new default columns).
     void SetupOrderFields(const std::string& Value);
-    // ==== end of members the column model calls on ====
+    // Fires OnColExpand (called by a column whose expansion changed).
+    virtual void ColExpand(TOrvColumn* Column);
+    // True while the data link reports a field layout change.
+    bool GetLayoutFromDataSet() const { return FLayoutFromDataSet; }
+    void SetLayoutFromDataSet(bool Value) { FLayoutFromDataSet = Value; }
 
-    // ==== painting members ====
-    // Declared and defined by the painting topic (CellPainting.cpp, FixedPainting.cpp).
+private:
+    bool FLayoutFromDataSet = false;
+
+    // ==== painting (CellPainting.cpp, FixedPainting.cpp) ============================================================
+public:
     // Paints a data cell as the default drawing does, for use inside OnDrawColumnCell (the painted row is the data
     // link's active record there, and the cell's highlight and selections are those of the cell being painted).
     void DefaultDrawColumnCell(const host::TRect& Rect, int DataCol, TOrvColumn* Column, host::TGridDrawState State);
@@ -519,8 +537,6 @@ public:
     void InvalidateRow(int ARow);
     // Invalidates the whole grid and returns true when a showing column tiles with Mode or idTileGrid.
     bool InvalidateTile(TImageDraw Mode);
-    // Hot tracking of title and filler buttons from a mouse position; (-1, -1) clears it.
-    void UpdateHotButtons(int X, int Y);
     // IndicatorImages when assigned, else the built-in indicator list; TitleMarkers, else the built-in markers.
     host::TImageList* GetIndicators() const;
     host::TImageList* GetMarkers() const;
@@ -530,9 +546,6 @@ public:
     int GetIndicatorRow() const { return FIndicatorRow; }
     TSelections GetCellSelections() const { return FCellSelections; }
     bool GetCellHighlight() const { return FCellHighlight; }
-    bool GetHotButton() const { return FHotButton; }
-    TOrvColumn* GetHeldColumn() const { return FHeldColumn; }
-    bool GetHeldDown() const { return FHeldDown; }
 
 protected:
     // The cell painter of the base grid: every visible cell, raw coordinates.
@@ -555,12 +568,7 @@ protected:
     bool RowInSelection();
     bool RowIsAnchor();
 
-    // Title and filler button state: the mouse topic holds a button (FTitleHeld, FHeldDown), hot tracking lights
-    // one (FHotButton). FHeldColumn nil means the filler cell; it is only compared, never dereferenced here.
-    bool FHotButton = false;
-    TOrvColumn* FHeldColumn = nullptr;
-    bool FHeldDown = false;
-    bool FTitleHeld = false;
+    bool FSkipNextErase = false; // set by WMSize: the next background erase is skipped
 
 private:
     struct TCellPaint; // the state DrawCell shares with its painters
@@ -572,50 +580,60 @@ private:
     void PaintDataCell(TCellPaint& P, TOrvColumn* Column);
     void DefaultDrawCell(TCellPaint& P, TOrvColumn* Column, const std::string& Text);
     std::string CellDisplayText(TOrvColumn* Column);
+    void InvalidateFiller();
 
     TSelections FCellSelections; // of the data cell being painted (read by DefaultDrawColumnCell)
     bool FCellHighlight = false; // HighlightCell of the data cell being painted
     int FPaintRowOffset = 0;
     int FIndicatorRow = -1;
 
+    // ==== scrolling and record position (Scrolling.cpp) =============================================================
 public:
-    // ==== end of painting members ====
+    // 1-based number of the current record, -1 when there is none (inactive link, the new row of an insert with
+    // dgForceSequence). Writing moves there: relative to the counted number with dgForceSequence, else by RecNo.
+    int GetRecNumber() const;
+    void SetRecNumber(int Value);
+    // Number of records: the counted one with dgForceSequence, else the dataset's; 0 while the link is inactive.
+    int GetRecCount() const;
+    // dgForceSequence is in Options and the data link is active.
+    bool ForcedSequence() const;
+    // Store a counted record number / count when ForcedSequence; return ForcedSequence.
+    bool SetupRecNumber(int Value);
+    bool SetupRecCount(int Value);
+    // Both dgRowSelect and dgRowScroll: horizontal keys and clicks scroll the columns.
+    bool RowScroll() const { return RowScrollMode(); }
+    // The leftmost scrollable raw column; the indicator and frozen columns never scroll out.
+    void SetLeftCol(int Value);
+    // Recomputes the grid's own vertical scroll bar.
+    void UpdateScrollBar();
+    // Puts the current row on the data link's active record.
+    void UpdateActive();
+    // Counts the records for dgForceSequence.
+    virtual void UpdateSequence();
 
 protected:
-    // --- row selection and the presses and keys that drive it (RowSelection.cpp) --------------------------------
-    // Fire OnFillerClick, OnHeaderClick (Index: the header row) and OnIndicatorClick; they change nothing else.
-    virtual void FillerClick();
-    virtual void HeaderClick(TOrvColumn* Column, int Index);
-    virtual void IndicatorClick();
-    // The selection step of a left press on a data row (the record and column are current by then).
-    void ClickSelection(host::TShiftState Shift);
-    // Ends a Shift+arrow run; clears the selection too unless dgAutoUnselectOff (only with dgMultiSelect).
-    void ResetSelection();
-    // One record up (Direction -1) or down (+1); Select: Shift extends or shrinks a multi-row selection.
-    void StepRow(bool Select, int Direction, host::TShiftState Shift);
-    // The press on the data rows (indicator cells included); presses elsewhere go to the base grid. It makes the
-    // row's record (and the column) current, runs ClickSelection, toggles a ctSelectClick check box or opens or
-    // refreshes the editor, starts the held-press scrolling (BeginTimedScroll) and fires OnMouseDown.
-    void MouseDown(host::TMouseButton Button, host::TShiftState Shift, int X, int Y) override;
+    // The vertical bar is the grid's own, driven from the record number and count.
+    void WMVScroll(host::TMessage& Message) override;
+    // One record per notch, the current record staying on its screen row; always handled.
+    bool DoMouseWheelDown(host::TShiftState Shift, host::TPoint MousePos) override;
+    bool DoMouseWheelUp(host::TShiftState Shift, host::TPoint MousePos) override;
+    // Up and down move the dataset past the buffered rows; left and right go to the base grid.
+    void TimedScroll(host::TScrollDirections Direction) override;
+    // Repaints the titles, reports OnColumnScroll and passes the left column on to the manage grid.
+    void TopLeftChanged() override;
 
-    // --- mouse releases, cell clicks and the held press on the data rows (Mouse.cpp) ---------------------------
-    // Toggles Column's check box when it is clickable and toggled by a cell click (ctOnCellClick), then fires
-    // OnCellClick(Column). A left release on a data cell calls it after OnMouseUp.
-    virtual void CellClick(TOrvColumn* Column);
-    // Whether a click may toggle Column's check box: a check box column with ShowEdit, unbound or with dgEditing.
-    bool CheckBoxClickable(const TOrvColumn* Column) const;
-    // A left press on a scrolling data cell is held like the base grid's selecting press: the current record and
-    // column follow the pointer, and held beyond an edge the base grid's timer scrolls (TimedScroll).
-    void BeginTimedScroll(int X, int Y);
-    void MouseMove(host::TShiftState Shift, int X, int Y) override;
-    // A right-button release pops up the menu of its area: outside the cells the grid's PopupMenu, the filler's and
-    // the indicator's own menus, a title's PopupMenu (not in a header band, nor where the right button moves the
-    // columns), on a data cell its column's PopupMenu, else the grid's own menu by the host's context handling.
-    void DefaultHandler(host::TMessage& Message) override;
-    // Pops Menu up for the grid at the client point; HideEdit: the editor is hidden meanwhile.
-    void PopUpAreaMenu(host::TPopupMenu* Menu, int X, int Y, bool HideEdit);
+private:
+    bool RowScrollMode() const { return FOptions.Contains(dgRowSelect) && FOptions.Contains(dgRowScroll); }
+    void ApplyBaseScrollBars();
+    // One wheel notch: Direction +1 towards the next record, -1 towards the previous one.
+    void WheelStep(int Direction);
 
-    // --- keyboard (Keyboard.cpp) ----------------------------------------------------------------------------------
+    int FSequenceCount = 0;  // dgForceSequence: the records counted by UpdateSequence
+    int FSequenceNumber = 0; // dgForceSequence: 1-based number of the current record
+    int FLastLeftCol = 0;    // the raw LeftCol last reported to OnColumnScroll
+
+    // ==== keyboard (Keyboard.cpp) ===================================================================================
+protected:
     // The grid's whole key table; replaces the base grid's navigation (never calls it). OnKeyDown fires first,
     // also with an inactive link; a handler that sets Key to 0 stops everything else.
     void KeyDown(host::WORD& Key, host::TShiftState Shift) override;
@@ -637,64 +655,25 @@ protected:
     bool ConfirmRecordDelete();
     // Row-scroll mode: a horizontal scroll code sent to the grid's own window, then SB_ENDSCROLL.
     void ScrollByKey(int Code);
-    bool FColExiting = false; // inside ColExit: a nested MoveCol skips it
-
-    // --- scrolling (Scrolling.cpp) -------------------------------------------------------------------------
-    // The vertical bar is the grid's own, driven from the record number and count.
-    void WMVScroll(host::TMessage& Message) override;
-    // One record per notch, the current record staying on its screen row; always handled.
-    bool DoMouseWheelDown(host::TShiftState Shift, host::TPoint MousePos) override;
-    bool DoMouseWheelUp(host::TShiftState Shift, host::TPoint MousePos) override;
-    // Up and down move the dataset past the buffered rows; left and right go to the base grid.
-    void TimedScroll(host::TScrollDirections Direction) override;
-    // Repaints the titles, reports OnColumnScroll and passes the left column on to the manage grid.
-    void TopLeftChanged() override;
-    int FSequenceCount = 0;  // dgForceSequence: the records counted by UpdateSequence
-    int FSequenceNumber = 0; // dgForceSequence: 1-based number of the current record
-    int FLastLeftCol = 0;    // the raw LeftCol last reported to OnColumnScroll
-    // One wheel notch: Direction +1 towards the next record, -1 towards the previous one.
-    void WheelStep(int Direction);
-
-    bool FShiftSelecting = false;
-    int FPositionLock = 0;
-    host::TDataSet* FPositionDataSet = nullptr; // whose controls the outermost DisablePosition disabled
-    host::TBookmark FSavedPosition;
-    int FSavedActiveRow = 0;
 
 private:
-    // A range operation: Op on every record from the current one to the anchor.
-    void WalkToAnchor(void (TOrvCustomDBGrid::*Op)());
+    bool FColExiting = false; // inside ColExit: a nested MoveCol skips it
+
+    // ==== mouse and title buttons (Mouse.cpp, TitleButtons.cpp) =====================================================
+public:
+    // Hot tracking of title and filler buttons from a mouse position; (-1, -1) clears it.
+    void UpdateHotButtons(int X, int Y);
+    bool GetHotButton() const { return FHotButton; }
+    TOrvColumn* GetHeldColumn() const { return FHeldColumn; }
+    bool GetHeldDown() const { return FHeldDown; }
 
 protected:
-    // --- overridable construction steps ---------------------------------------------------------------------------
-    // Return a new collection of TOrvColumn, data link and spacing object for this grid; descendants may return
-    // descendants of these.
-    virtual std::unique_ptr<TOrvDBGridColumns> CreateColumns();
-    virtual std::unique_ptr<TOrvGridDataLink> CreateDataLink();
-    virtual std::unique_ptr<TOrvGridStyle> CreateGridStyle();
-
-    // --- layout internals ---------------------------------------------------------------------------------------
-    // The whole layout; reached only through EndLayout (invariant 3).
-    void InternalLayout();
-    void UpdateRowCount();
-    void RowHeightsChanged() override;
-    // A width the base grid changed (the user's sizing included) becomes the column's Width (ColumnSizing.cpp).
-    void ColWidthsChanged() override;
-    struct TNewColWidth {
-        int Index, Width; // data column, width in the base grid
-    };
-    // The base grid's widths that differ from their columns' Width.
-    std::vector<TNewColWidth> ChangedColWidths() const;
-    // Tab stops and widths of the raw columns, the indicator width: the layout's last column step.
-    virtual void SetColumnAttributes();
-
-    // --- title buttons and the title click (TitleButtons.cpp) ---------------------------------------------------
     // With dgTitleButtons a left press on a title (or the filler) holds it with the capture instead of reaching
     // MouseDown.
     void WMLButtonDown(host::TMessage& Message) override;
-    // (Mouse.cpp) The release: after MouseUp and OnMouseUp, the click of the area under the pointer. A title click
-    // (the marker step, then TitleClick), FillerClick and, with title buttons, both only after a held press on
-    // that cell; HeaderClick in a header band; IndicatorClick; CellClick on data cells unless a title was held.
+    // The release: after MouseUp and OnMouseUp, the click of the area under the pointer. A title click (the marker
+    // step, then TitleClick), FillerClick and, with title buttons, both only after a held press on that cell;
+    // HeaderClick in a header band; IndicatorClick; CellClick on data cells unless a title was held.
     void WMLButtonUp(host::TMessage& Message) override;
     void WMMouseMove(host::TMessage& Message) override;
     void WMCancelMode(host::TMessage& Message) override;
@@ -705,25 +684,133 @@ protected:
     void StopTracking();
     // Whether Column is one of the grid's columns now.
     bool HasColumn(const TOrvColumn* Column) const;
+    // Fire OnFillerClick, OnHeaderClick (Index: the header row) and OnIndicatorClick; they change nothing else.
+    virtual void FillerClick();
+    virtual void HeaderClick(TOrvColumn* Column, int Index);
+    virtual void IndicatorClick();
+    // Toggles Column's check box when it is clickable and toggled by a cell click (ctOnCellClick), then fires
+    // OnCellClick(Column). A left release on a data cell calls it after OnMouseUp.
+    virtual void CellClick(TOrvColumn* Column);
+    // Whether a click may toggle Column's check box: a check box column with ShowEdit, unbound or with dgEditing.
+    bool CheckBoxClickable(const TOrvColumn* Column) const;
+    // The press on the data rows (indicator cells included; RowSelection.cpp); presses elsewhere go to the base
+    // grid. It makes the row's record (and the column) current, runs ClickSelection, toggles a ctSelectClick check
+    // box or opens or refreshes the editor, starts the held-press scrolling (BeginTimedScroll) and fires OnMouseDown.
+    void MouseDown(host::TMouseButton Button, host::TShiftState Shift, int X, int Y) override;
+    // A left press on a scrolling data cell is held like the base grid's selecting press: the current record and
+    // column follow the pointer, and held beyond an edge the base grid's timer scrolls (TimedScroll).
+    void BeginTimedScroll(int X, int Y);
+    void MouseMove(host::TShiftState Shift, int X, int Y) override;
+    // A right-button release pops up the menu of its area: outside the cells the grid's PopupMenu, the filler's and
+    // the indicator's own menus, a title's PopupMenu (not in a header band, nor where the right button moves the
+    // columns), on a data cell its column's PopupMenu, else the grid's own menu by the host's context handling.
+    void DefaultHandler(host::TMessage& Message) override;
+    // Pops Menu up for the grid at the client point; HideEdit: the editor is hidden meanwhile.
+    void PopUpAreaMenu(host::TPopupMenu* Menu, int X, int Y, bool HideEdit);
+
+    // The held title or filler button (FTitleHeld, FHeldDown; FHeldColumn nil means the filler cell, only compared,
+    // never dereferenced) and the hot-tracked one (FHotButton).
+    TOrvColumn* FHeldColumn = nullptr;
+    bool FHeldDown = false;
+
+private:
+    bool FHotButton = false;
+    bool FTitleHeld = false;
     int FHeldCol = -1;         // raw column of the last left press in the title rows
     host::TPoint FHeldPoint{}; // client point of that press
 
-    // --- overrides of the host ------------------------------------------------------------------------------------
-    void DefineProperties(host::TFiler* Filer) override;
-    void Loaded() override;
-    void Notification(host::TComponent* AComponent, host::TOperation Operation) override;
-    void CreateWnd() override;
-    // Routes CM_DEFERLAYOUT to CMDeferLayout; everything else to the base grid.
-    void WndProc(host::TMessage& Message) override;
+    // ==== sort order (SortOrder.cpp) ================================================================================
+public:
+    // The sort order as text: field names joined by ",", descending ones followed by " DESC".
+    std::string GetOrderFields() const;
+    void SetOrderFields(const std::string& Value);
+    // Order update bracket: OnOrderChanged fires once at the outermost close when the text changed (not loading).
+    void BeginOrderUpdate();
+    void EndOrderUpdate();
+    // Fires OnOrderChanged.
+    virtual void OrderChanged();
+    // Fires OnTitleClick; the title click calls it after the marker step.
+    virtual void TitleClick(TOrvColumn* Column);
 
-    // Message handlers; each runs the base handling first where the base has one.
-    void CMDeferLayout(host::TMessage& Message);
-    void WMSize(host::TMessage& Message) override;
-    void CMFontChanged(host::TMessage& Message) override;
-    void CMParentFontChanged(host::TMessage& Message) override;
-    void CMBiDiModeChanged(host::TMessage& Message) override;
+private:
+    void ReadOrderFields(host::TReader* Reader);
+    void WriteOrderFields(host::TWriter* Writer);
 
-    // --- hints and tooltips (Hints.cpp) ---------------------------------------------------------------------------
+    int FOrderUpdateDepth = 0;
+    std::string FOrderText;      // the last known OrderFields text
+    std::string FOrderTextSaved; // the text at the start of the outermost order update
+
+    // ==== row selection (RowSelection.cpp) ==========================================================================
+public:
+    // Fires OnRowSelect (not while the grid is being destroyed); the bookmark list reports every change here.
+    virtual void SelectionChanged(TSelectAction Action);
+    TOrvBookmarkList* SelectedBookmarks() const { return FBookmarks.get(); }
+    // The fixed end of range operations and Shift+arrow runs; empty: no anchor. A non-empty anchor must be a
+    // bookmark of a record of the open dataset (EInvalidGridOperation otherwise, the anchor unchanged).
+    const host::TBookmark& GetSelectionAnchor() const { return FSelectionAnchor; }
+    void SetSelectionAnchor(const host::TBookmark& Value);
+    // CompareBookmarks of the current record and the anchor (<0: the current record comes first); the closed
+    // dataset raises EInvalidGridOperation.
+    int CompareRows();
+    // The current record: nothing happens without a dataset or for a record without bookmark (a new one).
+    void SelectRow();
+    void UnselectRow();
+    void InvertRow();
+    // Every record from the anchor to the current one, both included (the current one becomes the anchor when
+    // there is none, or when the anchor's record is gone). Nothing happens while the link is inactive.
+    void SelectRows();
+    void UnselectRows();
+    void InvertRows();
+    // Every record of the dataset; SelectAll makes the current record the anchor, InvertAll keeps the anchor.
+    void SelectAll();
+    void InvertAll();
+    // Empties the selection and the anchor.
+    void UnselectAll();
+    // Position bracket of bulk operations: saves the current record and its screen row, disables the dataset's
+    // controls; the outermost EnablePosition restores both (KeepCurrent: the record reached stays current).
+    void DisablePosition();
+    void EnablePosition(bool KeepCurrent);
+    bool PositionDisabled() const { return FPositionLock > 0; }
+    // A Shift+Up/Down run is under way.
+    bool GetShiftSelecting() const { return FShiftSelecting; }
+
+protected:
+    // The selection step of a left press on a data row (the record and column are current by then).
+    void ClickSelection(host::TShiftState Shift);
+    // Ends a Shift+arrow run; clears the selection too unless dgAutoUnselectOff (only with dgMultiSelect).
+    void ResetSelection();
+    // One record up (Direction -1) or down (+1); Select: Shift extends or shrinks a multi-row selection.
+    void StepRow(bool Select, int Direction, host::TShiftState Shift);
+
+private:
+    // A range operation: Op on every record from the current one to the anchor.
+    void WalkToAnchor(void (TOrvCustomDBGrid::*Op)());
+
+    std::string FSelectionAnchor;
+    bool FShiftSelecting = false;
+    int FPositionLock = 0;
+    host::TDataSet* FPositionDataSet = nullptr; // whose controls the outermost DisablePosition disabled
+    host::TBookmark FSavedPosition;
+    int FSavedActiveRow = 0;
+
+    // ==== hints and tooltips (Hints.cpp) ============================================================================
+public:
+    const std::string& GetFillerHint() const { return FFillerHint; }
+    void SetFillerHint(const std::string& Value) { FFillerHint = Value; }
+    const std::string& GetIndicatorHint() const { return FIndicatorHint; }
+    void SetIndicatorHint(const std::string& Value) { FIndicatorHint = Value; }
+    TOrvHintOptions GetHintOptions() const { return FHintOptions; }
+    // Refuses members beyond hoShowDataHints (EInvalidArgument).
+    void SetHintOptions(TOrvHintOptions Value);
+    // The program's hint; cell hints pass through the base Hint and return to this copy.
+    const std::string& GetHint() const { return FSavedHint; }
+    void SetHint(const std::string& Value);
+    // The in-place editor's hint: EditorHint through OnCellHint with hoEditorHints, else the program's hint.
+    // Returns the CM_HINTSHOW result (0 shows, 1 suppresses) and sets the editor's Hint to the text.
+    int EditorHintShow(host::TControl* Editor, std::string& HintStr);
+    int GetHintState() const { return FHintState; }
+
+protected:
     // The hint machinery asks per cell: title, header and filler hints, tooltips over data cells whose text does
     // not fit, data and indicator hints, as HintOptions say. A computed hint that is not shown goes to the base Hint
     // for a status line; leaving the grid restores the program's own hint.
@@ -737,118 +824,66 @@ protected:
     std::string CellHintText(int DataRow, TOrvColumn* Column);
     // The tooltip step of CMHintShow over data cell Cell; Continue says whether data hints answer after it.
     void ToolTip(host::THintInfo& Info, host::TMessage& Message, const host::TGridCoord& Cell, bool& Continue);
+
+private:
+    std::string FFillerHint;
+    std::string FIndicatorHint;
+    TOrvHintOptions FHintOptions = OrvDefaultHintOptions;
+    std::string FSavedHint;
     // 0 ordinary control hint, 1 tooltip or a hint not shown (short pause next), 2 a shown cell hint (full pause).
     int FHintState = 0;
 
+    // ==== stretch mode (Stretch.cpp) ================================================================================
 public:
-    // The in-place editor's hint: EditorHint through OnCellHint with hoEditorHints, else the program's hint.
-    // Returns the CM_HINTSHOW result (0 shows, 1 suppresses) and sets the editor's Hint to the text.
-    int EditorHintShow(host::TControl* Editor, std::string& HintStr);
-    int GetHintState() const { return FHintState; }
-
-protected:
-    // Data link side (Part of the column model topic).
-    friend class TOrvGridDataLink;
-    friend class TOrvDBGridColumns;
-    friend class TOrvColumn;
-    friend class TOrvColumnTitle;
+    bool GetStretchMode() const { return FStretchMode; }
+    void SetStretchMode(bool Value);
+    int GetStretchWidthMax() const { return FStretchWidthMax; }
+    void SetStretchWidthMax(int Value);
+    int GetStretchWidthMin() const { return FStretchWidthMin; }
+    void SetStretchWidthMin(int Value);
+    // Fits the columns into the client width in stretch mode (re-entry guarded by the stretching flag).
+    virtual void StretchGrid();
+    // Re-evaluates whether stretch mode is in force (StretchMode and an active link).
+    void SetStretchActive();
+    // The column model's reading of the stretch state.
+    bool GetStretchActive() const { return FStretchActive; }
+    bool GetStretching() const { return FStretching; }
+    void SetStretching(bool Value) { FStretching = Value; }
+    int GetStretchRemainWidth() const { return FStretchRemainWidth; }
+    int GetStretchRemainBase() const { return FStretchRemainBase; }
 
 private:
-    friend class TOrvGridStyle;
-    void TitleFontChanged();
-    void ReadColumns(host::TReader* Reader);
-    void WriteColumns(host::TWriter* Writer);
-    void ReadOrderFields(host::TReader* Reader);
-    void WriteOrderFields(host::TWriter* Writer);
-    void CreateImageLists();
-    // Heights, step 5 of InternalLayout.
-    void LayoutHeights();
-    bool RowScrollMode() const { return FOptions.Contains(dgRowSelect) && FOptions.Contains(dgRowScroll); }
-    void SetManageGrid(TOrvCustomDBGrid* Value);
-    // Posts CM_DEFERLAYOUT unless one waits already (no lock is touched).
-    void PostDeferLayout();
-    void InvalidateFiller();
-    void ApplyBaseScrollBars();
-    // False while a check box column or a column with ShowEdit off exists.
-    bool CanAlwaysShowEditor() const;
-
-    // Owned (created in the constructor's order, freed in the destructor's).
-    std::unique_ptr<host::TImageList> FIndicators;
-    std::unique_ptr<host::TImageList> FCheckBoxes;
-    std::unique_ptr<host::TImageList> FMarkers;
-    std::unique_ptr<TOrvDBGridColumns> FColumns;
-    std::vector<TOrvColumn*> FShowingColumns; // the showing columns in collection order (not owned items)
-    std::unique_ptr<TOrvGridDataLink> FDataLink;
-    std::unique_ptr<host::TFont> FTitleFont;
-    std::unique_ptr<TOrvBookmarkList> FBookmarks;
-    std::unique_ptr<host::TFont> FHeaderFont;
-    std::unique_ptr<TOrvGridStyle> FGridStyle;
-
-    // References, guarded by free notification.
-    host::TPopupMenu* FFillerPopupMenu = nullptr;
-    host::TPopupMenu* FIndicatorPopupMenu = nullptr;
-    host::TImageList* FIndicatorImages = nullptr;
-    host::TImageList* FTitleImages = nullptr;
-    host::TImageList* FTitleMarkers = nullptr;
-    TOrvCustomDBGrid* FMasterGrid = nullptr;
-    TOrvCustomDBGrid* FManageGrid = nullptr;
-
-protected:
-    // Grid state shared by the grid's topics (declaration order of the grid's state table).
-    bool FReadOnly = false;
-    std::string FSavedImeName;
-    uint8_t FSavedImeMode = 0;
-    bool FLayoutFromDataSet = false; // true while the data link reports a field layout change
-    TOrvDBGridOptions FOptions;
-    int FTitleOffset = 1;     // number of title rows: 0, 1 or 1 + deepest column depth
-    int FIndicatorOffset = 1; // 1 with dgIndicator
-    int FUpdateLock = 0;
-    int FLayoutLock = 0;
-    bool FInParentFontCopy = false; // copying the parent's font into the title and header fonts
-    bool FDefaultDrawing = true;
-    std::string FSelectionAnchor;
-    int FHeaderRowCount = 0; // NH
-    int FHeaderHeight = 0;   // H
-    int FHeaderLinesCount = 1;
-    int FTitleLinesCount = 1;
-    int FLinesCount = 1;
-    int FDataTextHeight = 0; // T
-    int FLinesCountMax = -1;
-    int FLinesCountMin = 1;
     bool FStretchActive = false;
     bool FStretchMode = false;
     bool FStretching = false;
     int FStretchRemainWidth = 0;
     int FStretchRemainBase = 0;
-    int FLastRowResizeHeight = 0; // default row height at the last OnRowResize
-    bool FHeightsRecomputed = false;
-    int FFixedCols = 0;
-    std::string FSavedHint;
-    int FOrderUpdateDepth = 0;
-    std::string FOrderText;      // the last known OrderFields text
-    std::string FOrderTextSaved; // the text at the start of the outermost order update
-    int FRowCountHold = 0;       // operations during which UpdateRowCount pauses in row-scroll mode
-    bool FSkipNextErase = false;
-    bool FSynchronizing = false;
-    int64_t FLayoutCount = 0;
-
-    // Fixed area.
-    host::TColor FFillerColor;
-    bool FFillerColorSet = false;
-    host::TColor FHeaderColor;
-    bool FHeaderColorSet = false;
-    bool FFillerButton = true;
-    int FFillerIndex = -7;
-    std::string FFillerHint;
-    std::string FIndicatorHint;
-    TFixedStyle FFixedStyle = fsDefault;
-    TFixedTheme FFixedTheme = ftDefault;
-    int FIndicatorWidth = 11;
-    TOrvHintOptions FHintOptions = OrvDefaultHintOptions;
-    host::TScrollStyle FScrollBars;
     int FStretchWidthMax = -1;
     int FStretchWidthMin = -1;
-    bool FDragRows = false;
+
+    // ==== master grid and linked grids ==============================================================================
+public:
+    TOrvCustomDBGrid* GetMasterGrid() const { return FMasterGrid; }
+    void SetMasterGrid(TOrvCustomDBGrid* Value);
+    TOrvCustomDBGrid* GetManageGrid() const { return FManageGrid; }
+    // Copies this grid's column layout around its master-grid ring.
+    void Synchronize();
+    bool GetSynchronizing() const { return FSynchronizing; }
+
+private:
+    void SetManageGrid(TOrvCustomDBGrid* Value);
+
+    TOrvCustomDBGrid* FMasterGrid = nullptr; // guarded by free notification
+    TOrvCustomDBGrid* FManageGrid = nullptr; // guarded by free notification
+    bool FSynchronizing = false;
+
+    // ==== editing (first version) ===================================================================================
+private:
+    // False while a check box column or a column with ShowEdit off exists.
+    bool CanAlwaysShowEditor() const;
+
+    std::string FSavedImeName; // ImeName and ImeMode taken when the window is created
+    uint8_t FSavedImeMode = 0;
 };
 
 // ---------------------------------------------------------------------------------------------------------------

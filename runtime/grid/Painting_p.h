@@ -1,7 +1,10 @@
 // Not API: the state DrawCell shares with the cell and fixed-area painters (CellPainting.cpp, FixedPainting.cpp).
 #pragma once
 
-#include "runtime/OrvDBGrids.h"
+#include "runtime/columns/OrvColumns.h"
+#include "runtime/data/OrvGridDataLink.h"
+#include "runtime/grid/DrawRoutines.h"
+#include "runtime/grid/OrvDBGrid.h"
 
 namespace orv {
 
@@ -19,6 +22,9 @@ struct TOrvCustomDBGrid::TCellPaint {
     unsigned FlatFlag = 0;    // BF_FLAT from fsNice on
     bool Fine = false;        // fsFine, fsMild: an extra edge one pixel outside the cell
     bool FirstThemed = false; // no themed background drawn yet in this call
+
+    // The steps of DrawTitleCell (FixedPainting.cpp); nested here so that they share the grid's private painters.
+    struct TTitlePainter;
 };
 
 } // namespace orv

@@ -13,7 +13,13 @@
 //     when the walk raises.
 //  4. CheckBrowseMode runs before the position is saved, so an error of a pending edit selects nothing and
 //     moves nothing.
-#include "runtime/OrvDBGrids.h"
+#include "host/db/DataSet.h"
+#include "runtime/OrvDBGrids.h" // RaiseGridOperationError
+#include "runtime/columns/OrvColumns.h"
+#include "runtime/data/OrvGridDataLink.h"
+#include "runtime/grid/GridBrackets_p.h"
+#include "runtime/grid/OrvBookmarkList.h"
+#include "runtime/grid/OrvDBGrid.h"
 
 namespace orv {
 
@@ -99,30 +105,25 @@ void TOrvCustomDBGrid::WalkToAnchor(void (TOrvCustomDBGrid::*Op)()) {
     if (!FDataLink->GetActive()) return;
     host::TDataSet* DataSet = FDataLink->GetDataSet();
     DataSet->CheckBrowseMode();
-    DisablePosition();
-    try {
-        // Without a usable anchor the range is the current record alone. The indicator is repainted by
-        // EnablePosition with the rest.
-        if (FSelectionAnchor.empty() || !DataSet->BookmarkValid(FSelectionAnchor))
-            FSelectionAnchor = DataSet->GetBookmark();
-        const int Start = CompareRows();
-        if (Start > 0) {
-            do {
-                (this->*Op)();
-                DataSet->Prior();
-            } while (!DataSet->GetBOF() && CompareRows() > 0);
-        } else if (Start < 0) {
-            do {
-                (this->*Op)();
-                DataSet->Next();
-            } while (!DataSet->GetEOF() && CompareRows() < 0);
-        }
-        if (CompareRows() == 0) (this->*Op)();
-    } catch (...) {
-        EnablePosition(false);
-        throw;
+    TPositionBracket Position(this);
+    // Without a usable anchor the range is the current record alone. The indicator is repainted by
+    // EnablePosition with the rest.
+    if (FSelectionAnchor.empty() || !DataSet->BookmarkValid(FSelectionAnchor))
+        FSelectionAnchor = DataSet->GetBookmark();
+    const int Start = CompareRows();
+    if (Start > 0) {
+        do {
+            (this->*Op)();
+            DataSet->Prior();
+        } while (!DataSet->GetBOF() && CompareRows() > 0);
+    } else if (Start < 0) {
+        do {
+            (this->*Op)();
+            DataSet->Next();
+        } while (!DataSet->GetEOF() && CompareRows() < 0);
     }
-    EnablePosition(false);
+    if (CompareRows() == 0) (this->*Op)();
+    Position.Commit();
 }
 
 void TOrvCustomDBGrid::SelectRows() {
@@ -145,20 +146,15 @@ void TOrvCustomDBGrid::SelectAll() {
     if (!FDataLink->GetActive()) return;
     host::TDataSet* DataSet = FDataLink->GetDataSet();
     DataSet->CheckBrowseMode();
-    DisablePosition();
-    try {
-        FBookmarks->List()->Clear();
-        SelectionChanged(saClear);
-        // The walk follows the dataset's order, so appending keeps the list sorted.
-        for (DataSet->First(); !DataSet->GetEOF(); DataSet->Next()) {
-            FBookmarks->List()->Add(DataSet->GetBookmark());
-            SelectionChanged(saSelect);
-        }
-    } catch (...) {
-        EnablePosition(false);
-        throw;
+    TPositionBracket Position(this);
+    FBookmarks->List()->Clear();
+    SelectionChanged(saClear);
+    // The walk follows the dataset's order, so appending keeps the list sorted.
+    for (DataSet->First(); !DataSet->GetEOF(); DataSet->Next()) {
+        FBookmarks->List()->Add(DataSet->GetBookmark());
+        SelectionChanged(saSelect);
     }
-    EnablePosition(false);
+    Position.Commit();
     SetSelectionAnchor(DataSet->GetBookmark());
 }
 
@@ -166,15 +162,10 @@ void TOrvCustomDBGrid::InvertAll() {
     if (!FDataLink->GetActive()) return;
     host::TDataSet* DataSet = FDataLink->GetDataSet();
     DataSet->CheckBrowseMode();
-    DisablePosition();
-    try {
-        for (DataSet->First(); !DataSet->GetEOF(); DataSet->Next())
-            InvertRow();
-    } catch (...) {
-        EnablePosition(false);
-        throw;
-    }
-    EnablePosition(false);
+    TPositionBracket Position(this);
+    for (DataSet->First(); !DataSet->GetEOF(); DataSet->Next())
+        InvertRow();
+    Position.Commit();
 }
 
 void TOrvCustomDBGrid::UnselectAll() {
@@ -236,33 +227,27 @@ void TOrvCustomDBGrid::ResetSelection() {
 }
 
 void TOrvCustomDBGrid::StepRow(bool Select, int Direction, host::TShiftState Shift) {
-    BeginUpdate();
-    try {
-        bool AddAfter = false;
-        if (FOptions.Contains(dgMultiSelect) && FDataLink->GetActive()) {
-            if (Select && Shift.Contains(host::ssShift)) {
-                // A run whose anchor went away (cleared by code, or the dataset reopened) starts afresh.
-                if (!FShiftSelecting || FSelectionAnchor.empty()) {
-                    SetSelectionAnchor(FBookmarks->CurrentRow());
-                    FBookmarks->SetCurrentRowSelected(true);
-                    FShiftSelecting = true;
-                    AddAfter = true;
-                } else {
-                    // Moving back towards the anchor unselects the row left behind.
-                    AddAfter = Sign(FBookmarks->Compare(FBookmarks->CurrentRow(), FSelectionAnchor)) != -Direction;
-                    if (!AddAfter) FBookmarks->SetCurrentRowSelected(false);
-                }
+    TUpdateBracket Updating(this);
+    bool AddAfter = false;
+    if (FOptions.Contains(dgMultiSelect) && FDataLink->GetActive()) {
+        if (Select && Shift.Contains(host::ssShift)) {
+            // A run whose anchor went away (cleared by code, or the dataset reopened) starts afresh.
+            if (!FShiftSelecting || FSelectionAnchor.empty()) {
+                SetSelectionAnchor(FBookmarks->CurrentRow());
+                FBookmarks->SetCurrentRowSelected(true);
+                FShiftSelecting = true;
+                AddAfter = true;
             } else {
-                ResetSelection();
+                // Moving back towards the anchor unselects the row left behind.
+                AddAfter = Sign(FBookmarks->Compare(FBookmarks->CurrentRow(), FSelectionAnchor)) != -Direction;
+                if (!AddAfter) FBookmarks->SetCurrentRowSelected(false);
             }
+        } else {
+            ResetSelection();
         }
-        FDataLink->MoveBy(Direction);
-        if (AddAfter) FBookmarks->SetCurrentRowSelected(true);
-    } catch (...) {
-        EndUpdate();
-        throw;
     }
-    EndUpdate();
+    FDataLink->MoveBy(Direction);
+    if (AddAfter) FBookmarks->SetCurrentRowSelected(true);
 }
 
 void TOrvCustomDBGrid::MouseDown(host::TMouseButton Button, host::TShiftState Shift, int X, int Y) {
@@ -273,8 +258,8 @@ void TOrvCustomDBGrid::MouseDown(host::TMouseButton Button, host::TShiftState Sh
         return;
     }
     if (!AcquireFocus()) return;
-    BeginUpdate();
-    try {
+    {
+        TUpdateBracket Updating(this);
         FDataLink->UpdateRecord();
         HideEditor();
         int OldCol = GetCol();
@@ -301,11 +286,7 @@ void TOrvCustomDBGrid::MouseDown(host::TMouseButton Button, host::TShiftState Sh
             ShowEditor();
         else
             InvalidateEditor();
-    } catch (...) {
-        EndUpdate();
-        throw;
     }
-    EndUpdate();
     if (Button == host::mbLeft && !GetEditorMode() && Cell.X >= FIndicatorOffset + FFixedCols) BeginTimedScroll(X, Y);
     host::TControl::MouseDown(Button, Shift, X, Y); // OnMouseDown
 }

@@ -22,22 +22,14 @@
 #include <limits>
 #include <string>
 
-#include "runtime/OrvDBGrids.h"
+#include "host/Messages.h"
+#include "host/classes/ScopeGuard.h"
+#include "host/db/DataSet.h"
+#include "host/win/User.h"
+#include "runtime/data/OrvGridDataLink.h"
+#include "runtime/grid/OrvDBGrid.h"
 
 namespace orv {
-
-namespace {
-
-// Lowers a counter when the scope ends, also by an exception.
-struct CounterHold {
-    int& Counter;
-    explicit CounterHold(int& C) : Counter(C) { ++Counter; }
-    ~CounterHold() { --Counter; }
-    CounterHold(const CounterHold&) = delete;
-    CounterHold& operator=(const CounterHold&) = delete;
-};
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
 // Following the dataset
@@ -63,7 +55,8 @@ void TOrvCustomDBGrid::Scroll(int Distance) {
         auto ShowAgain = [this] {
             if (FOptions.Contains(dgAlwaysShowEditor)) ShowEditor();
         };
-        try {
+        {
+            auto ShowOnFailure = host::CloseOnFailure(ShowAgain);
             if (InvalidateTile(idTileCol)) {
                 // Images tiled along the columns must be laid again from the top: the whole grid repaints.
             } else if (std::abs(Distance) > GetVisibleRowCount()) {
@@ -80,13 +73,13 @@ void TOrvCustomDBGrid::Scroll(int Distance) {
                                      host::SW_INVALIDATE);
                 if (FOptions.Contains(dgIndicator)) InvalidateCell(0, GetRow());
             }
-        } catch (...) {
-            ShowAgain();
-            throw;
         }
         ShowAgain();
     }
     if (FUpdateLock == 0) Update();
+#ifndef NDEBUG
+    CheckConsistency();
+#endif
 }
 
 void TOrvCustomDBGrid::UpdateActive() {
@@ -145,7 +138,7 @@ void TOrvCustomDBGrid::UpdateScrollBar() {
 
 void TOrvCustomDBGrid::WMVScroll(host::TMessage& Message) {
     if (!AcquireFocus()) return;
-    CounterHold Hold(FRowCountHold);
+    host::TCounterHold<int> Hold(FRowCountHold);
     if (!FDataLink->GetActive()) return;
     const host::TWMScroll Msg(Message);
     host::TDataSet* DataSet = FDataLink->GetDataSet();
@@ -214,15 +207,13 @@ void TOrvCustomDBGrid::WheelStep(int Direction) {
         }
     }
     DataSet->CheckBrowseMode();
+    // The new record stays current, on the old record's screen row, also after a failed move.
     DisablePosition();
-    try {
+    {
+        auto KeepOnFailure = host::CloseOnFailure([this] { EnablePosition(true); });
         const int Moved = FDataLink->MoveBy(Direction);
         SetupRecNumber(FSequenceNumber + Moved);
-    } catch (...) {
-        EnablePosition(true);
-        throw;
     }
-    // The new record stays current, on the old record's screen row.
     EnablePosition(true);
 }
 
@@ -312,10 +303,11 @@ void TOrvCustomDBGrid::UpdateSequence() {
     const host::TBookmark Saved = DataSet->GetBookmark();
     const int SavedActive = FDataLink->GetActiveRecord();
     DataSet->DisableControls();
-    ++FRowCountHold;
+    host::TCounterHold<int> Hold(FRowCountHold);
     FSequenceCount = 0;
     FSequenceNumber = 0;
-    try {
+    {
+        auto EnableOnFailure = host::CloseOnFailure([DataSet] { DataSet->EnableControls(); });
         if (!DataSet->IsEmpty()) {
             constexpr int Far = std::numeric_limits<int>::max();
             FSequenceNumber = 1 - DataSet->MoveBy(-Far);
@@ -328,13 +320,8 @@ void TOrvCustomDBGrid::UpdateSequence() {
                 DataSet->Resync(host::TResyncMode{host::rmExact});
             }
         }
-    } catch (...) {
-        DataSet->EnableControls();
-        --FRowCountHold;
-        throw;
     }
     DataSet->EnableControls();
-    --FRowCountHold;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -355,8 +342,9 @@ void TOrvCustomDBGrid::EnablePosition(bool KeepCurrent) {
     FPositionDataSet = nullptr;
     // Only the dataset whose controls the outermost DisablePosition disabled is restored and enabled.
     if (DataSet == nullptr || DataSet != FDataLink->GetDataSet()) return;
-    ++FRowCountHold;
-    try {
+    host::TCounterHold<int> Hold(FRowCountHold);
+    {
+        auto EnableOnFailure = host::CloseOnFailure([DataSet] { DataSet->EnableControls(); });
         if (FDataLink->GetActive()) {
             if (KeepCurrent) FSavedPosition = DataSet->GetBookmark();
             // The record goes back on its old screen row: the active row first, then the exact re-sync. A record
@@ -367,13 +355,8 @@ void TOrvCustomDBGrid::EnablePosition(bool KeepCurrent) {
                 DataSet->Resync(host::TResyncMode{host::rmExact});
             }
         }
-    } catch (...) {
-        DataSet->EnableControls();
-        --FRowCountHold;
-        throw;
     }
     DataSet->EnableControls();
-    --FRowCountHold;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -390,14 +373,10 @@ void TOrvCustomDBGrid::TopLeftChanged() {
     TCustomGrid::TopLeftChanged();
     // A manage grid echoing this left column back must not report or pass it on again.
     if (FSynchronizing) return;
-    FSynchronizing = true;
-    try {
+    {
+        host::TValueHold<bool> Synchronizing(FSynchronizing, true);
         if (FManageGrid != nullptr) FManageGrid->SetLeftCol(GetLeftCol());
-    } catch (...) {
-        FSynchronizing = false;
-        throw;
     }
-    FSynchronizing = false;
     if (GetLeftCol() == FLastLeftCol) return;
     FLastLeftCol = GetLeftCol();
     if (OnColumnScroll) OnColumnScroll(this, RawToDataColumn(FLastLeftCol));

@@ -11,8 +11,12 @@
 #include <cctype>
 #include <string_view>
 
-#include "runtime/OrvDBGrids.h"
+#include "host/classes/ScopeGuard.h"
+#include "runtime/OrvDBGrids.h" // the order text routines defined here
+#include "runtime/columns/OrvColumns.h"
+#include "runtime/data/OrvGridDataLink.h"
 #include "runtime/grid/GridBrackets_p.h"
+#include "runtime/grid/OrvDBGrid.h"
 
 namespace orv {
 
@@ -142,14 +146,8 @@ void TOrvCustomDBGrid::EndOrderUpdate() {
 
 void TOrvCustomDBGrid::SetupOrderFields(const std::string& Value) {
     // The depth never returns to 0 inside, so OnOrderChanged cannot fire and the update state is left alone.
-    ++FOrderUpdateDepth;
-    try {
-        SetOrderFields(Value);
-    } catch (...) {
-        --FOrderUpdateDepth;
-        throw;
-    }
-    --FOrderUpdateDepth;
+    host::TCounterHold<int> Hold(FOrderUpdateDepth);
+    SetOrderFields(Value);
 }
 
 void TOrvCustomDBGrid::OrderChanged() {

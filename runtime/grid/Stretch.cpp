@@ -6,7 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/OrvDBGrids.h"
+#include "host/classes/ScopeGuard.h"
+#include "runtime/columns/OrvColumns.h"
+#include "runtime/data/OrvGridDataLink.h"
+#include "runtime/grid/GridBrackets_p.h"
+#include "runtime/grid/OrvDBGrid.h"
 
 namespace orv {
 
@@ -78,18 +82,11 @@ void TOrvCustomDBGrid::SetStretchActive() {
     if (Active) {
         FStretchActive = true;
         // The widths the columns have now become their shares; no distribution until every base is set.
-        const bool WasStretching = FStretching;
-        FStretching = true;
-        try {
-            for (int I = 0; I < Count; ++I) {
-                TOrvColumn* Column = FColumns->GetColumn(I);
-                Column->SetWidthBase(Column->GetTrueWidth());
-            }
-        } catch (...) {
-            FStretching = WasStretching;
-            throw;
+        host::TValueHold<bool> Stretching(FStretching, true);
+        for (int I = 0; I < Count; ++I) {
+            TOrvColumn* Column = FColumns->GetColumn(I);
+            Column->SetWidthBase(Column->GetTrueWidth());
         }
-        FStretching = WasStretching;
     } else {
         // Read the bases while they still count, then give every column its base as its width.
         std::vector<int> Bases(Count);
@@ -97,15 +94,10 @@ void TOrvCustomDBGrid::SetStretchActive() {
             Bases[I] = FColumns->GetColumn(I)->GetWidthBase();
         FStretchActive = false;
         // One layout for all of them, as after a distribution.
-        BeginLayout();
-        try {
-            for (int I = 0; I < Count && I < FColumns->Count(); ++I)
-                FColumns->GetColumn(I)->SetWidth(Bases[I]);
-        } catch (...) {
-            EndLayout();
-            throw;
-        }
-        EndLayout();
+        TLayoutBracket Layout(this);
+        for (int I = 0; I < Count && I < FColumns->Count(); ++I)
+            FColumns->GetColumn(I)->SetWidth(Bases[I]);
+        Layout.Commit();
     }
     StretchGrid();
 }
@@ -132,11 +124,8 @@ void TOrvCustomDBGrid::SetStretchWidthMin(int Value) {
 void TOrvCustomDBGrid::StretchGrid() {
     if (!FStretchActive || FStretching || !FColumns || IsDestroying()) return;
     // Width changes below come back here (and from any handler they reach); the flag turns them away.
+    host::TScopeGuard Clear([this] { FStretching = false; });
     FStretching = true;
-    struct TClear {
-        bool& Flag;
-        ~TClear() { Flag = false; }
-    } Clear{FStretching};
 
     // 1. The width the showing columns share, and the sum of their bases.
     const int LineWidth = GetColLineWidth();
@@ -206,15 +195,10 @@ void TOrvCustomDBGrid::StretchGrid() {
     if (I == Shown.size()) return;
     // One layout for all new widths: a default column's width also sets its field's display width, which the
     // dataset would otherwise answer with a layout per column.
-    BeginLayout();
-    try {
-        for (; I < Shown.size(); ++I)
-            if (Widths[I] != Shown[I].Column->GetWidth()) Shown[I].Column->SetWidth(Widths[I]);
-    } catch (...) {
-        EndLayout();
-        throw;
-    }
-    EndLayout();
+    TLayoutBracket Layout(this);
+    for (; I < Shown.size(); ++I)
+        if (Widths[I] != Shown[I].Column->GetWidth()) Shown[I].Column->SetWidth(Widths[I]);
+    Layout.Commit();
 }
 
 } // namespace orv

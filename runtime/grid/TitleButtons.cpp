@@ -7,7 +7,10 @@
 // press never reaches MouseDown (so no OnMouseDown for it). The release and its clicks are in Mouse.cpp.
 #include <cstdlib>
 
-#include "runtime/OrvDBGrids.h"
+#include "host/Controls.h"
+#include "host/Messages.h"
+#include "runtime/columns/OrvColumns.h"
+#include "runtime/grid/OrvDBGrid.h"
 
 namespace orv {
 

@@ -103,6 +103,22 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(FPath, ec);
 }
 
+std::string MakePeopleFile(const TempDir& Dir, int Rows, const std::string& Name) {
+    const std::string Path = Dir.File(Name);
+    TSQLiteDatabase Db;
+    Db.SetFileName(Path);
+    Db.Open();
+    Db.ExecSQL("CREATE TABLE PEOPLE (ID INTEGER PRIMARY KEY, NAME TEXT, CITY TEXT, NOTE TEXT)");
+    Db.StartTransaction();
+    for (int I = 1; I <= Rows; ++I)
+        Db.ExecSQL("INSERT INTO PEOPLE (ID, NAME, CITY, NOTE) VALUES (?, ?, ?, ?)",
+                   {Variant(I), Variant("Name" + std::to_string(I)), Variant("City" + std::to_string(I % 3)),
+                    Variant("Note" + std::to_string(I))});
+    Db.Commit();
+    Db.Close();
+    return Path;
+}
+
 std::string MakeSQLiteFile(const std::string& FileName, int Rows, const std::string& Table) {
     std::error_code ec;
     std::filesystem::remove(FileName, ec);

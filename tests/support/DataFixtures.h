@@ -1,5 +1,6 @@
 // Dataset fixtures for every test suite: in-memory datasets with typed and object fields, SQLite files in a
-// temp dir, and a link that records what the dataset told it.
+// temp dir, and a link that records what the dataset told it. Host only: nothing here knows the grid, so one build
+// of these serves the tests of every grid library version.
 #pragma once
 
 #include <memory>
@@ -42,6 +43,11 @@ public:
 private:
     std::string FPath;
 };
+
+// A SQLite file Dir/Name with table PEOPLE (ID INTEGER PRIMARY KEY, NAME TEXT, CITY TEXT, NOTE TEXT) of Rows
+// records: ID = i, NAME = "Namei", CITY = "City<i mod 3>", NOTE = "Notei". Returns its path. ("class": where
+// support/Window.h comes first, its function TempDir() hides the class name.)
+std::string MakePeopleFile(const class TempDir& Dir, int Rows = 5, const std::string& Name = "people.db");
 
 // Creates (or replaces) a SQLite file with table Table(id INTEGER PRIMARY KEY, name TEXT, amount REAL,
 // active BOOLEAN, born DATE) holding Rows rows: id = i, name = "Name i", amount = i * 1.5, active = i odd,

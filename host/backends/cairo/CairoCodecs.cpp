@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host/backends/cairo/Cairo_p.h"
+#include "host/classes/ScopeGuard.h"
 
 namespace host::detail {
 
@@ -16,10 +17,14 @@ uint32_t Le32(const uint8_t* p) {
            (static_cast<uint32_t>(p[3]) << 24);
 }
 
+// Data a codec cannot read: "Invalid <kind> image: <why>".
+[[noreturn]] void RaiseInvalidImage(const char* Kind, const std::string& Why) {
+    throw EInvalidGraphic(Format("Invalid %s image: ", Kind) + Why);
+}
+
 void CheckDimensions(int64_t W, int64_t H, const char* Kind) {
     if (W <= 0 || H <= 0)
-        throw EInvalidGraphic(
-            Format("Invalid %s image: size %lldx%lld", Kind, static_cast<long long>(W), static_cast<long long>(H)));
+        RaiseInvalidImage(Kind, Format("size %lldx%lld", static_cast<long long>(W), static_cast<long long>(H)));
     if (W > MaxSurfaceSide || H > MaxSurfaceSide)
         throw EOutOfResources(Format("%s image of %lldx%lld pixels refused: each side is limited to %d pixels", Kind,
                                      static_cast<long long>(W), static_cast<long long>(H), MaxSurfaceSide));
@@ -44,30 +49,18 @@ PSurface DecodePNG(const void* Data, size_t Size, bool& HasAlpha) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, Data, Size)) {
-        std::string why = image.message;
-        png_image_free(&image);
-        throw EInvalidGraphic("Invalid PNG image: " + why);
-    }
-    try {
-        CheckDimensions(image.width, image.height, "PNG");
-        // Deflate packs at most about 1032:1; a header claiming far more pixels than the data can hold is a lie,
-        // refused before the pixels are allocated.
-        const double minBytes = static_cast<double>(image.height) * (1.0 + image.width / 8.0) / 1032.0;
-        if (static_cast<double>(Size) < minBytes)
-            throw EInvalidGraphic("Invalid PNG image: the data is too short for its size");
-    } catch (...) {
-        png_image_free(&image);
-        throw;
-    }
+    // Frees whatever the reader holds, also after a failed begin (an image never opened frees nothing).
+    TScopeGuard freeImage([&image] { png_image_free(&image); });
+    if (!png_image_begin_read_from_memory(&image, Data, Size)) RaiseInvalidImage("PNG", image.message);
+    CheckDimensions(image.width, image.height, "PNG");
+    // Deflate packs at most about 1032:1; a header claiming far more pixels than the data can hold is a lie,
+    // refused before the pixels are allocated.
+    const double minBytes = static_cast<double>(image.height) * (1.0 + image.width / 8.0) / 1032.0;
+    if (static_cast<double>(Size) < minBytes) RaiseInvalidImage("PNG", "the data is too short for its size");
     image.format = PNG_FORMAT_BGRA; // = ARGB32 words on little-endian machines
     PSurface s = TSurface::Create(static_cast<int>(image.width), static_cast<int>(image.height));
-    if (!png_image_finish_read(&image, nullptr, s->Pixels(), s->Stride(), nullptr)) {
-        std::string why = image.message;
-        png_image_free(&image);
-        throw EInvalidGraphic("Invalid PNG image: " + why);
-    }
-    png_image_free(&image);
+    if (!png_image_finish_read(&image, nullptr, s->Pixels(), s->Stride(), nullptr))
+        RaiseInvalidImage("PNG", image.message);
     HasAlpha = Premultiply(*s);
     s->MarkDirty();
     return s;
@@ -76,7 +69,7 @@ PSurface DecodePNG(const void* Data, size_t Size, bool& HasAlpha) {
 PSurface DecodeBMP(const void* Data, size_t Size, bool& HasAlpha) {
     const auto* b = static_cast<const uint8_t*>(Data);
     // Refuse absurd sizes before the reader allocates anything.
-    if (Size < 26) throw EInvalidGraphic("Invalid bitmap image: the data is truncated");
+    if (Size < 26) RaiseInvalidImage("bitmap", "the data is truncated");
     const uint32_t headerSize = Le32(b + 14);
     int64_t w = 0, h = 0;
     if (headerSize == 12) {
@@ -94,33 +87,27 @@ PSurface DecodeBMP(const void* Data, size_t Size, bool& HasAlpha) {
         if ((compression == 0 || compression == 3) && bpp > 0 && bpp <= 32) {
             const uint64_t rowSize = ((static_cast<uint64_t>(w) * bpp + 31) / 32) * 4;
             if (rowSize * static_cast<uint64_t>(h - 1) >= Size)
-                throw EInvalidGraphic("Invalid bitmap image: the data is too short for its size");
+                RaiseInvalidImage("bitmap", "the data is too short for its size");
         } else if (static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > static_cast<uint64_t>(Size) * 256) {
-            throw EInvalidGraphic("Invalid bitmap image: the data is too short for its size");
+            RaiseInvalidImage("bitmap", "the data is too short for its size");
         }
     }
-    if (Size > static_cast<size_t>(INT32_MAX)) throw EInvalidGraphic("Invalid bitmap image: the data is too large");
+    if (Size > static_cast<size_t>(INT32_MAX)) RaiseInvalidImage("bitmap", "the data is too large");
     SDL_RWops* rw = SDL_RWFromConstMem(Data, static_cast<int>(Size));
     if (!rw) throw EInvalidGraphic("Invalid bitmap image");
     SDL_Surface* loaded = SDL_LoadBMP_RW(rw, 1);
-    if (!loaded) throw EInvalidGraphic(std::string("Invalid bitmap image: ") + SDL_GetError());
+    if (!loaded) RaiseInvalidImage("bitmap", SDL_GetError());
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
-    if (!argb) throw EInvalidGraphic(std::string("Invalid bitmap image: ") + SDL_GetError());
-    PSurface s;
-    try {
-        s = TSurface::Create(argb->w, argb->h);
-    } catch (...) {
-        SDL_FreeSurface(argb);
-        throw;
-    }
+    if (!argb) RaiseInvalidImage("bitmap", SDL_GetError());
+    TScopeGuard freeArgb([argb] { SDL_FreeSurface(argb); });
+    PSurface s = TSurface::Create(argb->w, argb->h);
     SDL_LockSurface(argb);
     for (int y = 0; y < argb->h; ++y)
         std::memcpy(s->Pixels() + static_cast<size_t>(y) * s->Width(),
                     static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch,
                     static_cast<size_t>(argb->w) * 4);
     SDL_UnlockSurface(argb);
-    SDL_FreeSurface(argb);
     HasAlpha = Premultiply(*s);
     s->MarkDirty();
     return s;

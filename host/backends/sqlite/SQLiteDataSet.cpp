@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "host/backends/sqlite/SQLiteStatement_p.h"
+#include "host/classes/ScopeGuard.h"
 
 namespace host {
 
@@ -433,189 +434,211 @@ void TSQLiteDataSet::InternalInitFieldDefs() {
     // Describing needs the whole plan; open and close again quietly.
     TImpl saved;
     std::swap(saved, *FImpl);
-    try {
-        InternalOpen();
-    } catch (...) {
+    TScopeGuard restore([&] {
         InternalClose();
         std::swap(saved, *FImpl);
-        throw;
-    }
-    InternalClose();
-    std::swap(saved, *FImpl);
+    });
+    InternalOpen();
 }
+
+namespace {
+
+// The columns the result gives the dataset: one field def each.
+struct TResultColumns {
+    std::vector<std::string> Names;
+    std::vector<TFieldType> Types;
+    std::vector<int> Sizes;
+    std::vector<bool> ReadOnly;
+
+    void Add(const std::string& Name, TFieldType Type, int Size) {
+        Names.push_back(Name);
+        Types.push_back(Type);
+        Sizes.push_back(Size);
+        ReadOnly.push_back(false);
+    }
+    bool HasName(const std::string& Name) const {
+        return std::any_of(Names.begin(), Names.end(), [&](const std::string& x) { return SameText(x, Name); });
+    }
+};
+
+// Whether SQL compiles (a probe for what a table or text allows).
+bool Prepares(TSQLiteDatabase* Db, const std::string& SQL) {
+    try {
+        TSQLiteStatement probe(Db, SQL);
+        return true;
+    } catch (const EDatabaseError&) {
+        return false;
+    }
+}
+
+// Records read through a temporary copy of SQL's result, made in the result's order; the copy's rowids are the
+// keys.
+void PlanCopy(TSQLiteDataSet::TImpl& Im, const std::string& SQL, const std::vector<Variant>& Params) {
+    Im.Schema = "temp";
+    Im.Table = "orv$result" + IntToStr(++TSQLiteDataSet::TImpl::CopyCounter);
+    Im.CopySQL = SQL;
+    Im.CopyParams = Params;
+    Im.MakeCopy();
+    Im.KeySQL = "SELECT rowid FROM " + Im.QualifiedTable() + " ORDER BY rowid";
+    Im.TableKeys = true;
+}
+
+// A table: its columns in order, records in rowid order. A table without rowids (its primary key is its key) is
+// read through a copy made in key order; posts and deletes reach the table by the primary key the copy holds for
+// the record, and the copy is written alongside.
+TResultColumns PlanTable(TSQLiteDataSet::TImpl& Im, const std::string& Table, const TComponent* Owner) {
+    TResultColumns cols;
+    TSQLiteStatement info(Im.Db, "SELECT name, type, pk FROM pragma_table_info(?)");
+    info.BindAll({Table});
+    std::vector<std::pair<int64_t, std::string>> primaryKey; // (position in the key, column)
+    while (info.Step()) {
+        const std::string name = info.Column(0).AsString();
+        if (info.Column(2).AsInt64() > 0) primaryKey.push_back({info.Column(2).AsInt64(), name});
+        TFieldType t;
+        int size;
+        MapDeclaredType(info.Column(1).AsString(), t, size);
+        cols.Add(name, t == ftUnknown ? ftString : t, size);
+    }
+    if (cols.Names.empty()) DatabaseError(Format("Table '%s' not found", Table.c_str()), Owner);
+    Im.Table = Table;
+    Im.Schema = "main";
+    Im.Columns = cols.Names;
+    Im.KeySQL = "SELECT rowid FROM " + Im.QualifiedTable() + " ORDER BY rowid";
+    Im.TableKeys = true;
+    Im.Editable = !Im.Db->GetReadOnly();
+    // Blobs that hold pictures are graphic fields.
+    for (size_t i = 0; i < cols.Names.size(); ++i) {
+        if (cols.Types[i] != ftBlob) continue;
+        const std::string col = Q(cols.Names[i]);
+        TSQLiteStatement s(Im.Db,
+                           "SELECT " + col + " FROM " + Im.QualifiedTable() + " WHERE " + col + " IS NOT NULL LIMIT 1");
+        if (s.Step() && LooksLikePicture(s.Column(0).AsString())) cols.Types[i] = ftGraphic;
+    }
+    if (Prepares(Im.Db, Im.KeySQL)) return cols; // the table has rowids
+    std::sort(primaryKey.begin(), primaryKey.end());
+    std::string names, order;
+    for (const auto& n : cols.Names)
+        names += (names.empty() ? "" : ", ") + Q(n);
+    for (const auto& k : primaryKey) {
+        order += (order.empty() ? "" : ", ") + Q(k.second);
+        Im.KeyColumns.push_back(k.second);
+    }
+    Im.BaseTable = Q("main") + "." + Q(Table);
+    PlanCopy(Im, "SELECT " + names + " FROM " + Im.BaseTable + (order.empty() ? "" : " ORDER BY " + order), {});
+    Im.Editable = !Im.Db->GetReadOnly() && !Im.KeyColumns.empty();
+    return cols;
+}
+
+// The query text with rowid put first, when every column comes from Origin and that rowid is Origin's own (a
+// lone table in the FROM part); empty otherwise.
+std::string KeyedQuery(TSQLiteDataSet::TImpl& Im, const std::string& SQL, const std::string& Origin, int Columns) {
+    std::string keyed = InjectRowId(SQL);
+    if (keyed.empty()) return keyed;
+    try {
+        TSQLiteStatement probe(Im.Db, keyed);
+        const char* t0 = sqlite3_column_table_name(probe.Handle(), 0);
+        if (!t0 || Origin != t0 || probe.ColumnCount() != Columns + 1) keyed.clear();
+    } catch (const EDatabaseError&) {
+        keyed.clear();
+    }
+    return keyed;
+}
+
+// The application's SELECT: columns as the statement describes them. Plain columns of one table with its rowid
+// within reach are read and written there by rowid (a keyed query); anything else is read through a copy of
+// the result and is read-only.
+TResultColumns PlanQuery(TSQLiteDataSet::TImpl& Im, std::string SQL, const std::vector<Variant>& Params,
+                         const TComponent* Owner) {
+    while (!SQL.empty() && (std::isspace(static_cast<unsigned char>(SQL.back())) || SQL.back() == ';'))
+        SQL.pop_back();
+    if (Trim(SQL).empty()) DatabaseError(SNoSQL, Owner);
+    std::string tail;
+    TSQLiteStatement st(Im.Db, SQL, &tail);
+    if (st.Empty()) DatabaseError(SNoSQL, Owner);
+    if (!Trim(tail).empty() && Trim(tail) != ";") DatabaseError("The SQL text holds more than one statement", Owner);
+    if (st.ColumnCount() == 0 || !sqlite3_stmt_readonly(st.Handle())) DatabaseError(SNoResultSet, Owner);
+    st.BindAll(Params);
+    sqlite3_stmt* h = st.Handle();
+    const int n = st.ColumnCount();
+    // One table as the origin of every column: the records can be read and written there by rowid.
+    std::string origin;
+    bool single = true;
+    for (int i = 0; i < n; ++i) {
+        const char* t = sqlite3_column_table_name(h, i);
+        const char* c = sqlite3_column_origin_name(h, i);
+        const char* d = sqlite3_column_database_name(h, i);
+        if (!t || !c || !d || std::string(d) != "main" || (!origin.empty() && origin != t)) single = false;
+        if (t && origin.empty()) origin = t;
+    }
+    // The first row decides the kind of columns without a declared type; stepping may cost a whole sort, so
+    // only when one is needed.
+    auto declaredType = [h](int I, TFieldType& T, int& Size) {
+        const char* decl = sqlite3_column_decltype(h, I);
+        MapDeclaredType(decl ? decl : "", T, Size);
+    };
+    bool needRow = false;
+    for (int i = 0; i < n; ++i) {
+        TFieldType t;
+        int size;
+        declaredType(i, t, size);
+        if (t == ftUnknown || t == ftBlob) needRow = true;
+    }
+    const bool hasRow = needRow && st.Step();
+    TResultColumns cols;
+    for (int i = 0; i < n; ++i) {
+        std::string name = sqlite3_column_name(h, i);
+        for (int k = 1; cols.HasName(name); ++k)
+            name = std::string(sqlite3_column_name(h, i)) + "_" + IntToStr(k);
+        TFieldType t;
+        int size;
+        declaredType(i, t, size);
+        if (t == ftUnknown) t = hasRow ? TypeOfValue(sqlite3_column_type(h, i)) : ftString;
+        if (t == ftBlob && hasRow && sqlite3_column_type(h, i) == SQLITE_BLOB) {
+            const auto* b = static_cast<const char*>(sqlite3_column_blob(h, i));
+            if (b && LooksLikePicture(std::string(b, static_cast<size_t>(sqlite3_column_bytes(h, i))))) t = ftGraphic;
+        }
+        cols.Add(name, t, size);
+        Im.Columns.push_back(single ? sqlite3_column_origin_name(h, i) : "");
+    }
+    st.Reset();
+    const std::string keyed = single ? KeyedQuery(Im, SQL, origin, n) : std::string();
+    if (!keyed.empty()) {
+        Im.Table = origin;
+        Im.Schema = "main";
+        // Only the keys are listed: selecting the one column from the text lets SQLite drop the others (the
+        // sort then carries keys, not whole rows).
+        Im.KeySQL = "SELECT \"orv$key\" FROM (" + keyed + ")";
+        Im.KeyParams = Params;
+        Im.Editable = !Im.Db->GetReadOnly();
+    } else {
+        Im.Columns.clear(); // the copy is read by position
+        PlanCopy(Im, SQL, Params);
+        Im.Editable = false;
+    }
+    cols.ReadOnly.assign(cols.Names.size(), !Im.Editable);
+    return cols;
+}
+
+} // namespace
 
 void TSQLiteDataSet::InternalOpen() {
     TImpl& im = *FImpl;
     im = TImpl();
     im.Db = Connection();
-    TFieldDefs* defs = GetFieldDefs();
-    std::vector<std::string> names;
-    std::vector<TFieldType> types;
-    std::vector<int> sizes;
-    std::vector<bool> readOnly;
-
     const std::string table = TableNameForEditing();
-    if (!table.empty()) {
-        // A table: its columns in order, records in rowid order.
-        TSQLiteStatement info(im.Db, "SELECT name, type, pk FROM pragma_table_info(?)");
-        info.BindAll({table});
-        std::vector<std::pair<int64_t, std::string>> primaryKey; // (position in the key, column)
-        while (info.Step()) {
-            names.push_back(info.Column(0).AsString());
-            if (info.Column(2).AsInt64() > 0) primaryKey.push_back({info.Column(2).AsInt64(), names.back()});
-            TFieldType t;
-            int size;
-            MapDeclaredType(info.Column(1).AsString(), t, size);
-            if (t == ftUnknown) t = ftString;
-            types.push_back(t);
-            sizes.push_back(size);
-            readOnly.push_back(false);
-        }
-        if (names.empty()) DatabaseError(Format("Table '%s' not found", table.c_str()), this);
-        im.Table = table;
-        im.Schema = "main";
-        im.Columns = names;
-        im.KeySQL = "SELECT rowid FROM " + im.QualifiedTable() + " ORDER BY rowid";
-        im.TableKeys = true;
-        im.Editable = !im.Db->GetReadOnly();
-        // Blobs that hold pictures are graphic fields.
-        for (size_t i = 0; i < names.size(); ++i) {
-            if (types[i] != ftBlob) continue;
-            TSQLiteStatement s(im.Db, "SELECT " + Q(names[i]) + " FROM " + im.QualifiedTable() + " WHERE " +
-                                          Q(names[i]) + " IS NOT NULL LIMIT 1");
-            if (s.Step() && LooksLikePicture(s.Column(0).AsString())) types[i] = ftGraphic;
-        }
-        bool hasRowId = true;
-        try {
-            TSQLiteStatement probe(im.Db, im.KeySQL);
-        } catch (const EDatabaseError&) {
-            hasRowId = false;
-        }
-        if (!hasRowId) {
-            // A table without rowids (its primary key is its key): records are read through a copy made in key
-            // order, whose rowids serve as keys; posts and deletes reach the table by the primary key the copy
-            // holds for the record, and the copy is written alongside.
-            std::sort(primaryKey.begin(), primaryKey.end());
-            std::string cols, order;
-            for (const auto& n : names)
-                cols += (cols.empty() ? "" : ", ") + Q(n);
-            for (const auto& k : primaryKey) {
-                order += (order.empty() ? "" : ", ") + Q(k.second);
-                im.KeyColumns.push_back(k.second);
-            }
-            im.BaseTable = Q("main") + "." + Q(table);
-            im.CopySQL = "SELECT " + cols + " FROM " + im.BaseTable + (order.empty() ? "" : " ORDER BY " + order);
-            im.Schema = "temp";
-            im.Table = "orv$result" + IntToStr(++TImpl::CopyCounter);
-            im.MakeCopy();
-            im.KeySQL = "SELECT rowid FROM " + im.QualifiedTable() + " ORDER BY rowid";
-            im.Editable = !im.Db->GetReadOnly() && !im.KeyColumns.empty();
-        }
-    }
-    if (names.empty()) {
-        std::string sql = table.empty() ? ResultSQL() : "SELECT * FROM " + Q(table);
-        while (!sql.empty() && (std::isspace(static_cast<unsigned char>(sql.back())) || sql.back() == ';'))
-            sql.pop_back();
-        const std::vector<Variant> params = table.empty() ? ResultParams() : std::vector<Variant>();
-        if (Trim(sql).empty()) DatabaseError(SNoSQL, this);
-        std::string tail;
-        TSQLiteStatement st(im.Db, sql, &tail);
-        if (st.Empty()) DatabaseError(SNoSQL, this);
-        if (!Trim(tail).empty() && Trim(tail) != ";") DatabaseError("The SQL text holds more than one statement", this);
-        if (st.ColumnCount() == 0 || !sqlite3_stmt_readonly(st.Handle())) DatabaseError(SNoResultSet, this);
-        st.BindAll(params);
-        sqlite3_stmt* h = st.Handle();
-        const int n = st.ColumnCount();
-        // One table as the origin of every column: the records can be read and written there by rowid.
-        std::string origin;
-        bool single = true;
-        for (int i = 0; i < n; ++i) {
-            const char* t = sqlite3_column_table_name(h, i);
-            const char* c = sqlite3_column_origin_name(h, i);
-            const char* d = sqlite3_column_database_name(h, i);
-            if (!t || !c || !d || std::string(d) != "main" || (!origin.empty() && origin != t)) single = false;
-            if (t && origin.empty()) origin = t;
-        }
-        // The first row decides the kind of columns without a declared type; stepping may cost a whole sort, so
-        // only when one is needed.
-        bool needRow = false;
-        for (int i = 0; i < n; ++i) {
-            const char* decl = sqlite3_column_decltype(h, i);
-            TFieldType t;
-            int size;
-            MapDeclaredType(decl ? decl : "", t, size);
-            if (t == ftUnknown || t == ftBlob) needRow = true;
-        }
-        const bool hasRow = needRow && st.Step();
-        for (int i = 0; i < n; ++i) {
-            std::string name = sqlite3_column_name(h, i);
-            for (int k = 1; std::find_if(names.begin(), names.end(),
-                                         [&](const std::string& x) { return SameText(x, name); }) != names.end();
-                 ++k)
-                name = std::string(sqlite3_column_name(h, i)) + "_" + IntToStr(k);
-            names.push_back(name);
-            const char* decl = sqlite3_column_decltype(h, i);
-            TFieldType t;
-            int size;
-            MapDeclaredType(decl ? decl : "", t, size);
-            if (t == ftUnknown) t = hasRow ? TypeOfValue(sqlite3_column_type(h, i)) : ftString;
-            if (t == ftBlob && hasRow && sqlite3_column_type(h, i) == SQLITE_BLOB) {
-                const auto* b = static_cast<const char*>(sqlite3_column_blob(h, i));
-                if (b && LooksLikePicture(std::string(b, static_cast<size_t>(sqlite3_column_bytes(h, i)))))
-                    t = ftGraphic;
-            }
-            types.push_back(t);
-            sizes.push_back(size);
-            im.Columns.push_back(single ? sqlite3_column_origin_name(h, i) : "");
-        }
-        st.Reset();
-        std::string keyed = single ? InjectRowId(sql) : std::string();
-        if (!keyed.empty()) {
-            try {
-                TSQLiteStatement probe(im.Db, keyed);
-                // The injected rowid must be the origin table's own (a lone table in the FROM part).
-                const char* t0 = sqlite3_column_table_name(probe.Handle(), 0);
-                if (!t0 || origin != t0 || probe.ColumnCount() != n + 1) keyed.clear();
-            } catch (const EDatabaseError&) {
-                keyed.clear();
-            }
-        }
-        if (!keyed.empty()) {
-            im.Table = origin;
-            im.Schema = "main";
-            // Only the keys are listed: selecting the one column from the text lets SQLite drop the others (the
-            // sort then carries keys, not whole rows).
-            im.KeySQL = "SELECT \"orv$key\" FROM (" + keyed + ")";
-            im.KeyParams = params;
-            im.Editable = !im.Db->GetReadOnly();
-        } else {
-            // Anything else is read through a temporary copy of the result, in the result's order.
-            im.Columns.clear();
-            im.Schema = "temp";
-            im.Table = "orv$result" + IntToStr(++TImpl::CopyCounter);
-            im.CopySQL = sql;
-            im.CopyParams = params;
-            im.MakeCopy();
-            im.KeySQL = "SELECT rowid FROM " + im.QualifiedTable() + " ORDER BY rowid";
-            im.TableKeys = true;
-            im.Editable = false;
-        }
-        readOnly.assign(names.size(), !im.Editable);
-    }
+    const TResultColumns cols =
+        table.empty() ? PlanQuery(im, ResultSQL(), ResultParams(), this) : PlanTable(im, table, this);
+    TFieldDefs* defs = GetFieldDefs();
     defs->Clear();
-    for (size_t i = 0; i < names.size(); ++i) {
-        TFieldDef* d = defs->Add(names[i], types[i], sizes[i]);
-        d->SetReadOnly(readOnly[i]);
-    }
-    im.Types = types;
-    try {
-        im.PrepareFetch();
-        im.LoadKeys();
-    } catch (...) {
+    for (size_t i = 0; i < cols.Names.size(); ++i)
+        defs->Add(cols.Names[i], cols.Types[i], cols.Sizes[i])->SetReadOnly(cols.ReadOnly[i]);
+    im.Types = cols.Types;
+    TFailureGuard dropCopy([&] {
         im.DropCopy();
         im.Fetch.reset();
-        throw;
-    }
+    });
+    im.PrepareFetch();
+    im.LoadKeys();
 }
 
 void TSQLiteDataSet::InternalClose() {
@@ -738,29 +761,23 @@ int TSQLiteDataSet::InternalLocate(const std::vector<TField*>& Fields, const std
 
 namespace {
 
-// Writes to a table and to the copy beside it go in together or not at all.
-class TSavepoint {
-public:
-    explicit TSavepoint(TSQLiteDatabase* Db) : FDb(Db) { FDb->ExecSQL("SAVEPOINT \"orv$write\""); }
-    ~TSavepoint() {
-        if (FDone) return;
+const char* const SRecordChanged = "Record not found or changed by another user";
+
+// Writes to a table and to the copy beside it go in together or not at all: Write runs inside a savepoint that
+// is released when it returns and rolled back when it raises.
+template <typename F> void WithSavepoint(TSQLiteDatabase* Db, F&& Write) {
+    Db->ExecSQL("SAVEPOINT \"orv$write\"");
+    TScopeGuard rollback([Db] {
         try {
-            FDb->ExecSQL("ROLLBACK TO \"orv$write\"");
-            FDb->ExecSQL("RELEASE \"orv$write\"");
+            Db->ExecSQL("ROLLBACK TO \"orv$write\"");
+            Db->ExecSQL("RELEASE \"orv$write\"");
         } catch (const Exception&) {
         }
-    }
-    TSavepoint(const TSavepoint&) = delete;
-    TSavepoint& operator=(const TSavepoint&) = delete;
-    void Release() {
-        FDb->ExecSQL("RELEASE \"orv$write\"");
-        FDone = true;
-    }
-
-private:
-    TSQLiteDatabase* FDb;
-    bool FDone = false;
-};
+    });
+    Write();
+    Db->ExecSQL("RELEASE \"orv$write\"");
+    rollback.Dismiss();
+}
 
 } // namespace
 
@@ -778,28 +795,30 @@ int TSQLiteDataSet::PostByPrimaryKey(TRecBuf& Buffer, const std::vector<int>& Co
         marks += marks.empty() ? "?" : ", ?";
         set += (set.empty() ? "" : ", ") + Q(im.Columns[static_cast<size_t>(c)]) + " = ?";
     }
-    TSavepoint sp(im.Db);
     if (Inserting) {
-        TSQLiteStatement ins(im.Db, "INSERT INTO " + im.BaseTable +
-                                        (Cols.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + marks + ")"));
-        int p = 1;
-        bindValues(ins, p);
-        ins.Step();
-        // The row as the table stored it joins the copy, found by the key the user gave.
-        std::string all;
-        for (const auto& c : im.Columns)
-            all += (all.empty() ? "" : ", ") + Q(c);
-        TSQLiteStatement copy(im.Db, "INSERT INTO " + im.QualifiedTable() + " (" + all + ") SELECT " + all + " FROM " +
-                                         im.BaseTable + " WHERE " + im.KeyWhere());
-        int k = 1;
-        for (const auto& key : im.KeyColumns) {
-            const int c = im.ColumnIndex(key);
-            copy.Bind(k++, ToStorage(Buffer.Values[static_cast<size_t>(c)], im.Types[static_cast<size_t>(c)]));
-        }
-        copy.Step();
-        if (sqlite3_changes(static_cast<sqlite3*>(im.Db->Handle())) != 1) DatabaseError(SRecordNotFound, this);
-        const int64_t key = im.Db->LastInsertRowId();
-        sp.Release();
+        int64_t key = 0;
+        WithSavepoint(im.Db, [&] {
+            TSQLiteStatement ins(im.Db,
+                                 "INSERT INTO " + im.BaseTable +
+                                     (Cols.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + marks + ")"));
+            int p = 1;
+            bindValues(ins, p);
+            ins.Step();
+            // The row as the table stored it joins the copy, found by the key the user gave.
+            std::string all;
+            for (const auto& c : im.Columns)
+                all += (all.empty() ? "" : ", ") + Q(c);
+            TSQLiteStatement copy(im.Db, "INSERT INTO " + im.QualifiedTable() + " (" + all + ") SELECT " + all +
+                                             " FROM " + im.BaseTable + " WHERE " + im.KeyWhere());
+            int k = 1;
+            for (const auto& keyColumn : im.KeyColumns) {
+                const int c = im.ColumnIndex(keyColumn);
+                copy.Bind(k++, ToStorage(Buffer.Values[static_cast<size_t>(c)], im.Types[static_cast<size_t>(c)]));
+            }
+            copy.Step();
+            if (sqlite3_changes(static_cast<sqlite3*>(im.Db->Handle())) != 1) DatabaseError(SRecordNotFound, this);
+            key = im.Db->LastInsertRowId();
+        });
         const int at = std::clamp(InsertIndex, 0, im.Count());
         im.InsertKey(at, key);
         Buffer.Key = key;
@@ -808,21 +827,21 @@ int TSQLiteDataSet::PostByPrimaryKey(TRecBuf& Buffer, const std::vector<int>& Co
     const int idx = im.Find(Buffer.Key);
     if (idx < 0) DatabaseError(SRecordNotFound, this);
     if (Cols.empty()) return idx;
-    const std::vector<Variant> oldKey = im.PrimaryKeyOf(Buffer.Key, this);
-    TSQLiteStatement up(im.Db, "UPDATE " + im.BaseTable + " SET " + set + " WHERE " + im.KeyWhere());
-    int p = 1;
-    bindValues(up, p);
-    for (const Variant& v : oldKey)
-        up.Bind(p++, v);
-    up.Step();
-    if (sqlite3_changes(static_cast<sqlite3*>(im.Db->Handle())) == 0)
-        DatabaseError("Record not found or changed by another user", this);
-    TSQLiteStatement copy(im.Db, "UPDATE " + im.QualifiedTable() + " SET " + set + " WHERE rowid = ?");
-    p = 1;
-    bindValues(copy, p);
-    copy.Bind(p, Variant(Buffer.Key));
-    copy.Step();
-    sp.Release();
+    WithSavepoint(im.Db, [&] {
+        const std::vector<Variant> oldKey = im.PrimaryKeyOf(Buffer.Key, this);
+        TSQLiteStatement up(im.Db, "UPDATE " + im.BaseTable + " SET " + set + " WHERE " + im.KeyWhere());
+        int p = 1;
+        bindValues(up, p);
+        for (const Variant& v : oldKey)
+            up.Bind(p++, v);
+        up.Step();
+        if (sqlite3_changes(static_cast<sqlite3*>(im.Db->Handle())) == 0) DatabaseError(SRecordChanged, this);
+        TSQLiteStatement copy(im.Db, "UPDATE " + im.QualifiedTable() + " SET " + set + " WHERE rowid = ?");
+        p = 1;
+        bindValues(copy, p);
+        copy.Bind(p, Variant(Buffer.Key));
+        copy.Step();
+    });
     return idx;
 }
 
@@ -875,7 +894,7 @@ int TSQLiteDataSet::InternalPost(TRecBuf& Buffer, const std::vector<bool>& Chang
         st.Bind(p++, ToStorage(Buffer.Values[static_cast<size_t>(c)], im.Types[static_cast<size_t>(c)]),
                 IsBlobType(im.Types[static_cast<size_t>(c)]));
     st.Bind(p, Variant(Buffer.Key));
-    if (!st.Step()) DatabaseError("Record not found or changed by another user", this);
+    if (!st.Step()) DatabaseError(SRecordChanged, this);
     const int64_t key = sqlite3_column_int64(st.Handle(), 0);
     while (st.Step()) {
     }
@@ -892,25 +911,23 @@ void TSQLiteDataSet::InternalDelete(int Index) {
     if (!im.BaseTable.empty()) {
         const int64_t key = im.KeyAt(Index);
         const std::vector<Variant> primaryKey = im.PrimaryKeyOf(key, this);
-        TSavepoint sp(im.Db);
-        TSQLiteStatement del(im.Db, "DELETE FROM " + im.BaseTable + " WHERE " + im.KeyWhere());
-        for (size_t i = 0; i < primaryKey.size(); ++i)
-            del.Bind(static_cast<int>(i) + 1, primaryKey[i]);
-        del.Step();
-        if (sqlite3_changes(static_cast<sqlite3*>(im.Db->Handle())) == 0)
-            DatabaseError("Record not found or changed by another user", this);
-        TSQLiteStatement copy(im.Db, "DELETE FROM " + im.QualifiedTable() + " WHERE rowid = ?");
-        copy.Bind(1, Variant(key));
-        copy.Step();
-        sp.Release();
+        WithSavepoint(im.Db, [&] {
+            TSQLiteStatement del(im.Db, "DELETE FROM " + im.BaseTable + " WHERE " + im.KeyWhere());
+            for (size_t i = 0; i < primaryKey.size(); ++i)
+                del.Bind(static_cast<int>(i) + 1, primaryKey[i]);
+            del.Step();
+            if (sqlite3_changes(static_cast<sqlite3*>(im.Db->Handle())) == 0) DatabaseError(SRecordChanged, this);
+            TSQLiteStatement copy(im.Db, "DELETE FROM " + im.QualifiedTable() + " WHERE rowid = ?");
+            copy.Bind(1, Variant(key));
+            copy.Step();
+        });
         im.EraseKey(Index);
         return;
     }
     TSQLiteStatement st(im.Db, "DELETE FROM " + im.QualifiedTable() + " WHERE rowid = ?");
     st.Bind(1, Variant(im.KeyAt(Index)));
     st.Step();
-    if (sqlite3_changes(static_cast<sqlite3*>(im.Db->Handle())) == 0)
-        DatabaseError("Record not found or changed by another user", this);
+    if (sqlite3_changes(static_cast<sqlite3*>(im.Db->Handle())) == 0) DatabaseError(SRecordChanged, this);
     im.EraseKey(Index);
 }
 

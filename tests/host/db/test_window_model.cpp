@@ -29,6 +29,7 @@ void RunWindowModel(TDataSet* ds, int Rows, unsigned Seed, int Steps) {
     TField* id = ds->FieldByName("ID");
     auto check = [&](int step) {
         SCOPED_TRACE(step);
+        ASSERT_NO_THROW(ds->CheckConsistency());
         const int n = static_cast<int>(model.size());
         ASSERT_EQ(ds->GetRecordCount(), n);
         if (n == 0) {

@@ -637,3 +637,40 @@ TEST(Canvas, FrameControlsPointTheirArrowsAndMarkTheirBoxes) {
     EXPECT_EQ(box(DFCS_BUTTONCHECK), 0);
     EXPECT_GT(box(DFCS_BUTTONCHECK | DFCS_CHECKED), 10);
 }
+
+// The clip stays inside the base clip and the surface clip inside the surface through every kind of clip change,
+// a saved state and a bitmap that shrinks under its canvas.
+TEST(Canvas, ClipInvariantsHoldAcrossClipChanges) {
+    auto b = MakeBitmap(40, 40);
+    TCanvas* c = b->GetCanvas();
+    HDC dc = c->GetHandle();
+    int saved = 0;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"intersect", [&] { IntersectClipRect(dc, 10, 10, 35, 35); }},
+        {"save", [&] { saved = SaveDC(dc); }},
+        {"exclude", [&] { ExcludeClipRect(dc, 12, 12, 20, 20); }},
+        {"region past the canvas",
+         [&] {
+             HRGN r = CreateRectRgn(30, 30, 90, 90);
+             SelectClipRgn(dc, r);
+             DeleteObject(r);
+         }},
+        {"shrink the bitmap", [&] { b->SetSize(20, 20); }},
+        {"restore",
+         [&] {
+             RestoreDC(dc, saved);
+             EXPECT_EQ(c->GetClipRect(), Rect(10, 10, 20, 20)); // the saved clip, cut to the smaller bitmap
+         }},
+        {"grow the bitmap", [&] { b->SetSize(50, 50); }},
+        {"drop the region", [&] { SelectClipRgn(dc, nullptr); }},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        c->GetBrush()->SetColor(clRed);
+        c->FillRect(Rect(0, 0, 60, 60)); // rebuilds the surface clip
+        EXPECT_NO_THROW(c->State()->CheckConsistency()) << s.what;
+    }
+}

@@ -1,6 +1,8 @@
 // Axis metrics of the base grid: extents with hidden cells and lines, prefix offsets, hit lookup, moves.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "host/grids/GridAxis_p.h"
 
 using host::detail::TGridAxis;
@@ -87,4 +89,34 @@ TEST(GridAxis, MoveCarriesTheSizeAlongAndShiftsTheOthers) {
     EXPECT_EQ(a.Size(5), 55);
     a.Move(0, 42); // out of range: nothing
     EXPECT_EQ(a.Size(1), 11);
+}
+
+// Each step changes the axis the way the grid does; after each the invariants hold and the offsets agree with a
+// plain sum of the extents.
+TEST(GridAxis, InvariantsHoldAcrossASequenceOfChanges) {
+    TGridAxis a = MakeAxis();
+    struct Step {
+        const char* what;
+        std::function<void(TGridAxis&)> change;
+    } steps[] = {
+        {"override a fixed cell", [](TGridAxis& x) { x.SetSize(0, 35); }},
+        {"hide a scrolling cell", [](TGridAxis& x) { x.SetSize(4, -1); }},
+        {"size back to the default", [](TGridAxis& x) { x.SetSize(0, 20); }},
+        {"override the last cell", [](TGridAxis& x) { x.SetSize(9, 3); }},
+        {"size outside the count", [](TGridAxis& x) { x.SetSize(10, 99); }},
+        {"move across the override", [](TGridAxis& x) { x.Move(9, 2); }},
+        {"change the lines", [](TGridAxis& x) { x.SetLines(3, 0, 2); }},
+        {"shrink past an override", [](TGridAxis& x) { x.SetCount(3); }},
+        {"grow again", [](TGridAxis& x) { x.SetCount(12); }},
+        {"move back to the end", [](TGridAxis& x) { x.Move(2, 11); }},
+        {"new default drops the overrides", [](TGridAxis& x) { x.SetDefaultSize(-1); }},
+        {"override on a hidden default", [](TGridAxis& x) { x.SetSize(5, 8); }},
+        {"no cells", [](TGridAxis& x) { x.SetCount(0); }},
+    };
+    for (const Step& s : steps) {
+        s.change(a);
+        EXPECT_NO_THROW(a.CheckConsistency()) << s.what;
+        for (int i = 0; i <= a.Count(); ++i)
+            ASSERT_EQ(a.Offset(i), SlowOffset(a, i)) << s.what << ", cell " << i;
+    }
 }

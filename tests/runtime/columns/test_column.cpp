@@ -247,7 +247,7 @@ struct ObjectColumns : ::testing::Test {
     GridWorld W;
     host::TMemDataSet* DS = nullptr;
     void SetUp() override {
-        DS = orvtest::MakeObjectDataSet(W.Owner.get());
+        DS = orvtest::MakeAddrGeoDataSet(W.Owner.get());
         W.Attach(DS);
     }
     TOrvColumn* By(const char* Name) { return W.Grid->ColumnByName(Name); }

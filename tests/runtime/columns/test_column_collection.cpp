@@ -42,7 +42,7 @@ TEST(ColumnCollectionState, CustomisedColumnRemovesDefaultOnes) {
 
 TEST(ColumnCollectionRebuild, ObjectFieldsDepthFirst) {
     GridWorld W;
-    W.Attach(orvtest::MakeObjectDataSet(W.Owner.get()));
+    W.Attach(orvtest::MakeAddrGeoDataSet(W.Owner.get()));
     W.Columns()->RebuildColumns();
     EXPECT_EQ(W.Columns()->GetState(), csCustomized);
     const char* Order[] = {"ID", "ADDR", "ADDR.STREET", "ADDR.GEO", "ADDR.GEO.LAT", "NAME"};

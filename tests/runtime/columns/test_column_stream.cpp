@@ -71,14 +71,10 @@ std::string Describe(TOrvDBGridColumns* Cols) {
     return S;
 }
 
-struct SqliteGrid : ::testing::Test {
-    TempDir Dir;
-    GridWorld W;
-    host::TSQLiteTable* Table = nullptr;
+// The people table open and bound.
+struct SqliteGrid : orvtest::PeopleTable {
     void SetUp() override {
-        Table = new host::TSQLiteTable(W.Owner.get());
-        Table->SetFileName(orvtest::MakePeopleFile(Dir));
-        Table->SetTableName("PEOPLE");
+        PeopleTable::SetUp();
         Table->Open();
         W.Attach(Table);
     }
@@ -367,7 +363,7 @@ TEST(ColumnStreamObjectFields, TreeComesBackCollapsedAndHidden) {
     std::string Before;
     {
         GridWorld W;
-        W.Attach(orvtest::MakeObjectDataSet(W.Owner.get()));
+        W.Attach(orvtest::MakeAddrGeoDataSet(W.Owner.get()));
         W.Columns()->SetState(csCustomized);
         W.Grid->ColumnByName("ADDR.GEO")->SetExpanded(false);
         W.Grid->ColumnByName("ADDR.STREET")->SetVisible(false);
@@ -376,7 +372,7 @@ TEST(ColumnStreamObjectFields, TreeComesBackCollapsedAndHidden) {
         W.Columns()->SaveToFile(File);
     }
     GridWorld Again;
-    Again.Attach(orvtest::MakeObjectDataSet(Again.Owner.get()));
+    Again.Attach(orvtest::MakeAddrGeoDataSet(Again.Owner.get()));
     Again.Columns()->LoadFromFile(File);
     EXPECT_EQ(Tree(Again.Columns()), Before);
     EXPECT_EQ(Again.Grid->TitleOffset(), 2); // the deepest showing column is a sub-field

@@ -5,7 +5,7 @@
 
 using namespace orv;
 using orvtest::GridWorld;
-using orvtest::TempDir;
+using orvtest::PeopleTable;
 
 namespace {
 
@@ -15,23 +15,6 @@ std::string Names(TOrvDBGridColumns* Cols) {
         S += Cols->GetColumn(I)->GetFieldName() + ",";
     return S;
 }
-
-struct PeopleTable : ::testing::Test {
-    TempDir Dir;
-    GridWorld W;
-    host::TSQLiteTable* Table = nullptr;
-    void SetUp() override {
-        Table = new host::TSQLiteTable(W.Owner.get());
-        Table->SetFileName(orvtest::MakePeopleFile(Dir));
-        Table->SetTableName("PEOPLE");
-    }
-    // Persistent fields made from the table's columns, owned by the form-like owner.
-    void MakePersistentFields() {
-        Table->UpdateFieldDefs();
-        for (int I = 0; I < Table->GetFieldDefs()->Count(); ++I)
-            Table->GetFieldDefs()->Items(I)->CreateField(W.Owner.get());
-    }
-};
 
 TEST_F(PeopleTable, DefaultColumnsMirrorVisibleFieldsInOrder) {
     W.Attach(Table);
@@ -167,7 +150,7 @@ TEST(GridFieldMap, FrozenColumnsAreLimitedAndKeepSubtrees) {
     EXPECT_EQ(W.Grid->host::TCustomGrid::GetFixedCols(), 2 + W.Grid->IndicatorOffset());
 
     GridWorld O;
-    O.Attach(orvtest::MakeObjectDataSet(O.Owner.get()));
+    O.Attach(orvtest::MakeAddrGeoDataSet(O.Owner.get()));
     O.Grid->SetFixedCols(3);              // ID, ADDR, ADDR.STREET: the last frozen column is inside ADDR's subtree
     EXPECT_EQ(O.Grid->GetFixedCols(), 5); // the whole subtree of ADDR freezes
     O.Grid->SetFixedCols(6);
@@ -186,7 +169,7 @@ TEST(GridFieldMap, FrozenColumnsAreLimitedAndKeepSubtrees) {
 
 TEST(GridFieldMap, TitleRowsAndIndicatorOffset) {
     GridWorld W;
-    W.Attach(orvtest::MakeObjectDataSet(W.Owner.get(), false));
+    W.Attach(orvtest::MakeAddrGeoDataSet(W.Owner.get(), false));
     EXPECT_EQ(W.Grid->TitleOffset(), 1); // without object view every column has one title row
     W.Grid->SetOptions(W.Grid->GetOptions() - dgTitles - dgIndicator);
     EXPECT_EQ(W.Grid->TitleOffset(), 0);
