@@ -879,7 +879,7 @@ std::string TOrvColumn::CheckBoxFalseText() const {
 std::string TOrvColumn::DisplayedCheckText() const {
     host::TField* Field = GetField();
     std::string Text = Field->GetAsString();
-    if (TOrvCustomDBGrid* Grid = GetGrid()) Grid->ColGetText(const_cast<TOrvColumn*>(this), Text, tkEdit);
+    if (TOrvCustomDBGrid* Grid = GetGrid()) Grid->ColGetText(const_cast<TOrvColumn*>(this), Text, Text, tkEdit);
     return Text;
 }
 
@@ -906,7 +906,7 @@ void TOrvColumn::ToggleCheckBoxValue() {
         // A grayed value toggles to true.
         const bool IsTrue = host::AnsiCompareText(DisplayedCheckText(), CheckBoxTrueText()) == 0;
         std::string Text = IsTrue ? CheckBoxFalseText() : CheckBoxTrueText();
-        Grid->ColSetText(this, Text);
+        Grid->ColSetText(this, Text, Text);
         Field->SetAsString(Text);
         return;
     }

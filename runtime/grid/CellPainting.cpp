@@ -101,7 +101,7 @@ std::string TOrvCustomDBGrid::CellDisplayText(TOrvColumn* Column) {
     if (Field)
         Text = Column->GetShowBlob() && Field->GetDataType() == host::ftMemo ? Field->GetAsString()
                                                                              : Field->GetDisplayText();
-    ColGetText(Column, Text, tkDisplay);
+    ColGetText(Column, Text, Text, tkDisplay);
     return Text;
 }
 

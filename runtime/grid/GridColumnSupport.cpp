@@ -210,7 +210,7 @@ std::string TOrvCustomDBGrid::GetFieldValue(int DataCol) {
     host::TField* Field = GetColField(DataCol);
     if (!Field) return {};
     std::string Text = Field->GetDisplayText();
-    ColGetText(FColumns->GetColumn(DataCol), Text, tkDisplay);
+    ColGetText(FColumns->GetColumn(DataCol), Text, Text, tkDisplay);
     return Text;
 }
 
@@ -239,36 +239,5 @@ bool TOrvCustomDBGrid::UseRightToLeftAlignmentForField(host::TField* Field, host
     if (!UseRightToLeftAlignment()) return false;
     return host::OkToChangeFieldAlignment(Field, Alignment);
 }
-
-// ---- first versions of later topics' members ----------------------------------------------------------------------
-// Small, correct bodies the column model relies on; the editing, keyboard, scrolling and sort topics replace them.
-
-void TOrvCustomDBGrid::ColGetText(TOrvColumn* Column, std::string& Text, TTextKind TextKind) {
-    if (OnColGetText) OnColGetText(Column, Text, TextKind);
-}
-
-void TOrvCustomDBGrid::ColSetText(TOrvColumn* Column, std::string& Text) {
-    if (OnColSetText) OnColSetText(Column, Text);
-}
-
-bool TOrvCustomDBGrid::CanColumnModify(TOrvColumn* Column) {
-    if (!Column || !FDataLink->GetActive() || FReadOnly || FDataLink->GetReadOnly() || Column->GetReadOnly())
-        return false;
-    host::TField* Field = Column->GetField();
-    if (!Field || !Field->GetCanModify()) return false;
-    // A change is about to be written: the record enters edit state now (a check box toggled by key).
-    return FDataLink->Edit();
-}
-
-void TOrvCustomDBGrid::EditingChanged() {
-    if (HandleAllocated()) InvalidateEditor();
-}
-
-void TOrvCustomDBGrid::RecordChanged(host::TField* Field) {
-    (void)Field;
-    if (HandleAllocated()) InvalidateGrid();
-}
-
-void TOrvCustomDBGrid::UpdateData() {}
 
 } // namespace orv

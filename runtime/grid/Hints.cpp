@@ -187,14 +187,14 @@ std::string TOrvCustomDBGrid::CellHintText(int DataRow, TOrvColumn* Column) {
     const bool ShowBlob = Column->GetShowBlob();
     if (ShowBlob && Field->GetDataType() == host::ftMemo) {
         Text = Field->GetAsString();
-        ColGetText(Column, Text, tkDisplay);
+        ColGetText(Column, Text, Text, tkDisplay);
         return Text;
     }
     const bool Picture = (ShowBlob && Field->GetDataType() == host::ftGraphic) ||
                          ((Column->GetCheckBox() || Column->GetImages()) && !Column->GetWallpaper());
     if (Picture) return Text;
     Text = Field->GetDisplayText();
-    ColGetText(Column, Text, tkDisplay);
+    ColGetText(Column, Text, Text, tkDisplay);
     return Text;
 }
 

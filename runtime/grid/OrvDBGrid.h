@@ -55,6 +55,7 @@ class TOrvColumnTitle;
 class TOrvDBGridColumns;
 class TOrvGridDataLink;
 class TOrvCustomDBGrid;
+class TDBGridInplaceEdit;
 
 // ---------------------------------------------------------------------------------------------------------------
 // 1. Enumerations, option set, event types
@@ -498,23 +499,12 @@ public:
     virtual void DefineFieldMap();
     // The data link opened or closed: resets the selection, re-lays out, re-applies the stored order.
     virtual void LinkActive(bool Value);
-    // Members the column model calls on; where a later topic is not built yet its body is a small first version,
-    // which that topic replaces, keeping the signature.
-    // Text of a cell as shown (tkDisplay), edited (tkEdit) or reported: fires OnColGetText / OnColSetText.
-    virtual void ColGetText(TOrvColumn* Column, std::string& Text, TTextKind TextKind);
-    virtual void ColSetText(TOrvColumn* Column, std::string& Text);
-    // Whether Column's field may be written now (link active, grid and column not read-only, field modifiable).
-    virtual bool CanColumnModify(TOrvColumn* Column);
     // Makes raw column RawCol current (Keyboard.cpp): posts the pending cell edit, clamps RawCol to the enterable
     // columns (after the frozen ones), skips hidden columns towards Direction when it is not 0 (none left: no
     // change), then fires ColExit and ColEnter around the move; an OnColExit handler that moves the cell wins.
     void MoveCol(int RawCol, int Direction);
     // The data link's window moved by Distance records.
     virtual void Scroll(int Distance);
-    // Editing state, record or field value changes reported by the link, and the link's request to post.
-    void EditingChanged();
-    void RecordChanged(host::TField* Field);
-    void UpdateData();
     // Applies an order text without firing OnOrderChanged (the stored order on new default columns).
     void SetupOrderFields(const std::string& Value);
     // Fires OnColExpand (called by a column whose expansion changed).
@@ -877,11 +867,59 @@ private:
     TOrvCustomDBGrid* FManageGrid = nullptr; // guarded by free notification
     bool FSynchronizing = false;
 
-    // ==== editing (first version) ===================================================================================
+    // ==== editing: cell text (CellText.cpp) and the in-place editor (InplaceEditor.cpp) ==============================
+public:
+    // The text of a cell from its field's text Value, for editing (tkEdit), painting and hints (tkDisplay) or the
+    // application's reports (tkReport): an AutoNumber column's record number, a stored value's pick text, then
+    // OnColGetText.
+    virtual void ColGetText(TOrvColumn* Column, const std::string& Value, std::string& Text, TTextKind TextKind);
+    // The text to store for a typed or picked Value: OnColSetText first, then the pick mapping.
+    virtual void ColSetText(TOrvColumn* Column, const std::string& Value, std::string& Text);
+    // Whether Column's field may be written now; when it may, the dataset is in edit state and the data link's
+    // modified flag is set.
+    virtual bool CanColumnModify(TOrvColumn* Column);
+    // Reported by the data link: the dataset's edit state changed, a record or one field changed, and its request
+    // to write the pending cell edit into the field (field errors pass to the caller).
+    void EditingChanged();
+    void RecordChanged(host::TField* Field);
+    void UpdateData();
+    // The text last loaded into or typed into the in-place editor.
+    const std::string& GetCellEditText() const { return FCellEditText; }
+    // The input method of the current column (Far East locales only).
+    void SetIme();
+    void UpdateIme();
+
+protected:
+    bool CanEditShow() override;
+    bool CanEditAcceptKey(host::TChar Key) override;
+    bool CanEditModify() override;
+    std::string GetEditText(int ACol, int ARow) override;
+    void SetEditText(int ACol, int ARow, const std::string& Value) override;
+    std::string GetEditMask(int ACol, int ARow) override;
+    int GetEditLimit() override;
+    host::TEditStyle GetEditStyle(int ACol, int ARow) override;
+    // The editor's button: OnEditButtonClick when assigned, else ShowPopupEditor at the current cell.
+    void EditButtonClick() override;
+    // Leaving the grid: drops an untouched new record (dgCancelOnExit) or posts the cell edit; keeps the focus when
+    // that fails.
+    void CMExit(host::TMessage& Message) override;
+    // Input method steps of focus changes and compositions (InputMethod.cpp).
+    void WMSetFocus(host::TMessage& Message) override;
+    void WMKillFocus(host::TMessage& Message) override;
+    void WMIMEStartComposition(host::TMessage& Message) override;
+    // A TDBGridInplaceEdit (InplaceEditor.cpp).
+    host::TInplaceEdit* CreateEditor() override;
+    // The default action of an ellipsis button on a nested dataset field: a floating grid of the nested records,
+    // owned by this grid and found again on the next click. X, Y: its screen position, or INT_MIN for the current
+    // cell. Other fields: nothing happens.
+    virtual void ShowPopupEditor(TOrvColumn* Column, int X, int Y);
+
 private:
+    friend class TDBGridInplaceEdit;
     // False while a check box column or a column with ShowEdit off exists.
     bool CanAlwaysShowEditor() const;
 
+    std::string FCellEditText; // loaded by GetEditText, overwritten by SetEditText, posted by UpdateData
     std::string FSavedImeName; // ImeName and ImeMode taken when the window is created
     uint8_t FSavedImeMode = 0;
 };
