@@ -163,20 +163,35 @@ host::TImageList* MakeTitleImages(host::TComponent* Owner) {
     return MakeList(Owner, 5, DrawTitleIcon);
 }
 
-int SampleRowCount(const std::string& Path) {
-    if (!std::filesystem::exists(Path)) return -1;
+std::string SampleLayout::Missing() const {
+    std::string Out;
+    if (!CityId) Out += "no cities table with customers.city_id";
+    if (!Standing) Out += std::string(Out.empty() ? "" : ", ") + "no customers.standing";
+    return Out;
+}
+
+SampleLayout InspectSampleDatabase(const std::string& Path) {
+    SampleLayout L;
+    if (!std::filesystem::exists(Path)) return L;
     try {
         host::TSQLiteDatabase Db;
         Db.SetFileName(Path);
         Db.SetReadOnly(true);
         Db.Open();
-        if (host::VarIsNull(Db.QueryValue("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?",
-                                          {host::Variant("customers")})))
-            return -1;
-        return static_cast<int>(Db.QueryValue("SELECT count(*) FROM customers").AsInt64());
+        auto HasColumn = [&](const char* Table, const char* Column) {
+            return Db.QueryValue("SELECT count(*) FROM pragma_table_info(?) WHERE name = ?",
+                                 {host::Variant(Table), host::Variant(Column)})
+                       .AsInt64() > 0;
+        };
+        if (!HasColumn("customers", "id")) return L;
+        L.Rows = static_cast<int>(Db.QueryValue("SELECT count(*) FROM customers").AsInt64());
+        L.CityId = HasColumn("customers", "city_id") && HasColumn("cities", "id") && HasColumn("cities", "name");
+        L.CityName = HasColumn("customers", "city");
+        L.Standing = HasColumn("customers", "standing");
     } catch (const host::Exception&) {
-        return -1;
+        L = SampleLayout();
     }
+    return L;
 }
 
 void CreateSampleDatabase(const std::string& Path, int Rows) {
@@ -196,19 +211,28 @@ void CreateSampleDatabase(const std::string& Path, int Rows) {
     Db.SetFileName(Path);
     Db.Open();
     Db.ExecSQL("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF");
-    Db.ExecSQL("DROP TABLE IF EXISTS customers");
+    Db.ExecSQL("DROP TABLE IF EXISTS customers; DROP TABLE IF EXISTS cities");
+    // City ids follow the names' order, so that the city index also serves an order by name.
+    Db.ExecSQL("CREATE TABLE cities (id INTEGER PRIMARY KEY, name VARCHAR(30) NOT NULL)");
+    // The database itself refuses a standing outside the codes the grid offers.
     Db.ExecSQL("CREATE TABLE customers ("
-               "id INTEGER PRIMARY KEY, name VARCHAR(40), city VARCHAR(30), "
+               "id INTEGER PRIMARY KEY, name VARCHAR(40), city_id INTEGER REFERENCES cities (id), "
                "street VARCHAR(40), "
                "balance FLOAT, orders INTEGER, since DATE, active BOOLEAN, "
+               "standing CHAR(1) CHECK (standing IN ('A', 'P', 'B')), "
                "status INTEGER, photo GRAPHIC, "
                "notes MEMO)");
-    Rng R{20261222};
+    // The standings come from a generator of their own: the other columns keep the values earlier samples had.
+    Rng R{20261222}, StandingRng{7};
     Db.StartTransaction();
     try {
-        host::TSQLiteDatabase::TPrepared Insert = Db.Prepare("INSERT INTO customers (id, name, city, street, balance, "
-                                                             "orders, since, active, status, photo, notes) "
-                                                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        host::TSQLiteDatabase::TPrepared City = Db.Prepare("INSERT INTO cities (id, name) VALUES (?, ?)");
+        for (int I = 0; I < static_cast<int>(std::size(Cities)); ++I)
+            City.Execute({host::Variant(I + 1), host::Variant(Cities[I])});
+        host::TSQLiteDatabase::TPrepared Insert = Db.Prepare("INSERT INTO customers (id, name, city_id, street, "
+                                                             "balance, orders, since, active, standing, status, "
+                                                             "photo, notes) "
+                                                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         char Buf[64];
         for (int I = 1; I <= Rows; ++I) {
             const std::string Name = std::string(FirstNames[R.Below(std::size(FirstNames))]) + " " +
@@ -219,10 +243,15 @@ void CreateSampleDatabase(const std::string& Path, int Rows) {
             std::snprintf(Buf, sizeof Buf, "%04d-%02d-%02d", 1995 + R.Below(31), 1 + R.Below(12), 1 + R.Below(28));
             const std::string Since = Buf;
             const int Status = R.Below(5);
-            Insert.Execute({host::Variant(I), host::Variant(Name), host::Variant(Cities[R.Below(std::size(Cities))]),
-                            host::Variant(Street), host::Variant(Balance), host::Variant(R.Below(250)),
-                            host::Variant(Since), host::Variant(R.Below(3) != 0), host::Variant(Status),
-                            host::Variant(Pictures[R.Below(static_cast<int>(Pictures.size()))]),
+            const int CityId = 1 + R.Below(std::size(Cities));
+            const int Orders = R.Below(250);
+            const bool Active = R.Below(3) != 0;
+            const int Standing = StandingRng.Below(10);
+            Insert.Execute({host::Variant(I), host::Variant(Name), host::Variant(CityId), host::Variant(Street),
+                            host::Variant(Balance), host::Variant(Orders), host::Variant(Since),
+                            host::Variant(Active),
+                            host::Variant(StandingCodes[Standing < 7 ? 0 : Standing < 9 ? 1 : 2]),
+                            host::Variant(Status), host::Variant(Pictures[R.Below(static_cast<int>(Pictures.size()))]),
                             host::Variant(Notes[R.Below(std::size(Notes))])});
         }
         Db.Commit();
@@ -230,7 +259,7 @@ void CreateSampleDatabase(const std::string& Path, int Rows) {
         Db.Rollback();
         throw;
     }
-    Db.ExecSQL("CREATE INDEX customers_city_balance ON customers (city, balance)");
+    Db.ExecSQL("CREATE INDEX customers_city_balance ON customers (city_id, balance)");
 }
 
 } // namespace demo

@@ -1,6 +1,7 @@
 // The demo's sample database: a customers table with texts, numbers, dates, a
-// flag, a memo, a picture and an image index per row, and the small generated
-// icons the browser shows in its image columns and titles.
+// flag, a standing code, a memo, a picture and an image index per row, a cities
+// table the customers refer to, and the small generated icons the browser shows
+// in its image columns and titles.
 #pragma once
 
 #include <string>
@@ -9,13 +10,26 @@
 
 namespace demo {
 
-// Creates (or replaces) the customers table in the SQLite file Path with Rows
-// generated rows, in one transaction. Deterministic: the same Rows give the
-// same data.
+// Creates (or replaces) the sample tables in the SQLite file Path: customers with Rows generated rows, and the
+// cities they refer to by city_id. One transaction; deterministic: the same Rows give the same data.
 void CreateSampleDatabase(const std::string& Path, int Rows);
-// Rows of the customers table in the SQLite file Path; -1 when there is no such
-// file or table.
-int SampleRowCount(const std::string& Path);
+
+// What a file holds of the sample's layout. Files made by older versions of the demo lack some of it: a city name
+// in each customer in place of city_id and the cities table, no standing.
+struct SampleLayout {
+    int Rows = -1;          // rows of customers; -1 when there is no such file or table
+    bool CityId = false;    // customers.city_id and a cities table with id and name: the city is a lookup
+    bool CityName = false;  // customers.city: the older layout's city text
+    bool Standing = false;  // customers.standing: the account's standing code
+    bool Current() const { return Rows >= 0 && CityId && Standing; }
+    // What the file lacks of the current layout, for a message ("" when nothing).
+    std::string Missing() const;
+};
+SampleLayout InspectSampleDatabase(const std::string& Path);
+
+// The standing codes stored in customers.standing and the texts shown for them, in the same order.
+inline constexpr const char* StandingCodes[] = {"A", "P", "B"};
+inline constexpr const char* StandingTexts[] = {"Active", "Pending", "Blocked"};
 
 // Five 16 x 16 status icons (new, active, on hold, overdue, closed) on white:
 // the image index column's list.

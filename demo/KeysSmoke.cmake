@@ -1,0 +1,102 @@
+# Runs of the demo with scripted input, each in a scratch home made afresh (so the sample is new every time):
+#   cmake -DDEMO=<orvdbgrid-demo> -DWORK=<scratch dir> -DMODE=<parse|navigate|edit|refuse> -P KeysSmoke.cmake
+# parse: bad scripts are refused with a message naming the step and exit code 2 before anything runs; a script with
+#   every kind of step is accepted (the run then stops at the missing database, which is looked at only after).
+# navigate: a plain navigation script renders its snapshot.
+# edit: a text cell typed over in a copy of the sample reaches the file, and the original stays as it was.
+# refuse: a standing the database's check refuses is reported at the end, the demo exits 1, the file keeps its data.
+cmake_minimum_required(VERSION 3.20)
+foreach(var DEMO WORK MODE)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "KeysSmoke.cmake needs -D${var}=...")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(ENV{HOME} ${WORK})
+set(ENV{ORV_HEADLESS} 1)
+
+# Runs the demo with the given arguments; fails unless it exits with the code in EXPECT_RC (0 when unset). Its
+# standard output goes to out_var, its standard error to demo_stderr.
+function(run_demo out_var)
+  if(NOT DEFINED EXPECT_RC)
+    set(EXPECT_RC 0)
+  endif()
+  execute_process(COMMAND ${DEMO} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL EXPECT_RC)
+    message(FATAL_ERROR "orvdbgrid-demo ${ARGN} exited with ${rc}, not ${EXPECT_RC}:\n${out}${err}")
+  endif()
+  set(${out_var} "${out}" PARENT_SCOPE)
+  set(demo_stderr "${err}" PARENT_SCOPE)
+endfunction()
+
+function(expect text regex what)
+  if(NOT text MATCHES "${regex}")
+    message(FATAL_ERROR "${what}: expected /${regex}/ in:\n${text}")
+  endif()
+endfunction()
+
+if(MODE STREQUAL "parse")
+  set(EXPECT_RC 2)
+  set(missing ${WORK}/none.sqlite)
+  foreach(case
+      "Down Dwn End|unknown step 'Dwn'"
+      "meta+a|unknown step 'meta+a'"
+      "ctrl+|unknown step 'ctrl+'"
+      "F13|unknown step 'F13'"
+      "click 3|click needs a point X,Y, not '3'"
+      "dblclick 4,y|dblclick needs a pixel Y"
+      "drag 1,1|drag needs a value after it"
+      "wheel up|wheel needs a number of notches"
+      "ctrl+wait 5|wait takes no modifiers"
+      "type 'open|unclosed quote")
+    string(REPLACE "|" ";" pair "${case}")
+    list(GET pair 0 keys)
+    list(GET pair 1 message)
+    run_demo(out --db ${missing} --keys "${keys}")
+    string(FIND "${demo_stderr}" "--keys: ${message}" at)
+    if(at LESS 0)
+      message(FATAL_ERROR "--keys \"${keys}\": expected \"${message}\" in:\n${demo_stderr}")
+    endif()
+    if(demo_stderr MATCHES "no such database")
+      message(FATAL_ERROR "--keys \"${keys}\" was not refused before the run")
+    endif()
+  endforeach()
+  run_demo(out --db ${missing} --keys "F1 F12 enter ESC Tab Backspace Delete Insert Home End PgUp PgDn Up Down Left
+    Right Space plus minus Apps ctrl+a shift+Tab alt+Down ctrl+shift+End ctrl++ Z e 7 . ? é type \"New York\"
+    click 1,2 ctrl+click 3,4 rclick 5,6 dblclick 7,8 drag 1,1 90,9 wheel -2 wheel 3 wait 10")
+  expect("${demo_stderr}" "no such database" "a script of every kind of step")
+elseif(MODE STREQUAL "navigate")
+  run_demo(out --rows 300 --size 640x360 --keys "Down Down End" --snapshot ${WORK}/keys.png)
+  expect("${out}" "300 records of .* rendered to .*keys.png" "navigation run")
+  if(NOT EXISTS ${WORK}/keys.png)
+    message(FATAL_ERROR "no snapshot written")
+  endif()
+elseif(MODE STREQUAL "edit")
+  # The sample opens on a customer's city; Right goes to the street, F2 opens the editor, Home shift+End selects
+  # the text, the typed words replace it, Enter writes it to the field, Down posts the record.
+  run_demo(out --rows 40 --size 640x360 --snapshot ${WORK}/fresh.png)
+  set(sample ${WORK}/.cache/orvdbgrid/sample.sqlite)
+  file(COPY_FILE ${sample} ${WORK}/copy.sqlite)
+  run_demo(out --db ${WORK}/copy.sqlite --size 640x360 --keys "Right F2 Home shift+End type 'Zed Street' Enter Down"
+    --snapshot ${WORK}/edited.png)
+  set(count "SELECT count(*) AS edited FROM customers WHERE street = 'Zed Street'")
+  run_demo(out --db ${WORK}/copy.sqlite --sql "${count}" --print)
+  expect("${out}" "^edited\n1\n$" "the edited copy")
+  run_demo(out --db ${sample} --sql "${count}" --print)
+  expect("${out}" "^edited\n0\n$" "the original")
+elseif(MODE STREQUAL "refuse")
+  run_demo(out --rows 40 --size 640x360 --snapshot ${WORK}/fresh.png)
+  set(sample ${WORK}/.cache/orvdbgrid/sample.sqlite)
+  # Four columns right of the city is the standing; X is none of its codes.
+  set(EXPECT_RC 1)
+  run_demo(out --db ${sample} --size 640x360 --keys "Right Right Right Right F2 Home shift+End type X Enter"
+    --snapshot ${WORK}/refused.png)
+  expect("${demo_stderr}" "the edited record was not saved: .*CHECK constraint failed" "the refused post")
+  set(EXPECT_RC 0)
+  run_demo(out --db ${sample} --sql "SELECT count(*) AS odd FROM customers WHERE standing NOT IN ('A', 'P', 'B')"
+    --print)
+  expect("${out}" "^odd\n0\n$" "the file after the refusal")
+else()
+  message(FATAL_ERROR "unknown MODE ${MODE}")
+endif()
