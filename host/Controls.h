@@ -74,6 +74,14 @@ using TBorderStyle = TFormBorderStyle;
 enum TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese,
                 imSHanguel, imHanguel };
 using TImeName = std::string;
+// The input method of a window. The mode travels with the window and reaches the window system's input method
+// while the window has the focus (imDontCare leaves the input method as it is). The host has a single keyboard
+// layout, so SetImeName only names the input method in use; an empty name or the screen's default activates the
+// default layout, which brings the default input method back.
+void SetImeMode(HWND Wnd, TImeMode Mode);
+TImeMode GetWindowImeMode(HWND Wnd);
+void SetImeName(const TImeName& Name);
+TImeName GetActiveImeName();
 enum TDragMode { dmManual, dmAutomatic };
 enum TDragKind { dkDrag, dkDock };
 enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
@@ -531,7 +539,9 @@ public:
     void SetImeMode(TImeMode Value) { FImeMode = Value; }
     TImeName GetImeName() const { return FImeName; }
     void SetImeName(const TImeName& Value) { FImeName = Value; }
-    // Applies the control's input-method settings to its window (tracked, the backend has one input method).
+    // The control's input method while it has the focus: SetIme (on WM_SETFOCUS) hands its name and mode to the
+    // window in Far East locales and starts the backend's text input at the window; ResetIme (on WM_KILLFOCUS)
+    // goes back to the screen's default input method and stops the text input.
     void SetIme();
     void ResetIme();
 

@@ -176,23 +176,27 @@ void InputText(const std::string& Text) {
     HWND h = T.Focus;
     if (!h) return;
     for (TChar c : Utf8ToChars(Text)) T.Post(h, WM_CHAR, static_cast<WPARAM>(c), 1);
+    InputComposition(false, {});
 }
 
 void InputComposition(bool Active, const std::string& Text) {
     auto& T = Tree();
-    static bool composing = false;
+    (void)Text; // the composed text is the input method's to show; the window learns only that it changed
+    if (!Active) {
+        // The end goes to the window the composition began in, which a message handler may have moved the
+        // focus from (the grid hands a composition to its editor).
+        HWND started = T.ComposingWnd;
+        T.ComposingWnd = 0;
+        if (started && T.Find(started)) T.Post(started, WM_IME_ENDCOMPOSITION, 0, 0);
+        return;
+    }
     HWND h = T.Focus;
     if (!h) return;
-    (void)Text;
-    if (Active && !composing) {
-        composing = true;
+    if (T.ComposingWnd != h) {
+        T.ComposingWnd = h;
         T.Post(h, WM_IME_STARTCOMPOSITION, 0, 0);
     }
-    if (Active) T.Post(h, WM_IME_COMPOSITION, 0, 0);
-    if (!Active && composing) {
-        composing = false;
-        T.Post(h, WM_IME_ENDCOMPOSITION, 0, 0);
-    }
+    T.Post(h, WM_IME_COMPOSITION, 0, 0);
 }
 
 void InputWindowResized(HWND TopLevel, int Width, int Height) {

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "host/Controls.h"
 #include "host/Messages.h"
 
 namespace host {
@@ -19,9 +20,20 @@ void InputMouseWheel(const TPoint& ScreenPos, int Delta, TShiftState Shift);
 void InputKey(WORD Key, bool Down, TShiftState Shift);
 // Text typed (UTF-8): one WM_CHAR per code point to the focused window.
 void InputText(const std::string& Text);
-// Input-method composition: Active true with the text composed so far, false when it ended (the result follows
-// as InputText).
+// Input-method composition: Active true with the text composed so far, false when it ended. The result comes as
+// InputText, which also ends a composition still open (not every input method reports the end).
 void InputComposition(bool Active, const std::string& Text);
+// What the window backend was last asked about text input: on for the focused window with the rectangle the input
+// method's composition window goes to (the window's client area, screen coordinates) and the window's input-method
+// mode; off when nothing takes text. Composing: a composition is open.
+struct TTextInput {
+    bool Active = false;
+    HWND Window = 0;
+    TRect Caret;
+    TImeMode Mode = imDontCare;
+    bool Composing = false;
+};
+TTextInput CurrentTextInput();
 // The user resized, moved, closed or (de)activated a top-level window.
 void InputWindowResized(HWND TopLevel, int Width, int Height);
 void InputWindowMoved(HWND TopLevel, int X, int Y);

@@ -360,8 +360,24 @@ void TWinControl::SetBorderStyle(TBorderStyle Value) {
     UpdateFrame();
 }
 
-void TWinControl::SetIme() {}
-void TWinControl::ResetIme() {}
+void TWinControl::SetIme() {
+    if (!HandleAllocated()) return;
+    if (SysLocale.FarEast) {
+        if (!FImeName.empty()) host::SetImeName(FImeName);
+        host::SetImeMode(FHandle, FImeMode);
+    }
+    detail::StartTextInput(FHandle);
+}
+
+void TWinControl::ResetIme() {
+    if (!HandleAllocated()) return;
+    if (SysLocale.FarEast) {
+        // A control that chose its own input method hands the screen's default back.
+        if (!FImeName.empty()) host::SetImeName(Screen->GetDefaultIme());
+        host::SetImeMode(FHandle, imDontCare);
+    }
+    detail::StopTextInput(FHandle);
+}
 
 bool TWinControl::CanFocus() const {
     TCustomForm* F = GetParentForm(const_cast<TWinControl*>(this));

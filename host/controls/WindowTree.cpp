@@ -100,6 +100,7 @@ void WindowTree::Destroy(HWND H) {
         ch.erase(std::remove(ch.begin(), ch.end(), C), ch.end());
     }
     if (Focus == H) Focus = 0;
+    StopTextInput(H);
     if (Capture == H) {
         Capture = 0;
         CaptureControl = nullptr;
@@ -248,6 +249,8 @@ void WindowTree::SetBounds(Window& W, const TRect& R) {
     if (old.Left != W.Bounds.Left || old.Top != W.Bounds.Top) Send(W.Handle, WM_MOVE, 0, MakeLParam(nc.Left, nc.Top));
     if (nc.Width() != oldClient.Width() || nc.Height() != oldClient.Height())
         Send(W.Handle, WM_SIZE, SIZE_RESTORED, MakeLParam(nc.Width(), nc.Height()));
+    // The composition window stays over the focused window when it or a parent moves.
+    if (TextInputWnd) FollowTextInput();
 }
 
 void WindowTree::FrameChanged(Window& W) {
@@ -1330,17 +1333,6 @@ int GetSystemMetrics(int Index) {
 
 std::string GetClipboardText() { return TheBackend().GetClipboard(); }
 void SetClipboardText(const std::string& Text) { TheBackend().SetClipboard(Text); }
-
-HKL GetKeyboardLayout(DWORD ThreadId) {
-    (void)ThreadId;
-    return Tree().KeyboardLayout;
-}
-HKL ActivateKeyboardLayout(HKL Layout, UINT Flags) {
-    (void)Flags;
-    HKL old = Tree().KeyboardLayout;
-    if (Layout) Tree().KeyboardLayout = Layout;
-    return old;
-}
 
 void MessageBeep(UINT Type) { (void)Type; }
 

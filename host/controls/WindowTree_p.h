@@ -21,6 +21,7 @@
 
 #include "host/Controls.h"
 #include "host/Graphics.h"
+#include "host/controls/Input.h"
 #include "host/win/User.h"
 
 namespace host::detail {
@@ -52,6 +53,7 @@ struct Window {
     // Top-level only.
     PSurface Surface;
     void* Native = nullptr; // backend's window
+    TImeMode ImeMode = imDontCare; // SetImeMode
     bool TopLevel() const { return Parent == 0; }
 };
 
@@ -76,7 +78,12 @@ public:
     virtual void AdvanceClock(DWORD Ms) = 0;
     // Turns native events into input calls; waits up to WaitMs for one (0 = don't wait). True when any came.
     virtual bool Pump(int WaitMs) = 0;
-    virtual void TextInput(bool On, const TRect& CaretScreen) = 0;
+    // Text (and input-method composition) goes to TopLevel's native window, the composition window placed at
+    // Caret (TopLevel's window coordinates); Stop ends it. Both remember what they were asked (TextInputState).
+    virtual void StartTextInput(Window& TopLevel, const TRect& Caret, TImeMode Mode) = 0;
+    virtual void StopTextInput() = 0;
+    // Active, Caret and Mode as last asked (Caret in TopLevel's window coordinates), Window = TopLevel's handle.
+    virtual TTextInput TextInputState() const = 0;
 };
 
 // The backend in use: headless with ORV_HEADLESS=1 or without DISPLAY / WAYLAND_DISPLAY (or when SDL cannot
@@ -190,6 +197,9 @@ public:
     bool LastWasDouble = false;
     UINT DoubleClickTime = 500;
     HKL KeyboardLayout = 1;
+    TImeName ImeName;      // input method in use (SetImeName)
+    HWND TextInputWnd = 0; // the focused window the backend takes text for
+    HWND ComposingWnd = 0; // window a composition was started in
     std::string Clipboard;
 
     std::map<HWND, std::unique_ptr<Window>> Windows;
@@ -208,6 +218,12 @@ LRESULT Send(HWND H, UINT Msg, WPARAM W, LPARAM L);
 void ControlGoing(TControl* Control);
 // Focus bookkeeping for SetFocus: sends WM_KILLFOCUS / WM_SETFOCUS.
 HWND SetFocusWindow(HWND H);
+// Text input follows the focus: StartTextInput(H) when H got it (the composition window at H's client area, with
+// H's input-method mode), StopTextInput(H) when H lost it (nothing when another window took text since), and
+// FollowTextInput after windows moved or a mode changed.
+void StartTextInput(HWND H);
+void StopTextInput(HWND H);
+void FollowTextInput();
 // Lets go of the control canvases that attached themselves to window pixels outside a paint.
 void ReleaseOutOfPaintCanvases();
 // The paint in progress (for WM_PAINT handlers): target surface, client origin in it, base clip and region.

@@ -248,9 +248,28 @@ void SetClipboardText(const std::string& Text);
 // ---- Keyboard layouts and input method ---------------------------------------------------------------------------
 using HKL = uintptr_t;
 constexpr UINT KLF_ACTIVATE = 1;
-// The keyboard layouts are a single default one here; activation is remembered so that save/restore logic works.
+// The keyboard layouts are a single default one here; activation is remembered so that save/restore logic works,
+// and activating the screen's default layout brings the default input method back (GetActiveImeName).
 HKL GetKeyboardLayout(DWORD ThreadId);
 HKL ActivateKeyboardLayout(HKL Layout, UINT Flags);
+
+// ---- System locale -----------------------------------------------------------------------------------------------
+// Primary language identifiers of the locales the input-method handling cares about.
+constexpr int LANG_NEUTRAL = 0x00;
+constexpr int LANG_CHINESE = 0x04;
+constexpr int LANG_JAPANESE = 0x11;
+constexpr int LANG_KOREAN = 0x12;
+
+struct TSysLocale {
+    int PriLangID = LANG_NEUTRAL;
+    bool FarEast = false; // Chinese, Japanese or Korean: text is composed through an input method
+};
+// The locale of the character type (LC_ALL, then LC_CTYPE, then LANG, as the C library applies them): "ja", "zh"
+// and "ko" are Far East; any other language (and an unset, empty, "C" or "POSIX" locale) is LANG_NEUTRAL here.
+TSysLocale SysLocaleFromEnvironment();
+// The process's locale, read from the environment at start-up. Code that depends on the locale reads it when it
+// acts, so tests and applications may assign it.
+extern TSysLocale SysLocale;
 
 void MessageBeep(UINT Type);
 

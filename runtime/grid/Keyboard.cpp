@@ -33,6 +33,7 @@ namespace orv {
 // ---------------------------------------------------------------------------------------------------------------
 
 void TOrvCustomDBGrid::ColEnter() {
+    UpdateIme();
     if (OnColEnter) OnColEnter(this);
 }
 

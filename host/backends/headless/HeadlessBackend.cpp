@@ -1,4 +1,5 @@
-// The headless window backend: windows are off-screen surfaces, the clock is virtual, the clipboard is local.
+// The headless window backend: windows are off-screen surfaces, the clock is virtual, the clipboard is local, text
+// input is only remembered.
 #include "host/controls/WindowTree_p.h"
 
 namespace host::detail {
@@ -20,10 +21,19 @@ public:
     DWORD Ticks() override { return FClock; }
     void AdvanceClock(DWORD Ms) override { FClock += Ms; }
     bool Pump(int) override { return false; }
-    void TextInput(bool, const TRect&) override {}
+    // Nothing to show: what was asked is kept so that tests see where the composition window would go.
+    void StartTextInput(Window& TopLevel, const TRect& Caret, TImeMode Mode) override {
+        FTextInput.Active = true;
+        FTextInput.Window = TopLevel.Handle;
+        FTextInput.Caret = Caret;
+        FTextInput.Mode = Mode;
+    }
+    void StopTextInput() override { FTextInput = {}; }
+    TTextInput TextInputState() const override { return FTextInput; }
 
 private:
     std::string FClipboard;
+    TTextInput FTextInput;
     DWORD FClock = 100000; // far from 0, so "long ago" arithmetic never wraps in tests
 };
 } // namespace

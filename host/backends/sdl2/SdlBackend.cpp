@@ -162,13 +162,22 @@ public:
     }
     DWORD Ticks() override { return SDL_GetTicks(); }
     void AdvanceClock(DWORD) override {}
-    void TextInput(bool On, const TRect& R) override {
-        if (On) {
-            SDL_Rect r{R.Left, R.Top, R.Width(), R.Height()};
-            SDL_SetTextInputRect(&r);
-            SDL_StartTextInput();
-        }
+    // SDL has one text input for the application, and typed characters arrive only through it: it runs whenever a
+    // window has the focus, whatever the window's input-method mode.
+    void StartTextInput(Window& TopLevel, const TRect& Caret, TImeMode Mode) override {
+        FTextInput.Active = true;
+        FTextInput.Window = TopLevel.Handle;
+        FTextInput.Caret = Caret;
+        FTextInput.Mode = Mode;
+        SDL_Rect r{Caret.Left, Caret.Top, Caret.Width(), Caret.Height()};
+        SDL_SetTextInputRect(&r);
+        if (!SDL_IsTextInputActive()) SDL_StartTextInput();
     }
+    void StopTextInput() override {
+        FTextInput = {};
+        SDL_StopTextInput();
+    }
+    TTextInput TextInputState() const override { return FTextInput; }
 
     bool Pump(int WaitMs) override {
         SDL_Event e;
@@ -249,6 +258,7 @@ private:
 
     std::map<Uint32, HWND> FByID;
     std::map<SDL_SystemCursor, SDL_Cursor*> FCursors;
+    TTextInput FTextInput;
 };
 
 } // namespace
@@ -259,7 +269,8 @@ std::unique_ptr<Backend> MakeSdlBackend() {
         SDL_Quit();
         return nullptr;
     }
-    SDL_StartTextInput();
+    // Text input starts with the first focused window.
+    SDL_StopTextInput();
     return std::make_unique<SdlBackend>();
 }
 
