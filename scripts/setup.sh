@@ -3,8 +3,8 @@
 set -euo pipefail
 packages=(
   build-essential g++ cmake ninja-build pkg-config
-  libcairo2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev
-  libsdl2-dev libsqlite3-dev
+  libcairo2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei libpng-dev
+  libsdl2-dev libsqlite3-dev libpq-dev postgresql
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth

@@ -1,0 +1,211 @@
+// The grid over a PostgreSQL table of 1M rows on the headless backend at 1280 x 800: open and the first paint, a
+// page down (and back), the jump to the end (and back), and the open of a table whose keys have gaps. Baselines
+// in the same run are plain libpq stepping through a scroll cursor over the same rows in key order: the first
+// screen, a screen forward and back, and FETCH LAST with the last screen.
+//
+// Needs a server: run it through the test cluster script, which starts a throw-away one and sets PGHOST:
+//   tests/host/postgres/run_with_cluster.sh <build>/bench/bench_postgres
+// The tables are made on the first run in the cluster (about ten seconds for 1M rows).
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "host/DB.h"
+#include "host/Forms.h"
+#include "host/db/PostgreSQL.h"
+#include "runtime/OrvDBGrids.h"
+
+namespace {
+
+constexpr int Width = 1280, Height = 800;
+constexpr int Rows = 1000000;
+constexpr int Screen = 45; // rows the grid shows at this size
+
+// bench_customers (1M rows, keys 1..Rows) and bench_holes (the same rows under even keys only), made when missing.
+void EnsureTables() {
+    static bool Ready = false;
+    if (Ready) return;
+    host::TPostgresDatabase Db;
+    Db.Open();
+    const bool Have = !host::VarIsNull(Db.QueryValue("SELECT to_regclass('bench_holes')::text")) &&
+                      Db.QueryValue("SELECT count(*) FROM bench_customers").AsInt64() == Rows;
+    if (!Have) {
+        Db.ExecSQL("DROP TABLE IF EXISTS bench_customers, bench_holes");
+        Db.ExecSQL("CREATE TABLE bench_customers (id int PRIMARY KEY, name varchar(40), city varchar(30), "
+                   "balance numeric(12, 2), orders int, since date, active boolean)");
+        Db.ExecSQL("INSERT INTO bench_customers SELECT i, 'Customer ' || i, CASE WHEN i % 3 = 0 THEN 'Oslo' ELSE "
+                   "'Lisbon' END, i * 1.25, i % 250, DATE '2020-05-17', i % 2 = 0 FROM generate_series(1, $1::int) i",
+                   {host::Variant(Rows)});
+        Db.ExecSQL("CREATE TABLE bench_holes AS SELECT id * 2 AS id, name, city, balance, orders, since, active "
+                   "FROM bench_customers; ALTER TABLE bench_holes ADD PRIMARY KEY (id)");
+        Db.ExecSQL("VACUUM ANALYZE bench_customers");
+        Db.ExecSQL("VACUUM ANALYZE bench_holes");
+    }
+    Ready = true;
+}
+
+struct Browser {
+    host::TPostgresDatabase Db;
+    host::TForm* Form;
+    host::TPostgresTable* Table;
+    orv::TOrvDBGrid* Grid;
+
+    explicit Browser(const char* TableName = "bench_customers") {
+        Db.Open();
+        Form = new host::TForm(nullptr);
+        Form->SetClientWidth(Width);
+        Form->SetClientHeight(Height);
+        Table = new host::TPostgresTable(Form);
+        Table->SetDatabase(&Db);
+        Table->SetTableName(TableName);
+        auto* Source = new host::TDataSource(Form);
+        Source->SetDataSet(Table);
+        Grid = new orv::TOrvDBGrid(Form);
+        Grid->SetParent(Form);
+        Grid->SetAlign(host::alClient);
+        Grid->SetDataSource(Source);
+        Form->Show();
+    }
+    ~Browser() { delete Form; }
+    void Open() {
+        Table->Open();
+        host::Application->ProcessMessages();
+    }
+};
+
+void BM_Grid_OpenAndFirstPaint(benchmark::State& State) {
+    EnsureTables();
+    for (auto _ : State) {
+        Browser B;
+        B.Open();
+        benchmark::DoNotOptimize(B.Grid->GetRowCount());
+    }
+}
+
+// A page down and a page up from the middle of the table, each painted.
+void BM_Grid_PageDownAndUp(benchmark::State& State) {
+    EnsureTables();
+    Browser B;
+    B.Open();
+    B.Table->SetRecNo(Rows / 2);
+    B.Grid->Repaint();
+    const int Page = B.Grid->GetVisibleRowCount();
+    for (auto _ : State) {
+        B.Table->MoveBy(Page);
+        B.Grid->Update();
+        B.Table->MoveBy(-Page);
+        B.Grid->Update();
+    }
+    State.SetItemsProcessed(2 * State.iterations());
+}
+
+// Ctrl+End and Ctrl+Home as the grid does them (Last, First), each painted.
+void BM_Grid_JumpToEndAndBack(benchmark::State& State) {
+    EnsureTables();
+    Browser B;
+    B.Open();
+    B.Grid->Repaint();
+    for (auto _ : State) {
+        B.Table->Last();
+        B.Grid->Update();
+        B.Table->First();
+        B.Grid->Update();
+    }
+    State.SetItemsProcessed(2 * State.iterations());
+}
+
+// A table whose keys have gaps lists them at open (one int8[] of 500k keys).
+void BM_Grid_OpenWithGaps(benchmark::State& State) {
+    EnsureTables();
+    for (auto _ : State) {
+        Browser B("bench_holes");
+        B.Open();
+        benchmark::DoNotOptimize(B.Grid->GetRowCount());
+    }
+}
+
+// ---- plain libpq stepping ----
+
+struct Plain {
+    PGconn* Conn = PQconnectdb("");
+    ~Plain() { PQfinish(Conn); }
+    void Run(const char* SQL) { PQclear(PQexec(Conn, SQL)); }
+    // Fetches with the command and reads every value of every row, as painting a screen would.
+    int64_t Read(const char* SQL) {
+        PGresult* R = PQexec(Conn, SQL);
+        int64_t Sum = 0;
+        for (int Row = 0; Row < PQntuples(R); ++Row)
+            for (int Col = 0; Col < PQnfields(R); ++Col)
+                Sum += PQgetlength(R, Row, Col) + (PQgetvalue(R, Row, Col)[0] != 0);
+        PQclear(R);
+        return Sum;
+    }
+    void Declare() {
+        Run("BEGIN");
+        Run("DECLARE c SCROLL CURSOR FOR SELECT * FROM bench_customers ORDER BY id");
+    }
+};
+
+const std::string FetchScreen = "FETCH FORWARD " + std::to_string(Screen) + " FROM c";
+const std::string FetchScreenBack = "FETCH BACKWARD " + std::to_string(Screen) + " FROM c";
+
+void BM_Libpq_FirstScreen(benchmark::State& State) {
+    EnsureTables();
+    for (auto _ : State) {
+        Plain P;
+        P.Declare();
+        benchmark::DoNotOptimize(P.Read(FetchScreen.c_str()));
+        P.Run("COMMIT");
+    }
+}
+
+void BM_Libpq_ScreenForwardAndBack(benchmark::State& State) {
+    EnsureTables();
+    Plain P;
+    P.Declare();
+    P.Run(("MOVE ABSOLUTE " + std::to_string(Rows / 2) + " FROM c").c_str());
+    for (auto _ : State) {
+        benchmark::DoNotOptimize(P.Read(FetchScreen.c_str()));
+        benchmark::DoNotOptimize(P.Read(FetchScreenBack.c_str()));
+    }
+    P.Run("COMMIT");
+    State.SetItemsProcessed(2 * State.iterations());
+}
+
+void BM_Libpq_LastScreenAndFirst(benchmark::State& State) {
+    EnsureTables();
+    Plain P;
+    P.Declare();
+    for (auto _ : State) {
+        P.Run("MOVE LAST FROM c");
+        benchmark::DoNotOptimize(P.Read(("FETCH BACKWARD " + std::to_string(Screen - 1) + " FROM c").c_str()));
+        P.Run("MOVE ABSOLUTE 0 FROM c");
+        benchmark::DoNotOptimize(P.Read(FetchScreen.c_str()));
+    }
+    P.Run("COMMIT");
+    State.SetItemsProcessed(2 * State.iterations());
+}
+
+BENCHMARK(BM_Libpq_FirstScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Grid_OpenAndFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Grid_OpenWithGaps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Libpq_ScreenForwardAndBack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Grid_PageDownAndUp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Libpq_LastScreenAndFirst)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Grid_JumpToEndAndBack)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("PGHOST")) {
+        std::fprintf(stderr, "bench_postgres needs a server: run it through tests/host/postgres/run_with_cluster.sh\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

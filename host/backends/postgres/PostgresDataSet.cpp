@@ -1,0 +1,866 @@
+// PostgreSQL datasets: the result kept as a list of integer keys, records read by key in batches (one
+// "key = ANY($1)" probe per screen), posts keyed by the table's integer primary key.
+//
+// Sections: type mapping / the result plan (table, keyed query, copied query) / reading / searching / writing /
+// TPostgresTable and TPostgresQuery.
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "host/backends/postgres/PostgresKeys_p.h"
+#include "host/backends/postgres/PostgresResult_p.h"
+#include "host/classes/ScopeGuard.h"
+
+namespace host {
+
+namespace {
+
+const int kBatch = 256; // records read per statement
+const char* const SRecordChanged = "Record not found or changed by another user";
+
+std::string Q(const std::string& Name) {
+    return TPostgresDatabase::QuoteIdentifier(Name);
+}
+
+std::string JoinQuoted(const std::vector<std::string>& Names) {
+    std::string S;
+    for (const auto& N : Names)
+        S += (S.empty() ? "" : ", ") + Q(N);
+    return S;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Type mapping: the server's type of a column to a field kind, its text form to the kind's value and back.
+
+void MapType(Oid Type, int TypeMod, TFieldType& Kind, int& Size) {
+    Size = 0;
+    switch (Type) {
+    case pgoid::Bool:
+        Kind = ftBoolean;
+        break;
+    case pgoid::Int2:
+        Kind = ftSmallint;
+        break;
+    case pgoid::Int4:
+        Kind = ftInteger;
+        break;
+    case pgoid::Int8:
+    case pgoid::Oid_:
+        Kind = ftLargeint;
+        break;
+    case pgoid::Float4:
+    case pgoid::Float8:
+    case pgoid::Numeric:
+        Kind = ftFloat;
+        break;
+    case pgoid::Money:
+        Kind = ftCurrency;
+        break;
+    case pgoid::VarChar:
+    case pgoid::BpChar:
+        Kind = ftString;
+        Size = TypeMod > 4 ? TypeMod - 4 : 0; // the type modifier counts its own 4-byte header
+        break;
+    case pgoid::Date:
+        Kind = ftDate;
+        break;
+    case pgoid::Time:
+        Kind = ftTime;
+        break;
+    case pgoid::Timestamp:
+    case pgoid::TimestampTz:
+        Kind = ftDateTime;
+        break;
+    case pgoid::Bytea:
+        Kind = ftBlob;
+        break;
+    default:
+        Kind = ftString; // text, and every other type through its text form
+        break;
+    }
+}
+
+bool IsBlobKind(TFieldType T) {
+    return T == ftBlob || T == ftGraphic;
+}
+
+bool LooksLikePicture(const std::string& B) {
+    static const char Png[] = "\x89PNG\r\n\x1a\n";
+    return (B.size() >= 8 && B.compare(0, 8, Png, 8) == 0) || (B.size() >= 14 && B[0] == 'B' && B[1] == 'M');
+}
+
+std::string Unescaped(const std::string& Text) {
+    size_t N = 0;
+    unsigned char* Bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(Text.c_str()), &N);
+    if (!Bytes) return std::string();
+    std::string S(reinterpret_cast<const char*>(Bytes), N);
+    PQfreemem(Bytes);
+    return S;
+}
+
+// "2024-01-31 12:34:56.123456+01" as the host's date-time (to the millisecond, the zone dropped: the session's
+// zone is what the user reads and writes). Texts it cannot read ("infinity", dates before Christ) stay text.
+Variant DateTimeFromText(const std::string& Text) {
+    std::string S = Text;
+    const size_t Clock = S.find(':');
+    if (Clock != std::string::npos) {
+        size_t End = S.find_first_of("+-", Clock);
+        if (End != std::string::npos) S.resize(End);
+        const size_t Dot = S.find('.');
+        if (Dot != std::string::npos && S.size() > Dot + 4) S.resize(Dot + 4);
+    }
+    double D = 0;
+    return TryISOToDateTime(S, D) ? Variant(D) : Variant(Text);
+}
+
+Variant FromText(const std::string& Text, TFieldType Kind) {
+    switch (Kind) {
+    case ftBoolean:
+        return Variant(Text == "t" || Text == "true");
+    case ftSmallint:
+    case ftInteger:
+    case ftLargeint:
+        return Variant(static_cast<int64_t>(std::strtoll(Text.c_str(), nullptr, 10)));
+    case ftFloat: {
+        char* End = nullptr;
+        const double D = std::strtod(Text.c_str(), &End);
+        return End && *End == 0 ? Variant(D) : Variant(Text);
+    }
+    case ftCurrency: {
+        // Money prints with the server's currency sign and grouping: keep the digits, the sign and the point.
+        std::string Digits;
+        for (char C : Text)
+            if (std::isdigit(static_cast<unsigned char>(C)) || C == '.' || C == '-') Digits += C;
+        if (Text.find('(') != std::string::npos && Digits.find('-') == std::string::npos) Digits = "-" + Digits;
+        double D = 0;
+        return TryStrToFloat(Digits, D) ? Variant(D) : Variant(Text);
+    }
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+        return DateTimeFromText(Text);
+    case ftBlob:
+    case ftGraphic:
+        return Variant(Unescaped(Text));
+    default:
+        return Variant(Text);
+    }
+}
+
+// A field value as a parameter: dates as ISO text, blobs as binary bytea.
+TPGParam ToParam(const Variant& V, TFieldType Kind) {
+    if (V.IsNull()) return {V, IsBlobKind(Kind)};
+    if (V.VarType() == varDouble) {
+        if (Kind == ftDate) return {Variant(DateToISO(V.AsDouble())), false};
+        if (Kind == ftTime) return {Variant(TimeToISO(V.AsDouble())), false};
+        if (Kind == ftDateTime) return {Variant(DateTimeToISO(V.AsDouble())), false};
+    }
+    return {V, IsBlobKind(Kind)};
+}
+
+// An int8[] in binary form: the array header, then each element as its length and big-endian value. False for
+// anything else (nulls among the keys included).
+bool ReadInt8Array(const char* Data, int Length, std::vector<int64_t>& Keys) {
+    auto U32 = [&](int At) {
+        const auto* P = reinterpret_cast<const unsigned char*>(Data + At);
+        return (uint32_t(P[0]) << 24) | (uint32_t(P[1]) << 16) | (uint32_t(P[2]) << 8) | uint32_t(P[3]);
+    };
+    if (Length < 12) return false;
+    const uint32_t Dims = U32(0);
+    if (Dims == 0) return true;
+    if (Dims != 1 || U32(4) != 0 || U32(8) != pgoid::Int8 || Length < 20) return false;
+    const uint32_t N = U32(12);
+    if (N > static_cast<uint32_t>(INT_MAX) || static_cast<int64_t>(N) * 12 + 20 > Length) return false;
+    Keys.resize(N);
+    int At = 20;
+    for (uint32_t I = 0; I < N; ++I, At += 12) {
+        if (U32(At) != 8) return false;
+        Keys[I] = static_cast<int64_t>((uint64_t(U32(At + 4)) << 32) | U32(At + 8));
+    }
+    return true;
+}
+
+// Skips blanks, comments and opening parentheses.
+size_t SkipSpace(const std::string& S, size_t I) {
+    while (I < S.size()) {
+        if (std::isspace(static_cast<unsigned char>(S[I])) || S[I] == '(') {
+            ++I;
+        } else if (S.compare(I, 2, "--") == 0) {
+            I = S.find('\n', I);
+            if (I == std::string::npos) return S.size();
+        } else if (S.compare(I, 2, "/*") == 0) {
+            I = S.find("*/", I + 2);
+            if (I == std::string::npos) return S.size();
+            I += 2;
+        } else {
+            break;
+        }
+    }
+    return I;
+}
+
+bool StartsWithKeyword(const std::string& S, const char* Word) {
+    const size_t I = SkipSpace(S, 0), N = std::strlen(Word);
+    if (I + N > S.size() || !SameText(S.substr(I, N), Word)) return false;
+    return I + N == S.size() || !(std::isalnum(static_cast<unsigned char>(S[I + N])) || S[I + N] == '_');
+}
+
+// Runs Write under a savepoint inside the application's transaction, so that a refused write leaves the
+// transaction usable; outside one, a single statement is its own transaction already.
+template <typename F> void WithSavepoint(TPostgresDatabase* Db, F&& Write) {
+    if (!Db->GetInTransaction()) {
+        Write();
+        return;
+    }
+    Db->ExecSQL("SAVEPOINT \"orv$write\"");
+    TScopeGuard Undo([Db] {
+        try {
+            Db->ExecSQL("ROLLBACK TO SAVEPOINT \"orv$write\"; RELEASE SAVEPOINT \"orv$write\"");
+        } catch (const Exception&) {
+        }
+    });
+    Write();
+    Db->ExecSQL("RELEASE SAVEPOINT \"orv$write\"");
+    Undo.Dismiss();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// The result
+
+struct TPostgresDataSet::TImpl {
+    TPostgresDatabase* Db = nullptr;
+    TPGKeyIndex Keys;
+    std::string Table;                // quoted, schema-qualified: where records are read (and written)
+    std::string KeyColumn;            // the integer key column of Table
+    std::vector<std::string> Columns; // column of Table per slot
+    std::vector<TFieldType> Types;
+    bool Editable = false;
+    bool WholeTable = false; // every row of Table is a record (a table, a copy): searches may stop at the first
+    bool Copied = false;     // Table is a temporary copy of the result
+    std::string CopySQL;     // what makes the copy
+    std::vector<Variant> CopyParams;
+    std::string KeySQL; // lists the keys in order as one int8[] (empty: the keys are a run, see RunSQL)
+    std::vector<Variant> KeyParams;
+    std::string RunSQL; // min, max and count of a key that ascends with the records
+    std::string FetchName; // the prepared read by keys
+
+    void MakeCopy(const TComponent* Owner) {
+        PGExec(Db, CopySQL, PGParams(CopyParams), Owner);
+        Copied = true;
+        PGExec(Db, "ALTER TABLE " + Table + " ADD PRIMARY KEY (" + Q(KeyColumn) + ")", {}, Owner);
+    }
+    void DropCopy() noexcept {
+        if (Copied && Db && Db->Handle()) {
+            try {
+                Db->ExecSQL("DROP TABLE IF EXISTS " + Table);
+            } catch (...) {
+            }
+        }
+        Copied = false;
+    }
+    void LoadKeys(const TComponent* Owner) {
+        if (!RunSQL.empty()) {
+            TPGResult R = PGExec(Db, RunSQL, {}, Owner);
+            const int64_t N = R.Int(0, 2);
+            if (N > INT_MAX) DatabaseError("The result has more records than a dataset can hold", Owner);
+            if (N == 0) {
+                Keys.AssignRun(1, 0);
+                return;
+            }
+            const int64_t Lo = R.Int(0, 0), Hi = R.Int(0, 1);
+            if (Hi - Lo + 1 == N) {
+                Keys.AssignRun(Lo, static_cast<int>(N));
+                return;
+            }
+        }
+        TPGResult R = PGExec(Db, KeySQL, PGParams(KeyParams), Owner, true);
+        std::vector<int64_t> List;
+        if (!R.IsNull(0, 0) && !ReadInt8Array(PQgetvalue(R.Get(), 0, 0), PQgetlength(R.Get(), 0, 0), List))
+            DatabaseError("The result's keys could not be read", Owner);
+        Keys.Assign(std::move(List));
+    }
+    void PrepareFetch(const TComponent* Owner) {
+        FetchName = Db->NewStatementName("orv$fetch");
+        PGPrepare(Db, FetchName,
+                  "SELECT " + Q(KeyColumn) + "::int8, " + JoinQuoted(Columns) + " FROM " + Table + " WHERE " +
+                      Q(KeyColumn) + " = ANY($1::int8[])",
+                  1, Owner);
+    }
+    void Unprepare() noexcept {
+        if (!FetchName.empty() && Db && Db->Handle()) {
+            try {
+                Db->ExecSQL("DEALLOCATE " + Q(FetchName));
+            } catch (...) {
+            }
+        }
+        FetchName.clear();
+    }
+    int ColumnIndex(const std::string& Name) const {
+        for (size_t I = 0; I < Columns.size(); ++I)
+            if (Columns[I] == Name) return static_cast<int>(I);
+        return -1;
+    }
+};
+
+TPostgresDataSet::TPostgresDataSet(TComponent* AOwner) : TDataSet(AOwner), FImpl(std::make_unique<TImpl>()) {}
+
+TPostgresDataSet::~TPostgresDataSet() {
+    Destroying();
+    Close();
+    if (FDatabase) {
+        FDatabase->UnregisterDataSet(this);
+        RemoveFreeNotification(FDatabase);
+    }
+}
+
+void TPostgresDataSet::SetDatabase(TPostgresDatabase* Value) {
+    if (Value == FDatabase) return;
+    if (GetActive()) DatabaseError(SDataSetOpen, this);
+    if (FDatabase) {
+        FDatabase->UnregisterDataSet(this);
+        RemoveFreeNotification(FDatabase);
+    }
+    FDatabase = Value;
+    if (Value) {
+        Value->RegisterDataSet(this);
+        FreeNotification(Value);
+    }
+}
+
+void TPostgresDataSet::SetConnectionString(const std::string& Value) {
+    if (Value == FConnectionString) return;
+    if (GetActive()) DatabaseError(SDataSetOpen, this);
+    FConnectionString = Value;
+    FOwnDatabase.reset();
+}
+
+bool TPostgresDataSet::GetEditable() const {
+    return GetActive() && FImpl->Editable;
+}
+
+void TPostgresDataSet::Notification(TComponent* AComponent, TOperation Operation) {
+    TDataSet::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FDatabase) {
+        Close();
+        FDatabase = nullptr;
+    }
+}
+
+TPostgresDatabase* TPostgresDataSet::Connection() {
+    TPostgresDatabase* Db = FDatabase;
+    if (!Db) {
+        if (FConnectionString.empty()) DatabaseError(SNoDatabase, this);
+        if (!FOwnDatabase) {
+            FOwnDatabase = std::make_unique<TPostgresDatabase>();
+            FOwnDatabase->SetConnectionString(FConnectionString);
+        }
+        Db = FOwnDatabase.get();
+    }
+    Db->Open();
+    return Db;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Opening: describe the result, choose how records are read, list the keys.
+
+void TPostgresDataSet::InternalInitFieldDefs() {
+    // Describing needs the whole plan; open and close again quietly.
+    TImpl Saved;
+    std::swap(Saved, *FImpl);
+    TScopeGuard Restore([&] {
+        InternalClose();
+        std::swap(Saved, *FImpl);
+    });
+    InternalOpen();
+}
+
+namespace {
+
+struct TResultColumns {
+    std::vector<std::string> Names;
+    std::vector<TFieldType> Types;
+    std::vector<int> Sizes;
+
+    void Add(std::string Name, TFieldType Type, int Size) {
+        const std::string Base = Name;
+        for (int K = 1; HasName(Name); ++K)
+            Name = Base + "_" + IntToStr(K);
+        Names.push_back(Name);
+        Types.push_back(Type);
+        Sizes.push_back(Size);
+    }
+    bool HasName(const std::string& Name) const {
+        return std::any_of(Names.begin(), Names.end(), [&](const std::string& X) { return SameText(X, Name); });
+    }
+};
+
+// A relation of the database: its oid, quoted qualified name and kind.
+struct TRelation {
+    std::string Oid;
+    std::string Qualified;
+    char Kind = 0;
+};
+
+TRelation RelationByOid(TPostgresDatabase* Db, const std::string& RelOid, const TComponent* Owner) {
+    TPGResult R = PGExec(Db,
+                         "SELECT n.nspname, c.relname, c.relkind FROM pg_class c JOIN pg_namespace n ON n.oid = "
+                         "c.relnamespace WHERE c.oid = $1::oid",
+                         {{Variant(RelOid), false}}, Owner);
+    if (R.Rows() == 0) return {};
+    return {RelOid, Q(R.Text(0, 0)) + "." + Q(R.Text(0, 1)), R.Text(0, 2)[0]};
+}
+
+// The table's single integer primary key column (name and attribute number), or an empty name.
+std::pair<std::string, int> IntegerPrimaryKey(TPostgresDatabase* Db, const std::string& RelOid,
+                                              const TComponent* Owner, std::vector<std::string>* AllKeyColumns) {
+    TPGResult R = PGExec(Db,
+                         "SELECT a.attname, a.atttypid, a.attnum FROM pg_index i JOIN pg_attribute a ON a.attrelid = "
+                         "i.indrelid AND a.attnum = ANY(i.indkey) WHERE i.indrelid = $1::oid AND i.indisprimary "
+                         "ORDER BY array_position(i.indkey::int2[], a.attnum)",
+                         {{Variant(RelOid), false}}, Owner);
+    if (AllKeyColumns)
+        for (int I = 0; I < R.Rows(); ++I)
+            AllKeyColumns->push_back(R.Text(I, 0));
+    if (R.Rows() != 1) return {"", 0};
+    const auto Type = static_cast<Oid>(R.Int(0, 1));
+    if (Type != pgoid::Int2 && Type != pgoid::Int4 && Type != pgoid::Int8) return {"", 0};
+    return {R.Text(0, 0), static_cast<int>(R.Int(0, 2))};
+}
+
+// Bytea columns whose first stored value is a picture are graphic fields (a look at the first rows only).
+void MarkPictures(TPostgresDataSet::TImpl& Im, TResultColumns& Cols, const TComponent* Owner) {
+    for (size_t I = 0; I < Cols.Types.size(); ++I) {
+        if (Cols.Types[I] != ftBlob) continue;
+        const std::string C = Q(Im.Columns[I]);
+        TPGResult R = PGExec(Im.Db,
+                             "SELECT " + C + " FROM (SELECT " + C + " FROM " + Im.Table + " LIMIT 100) s WHERE " + C +
+                                 " IS NOT NULL LIMIT 1",
+                             {}, Owner);
+        if (R.Rows() > 0 && LooksLikePicture(Unescaped(R.Text(0, 0)))) Cols.Types[I] = ftGraphic;
+    }
+}
+
+// The keys of Table in order as one int8[]: the ordered subquery lets the server walk the key's index instead of
+// sorting inside the aggregate.
+std::string KeysInOrder(const std::string& KeyColumn, const std::string& Table) {
+    const std::string K = Q(KeyColumn);
+    return "SELECT array_agg(k) FROM (SELECT " + K + "::int8 AS k FROM " + Table + " ORDER BY " + K + ") AS s";
+}
+
+// Records read through a temporary copy of SQL's result, numbered in the result's order; the numbers are the
+// keys, and the copy's columns c1..cn hold the result's columns by position.
+void PlanCopy(TPostgresDataSet::TImpl& Im, const std::string& SQL, const std::vector<Variant>& Params, int Columns,
+              const TComponent* Owner) {
+    Im.Table = Q(Im.Db->NewStatementName("orv$result"));
+    Im.KeyColumn = "orv$key";
+    Im.Columns.clear();
+    for (int I = 1; I <= Columns; ++I)
+        Im.Columns.push_back(std::string("c").append(IntToStr(I)));
+    Im.CopySQL = "CREATE TEMP TABLE " + Im.Table + " (" + Q(Im.KeyColumn) + ", " + JoinQuoted(Im.Columns) +
+                 ") AS SELECT row_number() OVER (), \"orv$q\".* FROM (\n" + SQL + "\n) AS \"orv$q\"";
+    Im.CopyParams = Params;
+    Im.MakeCopy(Owner);
+    Im.RunSQL = "SELECT min(" + Q(Im.KeyColumn) + "), max(" + Q(Im.KeyColumn) + "), count(*) FROM " + Im.Table;
+    Im.KeySQL = KeysInOrder(Im.KeyColumn, Im.Table);
+    Im.KeyParams.clear();
+    Im.WholeTable = true;
+    Im.Editable = false;
+}
+
+// A table: its columns in order, records in the order of its integer primary key, read and written by it. A
+// table without one is read through a copy in primary key (or physical) order and is read-only.
+TResultColumns PlanTable(TPostgresDataSet::TImpl& Im, const std::string& Name, const TComponent* Owner) {
+    if (Name.empty()) DatabaseError(SNoTableName, Owner);
+    // The name as a table on the search path first, then as "schema.table".
+    TPGResult Found = PGExec(Im.Db,
+                             "SELECT c.oid FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                             "WHERE c.relkind IN ('r', 'v', 'm', 'p', 'f') AND ((c.relname = $1::text AND "
+                             "pg_table_is_visible(c.oid)) OR n.nspname || '.' || c.relname = $1::text) "
+                             "ORDER BY c.relname = $1::text DESC LIMIT 1",
+                             {{Variant(Name), false}}, Owner);
+    if (Found.Rows() == 0) DatabaseError(Format("Table '%s' not found", Name.c_str()), Owner);
+    const TRelation Rel = RelationByOid(Im.Db, Found.Text(0, 0), Owner);
+    TPGResult Attrs = PGExec(Im.Db,
+                             "SELECT attname, atttypid, atttypmod FROM pg_attribute WHERE attrelid = $1::oid AND "
+                             "attnum > 0 AND NOT attisdropped ORDER BY attnum",
+                             {{Variant(Rel.Oid), false}}, Owner);
+    TResultColumns Cols;
+    std::vector<std::string> Names;
+    for (int I = 0; I < Attrs.Rows(); ++I) {
+        TFieldType T;
+        int Size;
+        MapType(static_cast<Oid>(Attrs.Int(I, 1)), static_cast<int>(Attrs.Int(I, 2)), T, Size);
+        Cols.Add(Attrs.Text(I, 0), T, Size);
+        Names.push_back(Attrs.Text(I, 0));
+    }
+    if (Names.empty()) DatabaseError(Format("Table '%s' has no columns", Name.c_str()), Owner);
+    std::vector<std::string> KeyColumns;
+    const auto Key = IntegerPrimaryKey(Im.Db, Rel.Oid, Owner, &KeyColumns);
+    if (Key.first.empty()) {
+        std::string Order;
+        for (const auto& K : KeyColumns)
+            Order += (Order.empty() ? "" : ", ") + Q(K);
+        PlanCopy(Im, "SELECT " + JoinQuoted(Names) + " FROM " + Rel.Qualified + (Order.empty() ? "" : " ORDER BY " + Order),
+                 {}, static_cast<int>(Names.size()), Owner);
+    } else {
+        Im.Table = Rel.Qualified;
+        Im.KeyColumn = Key.first;
+        Im.Columns = Names;
+        const std::string K = Q(Key.first);
+        Im.RunSQL = "SELECT min(" + K + "), max(" + K + "), count(*) FROM " + Im.Table;
+        Im.KeySQL = KeysInOrder(Im.KeyColumn, Im.Table);
+        Im.WholeTable = true;
+        Im.Editable = Rel.Kind == 'r' || Rel.Kind == 'p';
+    }
+    MarkPictures(Im, Cols, Owner);
+    return Cols;
+}
+
+// The application's SELECT: columns as the server describes them. Plain columns of one table with a single
+// integer primary key, that key among them, are read and written there by it (a keyed query); anything else is
+// read through a copy of the result and is read-only.
+TResultColumns PlanQuery(TPostgresDataSet::TImpl& Im, std::string SQL, const std::vector<Variant>& Params,
+                         const TComponent* Owner) {
+    while (!SQL.empty() && (std::isspace(static_cast<unsigned char>(SQL.back())) || SQL.back() == ';'))
+        SQL.pop_back();
+    if (Trim(SQL).empty() || SkipSpace(SQL, 0) == SQL.size()) DatabaseError(SNoSQL, Owner);
+    if (!StartsWithKeyword(SQL, "SELECT") && !StartsWithKeyword(SQL, "WITH") && !StartsWithKeyword(SQL, "VALUES") &&
+        !StartsWithKeyword(SQL, "TABLE"))
+        DatabaseError(SNoResultSet, Owner);
+    // As a subquery the text can only read: a second statement or a data-modifying WITH is refused by the server.
+    const std::string Describe = Im.Db->NewStatementName("orv$describe");
+    // The server counts the parameters the text uses (and types them) on its own.
+    TPGResult D = PGPrepare(Im.Db, Describe, "SELECT * FROM (\n" + SQL + "\n) AS \"orv$q\"", 0, Owner);
+    TScopeGuard Unprepare([&] {
+        try {
+            Im.Db->ExecSQL("DEALLOCATE " + Q(Describe));
+        } catch (...) {
+        }
+    });
+    if (PQnparams(D.Get()) != static_cast<int>(Params.size()))
+        DatabaseError(Format("The SQL text has %d parameters, %d values were given", PQnparams(D.Get()),
+                             static_cast<int>(Params.size())),
+                      Owner);
+    const int N = D.Columns();
+    if (N == 0) DatabaseError(SNoResultSet, Owner);
+    TResultColumns Cols;
+    Oid Origin = PQftable(D.Get(), 0);
+    bool Single = Origin != InvalidOid;
+    for (int I = 0; I < N; ++I) {
+        TFieldType T;
+        int Size;
+        MapType(PQftype(D.Get(), I), PQfmod(D.Get(), I), T, Size);
+        Cols.Add(PQfname(D.Get(), I), T, Size);
+        if (PQftable(D.Get(), I) != Origin || PQftablecol(D.Get(), I) <= 0) Single = false;
+    }
+    std::pair<std::string, int> Key{"", 0};
+    TRelation Rel;
+    if (Single) {
+        Rel = RelationByOid(Im.Db, std::to_string(Origin), Owner);
+        if (Rel.Kind == 'r' || Rel.Kind == 'p') Key = IntegerPrimaryKey(Im.Db, Rel.Oid, Owner, nullptr);
+    }
+    // The result column that is the key, listed once under a name of its own.
+    int KeyAt = -1;
+    for (int I = 0; I < N && !Key.first.empty(); ++I) {
+        if (PQftablecol(D.Get(), I) != Key.second) continue;
+        int SameName = 0;
+        for (int J = 0; J < N; ++J)
+            SameName += std::strcmp(PQfname(D.Get(), I), PQfname(D.Get(), J)) == 0;
+        if (SameName == 1) KeyAt = I;
+        break;
+    }
+    if (KeyAt >= 0) {
+        TPGResult Attrs = PGExec(Im.Db,
+                                 "SELECT attnum, attname FROM pg_attribute WHERE attrelid = $1::oid AND attnum > 0",
+                                 {{Variant(Rel.Oid), false}}, Owner);
+        std::unordered_map<int64_t, std::string> ByNumber;
+        for (int I = 0; I < Attrs.Rows(); ++I)
+            ByNumber[Attrs.Int(I, 0)] = Attrs.Text(I, 1);
+        Im.Table = Rel.Qualified;
+        Im.KeyColumn = Key.first;
+        Im.Columns.clear();
+        for (int I = 0; I < N; ++I)
+            Im.Columns.push_back(ByNumber[PQftablecol(D.Get(), I)]);
+        Im.KeySQL = "SELECT array_agg(\"orv$q\"." + Q(PQfname(D.Get(), KeyAt)) + "::int8) FROM (\n" + SQL +
+                    "\n) AS \"orv$q\"";
+        Im.KeyParams = Params;
+        Im.WholeTable = false;
+        Im.Editable = true;
+    } else {
+        PlanCopy(Im, SQL, Params, N, Owner);
+    }
+    // Kept for a second plan: a keyed result whose key repeats (a join through a subquery) is copied after all.
+    Im.CopySQL = Im.Copied ? Im.CopySQL : SQL;
+    Im.CopyParams = Params;
+    MarkPictures(Im, Cols, Owner);
+    return Cols;
+}
+
+} // namespace
+
+void TPostgresDataSet::InternalOpen() {
+    TImpl& Im = *FImpl;
+    Im = TImpl();
+    Im.Db = Connection();
+    const std::string Table = TableNameForEditing();
+    TFailureGuard Undo([&] {
+        Im.Unprepare();
+        Im.DropCopy();
+        Im.Keys.Clear();
+    });
+    TResultColumns Cols = Table.empty() ? PlanQuery(Im, ResultSQL(), ResultParams(), this) : PlanTable(Im, Table, this);
+    Im.LoadKeys(this);
+    if (!Im.Copied && Im.Keys.HasDuplicates()) {
+        const std::string SQL = Im.CopySQL;
+        PlanCopy(Im, SQL, Im.CopyParams, static_cast<int>(Cols.Names.size()), this);
+        Im.LoadKeys(this);
+    }
+    Im.Types = Cols.Types;
+    TFieldDefs* Defs = GetFieldDefs();
+    Defs->Clear();
+    for (size_t I = 0; I < Cols.Names.size(); ++I)
+        Defs->Add(Cols.Names[I], Cols.Types[I], Cols.Sizes[I])->SetReadOnly(!Im.Editable);
+    Im.PrepareFetch(this);
+}
+
+void TPostgresDataSet::InternalClose() {
+    FImpl->Unprepare();
+    FImpl->DropCopy();
+    FImpl->Keys.Clear();
+}
+
+void TPostgresDataSet::InternalRefresh() {
+    TImpl& Im = *FImpl;
+    if (Im.Copied) {
+        // The copy is made again from the result's source.
+        Im.Unprepare();
+        Im.DropCopy();
+        Im.MakeCopy(this);
+        Im.PrepareFetch(this);
+    }
+    Im.LoadKeys(this);
+}
+
+int TPostgresDataSet::InternalRecordCount() const {
+    return FImpl->Keys.Count();
+}
+
+int64_t TPostgresDataSet::InternalGetKey(int Index) const {
+    return FImpl->Keys.At(Index);
+}
+
+int TPostgresDataSet::InternalFindKey(int64_t Key) const {
+    return FImpl->Keys.Find(Key);
+}
+
+bool TPostgresDataSet::InternalCanModify() const {
+    return FImpl->Editable;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Reading
+
+void TPostgresDataSet::InternalFetch(int First, int Count, TRecBuf* Buffers) {
+    TImpl& Im = *FImpl;
+    const int Cols = LeafDefCount();
+    std::vector<int64_t> Batch;
+    std::unordered_map<int64_t, int> At;
+    for (int Done = 0; Done < Count; Done += kBatch) {
+        const int N = std::min(kBatch, Count - Done);
+        Batch.resize(static_cast<size_t>(N));
+        At.clear();
+        for (int K = 0; K < N; ++K) {
+            TRecBuf& B = Buffers[Done + K];
+            B.Key = Im.Keys.At(First + Done + K);
+            B.Values.assign(static_cast<size_t>(Cols), Variant());
+            Batch[static_cast<size_t>(K)] = B.Key;
+            At.emplace(B.Key, Done + K);
+        }
+        TPGResult R =
+            PGExecPrepared(Im.Db, Im.FetchName, {{Variant(PGInt8ArrayText(Batch.data(), N)), false}}, this);
+        // Rows come back in any order; each is placed by its key.
+        for (int Row = 0; Row < R.Rows(); ++Row) {
+            auto It = At.find(R.Int(Row, 0));
+            if (It == At.end()) continue;
+            auto& V = Buffers[It->second].Values;
+            for (int C = 0; C < Cols && C + 1 < R.Columns(); ++C)
+                if (!R.IsNull(Row, C + 1))
+                    V[static_cast<size_t>(C)] = FromText(R.Text(Row, C + 1), Im.Types[static_cast<size_t>(C)]);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Searching
+
+int TPostgresDataSet::InternalLocate(const std::vector<TField*>& Fields, const std::vector<Variant>& Values,
+                                     TLocateOptions Options) {
+    TImpl& Im = *FImpl;
+    for (TField* F : Fields) {
+        const int Slot = F->GetFieldNo() - 1;
+        if (F->GetFieldKind() != fkData || Slot < 0 || Slot >= static_cast<int>(Im.Columns.size()))
+            return TDataSet::InternalLocate(Fields, Values, Options);
+    }
+    std::string Where;
+    std::vector<TPGParam> Params;
+    for (size_t I = 0; I < Fields.size(); ++I) {
+        const auto Slot = static_cast<size_t>(Fields[I]->GetFieldNo() - 1);
+        const std::string C = Q(Im.Columns[Slot]);
+        const TFieldType T = Im.Types[Slot];
+        Where += Where.empty() ? "" : " AND ";
+        if (Values[I].IsNull()) {
+            Where += C + " IS NULL";
+            continue;
+        }
+        Params.push_back(ToParam(Values[I], T));
+        const std::string P = "$" + IntToStr(static_cast<int64_t>(Params.size()));
+        const bool Text = T == ftString || T == ftMemo || T == ftWideString;
+        if (!Text) {
+            Where += C + " = " + P;
+            continue;
+        }
+        const bool Fold = Options.Contains(loCaseInsensitive);
+        const std::string Column = Fold ? "lower(" + C + "::text)" : C + "::text";
+        const std::string Value = Fold ? "lower(" + P + "::text)" : P + "::text";
+        if (Options.Contains(loPartialKey))
+            Where += "left(" + Column + ", char_length(" + P + "::text)) = " + Value;
+        else
+            Where += Column + " = " + Value;
+    }
+    const std::string K = Q(Im.KeyColumn);
+    // Where the table holds exactly the records in key order, the first match by key is the answer.
+    const bool First = Im.WholeTable && Im.Keys.Ascending();
+    TPGResult R = PGExec(Im.Db,
+                         "SELECT " + K + "::int8 FROM " + Im.Table + " WHERE " + Where +
+                             (First ? " ORDER BY " + K + " LIMIT 1" : ""),
+                         Params, this);
+    int Best = -1;
+    for (int Row = 0; Row < R.Rows(); ++Row) {
+        const int Index = Im.Keys.Find(R.Int(Row, 0));
+        if (Index >= 0 && (Best < 0 || Index < Best)) Best = Index;
+    }
+    return Best;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Writing
+
+void TPostgresDataSet::InternalEdit() {
+    if (!FImpl->Editable) DatabaseError(SDataSetReadOnly, this);
+}
+
+int TPostgresDataSet::InternalPost(TRecBuf& Buffer, const std::vector<bool>& Changed, bool Inserting,
+                                   int InsertIndex) {
+    TImpl& Im = *FImpl;
+    if (!Im.Editable) DatabaseError(SDataSetReadOnly, this);
+    std::vector<int> Cols;
+    for (size_t I = 0; I < Im.Columns.size() && I < Changed.size(); ++I)
+        if (Changed[I] && !Im.Columns[I].empty()) Cols.push_back(static_cast<int>(I));
+    std::vector<TPGParam> Params;
+    for (int C : Cols)
+        Params.push_back(ToParam(Buffer.Values[static_cast<size_t>(C)], Im.Types[static_cast<size_t>(C)]));
+    const std::string K = Q(Im.KeyColumn);
+    if (Inserting) {
+        std::string Names, Marks;
+        for (size_t I = 0; I < Cols.size(); ++I) {
+            Names += (I ? ", " : "") + Q(Im.Columns[static_cast<size_t>(Cols[I])]);
+            Marks += (I ? ", $" : "$") + IntToStr(static_cast<int64_t>(I + 1));
+        }
+        int64_t Key = 0;
+        WithSavepoint(Im.Db, [&] {
+            TPGResult R = PGExec(Im.Db,
+                                 "INSERT INTO " + Im.Table +
+                                     (Cols.empty() ? " DEFAULT VALUES" : " (" + Names + ") VALUES (" + Marks + ")") +
+                                     " RETURNING " + K + "::int8",
+                                 Params, this);
+            if (R.Rows() != 1) DatabaseError(SRecordNotFound, this);
+            Key = R.Int(0, 0);
+        });
+        const int Index = std::clamp(InsertIndex, 0, Im.Keys.Count());
+        Im.Keys.Insert(Index, Key);
+        Buffer.Key = Key;
+        return Index;
+    }
+    const int Index = Im.Keys.Find(Buffer.Key);
+    if (Index < 0) DatabaseError(SRecordNotFound, this);
+    if (Cols.empty()) return Index;
+    std::string Set;
+    for (size_t I = 0; I < Cols.size(); ++I)
+        Set += (I ? ", " : "") + Q(Im.Columns[static_cast<size_t>(Cols[I])]) + " = $" + IntToStr(static_cast<int64_t>(I + 1));
+    Params.push_back({Variant(Buffer.Key), false});
+    // The key comes back from the statement: writing the key column gives the record a new key, which the key
+    // list and the bookmark must follow.
+    int64_t Key = Buffer.Key;
+    WithSavepoint(Im.Db, [&] {
+        TPGResult R = PGExec(Im.Db,
+                             "UPDATE " + Im.Table + " SET " + Set + " WHERE " + K + " = $" +
+                                 IntToStr(static_cast<int64_t>(Params.size())) + " RETURNING " + K + "::int8",
+                             Params, this);
+        if (R.Rows() == 0) DatabaseError(SRecordChanged, this);
+        Key = R.Int(0, 0);
+    });
+    if (Key != Buffer.Key) {
+        Im.Keys.Replace(Index, Key);
+        Buffer.Key = Key;
+    }
+    return Index;
+}
+
+void TPostgresDataSet::InternalDelete(int Index) {
+    TImpl& Im = *FImpl;
+    if (!Im.Editable) DatabaseError(SDataSetReadOnly, this);
+    WithSavepoint(Im.Db, [&] {
+        TPGResult R = PGExec(Im.Db, "DELETE FROM " + Im.Table + " WHERE " + Q(Im.KeyColumn) + " = $1",
+                             {{Variant(Im.Keys.At(Index)), false}}, this);
+        if (R.Changed() == 0) DatabaseError(SRecordChanged, this);
+    });
+    Im.Keys.Erase(Index);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tables and queries
+
+TPostgresTable::TPostgresTable(TComponent* AOwner) : TPostgresDataSet(AOwner) {}
+
+void TPostgresTable::SetTableName(const std::string& Value) {
+    if (Value == FTableName) return;
+    if (GetActive()) DatabaseError(SDataSetOpen, this);
+    FTableName = Value;
+    if (GetDefaultFields() || GetFields()->Count() == 0) GetFieldDefs()->Clear();
+}
+
+TPostgresQuery::TPostgresQuery(TComponent* AOwner) : TPostgresDataSet(AOwner), FSQL(std::make_unique<TStringList>()) {
+    // A new text closes the query; Open runs it.
+    FSQL->OnChange = [this](TObject*) {
+        if (GetActive()) Close();
+    };
+}
+
+TPostgresQuery::~TPostgresQuery() {
+    Destroying();
+    Close();
+    FSQL->OnChange = nullptr;
+}
+
+void TPostgresQuery::SetSQL(TStrings* Value) {
+    if (Value) FSQL->Assign(Value);
+}
+
+std::string TPostgresQuery::GetSQLText() const {
+    return FSQL->GetText();
+}
+
+void TPostgresQuery::SetSQLText(const std::string& Value) {
+    FSQL->SetText(Value);
+}
+
+std::string TPostgresQuery::ResultSQL() const {
+    return FSQL->GetText();
+}
+
+} // namespace host

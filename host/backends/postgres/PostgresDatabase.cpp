@@ -1,0 +1,413 @@
+// TPostgresDatabase and the libpq plumbing: connecting with the password kept out of every message, bound
+// parameters, results, transactions, errors.
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/backends/postgres/PostgresResult_p.h"
+
+namespace host {
+
+namespace {
+
+PGconn* Conn(const TPostgresDatabase* D) {
+    return static_cast<PGconn*>(D->Handle());
+}
+
+const char* const SMasked = "********";
+
+bool IsURI(const std::string& S) {
+    return S.rfind("postgresql://", 0) == 0 || S.rfind("postgres://", 0) == 0;
+}
+
+// The [Begin, End) ranges of every password value in a connection string: the "password" key word's value, or in
+// a URI the user info after ':' and a "password" query parameter.
+std::vector<std::pair<size_t, size_t>> PasswordRanges(const std::string& S) {
+    std::vector<std::pair<size_t, size_t>> Ranges;
+    if (IsURI(S)) {
+        const size_t Start = S.find("://") + 3;
+        const size_t AuthorityEnd = std::min(S.find('/', Start), S.find('?', Start));
+        const size_t At = S.rfind('@', AuthorityEnd == std::string::npos ? std::string::npos : AuthorityEnd - 1);
+        if (At != std::string::npos && At >= Start) {
+            const size_t Colon = S.find(':', Start);
+            if (Colon != std::string::npos && Colon < At) Ranges.push_back({Colon + 1, At});
+        }
+        size_t Query = S.find('?', Start);
+        while (Query != std::string::npos) {
+            const size_t KeyStart = Query + 1;
+            const size_t Next = S.find('&', KeyStart);
+            const size_t Eq = S.find('=', KeyStart);
+            if (Eq != std::string::npos && (Next == std::string::npos || Eq < Next) &&
+                S.compare(KeyStart, Eq - KeyStart, "password") == 0)
+                Ranges.push_back({Eq + 1, Next == std::string::npos ? S.size() : Next});
+            Query = Next;
+        }
+        return Ranges;
+    }
+    // key = value pairs; values are plain words or single-quoted with backslash escapes.
+    size_t I = 0;
+    auto SkipBlanks = [&] {
+        while (I < S.size() && std::isspace(static_cast<unsigned char>(S[I])))
+            ++I;
+    };
+    while (I < S.size()) {
+        SkipBlanks();
+        const size_t KeyStart = I;
+        while (I < S.size() && S[I] != '=' && !std::isspace(static_cast<unsigned char>(S[I])))
+            ++I;
+        const std::string Key = S.substr(KeyStart, I - KeyStart);
+        SkipBlanks();
+        if (I < S.size() && S[I] == '=') ++I;
+        SkipBlanks();
+        const size_t ValueStart = I;
+        if (I < S.size() && S[I] == '\'') {
+            ++I;
+            while (I < S.size() && S[I] != '\'') {
+                if (S[I] == '\\' && I + 1 < S.size()) ++I;
+                ++I;
+            }
+            if (I < S.size()) ++I;
+        } else {
+            while (I < S.size() && !std::isspace(static_cast<unsigned char>(S[I]))) {
+                if (S[I] == '\\' && I + 1 < S.size()) ++I;
+                ++I;
+            }
+        }
+        if (Key == "password" && I > ValueStart) Ranges.push_back({ValueStart, I});
+        if (I == KeyStart) ++I; // never stall on a stray character
+    }
+    return Ranges;
+}
+
+// Message with every password text of ConnectionString blanked out (libpq quotes pieces of a bad string).
+std::string Scrub(std::string Message, const std::string& ConnectionString) {
+    for (const auto& R : PasswordRanges(ConnectionString)) {
+        std::string Secret = ConnectionString.substr(R.first, R.second - R.first);
+        if (Secret.size() >= 2 && Secret.front() == '\'' && Secret.back() == '\'')
+            Secret = Secret.substr(1, Secret.size() - 2);
+        if (Secret.empty()) continue;
+        for (size_t P = Message.find(Secret); P != std::string::npos; P = Message.find(Secret, P + 1))
+            Message.replace(P, Secret.size(), SMasked);
+    }
+    return Message;
+}
+
+std::string TrimMessage(std::string S) {
+    while (!S.empty() && (S.back() == '\n' || S.back() == ' '))
+        S.pop_back();
+    return S;
+}
+
+void IgnoreNotice(void*, const char*) {}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// Results and parameters
+
+int64_t TPGResult::Int(int Row, int Col) const {
+    return std::strtoll(PQgetvalue(FResult.get(), Row, Col), nullptr, 10);
+}
+
+int TPGResult::Changed() const {
+    const char* N = FResult ? PQcmdTuples(FResult.get()) : "";
+    return N && *N ? std::atoi(N) : 0;
+}
+
+std::string PGErrorText(const PGresult* Result, const PGconn* Conn) {
+    const char* Primary = Result ? PQresultErrorField(Result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    if (!Primary) return TrimMessage(Result ? PQresultErrorMessage(Result) : PQerrorMessage(Conn));
+    std::string Text = Primary;
+    if (const char* Detail = PQresultErrorField(Result, PG_DIAG_MESSAGE_DETAIL)) Text += " (" + std::string(Detail) + ")";
+    if (const char* Hint = PQresultErrorField(Result, PG_DIAG_MESSAGE_HINT)) Text += " Hint: " + std::string(Hint);
+    return Text;
+}
+
+std::vector<TPGParam> PGParams(const std::vector<Variant>& Values) {
+    std::vector<TPGParam> P;
+    P.reserve(Values.size());
+    for (const Variant& V : Values)
+        P.push_back({V, false});
+    return P;
+}
+
+std::string PGInt8ArrayText(const int64_t* Keys, int Count) {
+    std::string S = "{";
+    for (int I = 0; I < Count; ++I) {
+        if (I) S += ',';
+        S += std::to_string(Keys[I]);
+    }
+    return S + "}";
+}
+
+namespace {
+
+// Whether S is UTF-8 text the server can take as such (no NUL bytes, which no text value holds).
+bool IsUTF8(const std::string& S) {
+    for (size_t I = 0; I < S.size();) {
+        const auto C = static_cast<unsigned char>(S[I]);
+        const size_t Extra = C < 0x80 ? 0 : (C & 0xE0) == 0xC0 ? 1 : (C & 0xF0) == 0xE0 ? 2 : (C & 0xF8) == 0xF0 ? 3 : 4;
+        if (C == 0 || Extra > 3 || I + Extra >= S.size() + (Extra ? 0 : 1)) return false;
+        for (size_t K = 1; K <= Extra; ++K)
+            if ((static_cast<unsigned char>(S[I + K]) & 0xC0) != 0x80) return false;
+        I += Extra + 1;
+    }
+    return true;
+}
+
+// The texts, lengths and formats libpq takes for Params (texts live in Storage).
+struct TBoundParams {
+    std::vector<std::string> Storage;
+    std::vector<const char*> Values;
+    std::vector<int> Lengths, Formats;
+    std::vector<Oid> Types;
+
+    explicit TBoundParams(const std::vector<TPGParam>& Params) {
+        Storage.resize(Params.size());
+        for (size_t I = 0; I < Params.size(); ++I) {
+            const Variant& V = Params[I].Value;
+            switch (V.VarType()) {
+            case varBoolean:
+                Storage[I] = V.AsBoolean() ? "true" : "false";
+                break;
+            case varDouble:
+                Storage[I] = FloatToStr(V.AsDouble());
+                break;
+            default:
+                Storage[I] = V.AsString();
+                break;
+            }
+        }
+        for (size_t I = 0; I < Params.size(); ++I) {
+            const bool Null = Params[I].Value.IsNull();
+            Values.push_back(Null ? nullptr : Storage[I].data());
+            Lengths.push_back(static_cast<int>(Storage[I].size()));
+            // Bytes that are no UTF-8 text go in binary form, which a bytea parameter takes as they are.
+            Formats.push_back(!Null && (Params[I].Blob || !IsUTF8(Storage[I])) ? 1 : 0);
+            Types.push_back(Params[I].Blob ? pgoid::Bytea : 0);
+        }
+    }
+};
+
+TPGResult Checked(PGresult* R, TPostgresDatabase* Db, const TComponent* Owner) {
+    TPGResult Result(R);
+    const ExecStatusType S = R ? PQresultStatus(R) : PGRES_FATAL_ERROR;
+    if (S != PGRES_COMMAND_OK && S != PGRES_TUPLES_OK)
+        DatabaseError(Scrub(PGErrorText(R, Conn(Db)), Db->GetConnectionString()), Owner);
+    return Result;
+}
+
+void CheckConnected(TPostgresDatabase* Db, const TComponent* Owner) {
+    if (!Db || !Db->Handle()) DatabaseError(SNoDatabase, Owner);
+    if (PQstatus(Conn(Db)) != CONNECTION_OK) {
+        // A dropped connection is tried once more before the statement is given up.
+        PQreset(Conn(Db));
+        if (PQstatus(Conn(Db)) != CONNECTION_OK)
+            DatabaseError(Scrub(TrimMessage(PQerrorMessage(Conn(Db))), Db->GetConnectionString()), Owner);
+    }
+}
+
+} // namespace
+
+TPGResult PGExec(TPostgresDatabase* Db, const std::string& SQL, const std::vector<TPGParam>& Params,
+                 const TComponent* Owner, bool BinaryResult) {
+    CheckConnected(Db, Owner);
+    TBoundParams B(Params);
+    return Checked(PQexecParams(Conn(Db), SQL.c_str(), static_cast<int>(Params.size()), B.Types.data(),
+                                B.Values.data(), B.Lengths.data(), B.Formats.data(), BinaryResult ? 1 : 0),
+                   Db, Owner);
+}
+
+TPGResult PGExecPrepared(TPostgresDatabase* Db, const std::string& Name, const std::vector<TPGParam>& Params,
+                         const TComponent* Owner) {
+    CheckConnected(Db, Owner);
+    TBoundParams B(Params);
+    return Checked(PQexecPrepared(Conn(Db), Name.c_str(), static_cast<int>(Params.size()), B.Values.data(),
+                                  B.Lengths.data(), B.Formats.data(), 0),
+                   Db, Owner);
+}
+
+TPGResult PGPrepare(TPostgresDatabase* Db, const std::string& Name, const std::string& SQL, int ParamCount,
+                    const TComponent* Owner) {
+    CheckConnected(Db, Owner);
+    Checked(PQprepare(Conn(Db), Name.c_str(), SQL.c_str(), ParamCount, nullptr), Db, Owner);
+    return Checked(PQdescribePrepared(Conn(Db), Name.c_str()), Db, Owner);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Connections
+
+TPostgresDatabase::TPostgresDatabase(TComponent* AOwner) : TComponent(AOwner) {}
+
+TPostgresDatabase::~TPostgresDatabase() {
+    Destroying();
+    try {
+        Close();
+    } catch (...) {
+    }
+}
+
+void TPostgresDatabase::SetConnectionString(const std::string& Value) {
+    if (Value == FConnectionString) return;
+    if (FHandle) DatabaseError(SDataSetOpen, this);
+    FConnectionString = Value;
+}
+
+std::string TPostgresDatabase::MaskPassword(const std::string& ConnectionString) {
+    std::string S = ConnectionString;
+    auto Ranges = PasswordRanges(S);
+    // Replaced from the back, so the earlier ranges stay where they are.
+    for (auto R = Ranges.rbegin(); R != Ranges.rend(); ++R)
+        S.replace(R->first, R->second - R->first, SMasked);
+    return S;
+}
+
+std::string TPostgresDatabase::GetDisplayConnection() const {
+    return FConnectionString.empty() ? std::string("(libpq defaults)") : MaskPassword(FConnectionString);
+}
+
+void TPostgresDatabase::Open() {
+    if (FHandle) return;
+    PGconn* C = PQconnectdb(FConnectionString.c_str());
+    if (!C) DatabaseError("Out of memory while connecting", this);
+    if (PQstatus(C) != CONNECTION_OK) {
+        const std::string Message = Scrub(TrimMessage(PQerrorMessage(C)), FConnectionString);
+        PQfinish(C);
+        DatabaseError(Message + " (connecting with " + GetDisplayConnection() + ")", this);
+    }
+    PQsetNoticeProcessor(C, IgnoreNotice, nullptr);
+    // Values are read as text: fix the forms the backend parses, whatever the server's defaults are.
+    PGresult* R = PQexec(C, "SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 3");
+    const bool Ok = R && PQresultStatus(R) == PGRES_COMMAND_OK;
+    const std::string Message = Ok ? std::string() : PGErrorText(R, C);
+    PQclear(R);
+    if (!Ok) {
+        PQfinish(C);
+        DatabaseError(Message, this);
+    }
+    FHandle = C;
+    FTransactionDepth = 0;
+    FRollbackPending = false;
+}
+
+void TPostgresDatabase::Close() {
+    if (!FHandle) return;
+    for (TDataSet* D : std::vector<TDataSet*>(FDataSets))
+        D->Close();
+    // Closing the connection ends an open transaction on the server (rolled back).
+    PQfinish(Conn(this));
+    FHandle = nullptr;
+    FTransactionDepth = 0;
+    FRollbackPending = false;
+}
+
+int TPostgresDatabase::ExecSQL(const std::string& SQL, const std::vector<Variant>& Params) {
+    if (!FHandle) Open();
+    if (Trim(SQL).empty()) DatabaseError(SNoSQL, this);
+    if (Params.empty()) {
+        // The simple protocol runs every statement of the text; the last one's result is what PQexec returns.
+        CheckConnected(this, this);
+        return Checked(PQexec(Conn(this), SQL.c_str()), this, this).Changed();
+    }
+    return PGExec(this, SQL, PGParams(Params), this).Changed();
+}
+
+Variant TPostgresDatabase::QueryValue(const std::string& SQL, const std::vector<Variant>& Params) {
+    if (!FHandle) Open();
+    if (Trim(SQL).empty()) DatabaseError(SNoSQL, this);
+    TPGResult R = PGExec(this, SQL, PGParams(Params), this);
+    if (R.Rows() == 0 || R.Columns() == 0 || R.IsNull(0, 0)) return Variant();
+    switch (PQftype(R.Get(), 0)) {
+    case pgoid::Int2:
+    case pgoid::Int4:
+    case pgoid::Int8:
+        return Variant(R.Int(0, 0));
+    case pgoid::Float4:
+    case pgoid::Float8: {
+        double D = 0;
+        return TryStrToFloat(R.Text(0, 0), D) ? Variant(D) : Variant(R.Text(0, 0));
+    }
+    case pgoid::Bool:
+        return Variant(R.Text(0, 0) == "t");
+    default:
+        return Variant(R.Text(0, 0));
+    }
+}
+
+void TPostgresDatabase::StartTransaction() {
+    if (!FHandle) Open();
+    if (FTransactionDepth == 0) {
+        ExecSQL("BEGIN");
+        FRollbackPending = false;
+    }
+    ++FTransactionDepth;
+}
+
+void TPostgresDatabase::Commit() {
+    if (FTransactionDepth == 0) DatabaseError("No transaction is active", this);
+    if (FTransactionDepth == 1) {
+        FTransactionDepth = 0;
+        if (FRollbackPending) {
+            FRollbackPending = false;
+            ExecSQL("ROLLBACK");
+            DatabaseError("The transaction was rolled back by an inner rollback", this);
+        }
+        // The server ends the transaction whether COMMIT succeeds or not (a failed one rolls back).
+        ExecSQL("COMMIT");
+        return;
+    }
+    --FTransactionDepth;
+}
+
+void TPostgresDatabase::Rollback() {
+    if (FTransactionDepth == 0) DatabaseError("No transaction is active", this);
+    if (FTransactionDepth == 1) {
+        FTransactionDepth = 0;
+        FRollbackPending = false;
+        ExecSQL("ROLLBACK");
+        return;
+    }
+    FRollbackPending = true;
+    --FTransactionDepth;
+}
+
+void TPostgresDatabase::GetTableNames(TStrings* List) {
+    if (!List) return;
+    if (!FHandle) Open();
+    TPGResult R = PGExec(this,
+                         "SELECT CASE WHEN n.nspname = current_schema() THEN c.relname "
+                         "ELSE n.nspname || '.' || c.relname END AS name "
+                         "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                         "WHERE c.relkind IN ('r', 'v', 'm', 'p', 'f') AND n.nspname <> 'information_schema' "
+                         "AND n.nspname NOT LIKE 'pg\\_%' ORDER BY 1",
+                         {}, this);
+    List->BeginUpdate();
+    List->Clear();
+    for (int I = 0; I < R.Rows(); ++I)
+        List->Add(R.Text(I, 0));
+    List->EndUpdate();
+}
+
+std::string TPostgresDatabase::QuoteIdentifier(const std::string& Name) {
+    std::string Q = "\"";
+    for (char C : Name) {
+        if (C == '"') Q += '"';
+        Q += C;
+    }
+    return Q + "\"";
+}
+
+void TPostgresDatabase::RegisterDataSet(TDataSet* DataSet) {
+    if (std::find(FDataSets.begin(), FDataSets.end(), DataSet) == FDataSets.end()) FDataSets.push_back(DataSet);
+}
+
+void TPostgresDatabase::UnregisterDataSet(TDataSet* DataSet) {
+    FDataSets.erase(std::remove(FDataSets.begin(), FDataSets.end(), DataSet), FDataSets.end());
+}
+
+std::string TPostgresDatabase::NewStatementName(const char* Prefix) {
+    return std::string(Prefix) + std::to_string(++FStatementCounter);
+}
+
+} // namespace host

@@ -1,0 +1,113 @@
+// The keys of a PostgreSQL result in result order (private to the PostgreSQL backend).
+//
+// A run of consecutive keys (a gapless integer key, or the row numbers of a copy) is held as its first key and
+// length; any other list is held in full, with an index sorted by key built on the first search after a change
+// when the keys do not ascend.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <vector>
+
+namespace host {
+
+class TPGKeyIndex {
+public:
+    void AssignRun(int64_t First, int Count) {
+        *this = TPGKeyIndex();
+        FBase = First;
+        FCount = Count;
+    }
+    void Assign(std::vector<int64_t> Keys) {
+        *this = TPGKeyIndex();
+        FRun = false;
+        FKeys = std::move(Keys);
+        FAscending = std::adjacent_find(FKeys.begin(), FKeys.end(), std::greater_equal<int64_t>()) == FKeys.end();
+    }
+    void Clear() { *this = TPGKeyIndex(); }
+
+    int Count() const { return FRun ? FCount : static_cast<int>(FKeys.size()); }
+    int64_t At(int Index) const { return FRun ? FBase + Index : FKeys[static_cast<size_t>(Index)]; }
+    // Whether the keys ascend strictly (a table in key order, a copy).
+    bool Ascending() const { return FRun || FAscending; }
+    // Whether some key is listed twice (a result that cannot be keyed by it).
+    bool HasDuplicates() const {
+        if (Ascending()) return false;
+        BuildOrder();
+        for (size_t I = 1; I < FOrder.size(); ++I)
+            if (FKeys[static_cast<size_t>(FOrder[I - 1])] == FKeys[static_cast<size_t>(FOrder[I])]) return true;
+        return false;
+    }
+
+    // Index of Key, -1 when it is not listed.
+    int Find(int64_t Key) const {
+        if (FRun) return Key >= FBase && Key - FBase < FCount ? static_cast<int>(Key - FBase) : -1;
+        if (FAscending) {
+            auto It = std::lower_bound(FKeys.begin(), FKeys.end(), Key);
+            return It != FKeys.end() && *It == Key ? static_cast<int>(It - FKeys.begin()) : -1;
+        }
+        BuildOrder();
+        auto It = std::lower_bound(FOrder.begin(), FOrder.end(), Key,
+                                   [this](int I, int64_t K) { return FKeys[static_cast<size_t>(I)] < K; });
+        return It != FOrder.end() && FKeys[static_cast<size_t>(*It)] == Key ? *It : -1;
+    }
+
+    void Insert(int Index, int64_t Key) {
+        if (FRun && Index == FCount && Key == FBase + FCount) {
+            ++FCount;
+            return;
+        }
+        Expand();
+        FKeys.insert(FKeys.begin() + Index, Key);
+        FAscending = FAscending && InPlace(Index);
+        FOrder.clear();
+    }
+    void Erase(int Index) {
+        if (FRun && (Index == 0 || Index == FCount - 1)) {
+            if (Index == 0) ++FBase;
+            --FCount;
+            return;
+        }
+        Expand();
+        FKeys.erase(FKeys.begin() + Index);
+        FOrder.clear();
+    }
+    // The record at Index got a new key (its key column was written); it keeps its place.
+    void Replace(int Index, int64_t Key) {
+        Expand();
+        FKeys[static_cast<size_t>(Index)] = Key;
+        FAscending = FAscending && InPlace(Index);
+        FOrder.clear();
+    }
+
+private:
+    bool InPlace(int Index) const {
+        const auto I = static_cast<size_t>(Index);
+        return (I == 0 || FKeys[I - 1] < FKeys[I]) && (I + 1 == FKeys.size() || FKeys[I] < FKeys[I + 1]);
+    }
+    void Expand() {
+        if (!FRun) return;
+        FKeys.resize(static_cast<size_t>(FCount));
+        std::iota(FKeys.begin(), FKeys.end(), FBase);
+        FRun = false;
+        FAscending = true;
+    }
+    void BuildOrder() const {
+        if (!FOrder.empty() || FKeys.empty()) return;
+        FOrder.resize(FKeys.size());
+        std::iota(FOrder.begin(), FOrder.end(), 0);
+        std::stable_sort(FOrder.begin(), FOrder.end(), [this](int A, int B) {
+            return FKeys[static_cast<size_t>(A)] < FKeys[static_cast<size_t>(B)];
+        });
+    }
+
+    bool FRun = true;
+    int64_t FBase = 1;
+    int FCount = 0;
+    std::vector<int64_t> FKeys;
+    bool FAscending = true;
+    mutable std::vector<int> FOrder; // indices of FKeys by key, empty until a search needs it
+};
+
+} // namespace host

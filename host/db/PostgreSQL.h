@@ -1,0 +1,174 @@
+// PostgreSQL datasets: a server connection, an editable table and a query with editable SQL text. Link
+// OrvHostPostgres (it brings libpq); the rest of the database layer does not need it.
+//
+// Invariants:
+//  1. At open a dataset keeps one 8-byte key per record of its result, in order: the values of the table's integer
+//     primary key (none at all while they run without gaps), or the row numbers of a temporary copy of the
+//     result. Records are read by key in batches (one "= ANY(keys)" probe per screen), so RecNo is an index and
+//     MoveBy arithmetic. Memory is O(records x 8 bytes) plus the window.
+//  2. Values always reach the server as bound parameters; identifiers the layer writes itself (schema, table and
+//     column names) are double-quoted with inner quotes doubled.
+//  3. Server errors become EDatabaseError with the server's message; a failed open leaves the dataset closed and
+//     usable, a failed post keeps edit state and the user's values, a failed delete deletes nothing. Inside the
+//     application's transaction every write runs under a savepoint, so a refused post does not abort it.
+//  4. The connection's password never appears in a message: connections are quoted with it masked.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/db/DataSet.h"
+
+namespace host {
+
+// A connection to one PostgreSQL database. The connection string is a libpq one: "host=... dbname=..." or a
+// postgresql:// URI. The password comes from PGPASSWORD or the libpq password file unless the string holds one.
+class TPostgresDatabase : public TComponent {
+public:
+    HOST_CLASS_NAME(TPostgresDatabase)
+    explicit TPostgresDatabase(TComponent* AOwner = nullptr);
+    ~TPostgresDatabase() override;
+
+    const std::string& GetConnectionString() const { return FConnectionString; }
+    void SetConnectionString(const std::string& Value); // only while closed (EDatabaseError SDataSetOpen otherwise)
+    // The connection as it may be shown to a user: the parameters given, the password replaced by "********".
+    std::string GetDisplayConnection() const;
+    // Connects. EDatabaseError with the server's (or libpq's) message and the masked connection on failure.
+    void Open();
+    // Closes the datasets using the connection, then the connection (an open transaction is rolled back).
+    void Close();
+    bool GetConnected() const { return FHandle != nullptr; }
+    void SetConnected(bool Value) { Value ? Open() : Close(); }
+
+    // Runs SQL with Params bound to $1..$n (without parameters the text may hold several statements). Returns the
+    // number of rows the (last) statement changed.
+    int ExecSQL(const std::string& SQL, const std::vector<Variant>& Params = {});
+    // Runs a query and returns the first column of its first row (Null when there is none).
+    Variant QueryValue(const std::string& SQL, const std::vector<Variant>& Params = {});
+
+    // Transactions nest by count; only the outermost pair reaches the server. Rollback of an inner one rolls back
+    // the whole transaction when the outermost ends.
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool GetInTransaction() const { return FTransactionDepth > 0; }
+
+    // Tables and views visible on the search path, schema-qualified outside the first schema of the path.
+    void GetTableNames(TStrings* List);
+    // Double-quotes an identifier, doubling inner quotes.
+    static std::string QuoteIdentifier(const std::string& Name);
+    // ConnectionString with any password (key word or URI user info) replaced by "********".
+    static std::string MaskPassword(const std::string& ConnectionString);
+
+    // Internal: the PGconn handle (opaque here), the datasets using the connection, unique statement names.
+    void* Handle() const { return FHandle; }
+    void RegisterDataSet(TDataSet* DataSet);
+    void UnregisterDataSet(TDataSet* DataSet);
+    std::string NewStatementName(const char* Prefix);
+
+private:
+    std::string FConnectionString;
+    void* FHandle = nullptr;
+    int FTransactionDepth = 0;
+    bool FRollbackPending = false;
+    int FStatementCounter = 0;
+    std::vector<TDataSet*> FDataSets;
+};
+
+// What the PostgreSQL datasets share: a connection (Database, or a ConnectionString the dataset connects with
+// itself), a result kept as a list of keys, and typed fields from the result's column types.
+class TPostgresDataSet : public TDataSet {
+public:
+    HOST_CLASS_NAME(TPostgresDataSet)
+    explicit TPostgresDataSet(TComponent* AOwner = nullptr);
+    ~TPostgresDataSet() override;
+
+    TPostgresDatabase* GetDatabase() const { return FDatabase; }
+    void SetDatabase(TPostgresDatabase* Value); // only while closed
+    // A connection the dataset opens itself when no Database is set.
+    const std::string& GetConnectionString() const { return FConnectionString; }
+    void SetConnectionString(const std::string& Value); // only while closed
+    // Whether the current result can be edited (a table with an integer primary key, or a query reading plain
+    // columns of one such table, its key among them).
+    bool GetEditable() const;
+
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+    struct TImpl;
+
+protected:
+    void InternalInitFieldDefs() override;
+    void InternalOpen() override;
+    void InternalClose() override;
+    int InternalRecordCount() const override;
+    int64_t InternalGetKey(int Index) const override;
+    int InternalFindKey(int64_t Key) const override;
+    void InternalFetch(int First, int Count, TRecBuf* Buffers) override;
+    void InternalEdit() override;
+    int InternalPost(TRecBuf& Buffer, const std::vector<bool>& Changed, bool Inserting, int InsertIndex) override;
+    void InternalDelete(int Index) override;
+    bool InternalCanModify() const override;
+    void InternalRefresh() override;
+    // Searches with a WHERE of its own on the table or the copy (the base reads every record).
+    int InternalLocate(const std::vector<TField*>& Fields, const std::vector<Variant>& Values,
+                       TLocateOptions Options) override;
+
+    // The SELECT text the result is read with (a query's own) and its parameter values; a table names itself.
+    virtual std::string ResultSQL() const { return ""; }
+    virtual std::vector<Variant> ResultParams() const { return {}; }
+    virtual std::string TableNameForEditing() const { return ""; }
+    TPostgresDatabase* Connection();
+
+    std::unique_ptr<TImpl> FImpl;
+
+private:
+    TPostgresDatabase* FDatabase = nullptr;
+    std::unique_ptr<TPostgresDatabase> FOwnDatabase;
+    std::string FConnectionString;
+};
+
+// One table (or view) of the database, in primary key order. TableName is the table's own name, or
+// "schema.table"; it is looked up as written (case-sensitive, no quoting needed). Editable when the table has a
+// single integer primary key: posts become UPDATE/INSERT/DELETE keyed by it. Other tables are read through a copy
+// in primary key (or physical) order and are read-only.
+class TPostgresTable : public TPostgresDataSet {
+public:
+    HOST_CLASS_NAME(TPostgresTable)
+    explicit TPostgresTable(TComponent* AOwner = nullptr);
+    const std::string& GetTableName() const { return FTableName; }
+    void SetTableName(const std::string& Value); // only while closed
+
+protected:
+    std::string TableNameForEditing() const override { return FTableName; }
+
+private:
+    std::string FTableName;
+};
+
+// The application's own SELECT (or WITH, VALUES, TABLE) text, run as written. Editable when it reads plain
+// columns of one table with a single integer primary key and lists that key; read-only otherwise (joins,
+// expressions, aggregates), read through a temporary copy. Rewriting SQL while open closes the query; Open runs
+// the new text.
+class TPostgresQuery : public TPostgresDataSet {
+public:
+    HOST_CLASS_NAME(TPostgresQuery)
+    explicit TPostgresQuery(TComponent* AOwner = nullptr);
+    ~TPostgresQuery() override;
+    TStrings* GetSQL() { return FSQL.get(); }
+    void SetSQL(TStrings* Value);
+    std::string GetSQLText() const;
+    void SetSQLText(const std::string& Value);
+    // Values for the text's parameters $1..$n, bound in order.
+    std::vector<Variant>& Params() { return FParams; }
+
+protected:
+    std::string ResultSQL() const override;
+    std::vector<Variant> ResultParams() const override { return FParams; }
+
+private:
+    std::unique_ptr<TStringList> FSQL;
+    std::vector<Variant> FParams;
+};
+
+} // namespace host
