@@ -333,9 +333,16 @@ public:
     void SetFixedCols(int Value);
     int GetFixedRows() const { return FFixedRows; }
     void SetFixedRows(int Value);
+    // Largest cell width or height and grid line width: larger values are cut to these, so that every cell edge
+    // and every pixel the painting computes from one stays inside the int range.
+    static constexpr int MaxCellSize = 1 << 24;
+    static constexpr int MaxGridLineWidth = 1 << 16;
     int GetColWidths(int Index) const;
     // -1 hides the column; values below -1 are ignored. Fires ColWidthsChanged. Index out of range raises.
     void SetColWidths(int Index, int Value);
+    // The widths of columns First, First + 1, ... in one change: one repaint and one ColWidthsChanged for all,
+    // so a layout of many columns costs one pass over the axis rather than one per column.
+    void SetColWidthsFrom(int First, const std::vector<int>& Widths);
     int GetRowHeights(int Index) const;
     void SetRowHeights(int Index, int Value);
     int GetDefaultColWidth() const;

@@ -4,6 +4,7 @@
 // Sections: construction - cell matrix - current cell and top-left - geometry - scroll bars - invalidation -
 // editor frame - hooks' defaults - messages.
 #include <algorithm>
+#include <climits>
 
 #include "host/Forms.h"
 #include "host/Grids.h"
@@ -165,11 +166,29 @@ int TCustomGrid::GetColWidths(int Index) const {
 
 void TCustomGrid::SetColWidths(int Index, int Value) {
     CheckColIndex(Index);
-    if (Value < -1) return;
-    if (Value == FCols->Size(Index)) return;
+    SetColWidthsFrom(Index, {Value});
+}
+
+void TCustomGrid::SetColWidthsFrom(int First, const std::vector<int>& Widths) {
+    if (Widths.empty()) return;
+    CheckColIndex(First);
+    CheckColIndex(static_cast<int>(std::min<int64_t>(int64_t(First) + int64_t(Widths.size()) - 1, INT_MAX)));
+    // The first changed column is found before the axis changes: its left edge is where the screen starts to
+    // differ, and the sizes are all set before anything asks the axis for an offset again.
+    int changed = -1;
+    for (size_t i = 0; i < Widths.size(); ++i) {
+        const int index = First + static_cast<int>(i);
+        const int value = std::min(Widths[i], MaxCellSize);
+        if (value < -1 || value == FCols->Size(index)) continue;
+        if (changed < 0) changed = index;
+    }
+    if (changed < 0) return;
     // Only the part from the column's left edge on changes on screen (nothing when it is scrolled out).
-    int left = (Index < FFixedCols || Index >= FTopLeft.X) ? AxisPixel(*FCols, FFixedCols, FTopLeft.X, Index) : -1;
-    FCols->SetSize(Index, Value);
+    int left =
+        (changed < FFixedCols || changed >= FTopLeft.X) ? AxisPixel(*FCols, FFixedCols, FTopLeft.X, changed) : -1;
+    for (size_t i = static_cast<size_t>(changed - First); i < Widths.size(); ++i)
+        if (Widths[i] >= -1) FCols->SetSize(First + static_cast<int>(i), std::min(Widths[i], MaxCellSize));
+    if (left < 0 && changed < FTopLeft.X) left = ClampInt(FCols->Offset(FFixedCols)); // a later column shows
     if (left >= 0 && HandleAllocated()) {
         TRect r{left, 0, GetClientWidth(), GetClientHeight()};
         if (UseRightToLeftAlignment()) r = TRect{0, 0, GetClientWidth() - left, r.Bottom};
@@ -186,6 +205,7 @@ int TCustomGrid::GetRowHeights(int Index) const {
 void TCustomGrid::SetRowHeights(int Index, int Value) {
     CheckRowIndex(Index);
     if (Value < -1) return;
+    Value = std::min(Value, MaxCellSize);
     if (Value == FRows->Size(Index)) return;
     int top = (Index < FFixedRows || Index >= FTopLeft.Y) ? AxisPixel(*FRows, FFixedRows, FTopLeft.Y, Index) : -1;
     FRows->SetSize(Index, Value);
@@ -205,6 +225,7 @@ int TCustomGrid::GetDefaultRowHeight() const {
 
 void TCustomGrid::SetDefaultColWidth(int Value) {
     if (Value < 0) return;
+    Value = std::min(Value, MaxCellSize);
     if (Value == FCols->DefaultSize() && !FCols->HasOverrides()) return;
     FCols->SetDefaultSize(Value);
     InvalidateGrid();
@@ -213,6 +234,7 @@ void TCustomGrid::SetDefaultColWidth(int Value) {
 
 void TCustomGrid::SetDefaultRowHeight(int Value) {
     if (Value < 0) return;
+    Value = std::min(Value, MaxCellSize);
     if (Value == FRows->DefaultSize() && !FRows->HasOverrides()) return;
     FRows->SetDefaultSize(Value);
     InvalidateGrid();
@@ -220,7 +242,7 @@ void TCustomGrid::SetDefaultRowHeight(int Value) {
 }
 
 void TCustomGrid::SetGridLineWidth(int Value) {
-    if (Value < 0) Value = 0;
+    Value = std::clamp(Value, 0, MaxGridLineWidth);
     if (Value == FGridLineWidth) return;
     FGridLineWidth = Value;
     UpdateLines();

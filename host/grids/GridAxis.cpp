@@ -2,10 +2,19 @@
 #include "host/grids/GridAxis_p.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 #include <string>
 
 namespace host::detail {
+
+namespace {
+std::atomic<int64_t> GRebuilds{0};
+} // namespace
+
+int64_t TGridAxis::RebuildCount() {
+    return GRebuilds.load(std::memory_order_relaxed);
+}
 
 void TGridAxis::SetCount(int Value) {
     if (Value < 0) Value = 0;
@@ -62,6 +71,7 @@ void TGridAxis::Rebuild() const {
         FDeltas.push_back(sum);
     }
     FDirty = false;
+    GRebuilds.fetch_add(1, std::memory_order_relaxed);
     DebugCheck();
 }
 

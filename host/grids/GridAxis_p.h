@@ -46,6 +46,9 @@ public:
     bool HasOverrides() const { return !FSizes.empty(); }
     // Rebuilds the prefix sums if a change left them stale, then checks the invariants above.
     void CheckConsistency() const;
+    // Rebuilds of the prefix sums by every axis so far: lets the tests see that a bulk change (a column file of
+    // many columns) costs one rebuild rather than one per cell.
+    static int64_t RebuildCount();
 
 private:
     int DefaultExtent(int Index) const { return FDefault < 0 ? 0 : FDefault + LineAfter(Index); }

@@ -199,7 +199,12 @@ void TOrvColumn::Assign(host::TPersistent* Source) {
         SetFieldName(Src->FFieldName);
         const TColumnValues Have = Src->FAssignedValues;
         if (Have.Contains(cvColor)) SetColor(Src->GetColor());
-        if (Have.Contains(cvWidth)) SetWidth(Src->GetTrueWidth());
+        if (Have.Contains(cvWidth)) {
+            // A width the source was given stays given, even when it equals this grid's default of the moment:
+            // the default changes when the dataset opens, the saved width must not.
+            FAssignedValues.Include(cvWidth);
+            SetWidth(Src->GetTrueWidth());
+        }
         if (Have.Contains(cvFont)) SetFont(Src->GetFont());
         if (Have.Contains(cvImeMode)) SetImeMode(Src->GetImeMode());
         if (Have.Contains(cvImeName)) SetImeName(Src->GetImeName());
@@ -417,8 +422,28 @@ bool TOrvColumn::IsWidthStored() const {
 
 ORV_PLAIN_SETTER(ButtonStyle, TColumnButtonStyle, FButtonStyle)
 ORV_PLAIN_SETTER(Ellipsis, bool, FEllipsis)
-ORV_PLAIN_SETTER(ImageOffsetX, int, FImageOffsetX)
-ORV_PLAIN_SETTER(ImageOffsetY, int, FImageOffsetY)
+
+// Image offsets beyond a cell's largest size would only push the image out of sight, and past the int range
+// when the painting adds them to a cell's edge.
+namespace {
+int ClampImageOffset(int Value) {
+    return std::clamp(Value, -host::TCustomGrid::MaxCellSize, host::TCustomGrid::MaxCellSize);
+}
+} // namespace
+
+void TOrvColumn::SetImageOffsetX(int Value) {
+    Value = ClampImageOffset(Value);
+    if (Value == FImageOffsetX) return;
+    FImageOffsetX = Value;
+    Changed(false);
+}
+
+void TOrvColumn::SetImageOffsetY(int Value) {
+    Value = ClampImageOffset(Value);
+    if (Value == FImageOffsetY) return;
+    FImageOffsetY = Value;
+    Changed(false);
+}
 ORV_PLAIN_SETTER(PickOptions, TOrvPickOptions, FPickOptions)
 ORV_PLAIN_SETTER(QuickDraw, bool, FQuickDraw)
 ORV_PLAIN_SETTER(ShowBlob, bool, FShowBlob)
@@ -756,6 +781,8 @@ void TOrvColumn::SetWidth(int Value) {
         LetThrough = !Grid->GetLayoutFromDataSet() || FAssignedValues.Contains(cvWidth);
     }
     if (!LetThrough) return;
+    // The base grid lays out no wider cell; the width kept here is the one it shows.
+    Value = std::min(Value, host::TCustomGrid::MaxCellSize);
     if (Value >= 0) {
         if (FWidthMin != -1 && Value < FWidthMin)
             Value = FWidthMin;
@@ -763,7 +790,10 @@ void TOrvColumn::SetWidth(int Value) {
             Value = FWidthMax;
         const bool Reading = Grid && Grid->ComponentState().Contains(host::csLoading) &&
                              Grid->ComponentState().Contains(host::csReading);
-        if (FAssignedValues.Contains(cvWidth) || Value != DefaultWidth() || Reading) ApplyWidth(Value);
+        // A set of the grid's column class that is not its own (one being read from a stream) has no default worth
+        // comparing with: the width given is the one saved, even when it equals the default of the moment.
+        const bool Detached = Grid && Columns() != Grid->GetColumns();
+        if (FAssignedValues.Contains(cvWidth) || Value != DefaultWidth() || Reading || Detached) ApplyWidth(Value);
     }
     Changed(false);
 }
@@ -796,6 +826,7 @@ void TOrvColumn::SetWidthBase(int Value) {
         SetWidth(Value);
         return;
     }
+    Value = std::min(Value, host::TCustomGrid::MaxCellSize);
     if (Value >= 0 && Value != FWidthBase) {
         FWidthBase = Value;
         Grid->StretchGrid();

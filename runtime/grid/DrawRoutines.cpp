@@ -3,6 +3,7 @@
 #include "runtime/grid/DrawRoutines.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -303,8 +304,13 @@ void TileGraphic(TCanvas* Canvas, const TRect& R, host::TGraphic* G, int OriginX
 void DrawCellImage(TCanvas* Canvas, const TRect& R, host::TPersistent* Source, TAlignment Alignment, bool RightToLeft,
                    TVAlignment VAlignment, TImageDraw ImageDraw, int OffsetX, int OffsetY, bool QuickDraw,
                    bool Transparent, bool Themed) {
-    const int W = R.Right - R.Left, Ht = R.Bottom - R.Top;
-    if (!Canvas || W <= 0 || Ht <= 0) return;
+    // The image goes through a cell-sized bitmap, which no surface larger than MaxSurfaceSide can hold; offsets
+    // past that side move the image out of the cell, and cut there they keep the placement inside the int range.
+    const int64_t W64 = int64_t(R.Right) - R.Left, Ht64 = int64_t(R.Bottom) - R.Top;
+    if (!Canvas || W64 <= 0 || Ht64 <= 0 || W64 > host::MaxSurfaceSide || Ht64 > host::MaxSurfaceSide) return;
+    const int W = static_cast<int>(W64), Ht = static_cast<int>(Ht64);
+    OffsetX = std::clamp(OffsetX, -2 * host::MaxSurfaceSide, 2 * host::MaxSurfaceSide);
+    OffsetY = std::clamp(OffsetY, -2 * host::MaxSurfaceSide, 2 * host::MaxSurfaceSide);
     if (Canvas->GetCanvasOrientation() == host::coRightToLeft && RightToLeft) Alignment = MirrorAlignment(Alignment);
 
     host::TPicture Picture;

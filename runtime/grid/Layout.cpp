@@ -18,6 +18,7 @@
 // The invariants are listed at the top of OrvDBGrid.h.
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "host/Messages.h"
 #include "host/classes/ScopeGuard.h"
@@ -458,6 +459,8 @@ bool FieldEditable(host::TField* Field) {
 void TOrvCustomDBGrid::SetColumnAttributes() {
     const bool Active = FDataLink != nullptr && FDataLink->GetActive();
     const int Count = FColumns->Count();
+    std::vector<int> Widths;
+    Widths.reserve(static_cast<size_t>(Count));
     for (int I = 0; I < Count; ++I) {
         TOrvColumn* Column = FColumns->GetColumn(I);
         bool Stop = Column->GetShowing() && !Column->GetReadOnly() && Active;
@@ -466,8 +469,10 @@ void TOrvCustomDBGrid::SetColumnAttributes() {
             Stop = Field != nullptr && Field->GetFieldKind() != host::fkCalculated && FieldEditable(Field);
         }
         SetTabStops(DataToRawColumn(I), Stop);
-        SetColWidths(DataToRawColumn(I), Column->GetWidth());
+        Widths.push_back(Column->GetWidth());
     }
+    // All widths in one change: one per column would rebuild the base grid's axis each time.
+    if (Count > 0) SetColWidthsFrom(DataToRawColumn(0), Widths);
     if (FOptions.Contains(dgIndicator)) SetColWidths(0, FIndicatorWidth);
 }
 

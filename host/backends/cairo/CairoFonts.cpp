@@ -105,6 +105,74 @@ FaceUnits ReadUnits(cairo_scaled_font_t* Scaled) {
     return u;
 }
 
+bool Printable(char32_t C) {
+    return C >= 32 && C != 0x7F;
+}
+
+GlyphInfo MeasureGlyph(cairo_scaled_font_t* Scaled, FT_Face Face, char32_t C, double EmPixels) {
+    GlyphInfo g;
+    if (!Printable(C)) return g; // control characters take no room and draw nothing
+    g.Index = Face ? FT_Get_Char_Index(Face, C) : 0;
+    cairo_glyph_t glyph{g.Index, 0, 0};
+    cairo_text_extents_t ext;
+    cairo_scaled_font_glyph_extents(Scaled, &glyph, 1, &ext);
+    g.Advance = static_cast<int>(std::lround(ext.x_advance));
+    if (g.Index == 0 && !Face) g.Advance = static_cast<int>(std::lround(EmPixels / 2));
+    return g;
+}
+
+// Fontconfig's ranking of every face after Font's own, trimmed to those that add characters, each rendered for
+// Font's request so that it draws in the same style.
+void SortFallbacks(FontResource& Font) {
+    Font.FallbacksSorted = true;
+    FcPattern* pat = FcPatternCreate();
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(Font.Family.c_str()));
+    FcPatternAddInteger(pat, FC_WEIGHT, Font.Style.Contains(fsBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pat, FC_SLANT, Font.Style.Contains(fsItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result = FcResultNoMatch;
+    if (FcFontSet* set = FcFontSort(nullptr, pat, FcTrue, nullptr, &result)) {
+        for (int i = 0; i < set->nfont; ++i) {
+            FcPattern* rendered = FcFontRenderPrepare(nullptr, pat, set->fonts[i]);
+            FcCharSet* chars = nullptr;
+            if (!rendered) continue;
+            if (FcPatternGetCharSet(rendered, FC_CHARSET, 0, &chars) != FcResultMatch || !chars) {
+                FcPatternDestroy(rendered);
+                continue;
+            }
+            Font.Fallbacks.push_back(FallbackFace{rendered, chars, nullptr, nullptr});
+        }
+        FcFontSetDestroy(set);
+    }
+    FcPatternDestroy(pat);
+}
+
+// C drawn by the first face behind Font's own that has it; false when no face on the system has it.
+bool FindFallbackGlyph(FontResource& Font, char32_t C, GlyphInfo& Out) {
+    if (!Font.FallbacksSorted) SortFallbacks(Font);
+    for (FallbackFace& f : Font.Fallbacks) {
+        if (!f.Chars || !FcCharSetHasChar(f.Chars, C)) continue;
+        if (!f.Scaled) {
+            f.Face = cairo_ft_font_face_create_for_pattern(f.Pattern);
+            f.Scaled = MakeScaled(f.Face, Font.EmPixels);
+            if (cairo_scaled_font_status(f.Scaled) != CAIRO_STATUS_SUCCESS) {
+                f.Chars = nullptr; // unusable: never asked again
+                continue;
+            }
+        }
+        FT_Face face = cairo_ft_scaled_font_lock_face(f.Scaled);
+        if (!face) continue;
+        GlyphInfo g = MeasureGlyph(f.Scaled, face, C, Font.EmPixels);
+        cairo_ft_scaled_font_unlock_face(f.Scaled);
+        if (g.Index == 0) continue; // the face claims the character but has no glyph for it
+        g.Source = f.Scaled;
+        Out = g;
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::string MapFaceName(const std::string& Name, TFontPitch Pitch) {
@@ -192,28 +260,27 @@ FontResource* ResolveFont(const std::string& Name, int Height, TFontStyles Style
 }
 
 FontResource::~FontResource() {
+    for (FallbackFace& f : Fallbacks) {
+        if (f.Scaled) cairo_scaled_font_destroy(f.Scaled);
+        if (f.Face) cairo_font_face_destroy(f.Face);
+        FcPatternDestroy(f.Pattern);
+    }
     if (Scaled) cairo_scaled_font_destroy(Scaled);
     if (Face) cairo_font_face_destroy(Face);
 }
 
+// A character this face lacks comes from the first fallback face that has it, so that text in any script the
+// system has fonts for measures and draws; only a character no face has shows the missing-glyph box.
 const GlyphInfo& FontResource::Glyph(char32_t C) {
-    auto measure = [this](FT_Face face, char32_t c) {
-        GlyphInfo g;
-        if (c < 32 || c == 0x7F) return g; // control characters take no room and draw nothing
-        g.Index = face ? FT_Get_Char_Index(face, c) : 0;
-        cairo_glyph_t glyph{g.Index, 0, 0};
-        cairo_text_extents_t ext;
-        cairo_scaled_font_glyph_extents(Scaled, &glyph, 1, &ext);
-        g.Advance = static_cast<int>(std::lround(ext.x_advance));
-        if (g.Index == 0 && !face) g.Advance = static_cast<int>(std::lround(EmPixels / 2));
-        return g;
-    };
     if (C < 128) {
         if (!AsciiReady) {
             FT_Face face = cairo_ft_scaled_font_lock_face(Scaled);
             for (char32_t c = 0; c < 128; ++c)
-                Ascii[c] = measure(face, c);
+                Ascii[c] = MeasureGlyph(Scaled, face, c, EmPixels);
             if (face) cairo_ft_scaled_font_unlock_face(Scaled);
+            // Looked for after the own face is unlocked: a fallback's lock may share FreeType's state.
+            for (char32_t c = 0; c < 128; ++c)
+                if (Ascii[c].Index == 0 && face && Printable(c)) FindFallbackGlyph(*this, c, Ascii[c]);
             AsciiReady = true;
         }
         return Ascii[C];
@@ -221,8 +288,9 @@ const GlyphInfo& FontResource::Glyph(char32_t C) {
     auto it = Others.find(C);
     if (it != Others.end()) return it->second;
     FT_Face face = cairo_ft_scaled_font_lock_face(Scaled);
-    GlyphInfo g = measure(face, C);
+    GlyphInfo g = MeasureGlyph(Scaled, face, C, EmPixels);
     if (face) cairo_ft_scaled_font_unlock_face(Scaled);
+    if (g.Index == 0 && face && Printable(C)) FindFallbackGlyph(*this, C, g);
     return Others.emplace(C, g).first->second;
 }
 
@@ -231,10 +299,11 @@ const GlyphInfo& FontResource::RenderedGlyph(char32_t C) {
     if (known.MaskReady) return known;
     GlyphInfo& g = const_cast<GlyphInfo&>(known); // the cache owns it; only the mask is filled in
     g.MaskReady = true;
-    if (C < 32 || C == 0x7F) return g;
+    if (!Printable(C)) return g;
+    cairo_scaled_font_t* scaled = g.Source ? g.Source : Scaled;
     cairo_glyph_t glyph{g.Index, 0, 0};
     cairo_text_extents_t ext;
-    cairo_scaled_font_glyph_extents(Scaled, &glyph, 1, &ext);
+    cairo_scaled_font_glyph_extents(scaled, &glyph, 1, &ext);
     if (ext.width <= 0 || ext.height <= 0) return g; // spaces
     // One pixel of margin on every side for antialiasing beyond the outline's box.
     const int left = static_cast<int>(std::floor(ext.x_bearing)) - 1;
@@ -245,7 +314,7 @@ const GlyphInfo& FontResource::RenderedGlyph(char32_t C) {
     if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return g;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
     cairo_t* cr = cairo_create(s);
-    cairo_set_scaled_font(cr, Scaled);
+    cairo_set_scaled_font(cr, scaled);
     glyph.x = -left;
     glyph.y = -top;
     cairo_show_glyphs(cr, &glyph, 1);

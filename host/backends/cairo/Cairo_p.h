@@ -27,6 +27,15 @@ struct GlyphInfo {
     int Advance = 0;         // hinted advance, whole pixels
     bool MaskReady = false;
     GlyphMask Mask;
+    cairo_scaled_font_t* Source = nullptr; // the fallback face's scaled font Index belongs to; nil for the own face
+};
+
+// A face Fontconfig ranks after the chosen one, for the characters that one lacks; opened on first use.
+struct FallbackFace {
+    FcPattern* Pattern = nullptr; // rendered for the chosen face's request (size, style)
+    FcCharSet* Chars = nullptr;   // owned by Pattern
+    cairo_font_face_t* Face = nullptr;
+    cairo_scaled_font_t* Scaled = nullptr;
 };
 
 // A font identity resolved once: face, scaled font at the pixel size, metrics and a glyph cache. Lives until the
@@ -45,6 +54,10 @@ struct FontResource {
     std::array<GlyphInfo, 128> Ascii{};
     bool AsciiReady = false;
     std::unordered_map<char32_t, GlyphInfo> Others;
+    // Fontconfig's ordered list behind this face, asked for once, when the first missing character turns up;
+    // each character's choice is then kept in Others.
+    bool FallbacksSorted = false;
+    std::vector<FallbackFace> Fallbacks;
 
     const GlyphInfo& Glyph(char32_t C);
     // The glyph with its coverage mask rendered (on first use).
