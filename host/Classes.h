@@ -3,6 +3,7 @@
 
 #include "host/SysUtils.h"
 #include "host/Types.h"
+#include "host/classes/Actions.h"
 #include "host/classes/Collections.h"
 #include "host/classes/Filer.h"
 #include "host/classes/Lists.h"

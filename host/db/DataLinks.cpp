@@ -1,6 +1,7 @@
 // TDataSource and TDataLink: how a dataset's events reach the controls, and each link's slice of the window.
 #include <algorithm>
 
+#include "host/classes/Actions.h"
 #include "host/classes/ScopeGuard.h"
 #include "host/db/DataSet.h"
 
@@ -240,11 +241,17 @@ int TDataLink::MoveBy(int Distance) {
     return FActive ? GetDataSet()->MoveBy(Distance) : 0;
 }
 
-bool TDataLink::ExecuteAction(TBasicAction*) {
-    return false;
+// An action is the link's when it handles the link's data source (a dataset action for this link's dataset).
+bool TDataLink::ExecuteAction(TBasicAction* Action) {
+    if (Action == nullptr || FDataSource == nullptr || !Action->HandlesTarget(FDataSource)) return false;
+    Action->ExecuteTarget(FDataSource);
+    return true;
 }
-bool TDataLink::UpdateAction(TBasicAction*) {
-    return false;
+
+bool TDataLink::UpdateAction(TBasicAction* Action) {
+    if (Action == nullptr || FDataSource == nullptr || !Action->HandlesTarget(FDataSource)) return false;
+    Action->UpdateTarget(FDataSource);
+    return true;
 }
 
 void TDataLink::DataEvent(TDataEvent Event, intptr_t Info) {

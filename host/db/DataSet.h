@@ -473,6 +473,8 @@ public:
     // Writes the control's pending value (UpdateData) with this link's own change notifications held back.
     void UpdateRecord();
     int MoveBy(int Distance);
+    // An action that handles this link's data source runs on it (or updates its state from it): true. Any other
+    // action, or a link without a source: false, nothing done.
     virtual bool ExecuteAction(TBasicAction* Action);
     virtual bool UpdateAction(TBasicAction* Action);
 

@@ -1,10 +1,12 @@
 // Mouse releases and the clicks they make in each area (title, header band, filler, indicator, data cell), the
 // cell click with its check box toggle, and the held press on the data rows that follows the pointer and scrolls
-// when it is held beyond an edge, and the popup menus of the areas on a right-button release. The presses are in RowSelection.cpp (data rows) and TitleButtons.cpp (titles).
-#include "host/win/User.h"
+// when it is held beyond an edge, and the popup menus of the areas on a right-button release. The presses are in
+// RowSelection.cpp (data rows) and TitleButtons.cpp (titles).
 #include "host/Messages.h"
+#include "host/win/User.h"
 #include "runtime/columns/OrvColumns.h"
 #include "runtime/data/OrvGridDataLink.h"
+#include "runtime/grid/DBGridInplaceEdit.h"
 #include "runtime/grid/OrvDBGrid.h"
 
 namespace orv {
@@ -25,6 +27,12 @@ void TOrvCustomDBGrid::CellClick(TOrvColumn* Column) {
     if (Column != nullptr && CheckBoxClickable(Column) && Column->GetCheckBoxToggle() == ctOnCellClick)
         Column->ToggleCheckBoxValue();
     if (OnCellClick) OnCellClick(Column);
+}
+
+void TOrvCustomDBGrid::PressStarts() {
+    FHintState = 0;
+    if (TDBGridInplaceEdit* Editor = GridEditor()) Editor->ResetDropCell();
+    FDataLink->UpdateRecord();
 }
 
 void TOrvCustomDBGrid::BeginTimedScroll(int X, int Y) {
@@ -61,6 +69,10 @@ void TOrvCustomDBGrid::WMLButtonUp(host::TMessage& Message) {
     const host::TGridState State = GetGridState();
     host::TCustomGrid::WMLButtonUp(Message); // MouseUp and OnMouseUp
     if (State == host::gsColSizing || State == host::gsRowSizing || X < 0 || Y < 0) return;
+    // The release of the press that opened the editor, or one over the editor: no cell was clicked.
+    if (const host::TInplaceEdit* Editor = InplaceEditor();
+        Editor != nullptr && Editor->GetVisible() && host::PtInRect(Editor->GetBoundsRect(), host::TPoint{X, Y}))
+        return;
     const host::TGridCoord Cell = MouseCoord(X, Y);
     if (Cell.X < 0 || Cell.Y < 0) return;
     const bool TitleButtons = FOptions.Contains(dgTitleButtons);

@@ -888,6 +888,10 @@ public:
     // The input method of the current column (Far East locales only).
     void SetIme();
     void UpdateIme();
+    // Actions run on the grid's data source when the data link takes them (false without one); the grid itself
+    // handles no action.
+    virtual bool ExecuteAction(host::TBasicAction* Action);
+    virtual bool UpdateAction(host::TBasicAction* Action);
 
 protected:
     bool CanEditShow() override;
@@ -918,6 +922,12 @@ private:
     friend class TDBGridInplaceEdit;
     // False while a check box column or a column with ShowEdit off exists.
     bool CanAlwaysShowEditor() const;
+    // The column of the current cell, or nil (no columns).
+    TOrvColumn* CurrentColumn() const;
+    // The editor, when it is the grid's own kind (the lookup list, the automatic drop-down).
+    TDBGridInplaceEdit* GridEditor() const;
+    // Writes the pending cell edit when a press starts in the grid, and makes the editor drop its list again.
+    void PressStarts();
 
     std::string FCellEditText; // loaded by GetEditText, overwritten by SetEditText, posted by UpdateData
     std::string FSavedImeName; // ImeName and ImeMode taken when the window is created

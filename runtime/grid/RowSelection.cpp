@@ -254,10 +254,12 @@ void TOrvCustomDBGrid::MouseDown(host::TMouseButton Button, host::TShiftState Sh
     const host::TGridCoord Cell = MouseCoord(X, Y);
     if (Cell.X < 0 || Cell.Y < FTitleOffset || !FDataLink->GetActive() || Shift.Contains(host::ssDouble) ||
         IsDesigning() || Sizing(X, Y)) {
+        if (Cell.X >= 0 && !Shift.Contains(host::ssDouble)) PressStarts();
         TCustomGrid::MouseDown(Button, Shift, X, Y);
         return;
     }
     if (!AcquireFocus()) return;
+    PressStarts();
     {
         TUpdateBracket Updating(this);
         FDataLink->UpdateRecord();
@@ -282,9 +284,10 @@ void TOrvCustomDBGrid::MouseDown(host::TMouseButton Button, host::TShiftState Sh
             InvalidateEditor();
         } else if (Button == host::mbLeft &&
                    ((SameCell && Column != nullptr && !Column->GetCheckBox() && Column->GetShowEdit()) ||
-             FOptions.Contains(dgAlwaysShowEditor)))
+             FOptions.Contains(dgAlwaysShowEditor))) {
             ShowEditor();
-        else
+            if (CanEditShow()) return; // the press opened the editor: it is no mouse-down of the grid's
+        } else
             InvalidateEditor();
     }
     if (Button == host::mbLeft && !GetEditorMode() && Cell.X >= FIndicatorOffset + FFixedCols) BeginTimedScroll(X, Y);

@@ -86,11 +86,17 @@ void TOrvCustomDBGrid::UpdateActive() {
     if (FDataLink == nullptr || !FDataLink->GetActive() || FHandle == 0 || IsLoading()) return;
     const int NewRow = FTitleOffset + FDataLink->GetActiveRecord();
     // A row beyond the row count waits for the next row-count update (held in row-scroll mode).
-    if (NewRow == GetRow() || NewRow >= GetRowCount()) return;
-    if (!FOptions.Contains(dgAlwaysShowEditor)) HideEditor();
-    MoveColRow(GetCol(), NewRow, false, false);
-    InvalidateEditor();
-    // Hook: the editing topic compares the selected field's edit text with the editor's here.
+    if (NewRow != GetRow() && NewRow < GetRowCount()) {
+        if (!FOptions.Contains(dgAlwaysShowEditor)) HideEditor();
+        MoveColRow(GetCol(), NewRow, false, false);
+        InvalidateEditor();
+    }
+    // The record under the editor may hold another value now (a re-read, another record): the editor reloads.
+    if (host::TField* Field = GetSelectedField()) {
+        std::string Text;
+        ColGetText(CurrentColumn(), Field->GetEditText(), Text, tkEdit);
+        if (Text != GetCellEditText()) InvalidateEditor();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------------

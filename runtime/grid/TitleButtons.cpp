@@ -37,6 +37,7 @@ void TOrvCustomDBGrid::WMLButtonDown(host::TMessage& Message) {
         }
         if (Holds) {
             if (!AcquireFocus()) return;
+            PressStarts();
             SendCancelMode(this);
             SetMouseCapture(true);
             FTitleHeld = true;

@@ -84,7 +84,7 @@ TEST_F(PostgresGrid, ScrollsPagesAndJumpsToTheEndOfAThousandRows) {
     EXPECT_TRUE(Errors.empty());
 }
 
-TEST_F(PostgresGrid, DISABLED_ATypedCellIsPostedToTheServerAndARefusalKeepsTheText) {
+TEST_F(PostgresGrid, ATypedCellIsPostedToTheServerAndARefusalKeepsTheText) {
     Go("name");
     PressKey(host::VK_F2);
     EXPECT_EQ(EditorText(), "Customer 1");
