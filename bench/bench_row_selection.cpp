@@ -1,8 +1,9 @@
 // Cost of the grid's whole-dataset selection operations over an in-memory table of 10,000 and 40,000 records,
 // against a plain walk of the same dataset with its controls disabled (the walk every one of them makes), in the
-// same run. The program prints each operation's time as a multiple of the walk of the same size: SelectAll and
-// InvertAll from an empty selection append in dataset order, so their ratio stays flat as the table grows;
-// InvertAll over a full selection removes every entry from the front of the list and grows with the size.
+// same run. The program prints each operation's time as a multiple of the walk of the same size; every one of them
+// is linear, so its ratio stays flat as the table grows: without a listener the operations take their records from
+// the key index (well below one walk), with one they walk, and the list's gap buffer keeps a walk's inserts and
+// deletes (a range backwards, InvertAll over a full selection) at one move per entry.
 //
 // Run with ORV_HEADLESS=1.
 #include <benchmark/benchmark.h>
@@ -78,8 +79,9 @@ void BM_InvertAllFromNone(benchmark::State& State) {
     State.counters["selected"] = Setup.Grid->SelectedBookmarks()->GetCount();
 }
 
-void BM_InvertAllFromAll(benchmark::State& State) {
+void InvertAllFromAll(benchmark::State& State, bool Listened) {
     TSelectionSetup Setup(static_cast<int>(State.range(0)));
+    if (Listened) Setup.Grid->OnRowSelect = [](host::TObject*, orv::TSelectAction) {};
     for (auto _ : State) {
         State.PauseTiming();
         Setup.Grid->SelectAll();
@@ -88,8 +90,41 @@ void BM_InvertAllFromAll(benchmark::State& State) {
     }
     State.counters["selected"] = Setup.Grid->SelectedBookmarks()->GetCount();
 }
+void BM_InvertAllFromAll(benchmark::State& State) {
+    InvertAllFromAll(State, false);
+}
+
+// A range from the last record back to the first, and InvertAll over a full selection, with a listener (the walk
+// moves to every record; the list's gap buffer takes the neighbouring inserts and deletes) and without one (the
+// run comes from the key index).
+void RangeBackward(benchmark::State& State, bool Listened) {
+    TSelectionSetup Setup(static_cast<int>(State.range(0)));
+    if (Listened) Setup.Grid->OnRowSelect = [](host::TObject*, orv::TSelectAction) {};
+    for (auto _ : State) {
+        State.PauseTiming();
+        Setup.Grid->UnselectAll();
+        Setup.Data->First();
+        Setup.Grid->SetSelectionAnchor(Setup.Data->GetBookmark());
+        Setup.Data->Last();
+        State.ResumeTiming();
+        Setup.Grid->SelectRows();
+    }
+    State.counters["selected"] = Setup.Grid->SelectedBookmarks()->GetCount();
+}
+void BM_RangeBackward(benchmark::State& State) {
+    RangeBackward(State, false);
+}
+void BM_RangeBackwardListened(benchmark::State& State) {
+    RangeBackward(State, true);
+}
+void BM_InvertAllFromAllListened(benchmark::State& State) {
+    InvertAllFromAll(State, true);
+}
 
 BENCHMARK(BM_Walk)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RangeBackward)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RangeBackwardListened)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InvertAllFromAllListened)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectAll)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InvertAllFromNone)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InvertAllFromAll)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
@@ -114,7 +149,8 @@ int main(int argc, char** argv) {
     for (const char* Size : {"10000", "40000"}) {
         const auto Walk = Reporter.PerIteration.find(std::string("BM_Walk/") + Size);
         if (Walk == Reporter.PerIteration.end() || Walk->second <= 0) continue;
-        for (const char* Name : {"BM_SelectAll", "BM_InvertAllFromNone", "BM_InvertAllFromAll"}) {
+        for (const char* Name : {"BM_SelectAll", "BM_InvertAllFromNone", "BM_InvertAllFromAll", "BM_RangeBackward",
+                                 "BM_RangeBackwardListened", "BM_InvertAllFromAllListened"}) {
             const auto Op = Reporter.PerIteration.find(std::string(Name) + "/" + Size);
             if (Op != Reporter.PerIteration.end())
                 std::printf("%s / walk of %s records: %.2f\n", Name, Size, Op->second / Walk->second);

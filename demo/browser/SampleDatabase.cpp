@@ -194,7 +194,18 @@ SampleLayout InspectSampleDatabase(const std::string& Path) {
     return L;
 }
 
-void CreateSampleDatabase(const std::string& Path, int Rows) {
+SampleProgress ProgressLine() {
+    return [Last = -1](int Done, int Total) mutable {
+        if (Total < 200000) return;
+        const int Percent = static_cast<int>(static_cast<int64_t>(Done) * 100 / Total);
+        if (Percent == Last && Done != Total) return;
+        Last = Percent;
+        std::printf("\r  %d of %d rows (%d%%)%s", Done, Total, Percent, Done == Total ? "\n" : "");
+        std::fflush(stdout);
+    };
+}
+
+void CreateSampleDatabase(const std::string& Path, int Rows, const SampleProgress& Progress) {
     // Pictures: 24 variants, made once and shared by the rows.
     const std::filesystem::path Scratch =
         std::filesystem::temp_directory_path() / ("orvdbgrid-demo-" + std::to_string(::getpid()) + ".png");
@@ -234,7 +245,9 @@ void CreateSampleDatabase(const std::string& Path, int Rows) {
                                                              "photo, notes) "
                                                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         char Buf[64];
+        const host::Variant NoPhoto;
         for (int I = 1; I <= Rows; ++I) {
+            if (Progress && I % 4096 == 0) Progress(I, Rows);
             const std::string Name = std::string(FirstNames[R.Below(std::size(FirstNames))]) + " " +
                                      LastNames[R.Below(std::size(LastNames))];
             std::snprintf(Buf, sizeof Buf, "%d %s", 1 + R.Below(180), Streets[R.Below(std::size(Streets))]);
@@ -247,11 +260,13 @@ void CreateSampleDatabase(const std::string& Path, int Rows) {
             const int Orders = R.Below(250);
             const bool Active = R.Below(3) != 0;
             const int Standing = StandingRng.Below(10);
+            const int Picture = R.Below(static_cast<int>(Pictures.size()));
             Insert.Execute({host::Variant(I), host::Variant(Name), host::Variant(CityId), host::Variant(Street),
                             host::Variant(Balance), host::Variant(Orders), host::Variant(Since),
                             host::Variant(Active),
                             host::Variant(StandingCodes[Standing < 7 ? 0 : Standing < 9 ? 1 : 2]),
-                            host::Variant(Status), host::Variant(Pictures[R.Below(static_cast<int>(Pictures.size()))]),
+                            host::Variant(Status),
+                            I <= 100000 || I % 50 == 0 ? host::Variant(Pictures[static_cast<size_t>(Picture)]) : NoPhoto,
                             host::Variant(Notes[R.Below(std::size(Notes))])});
         }
         Db.Commit();
@@ -260,6 +275,7 @@ void CreateSampleDatabase(const std::string& Path, int Rows) {
         throw;
     }
     Db.ExecSQL("CREATE INDEX customers_city_balance ON customers (city_id, balance)");
+    if (Progress) Progress(Rows, Rows);
 }
 
 } // namespace demo

@@ -4,15 +4,23 @@
 // in its image columns and titles.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "host/ImgList.h"
 
 namespace demo {
 
+// Told how far the making of a sample has got: rows written so far of Total, then Done = Total once the indexes
+// are made too.
+using SampleProgress = std::function<void(int Done, int Total)>;
+// A progress line on stdout for samples of 200,000 rows and more, rewritten in place about every percent.
+SampleProgress ProgressLine();
+
 // Creates (or replaces) the sample tables in the SQLite file Path: customers with Rows generated rows, and the
-// cities they refer to by city_id. One transaction; deterministic: the same Rows give the same data.
-void CreateSampleDatabase(const std::string& Path, int Rows);
+// cities they refer to by city_id. One transaction; deterministic: the same Rows give the same data. Rows past the
+// first 100,000 carry a photo every 50th row only, so that a sample of 10,000,000 rows stays a file of a few GB.
+void CreateSampleDatabase(const std::string& Path, int Rows, const SampleProgress& Progress = ProgressLine());
 
 // What a file holds of the sample's layout. Files made by older versions of the demo lack some of it: a city name
 // in each customer in place of city_id and the cities table, no standing.

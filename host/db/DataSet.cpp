@@ -197,7 +197,7 @@ void TDataSet::DoOpen() {
         BuildWindow(0, 0);
     }
     FBOF = true;
-    FEOF = TotalCount() == 0;
+    FEOF = TotalCountUpTo(1) == 0;
     NotifyStateChange(dsInactive);
     NotifyNested();
     if (AfterOpen) AfterOpen(this);
@@ -534,6 +534,12 @@ int TDataSet::TotalCount() const {
     return InternalRecordCount() + (FState == dsInsert ? 1 : 0);
 }
 
+int TDataSet::TotalCountUpTo(int64_t Limit) const {
+    if (FState == dsInactive) return 0;
+    const int L = static_cast<int>(std::clamp<int64_t>(Limit, 0, INT_MAX - 1));
+    return std::min(L, InternalRecordCountUpTo(L) + (FState == dsInsert ? 1 : 0));
+}
+
 void TDataSet::FetchWindow(int Top, int Count) {
     std::vector<TRecBuf> bufs(static_cast<size_t>(Count));
     // The virtual numbers Top..Top+Count-1 map to store records, except the new record at FInsertIndex.
@@ -568,7 +574,8 @@ void TDataSet::BuildWindow(int Current, int DesiredRow) {
         for (const TRecBuf& b : FBuffers)
             if (b.Inserted) FInsertBuf = b;
     }
-    const int n = TotalCount();
+    // The window needs the records up to its last row only: a store still listing lists no further.
+    const int n = TotalCountUpTo(static_cast<int64_t>(std::max(Current, 0)) + std::max(1, FBufferCount));
     FCursor = -1;
     if (n == 0) {
         FBuffers.clear();
@@ -624,7 +631,7 @@ void TDataSet::Resync(TResyncMode Mode) {
     if (!GetActive()) return;
     const int desired = Mode.Contains(rmCenter) ? (FBufferCount - 1) / 2 : FActiveRecord;
     BuildWindow(CursorIndex(), desired);
-    if (TotalCount() == 0) FBOF = FEOF = true;
+    if (TotalCountUpTo(1) == 0) FBOF = FEOF = true;
     DataEvent(deDataSetChange, 0);
 }
 
@@ -638,7 +645,7 @@ void TDataSet::Refresh() {
     int idx = had ? InternalFindKey(key) : -1;
     if (idx < 0) idx = cur;
     BuildWindow(idx, FActiveRecord);
-    if (TotalCount() == 0) FBOF = FEOF = true;
+    if (TotalCountUpTo(1) == 0) FBOF = FEOF = true;
     DataEvent(deDataSetChange, 0);
 }
 
@@ -663,7 +670,7 @@ void TDataSet::First() {
     DoBeforeScroll();
     BuildWindow(0, 0);
     FBOF = true;
-    FEOF = TotalCount() == 0;
+    FEOF = TotalCountUpTo(1) == 0;
     DataEvent(deDataSetChange, 0);
     DoAfterScroll();
 }
@@ -688,7 +695,9 @@ int TDataSet::MoveBy(int Distance) {
     if (Distance == 0) return 0;
     if ((Distance > 0 && FEOF) || (Distance < 0 && FBOF)) return 0;
     DoBeforeScroll();
-    const int n = TotalCount();
+    // Records past the target and a window beyond it are all a move needs to know of.
+    const int64_t reach = std::max<int64_t>(CursorIndex(), static_cast<int64_t>(CursorIndex()) + Distance);
+    const int n = TotalCountUpTo(reach + std::max(1, FBufferCount));
     FBOF = FEOF = false;
     if (n == 0) {
         FBOF = FEOF = true;
@@ -756,7 +765,7 @@ bool TDataSet::FindLast() {
 bool TDataSet::FindNext() {
     CheckActive();
     CheckBrowseMode();
-    if (CursorIndex() >= TotalCount() - 1) return false;
+    if (CursorIndex() >= TotalCountUpTo(static_cast<int64_t>(CursorIndex()) + 2) - 1) return false;
     FEOF = false;
     return MoveBy(1) != 0;
 }
@@ -770,7 +779,7 @@ bool TDataSet::FindPrior() {
 }
 
 bool TDataSet::IsEmpty() const {
-    return !GetActive() || TotalCount() == 0;
+    return !GetActive() || TotalCountUpTo(1) == 0;
 }
 
 int TDataSet::GetRecNo() const {
@@ -787,7 +796,7 @@ void TDataSet::SetRecNo(int Value) {
     CheckActive();
     if (!IsSequenced()) return;
     CheckBrowseMode();
-    const int n = TotalCount();
+    const int n = TotalCountUpTo(std::max(Value, 1));
     if (n == 0) return;
     const int target = std::clamp(Value, 1, n) - 1;
     if (target == CursorIndex() && FCursor < 0) return;
@@ -799,7 +808,22 @@ void TDataSet::SetRecNo(int Value) {
 
 int TDataSet::GetRecordCount() const {
     CheckActive();
-    return InternalRecordCount();
+    if (InternalCountKnown()) return InternalRecordCount();
+    return InternalEstimatedCount();
+}
+
+bool TDataSet::GetRecordCountKnown() const {
+    CheckActive();
+    return InternalCountKnown();
+}
+
+bool TDataSet::ContinueBackgroundWork(int BudgetMs) {
+    if (!GetActive() || InternalCountKnown()) return false;
+    // The exact count replaces the estimate the links show, also when the work ends in an error.
+    TScopeGuard tell([this] {
+        if (GetActive() && InternalCountKnown()) DataEvent(deDataSetChange, 0);
+    });
+    return InternalContinueWork(BudgetMs);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -810,6 +834,26 @@ TBookmark TDataSet::GetBookmark() const {
     const TRecBuf& b = FBuffers[static_cast<size_t>(std::clamp(FActiveRecord, 0, FRecordCount - 1))];
     if (b.Inserted) return TBookmark();
     return EncodeKey(b.Key);
+}
+
+TBookmark TDataSet::BookmarkOfKey(int64_t Key) {
+    return EncodeKey(Key);
+}
+
+bool TDataSet::KeyOfBookmark(const TBookmark& Bookmark, int64_t& Key) {
+    return DecodeKey(Bookmark, Key);
+}
+
+void TDataSet::GetRecordKeys(int First, int Count, std::vector<int64_t>& Keys) const {
+    CheckActive();
+    // The numbers of the store's records differ from the dataset's while a new record sits among them.
+    if (FState == dsInsert) DatabaseError("Cannot list the records' keys while a record is being inserted", this);
+    const int n = InternalRecordCount();
+    if (Count < 0) Count = n - First;
+    if (First < 0 || Count < 0 || First > n - Count) DatabaseError(SRecordNotFound, this);
+    Keys.resize(static_cast<size_t>(Count));
+    for (int i = 0; i < Count; ++i)
+        Keys[static_cast<size_t>(i)] = InternalGetKey(First + i);
 }
 
 int TDataSet::IndexOfBookmark(const TBookmark& Bookmark) const {
@@ -905,7 +949,7 @@ void TDataSet::SetFieldValue(TField* Field, const Variant& Value) {
 void TDataSet::Edit() {
     if (IsEditState(FState)) return;
     CheckActive();
-    if (TotalCount() == 0) {
+    if (TotalCountUpTo(1) == 0) {
         Insert();
         return;
     }
@@ -937,7 +981,8 @@ void TDataSet::BeginInsertAppend(bool Append) {
     if (!GetCanModify()) DatabaseError(SDataSetReadOnly, this);
     SyncCursor();
     if (BeforeInsert) BeforeInsert(this);
-    const int n = InternalRecordCount();
+    // Appending needs the whole count; inserting only whether there are records.
+    const int n = Append ? InternalRecordCount() : InternalRecordCountUpTo(1);
     const int row = FRecordCount > 0 ? FActiveRecord : 0;
     FInsertIndex = (Append || n == 0) ? n : CursorIndex();
     FInsertBuf = TRecBuf();
@@ -1038,7 +1083,7 @@ void TDataSet::Cancel() {
         FState = dsBrowse;
         FInsertIndex = -1;
         FModified = false;
-        const int n = InternalRecordCount();
+        const int n = InternalRecordCountUpTo(static_cast<int>(std::min<int64_t>(ins + 1, INT_MAX - 1)));
         BuildWindow(std::min(ins, n - 1), row);
         FBOF = n == 0;
         FEOF = n == 0 || (wasEOF && ins >= n);
@@ -1054,7 +1099,7 @@ void TDataSet::Delete() {
         Cancel();
         return;
     }
-    if (TotalCount() == 0) DatabaseError(SDataSetEmpty, this);
+    if (TotalCountUpTo(1) == 0) DatabaseError(SDataSetEmpty, this);
     if (!GetCanModify()) DatabaseError(SDataSetReadOnly, this);
     DataEvent(deCheckBrowseMode, 0);
     SyncCursor();
@@ -1065,7 +1110,7 @@ void TDataSet::Delete() {
     InternalDelete(cur);
     TDataSetState old = FState;
     FState = dsBrowse;
-    const int n = InternalRecordCount();
+    const int n = InternalRecordCountUpTo(static_cast<int>(std::min<int64_t>(cur + 1, INT_MAX - 1)));
     BuildWindow(std::min(cur, n - 1), row);
     FBOF = n == 0;
     FEOF = n == 0 || cur >= n;

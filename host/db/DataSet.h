@@ -146,8 +146,14 @@ public:
     // Writing moves there (clamped into 1..RecordCount).
     int GetRecNo() const;
     void SetRecNo(int Value);
-    // Number of records (the new unposted one not counted). SDataSetClosed when closed.
+    // Number of records (the new unposted one not counted). SDataSetClosed when closed. While the store is still
+    // listing its records (RecordCountKnown False) it is an estimate, never less than the records listed, and the
+    // links hear a data set change when the exact figure replaces it; record numbers are exact all along.
     int GetRecordCount() const;
+    bool GetRecordCountKnown() const;
+    // Does up to about BudgetMs of the store's background work (listing its records); True while work is left.
+    // For an idle handler: the user waits no longer than that per call.
+    bool ContinueBackgroundWork(int BudgetMs);
     virtual bool IsSequenced() const { return true; }
     virtual bool IsUnidirectional() const { return false; }
 
@@ -158,6 +164,14 @@ public:
     // Order of two bookmarks' records: <0, 0, >0. Empty bookmarks come first, then records in dataset order, then
     // bookmarks of no record (in byte order); never raises.
     int CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) const;
+    // Bulk walks that need only which records there are, not their values (selecting all or a range): the
+    // 0-based number of a bookmark's record (-1 for none), and the keys of records First..First+Count-1 in order
+    // (Count < 0: to the last record), read from the key index without moving or reading a record. A bookmark of this layer is its record's key
+    // in 8 bytes; BookmarkOfKey and KeyOfBookmark convert (KeyOfBookmark: false for anything else).
+    int GetBookmarkIndex(const TBookmark& Bookmark) const { return IndexOfBookmark(Bookmark); }
+    void GetRecordKeys(int First, int Count, std::vector<int64_t>& Keys) const;
+    static TBookmark BookmarkOfKey(int64_t Key);
+    static bool KeyOfBookmark(const TBookmark& Bookmark, int64_t& Key);
     // Moves the cursor to the bookmark's record without telling the links and without refilling the window; a
     // Resync then rebuilds the window around it. Raises SRecordNotFound for an invalid bookmark.
     void InternalGotoBookmark(const TBookmark& Bookmark);
@@ -266,6 +280,19 @@ protected:
     virtual void InternalOpen() = 0;
     virtual void InternalClose() = 0;
     virtual int InternalRecordCount() const = 0;
+    // The count when it is at most Limit, else Limit: the record window asks no more than it needs, so a kind that
+    // lists its records as they are wanted lists no further. The kind's estimate while it does not know the count
+    // yet, and a slice of the work that makes it known (True while work is left).
+    virtual int InternalRecordCountUpTo(int Limit) const {
+        const int N = InternalRecordCount();
+        return N < Limit ? N : Limit;
+    }
+    virtual bool InternalCountKnown() const { return true; }
+    virtual int InternalEstimatedCount() const { return InternalRecordCount(); }
+    virtual bool InternalContinueWork(int BudgetMs) {
+        (void)BudgetMs;
+        return false;
+    }
     virtual int64_t InternalGetKey(int Index) const = 0;
     // Index of the record with this key, -1 when there is none.
     virtual int InternalFindKey(int64_t Key) const = 0;
@@ -327,6 +354,7 @@ private:
     void RebuildFieldList();
     void DestroyDefaultFields();
     int TotalCount() const; // N of invariant 1
+    int TotalCountUpTo(int64_t Limit) const; // min(N, Limit), reading the store no further
     int CursorIndex() const { return FCursor >= 0 ? FCursor : FTop + FActiveRecord; }
     void DebugCheckConsistency() const {
 #ifndef NDEBUG

@@ -34,7 +34,9 @@ void TDataSet::CheckConsistency() const {
     expect(FBufferCount == links, 1,
            Format("the buffer count is %d, the largest link asks for %d", FBufferCount, links));
     const bool inserting = FState == dsInsert;
-    const int stored = InternalRecordCount();
+    // Only as far as the window and the cursor reach: a store still listing its records is not made to finish.
+    const int64_t reach = std::max<int64_t>({static_cast<int64_t>(FTop) + FBufferCount, FCursor, FInsertIndex}) + 1;
+    const int stored = InternalRecordCountUpTo(static_cast<int>(std::min<int64_t>(reach, INT32_MAX - 1)));
     const int n = stored + (inserting ? 1 : 0);
     expect(static_cast<int>(FBuffers.size()) == FRecordCount, 1,
            Format("%d buffers for a window of %d records", static_cast<int>(FBuffers.size()), FRecordCount));

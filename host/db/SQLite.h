@@ -7,8 +7,16 @@
 //     names) are double-quoted with inner quotes doubled.
 //  3. SQLite errors become EDatabaseError with SQLite's message; a failed open leaves the dataset closed and
 //     usable, a failed post keeps edit state and the user's values, a failed delete deletes nothing.
+//  4. Opening lists the first keys only; the rest are listed when something needs them (a record number past
+//     them, the exact count, a bookmark not listed yet) or in slices of ContinueBackgroundWork. RecordCount is an
+//     estimate until the listing ends; record numbers, bookmarks and the count are exact whenever they are read
+//     as known. Any write on the connection completes the listings first.
+//  5. Long statements can be stopped: OnProgress is asked every few thousand steps of any statement of the
+//     connection, and Interrupt (from any thread) stops the one running; both end it with EDatabaseError
+//     SInterrupted. A listing stopped that way keeps the keys it had (ListingStopped).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +26,8 @@
 namespace host {
 
 class TSQLiteStatement;
+
+inline constexpr const char* SInterrupted = "The statement was stopped before it finished (interrupted)";
 
 // A connection to one SQLite file (":memory:" for a private in-memory database).
 class TSQLiteDatabase : public TComponent {
@@ -72,6 +82,15 @@ public:
     // Double-quotes an identifier, doubling inner quotes.
     static std::string QuoteIdentifier(const std::string& Name);
 
+    // Asked while statements run (about every kProgressSteps virtual machine steps): True stops the running
+    // statement, which raises EDatabaseError SInterrupted. Set it before Open or at any time after.
+    std::function<bool()> OnProgress;
+    static constexpr int kProgressSteps = 4000;
+    // Stops the statement running now, from any thread (a no-op when none runs).
+    void Interrupt();
+    // Completes the key listings of the datasets on the connection (a write must not wait behind a read).
+    void CompleteListings();
+
     // Internal: the sqlite3 handle (opaque here) and the datasets using the connection.
     void* Handle() const { return FHandle; }
     void RegisterDataSet(TDataSet* DataSet);
@@ -102,6 +121,10 @@ public:
     void SetFileName(const std::string& Value); // only while closed
     // Whether the current result can be edited (a table, or a query on one table with its key).
     bool GetEditable() const;
+    // Lists the rest of the keys now (invariant 4).
+    void CompleteListing();
+    // The listing was ended by an error or an interrupt: the dataset holds the records listed until then.
+    bool GetListingStopped() const;
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
@@ -112,6 +135,10 @@ protected:
     void InternalOpen() override;
     void InternalClose() override;
     int InternalRecordCount() const override;
+    int InternalRecordCountUpTo(int Limit) const override;
+    bool InternalCountKnown() const override;
+    int InternalEstimatedCount() const override;
+    bool InternalContinueWork(int BudgetMs) override;
     int64_t InternalGetKey(int Index) const override;
     int InternalFindKey(int64_t Key) const override;
     void InternalFetch(int First, int Count, TRecBuf* Buffers) override;
@@ -133,6 +160,8 @@ protected:
     std::unique_ptr<TImpl> FImpl;
 
 private:
+    // Reads records by key: runs of ascending keys with one range statement, others in batches of kBatch keys.
+    void FetchRecords(int First, int Count, TRecBuf* Buffers);
     // Posts of a table without rowids, keyed by its primary key (Cols: the slots written).
     int PostByPrimaryKey(TRecBuf& Buffer, const std::vector<int>& Cols, bool Inserting, int InsertIndex);
 

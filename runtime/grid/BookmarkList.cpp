@@ -1,10 +1,157 @@
-// TOrvBookmarkList: the selected records' bookmarks in dataset order, binary search with a one-entry cache.
+// TOrvBookmarkList: the selected records' bookmarks in dataset order, binary search with a one-entry cache, and
+// the range operations that merge a run of records into the list in one pass.
+#include <algorithm>
+
 #include "runtime/OrvDBGrids.h"
 
 namespace orv {
 
+// ---------------------------------------------------------------------------------------------------------------
+// The key vector behind the string list
+// ---------------------------------------------------------------------------------------------------------------
+
+int64_t TBookmarkStrings::KeyOf(const std::string& S) {
+    int64_t Key = 0;
+    if (!host::TDataSet::KeyOfBookmark(S, Key))
+        throw host::EInvalidArgument("A selected row's bookmark must be a record bookmark of 8 bytes, not " +
+                                     std::to_string(S.size()));
+    return Key;
+}
+
+void TBookmarkStrings::MoveGap(size_t Index) {
+    const size_t Gap = FGapEnd - FGapBegin;
+    if (Gap == 0) {
+        FGapBegin = FGapEnd = Index;
+        return;
+    }
+    if (Index < FGapBegin) {
+        std::move_backward(FKeys.begin() + static_cast<std::ptrdiff_t>(Index),
+                           FKeys.begin() + static_cast<std::ptrdiff_t>(FGapBegin),
+                           FKeys.begin() + static_cast<std::ptrdiff_t>(FGapEnd));
+    } else if (Index > FGapBegin) {
+        std::move(FKeys.begin() + static_cast<std::ptrdiff_t>(FGapEnd),
+                  FKeys.begin() + static_cast<std::ptrdiff_t>(Index + Gap),
+                  FKeys.begin() + static_cast<std::ptrdiff_t>(FGapBegin));
+    }
+    FGapBegin = Index;
+    FGapEnd = Index + Gap;
+}
+
+std::vector<int64_t> TBookmarkStrings::Contents() const {
+    std::vector<int64_t> Out;
+    Out.reserve(static_cast<size_t>(Count()));
+    Out.insert(Out.end(), FKeys.begin(), FKeys.begin() + static_cast<std::ptrdiff_t>(FGapBegin));
+    Out.insert(Out.end(), FKeys.begin() + static_cast<std::ptrdiff_t>(FGapEnd), FKeys.end());
+    return Out;
+}
+
+void TBookmarkStrings::Assign(std::vector<int64_t>&& Keys) {
+    Keys.shrink_to_fit();
+    FKeys = std::move(Keys);
+    FGapBegin = FGapEnd = FKeys.size();
+}
+
+void TBookmarkStrings::Reserve(size_t Entries) {
+    std::vector<int64_t> Next = Contents();
+    const size_t N = Next.size();
+    Next.resize(std::max(Entries, N));
+    FKeys.swap(Next);
+    FGapBegin = N;
+    FGapEnd = FKeys.size();
+}
+
+std::string TBookmarkStrings::Get(int Index) const {
+    CheckIndex(Index, Count());
+    return host::TDataSet::BookmarkOfKey(KeyAt(Index));
+}
+
+void TBookmarkStrings::Put(int Index, const std::string& S) {
+    CheckIndex(Index, Count());
+    const int64_t Key = KeyOf(S);
+    Changing();
+    const size_t I = static_cast<size_t>(Index);
+    FKeys[I < FGapBegin ? I : I + (FGapEnd - FGapBegin)] = Key;
+    Changed();
+}
+
+host::TObject* TBookmarkStrings::GetObject(int Index) const {
+    CheckIndex(Index, Count());
+    return nullptr;
+}
+
+void TBookmarkStrings::PutObject(int Index, host::TObject* AObject) {
+    CheckIndex(Index, Count());
+    if (AObject != nullptr) throw host::EInvalidArgument("The selection's list holds no objects");
+}
+
+void TBookmarkStrings::Insert(int Index, const std::string& S) {
+    CheckIndex(Index, Count() + 1);
+    const int64_t Key = KeyOf(S);
+    Changing();
+    if (FGapBegin == FGapEnd) Reserve(std::max<size_t>(16, 2 * static_cast<size_t>(Count())));
+    MoveGap(static_cast<size_t>(Index));
+    FKeys[FGapBegin++] = Key;
+    Changed();
+}
+
+int TBookmarkStrings::Add(const std::string& S) {
+    Insert(Count(), S);
+    return Count() - 1;
+}
+
+void TBookmarkStrings::Delete(int Index) {
+    CheckIndex(Index, Count());
+    Changing();
+    MoveGap(static_cast<size_t>(Index));
+    ++FGapEnd;
+    // A list that shrank to a quarter of its room gives the rest back.
+    if (FKeys.size() > 64 && static_cast<size_t>(Count()) < FKeys.size() / 4) Reserve(2 * static_cast<size_t>(Count()));
+    Changed();
+}
+
+void TBookmarkStrings::Clear() {
+    if (Count() == 0) {
+        std::vector<int64_t>().swap(FKeys); // only spare room: nothing changes
+        FGapBegin = FGapEnd = 0;
+        return;
+    }
+    Changing();
+    std::vector<int64_t>().swap(FKeys);
+    FGapBegin = FGapEnd = 0;
+    Changed();
+}
+
+int TBookmarkStrings::IndexOf(const std::string& S) const {
+    int64_t Key = 0;
+    if (!host::TDataSet::KeyOfBookmark(S, Key)) return -1;
+    for (int I = 0; I < Count(); ++I)
+        if (KeyAt(I) == Key) return I;
+    return -1;
+}
+
+void TBookmarkStrings::ReplaceRange(int First, int Count, const std::vector<int64_t>& Keys) {
+    CheckIndex(First, this->Count() + 1);
+    if (Count < 0) CheckIndex(Count, 0);
+    CheckIndex(First + Count, this->Count() + 1);
+    if (Count == 0 && Keys.empty()) return;
+    Changing();
+    std::vector<int64_t> Next;
+    Next.reserve(static_cast<size_t>(this->Count() - Count) + Keys.size());
+    for (int I = 0; I < First; ++I)
+        Next.push_back(KeyAt(I));
+    Next.insert(Next.end(), Keys.begin(), Keys.end());
+    for (int I = First + Count; I < this->Count(); ++I)
+        Next.push_back(KeyAt(I));
+    Assign(std::move(Next));
+    Changed();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The bookmark list
+// ---------------------------------------------------------------------------------------------------------------
+
 TOrvBookmarkList::TOrvBookmarkList(TOrvCustomDBGrid* AGrid)
-    : FList(std::make_unique<host::TStringList>()), FGrid(AGrid) {
+    : FList(std::make_unique<TBookmarkStrings>()), FGrid(AGrid) {
     FList->OnChange = [this](host::TObject*) { StringsChanged(); };
 }
 
@@ -143,12 +290,8 @@ bool TOrvBookmarkList::Refresh() {
     bool Result = false;
     try {
         DS->CheckBrowseMode();
-        for (int I = FList->Count() - 1; I >= 0; --I) {
-            if (!DS->BookmarkValid(FList->Get(I))) {
-                FList->Delete(I);
-                Result = true;
-            }
-        }
+        // One pass: the entries of records that went are dropped together.
+        Result = FList->RemoveIf([this](int64_t Key) { return IndexOfKey(Key) < 0; }) > 0;
     } catch (...) {
         DS->UpdateCursorPos();
         if (Result) {
@@ -163,6 +306,91 @@ bool TOrvBookmarkList::Refresh() {
         FGrid->Invalidate();
     }
     return Result;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Ranges: the run's keys come from the dataset's key index in one call, the list's entries of the run are found by
+// binary search, and the new run is written back in one change: linear in the run and the list, either direction.
+// ---------------------------------------------------------------------------------------------------------------
+
+int TOrvBookmarkList::IndexOfKey(int64_t Key) const {
+    host::TDataSet* DS = DataSet();
+    return DS != nullptr ? DS->GetBookmarkIndex(host::TDataSet::BookmarkOfKey(Key)) : -1;
+}
+
+void TOrvBookmarkList::EntriesOfRange(int First, int Last, int& Begin, int& End) {
+    // Entries of gone records compare after every record (as CompareBookmarks orders them), so a search for a
+    // position treats them as past the end.
+    auto Before = [this](int Position) {
+        int Low = 0, High = FList->Count();
+        while (Low < High) {
+            const int Mid = Low + (High - Low) / 2;
+            const int At = IndexOfKey(FList->KeyAt(Mid));
+            if (At >= 0 && At < Position)
+                Low = Mid + 1;
+            else
+                High = Mid;
+        }
+        return Low;
+    };
+    Begin = Before(First);
+    End = std::max(Begin, Before(Last + 1));
+}
+
+namespace {
+
+// Fires one event per record of the run in walk order; Actions[i] is the action of record First + i, or -1.
+void ReportRun(TOrvCustomDBGrid* Grid, const std::vector<signed char>& Actions, bool Backwards) {
+    const int N = static_cast<int>(Actions.size());
+    for (int I = 0; I < N; ++I) {
+        const signed char A = Actions[static_cast<size_t>(Backwards ? N - 1 - I : I)];
+        if (A >= 0) Grid->SelectionChanged(static_cast<TSelectAction>(A));
+    }
+}
+
+} // namespace
+
+void TOrvBookmarkList::ApplyRange(int First, int Last, bool Backwards, bool SelectNew, bool KeepSelected) {
+    host::TDataSet* DS = DataSet();
+    if (DS == nullptr || First > Last) return;
+    int Begin = 0, End = 0;
+    EntriesOfRange(First, Last, Begin, End);
+    // Which records of the run are selected now; entries between the bounds that are not of the run (none while
+    // the list keeps its order) stay.
+    std::vector<bool> Was(static_cast<size_t>(Last - First + 1), false);
+    std::vector<int64_t> Others;
+    for (int I = Begin; I < End; ++I) {
+        const int At = IndexOfKey(FList->KeyAt(I));
+        if (At >= First && At <= Last)
+            Was[static_cast<size_t>(At - First)] = true;
+        else
+            Others.push_back(FList->KeyAt(I));
+    }
+    std::vector<int64_t> Run;
+    if (SelectNew) DS->GetRecordKeys(First, Last - First + 1, Run);
+    std::vector<int64_t> Next;
+    std::vector<signed char> Actions(Was.size(), -1);
+    for (size_t I = 0; I < Was.size(); ++I) {
+        const bool Now = Was[I] ? KeepSelected : SelectNew;
+        if (Now) Next.push_back(Run[I]);
+        if (Now != Was[I]) Actions[I] = static_cast<signed char>(Now ? saSelect : saUnselect);
+    }
+    Next.insert(Next.end(), Others.begin(), Others.end());
+    std::vector<int64_t>().swap(Run);
+    if (End > Begin || !Next.empty()) FList->ReplaceRange(Begin, End - Begin, Next);
+    ReportRun(FGrid, Actions, Backwards);
+}
+
+void TOrvBookmarkList::SelectRange(int First, int Last, bool Backwards) {
+    ApplyRange(First, Last, Backwards, true, true);
+}
+
+void TOrvBookmarkList::UnselectRange(int First, int Last, bool Backwards) {
+    ApplyRange(First, Last, Backwards, false, false);
+}
+
+void TOrvBookmarkList::InvertRange(int First, int Last, bool Backwards) {
+    ApplyRange(First, Last, Backwards, true, false);
 }
 
 } // namespace orv

@@ -7,10 +7,14 @@
 //     unchanged.
 //  3. Reading or writing the current row's selection needs an active link (EInvalidGridOperation SDataSetClosed);
 //     Count and Items work in every state.
+//  4. Entries are the records' 8-byte keys, held as integers in a gap buffer (8 bytes each, at most twice that with
+//     the spare room); a list that shrinks to a quarter of its room, or is emptied, gives the memory back.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/DB.h"
 #include "host/classes/Lists.h"
@@ -18,6 +22,58 @@
 namespace orv {
 
 class TOrvCustomDBGrid;
+
+// The string list of the selection: a string list to its users, a gap buffer of keys inside, so that a run of
+// inserts or deletes at neighbouring places (a walk in either direction) moves each entry at most once. Only
+// bookmarks of this layer's datasets (8 bytes) go in; anything else is refused with EInvalidArgument.
+class TBookmarkStrings : public host::TStringList {
+public:
+    HOST_CLASS_NAME(TBookmarkStrings)
+    int Count() const override { return static_cast<int>(FKeys.size() - (FGapEnd - FGapBegin)); }
+    std::string Get(int Index) const override;
+    void Put(int Index, const std::string& S) override;
+    host::TObject* GetObject(int Index) const override;
+    void PutObject(int Index, host::TObject* AObject) override;
+    void Insert(int Index, const std::string& S) override;
+    void Delete(int Index) override;
+    void Clear() override;
+    int Add(const std::string& S) override;
+    int IndexOf(const std::string& S) const override;
+
+    int64_t KeyAt(int Index) const {
+        const size_t I = static_cast<size_t>(Index);
+        return FKeys[I < FGapBegin ? I : I + (FGapEnd - FGapBegin)];
+    }
+    // Entries First..First+Count-1 become Keys, in one change.
+    void ReplaceRange(int First, int Count, const std::vector<int64_t>& Keys);
+    // Removes the entries Drop says yes to, in one change; returns how many went.
+    template <typename F> int RemoveIf(F&& Drop);
+    // Bytes held, spare room included.
+    size_t MemoryUsed() const { return FKeys.capacity() * sizeof(int64_t); }
+
+private:
+    static int64_t KeyOf(const std::string& S);
+    void MoveGap(size_t Index);     // the gap starts at entry Index
+    void Reserve(size_t Entries);   // room for that many entries, the gap at the end
+    std::vector<int64_t> Contents() const;
+    void Assign(std::vector<int64_t>&& Keys);
+    std::vector<int64_t> FKeys;     // entries, with the unused slots [FGapBegin, FGapEnd) among them
+    size_t FGapBegin = 0;
+    size_t FGapEnd = 0;
+};
+
+template <typename F> int TBookmarkStrings::RemoveIf(F&& Drop) {
+    std::vector<int64_t> Kept;
+    const int N = Count();
+    for (int I = 0; I < N; ++I)
+        if (!Drop(KeyAt(I))) Kept.push_back(KeyAt(I));
+    const int Gone = N - static_cast<int>(Kept.size());
+    if (Gone == 0) return 0;
+    Changing();
+    Assign(std::move(Kept));
+    Changed();
+    return Gone;
+}
 
 class TOrvBookmarkList {
 public:
@@ -44,7 +100,13 @@ public:
     // Drops bookmarks whose records are gone; true when any was dropped.
     bool Refresh();
     // The string list itself, for the selection operations that insert and delete directly.
-    host::TStringList* List() const { return FList.get(); }
+    TBookmarkStrings* List() const { return FList.get(); }
+    // Range operations over records First..Last (0-based numbers, First <= Last) of the dataset, in one pass over
+    // the list and the range's keys. Each reports one SelectionChanged per record whose selection changed, in the
+    // order of the walk (Backwards: from Last down to First); they do not repaint.
+    void SelectRange(int First, int Last, bool Backwards);
+    void UnselectRange(int First, int Last, bool Backwards);
+    void InvertRange(int First, int Last, bool Backwards);
     // Throws EInvalidGridOperation naming the first invariant above that is broken (debug builds check it after
     // every insert; tests call it after each step).
     void CheckConsistency() const;
@@ -52,8 +114,15 @@ public:
 private:
     void StringsChanged();
     host::TDataSet* DataSet() const;
+    // The list's entries for records First..Last: [Begin, End) (entries of gone records are skipped over).
+    void EntriesOfRange(int First, int Last, int& Begin, int& End);
+    // The dataset number of an entry's record, -1 when it is gone.
+    int IndexOfKey(int64_t Key) const;
+    // A range operation: records of the run that were not selected become selected when SelectNew, those that
+    // were stay when KeepSelected.
+    void ApplyRange(int First, int Last, bool Backwards, bool SelectNew, bool KeepSelected);
 
-    std::unique_ptr<host::TStringList> FList;
+    std::unique_ptr<TBookmarkStrings> FList;
     TOrvCustomDBGrid* FGrid;
     std::string FCacheItem;
     int FCacheIndex = -1;

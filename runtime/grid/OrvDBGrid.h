@@ -734,6 +734,9 @@ private:
 public:
     // Fires OnRowSelect (not while the grid is being destroyed); the bookmark list reports every change here.
     virtual void SelectionChanged(TSelectAction Action);
+    // Whether a change must be reported record by record on its record (OnRowSelect is assigned); bulk operations
+    // that nobody listens to take their records from the dataset's key index without moving to them.
+    virtual bool SelectionListened() const;
     TOrvBookmarkList* SelectedBookmarks() const { return FBookmarks.get(); }
     // The fixed end of range operations and Shift+arrow runs; empty: no anchor. A non-empty anchor must be a
     // bookmark of a record of the open dataset (EInvalidGridOperation otherwise, the anchor unchanged).
@@ -773,8 +776,9 @@ protected:
     void StepRow(bool Select, int Direction, host::TShiftState Shift);
 
 private:
-    // A range operation: Op on every record from the current one to the anchor.
-    void WalkToAnchor(void (TOrvCustomDBGrid::*Op)());
+    // A range operation on the records from the current one to the anchor: Step on each record in turn while
+    // SelectionListened, else the bookmark list's Run over their numbers.
+    void WalkToAnchor(void (TOrvCustomDBGrid::*Step)(), void (TOrvBookmarkList::*Run)(int First, int Last, bool Backwards));
 
     std::string FSelectionAnchor;
     bool FShiftSelecting = false;

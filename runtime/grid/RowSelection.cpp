@@ -5,7 +5,7 @@
 //
 // Invariants:
 //  1. The bookmark list stays ascending in the dataset's order: single-row operations insert at the position Find
-//     gives, SelectAll appends while walking the dataset in its own order.
+//     gives; ranges and SelectAll write the run's keys in the dataset's own order.
 //  2. The anchor is empty or the bookmark of a record that existed when it was set; an anchor whose record went
 //     away since is treated as no anchor by the range operations.
 //  3. Range and whole-dataset operations run inside DisablePosition/EnablePosition(false): the dataset's controls
@@ -13,6 +13,9 @@
 //     when the walk raises.
 //  4. CheckBrowseMode runs before the position is saved, so an error of a pending edit selects nothing and
 //     moves nothing.
+#include <algorithm>
+#include <vector>
+
 #include "host/db/DataSet.h"
 #include "runtime/OrvDBGrids.h" // RaiseGridOperationError
 #include "runtime/columns/OrvColumns.h"
@@ -98,10 +101,20 @@ void TOrvCustomDBGrid::InvertRow() {
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Ranges: walk from the current record towards the anchor, each record once
+// Ranges: from the current record towards the anchor, each record once.
+//
+// While someone listens to OnRowSelect the walk moves the dataset to each record, so that a handler sees the
+// record it is told about; the list's gap buffer keeps the neighbouring inserts and deletes of a walk linear in
+// either direction. Without a listener nothing needs the records: the run is taken from the dataset's key index and
+// merged into the list in one pass (TOrvBookmarkList's range operations), reading and moving to no record.
 // ---------------------------------------------------------------------------------------------------------------
 
-void TOrvCustomDBGrid::WalkToAnchor(void (TOrvCustomDBGrid::*Op)()) {
+bool TOrvCustomDBGrid::SelectionListened() const {
+    return static_cast<bool>(OnRowSelect);
+}
+
+void TOrvCustomDBGrid::WalkToAnchor(void (TOrvCustomDBGrid::*Step)(),
+                                    void (TOrvBookmarkList::*Run)(int First, int Last, bool Backwards)) {
     if (!FDataLink->GetActive()) return;
     host::TDataSet* DataSet = FDataLink->GetDataSet();
     DataSet->CheckBrowseMode();
@@ -110,36 +123,44 @@ void TOrvCustomDBGrid::WalkToAnchor(void (TOrvCustomDBGrid::*Op)()) {
     // EnablePosition with the rest.
     if (FSelectionAnchor.empty() || !DataSet->BookmarkValid(FSelectionAnchor))
         FSelectionAnchor = DataSet->GetBookmark();
+    if (!SelectionListened()) {
+        const int Current = DataSet->GetBookmarkIndex(DataSet->GetBookmark());
+        const int Anchor = DataSet->GetBookmarkIndex(FSelectionAnchor);
+        if (Current >= 0 && Anchor >= 0)
+            (FBookmarks.get()->*Run)(std::min(Current, Anchor), std::max(Current, Anchor), Current > Anchor);
+        Position.Commit();
+        return;
+    }
     const int Start = CompareRows();
     if (Start > 0) {
         do {
-            (this->*Op)();
+            (this->*Step)();
             DataSet->Prior();
         } while (!DataSet->GetBOF() && CompareRows() > 0);
     } else if (Start < 0) {
         do {
-            (this->*Op)();
+            (this->*Step)();
             DataSet->Next();
         } while (!DataSet->GetEOF() && CompareRows() < 0);
     }
-    if (CompareRows() == 0) (this->*Op)();
+    if (CompareRows() == 0) (this->*Step)();
     Position.Commit();
 }
 
 void TOrvCustomDBGrid::SelectRows() {
-    WalkToAnchor(&TOrvCustomDBGrid::SelectRow);
+    WalkToAnchor(&TOrvCustomDBGrid::SelectRow, &TOrvBookmarkList::SelectRange);
 }
 
 void TOrvCustomDBGrid::UnselectRows() {
-    WalkToAnchor(&TOrvCustomDBGrid::UnselectRow);
+    WalkToAnchor(&TOrvCustomDBGrid::UnselectRow, &TOrvBookmarkList::UnselectRange);
 }
 
 void TOrvCustomDBGrid::InvertRows() {
-    WalkToAnchor(&TOrvCustomDBGrid::InvertRow);
+    WalkToAnchor(&TOrvCustomDBGrid::InvertRow, &TOrvBookmarkList::InvertRange);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// The whole dataset
+// The whole dataset, in its order: walked record by record for a listener, else straight from its key index
 // ---------------------------------------------------------------------------------------------------------------
 
 void TOrvCustomDBGrid::SelectAll() {
@@ -149,10 +170,19 @@ void TOrvCustomDBGrid::SelectAll() {
     TPositionBracket Position(this);
     FBookmarks->List()->Clear();
     SelectionChanged(saClear);
-    // The walk follows the dataset's order, so appending keeps the list sorted.
-    for (DataSet->First(); !DataSet->GetEOF(); DataSet->Next()) {
-        FBookmarks->List()->Add(DataSet->GetBookmark());
-        SelectionChanged(saSelect);
+    if (SelectionListened()) {
+        // The walk follows the dataset's order, so appending keeps the list sorted.
+        for (DataSet->First(); !DataSet->GetEOF(); DataSet->Next()) {
+            FBookmarks->List()->Add(DataSet->GetBookmark());
+            SelectionChanged(saSelect);
+        }
+    } else {
+        // Every record: the count may still be an estimate, the keys are read to the last one.
+        std::vector<int64_t> Keys;
+        DataSet->GetRecordKeys(0, -1, Keys);
+        FBookmarks->List()->ReplaceRange(0, 0, Keys);
+        for (size_t I = 0; I < Keys.size(); ++I)
+            SelectionChanged(saSelect);
     }
     Position.Commit();
     SetSelectionAnchor(DataSet->GetBookmark());
@@ -163,8 +193,16 @@ void TOrvCustomDBGrid::InvertAll() {
     host::TDataSet* DataSet = FDataLink->GetDataSet();
     DataSet->CheckBrowseMode();
     TPositionBracket Position(this);
-    for (DataSet->First(); !DataSet->GetEOF(); DataSet->Next())
-        InvertRow();
+    if (SelectionListened()) {
+        for (DataSet->First(); !DataSet->GetEOF(); DataSet->Next())
+            InvertRow();
+    } else {
+        if (!DataSet->IsEmpty()) {
+            // The last record's number, exact (the count may still be an estimate).
+            DataSet->Last();
+            FBookmarks->InvertRange(0, DataSet->GetRecNo() - 1, false);
+        }
+    }
     Position.Commit();
 }
 

@@ -4,6 +4,7 @@
 // TSQLiteTable and TSQLiteQuery.
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -16,7 +17,11 @@ namespace host {
 
 namespace {
 
-const int kBatch = 64; // records read per statement
+const int kBatch = 64;          // records read per statement by key
+const int kAhead = 256;         // records a walk reads ahead
+const int kRun = 65536;         // pairs per sorted run of the key index
+const int kOpenKeys = 256;      // keys listed at open: the first screens
+const int64_t kChunk = 8192;    // rowids a table is checked for gaps by at a time
 
 std::string Q(const std::string& Name) {
     return TSQLiteDatabase::QuoteIdentifier(Name);
@@ -179,17 +184,36 @@ std::string InjectRowId(const std::string& SQL) {
 
 struct TSQLiteDataSet::TImpl {
     TSQLiteDatabase* Db = nullptr;
-    // Key index (invariant 1): keys in result order; while they ascend a binary search finds one, else a sorted
-    // (key, index) list kept beside them.
+    // Key index (invariant 1): keys in result order; while they ascend a binary search finds one, else sorted
+    // runs of (key, index) pairs kept beside them, each searched on its own, plus the pairs listed since the last
+    // run closed (searched one by one, at most kRun of them). Runs of a fixed size let the listing add keys in
+    // slices without ever sorting the whole list.
+    using TPair = std::pair<int64_t, int>;
     std::vector<int64_t> Keys;
     bool Ascending = true;
-    std::vector<std::pair<int64_t, int>> Sorted;
+    std::vector<std::vector<TPair>> Runs;
+    std::vector<TPair> Tail;
     // A table whose rowids run without gaps keeps no list at all: key i is Base + i (materialised on the first
     // insert or delete that breaks the run).
     bool Implicit = false;
     int64_t Base = 0;
     int ImplicitCount = 0;
     bool TableKeys = false; // KeySQL lists a table's rowids in order
+
+    // The listing. Open lists the first kOpenKeys keys (a table: checks its first kChunk rowids for gaps); the
+    // rest is listed on demand (a record number, the count, a bookmark) or in background slices. A table is
+    // checked chunk by chunk with count(*) over a rowid span, and listed by rowid from the first chunk with a gap,
+    // resuming after the last rowid listed: no statement stays open between slices. A query's key statement stays
+    // open between slices (a sort cannot be resumed); any write on the connection first completes it, so that no
+    // read keeps a write from committing.
+    enum TListing { lsDone, lsChunks, lsRowids, lsStatement, lsCopy };
+    TListing Listing = lsDone;
+    int64_t Lo = 0, Hi = -1; // a table's rowid span at open
+    int64_t NextRowId = 0;   // the first rowid not yet counted or listed
+    std::unique_ptr<TSQLiteStatement> Lister;
+    std::unique_ptr<TSQLiteStatement> Filler; // writes the copy's rows
+    int64_t TableEstimate = 0; // rows of the query's table, for the estimate while a query is listed
+    bool Truncated = false;    // the listing was stopped by an error (an interrupt): the keys listed are all
 
     std::string Table;  // where records are read from: the table, or the copy of a query's result
     std::string Schema; // "main" or "temp"
@@ -198,6 +222,16 @@ struct TSQLiteDataSet::TImpl {
     std::vector<std::string> Columns; // table column per slot (empty for the copy: read by position)
     std::vector<TFieldType> Types;
     std::unique_ptr<TSQLiteStatement> Fetch; // SELECT rowid, cols FROM t WHERE rowid IN (kBatch x ?)
+    std::unique_ptr<TSQLiteStatement> FetchRange; // the same over a rowid span, for runs of ascending keys
+    std::string FetchColumns;                     // what both select after the rowid
+    // Records read ahead of a walk (DropAhead when anything may have changed them), and the last fetch asked for.
+    std::vector<TDataSet::TRecBuf> Ahead;
+    int AheadFirst = 0;
+    int LastFirst = -1, LastEnd = -1;
+    void DropAhead() {
+        std::vector<TDataSet::TRecBuf>().swap(Ahead);
+        LastFirst = LastEnd = -1;
+    }
     std::string KeySQL;                      // statement that lists the keys in order
     std::vector<Variant> KeyParams;
     std::string CopySQL; // what the copy is made from
@@ -207,9 +241,22 @@ struct TSQLiteDataSet::TImpl {
     std::vector<std::string> KeyColumns;
     static int CopyCounter;
 
+    // The copy starts empty, with the result's columns, and is filled in slices as the keys of other results are
+    // listed: row k of the result is the copy's rowid k, so the keys need no list.
     void MakeCopy() {
-        Db->ExecSQL("CREATE TEMP TABLE " + Q(Table) + " AS " + CopySQL, CopyParams);
+        ClearKeys();
+        Db->ExecSQL("CREATE TEMP TABLE " + Q(Table) + " AS SELECT * FROM (" + CopySQL + ") LIMIT 0", CopyParams);
         Copied = true;
+        Lister = std::make_unique<TSQLiteStatement>(Db, CopySQL);
+        Lister->BindAll(CopyParams);
+        std::string marks;
+        for (int i = 0; i < Lister->ColumnCount(); ++i)
+            marks += i ? ", ?" : "?";
+        Filler = std::make_unique<TSQLiteStatement>(Db, "INSERT INTO " + QualifiedTable() + " VALUES (" + marks + ")");
+        Implicit = true;
+        Base = 1;
+        ImplicitCount = 0;
+        Listing = lsCopy;
     }
     // "k1 = ? AND k2 = ?" over the primary key columns.
     std::string KeyWhere() const {
@@ -237,14 +284,59 @@ struct TSQLiteDataSet::TImpl {
         return -1;
     }
 
-    void RebuildSorted() {
-        Sorted.resize(Keys.size());
-        for (size_t i = 0; i < Keys.size(); ++i)
-            Sorted[i] = {Keys[i], static_cast<int>(i)};
-        std::sort(Sorted.begin(), Sorted.end());
+    // ---- the index ----
+    int Listed() const { return Implicit ? ImplicitCount : static_cast<int>(Keys.size()); }
+    bool Complete() const { return Listing == lsDone; }
+    void AddPair(int64_t Key, int Index) {
+        Tail.push_back({Key, Index});
+        if (static_cast<int>(Tail.size()) < kRun) return;
+        std::sort(Tail.begin(), Tail.end());
+        Runs.push_back(std::move(Tail));
+        Tail = {};
     }
-    int Count() const { return Implicit ? ImplicitCount : static_cast<int>(Keys.size()); }
-    int64_t KeyAt(int Index) const { return Implicit ? Base + Index : Keys[static_cast<size_t>(Index)]; }
+    void BuildRuns() {
+        Runs.clear();
+        Tail.clear();
+        for (size_t i = 0; i < Keys.size(); ++i)
+            AddPair(Keys[i], static_cast<int>(i));
+    }
+    void DropIndex() {
+        std::vector<std::vector<TPair>>().swap(Runs);
+        std::vector<TPair>().swap(Tail);
+    }
+    // A listed key joins the end of the list.
+    void Append(int64_t Key) {
+        if (Ascending && !Keys.empty() && Key <= Keys.back()) {
+            Ascending = false;
+            BuildRuns();
+        }
+        Keys.push_back(Key);
+        if (!Ascending) AddPair(Key, static_cast<int>(Keys.size()) - 1);
+    }
+    // The store's count: the whole listing when it is not complete yet.
+    int Count() {
+        Finish();
+        return Listed();
+    }
+    // min(count, Limit), listing no further than that.
+    int CountUpTo(int Limit) {
+        while (!Complete() && Listed() < Limit)
+            Slice(std::max(256, std::min(Limit - Listed(), 1 << 20)));
+        return std::min(Listed(), Limit);
+    }
+    int64_t KeyAt(int Index) {
+        if (Index >= Listed()) CountUpTo(Index + 1);
+        return Implicit ? Base + Index : Keys[static_cast<size_t>(Index)];
+    }
+    // Room for the keys the listing is expected to bring, taken at once: growing a list of millions by doubling
+    // would copy it all inside one slice.
+    void ReserveKeys() {
+        Keys.reserve(static_cast<size_t>(std::min<int64_t>(Estimate(), 1 << 28)));
+    }
+    // A list much smaller than the room taken for it gives the rest back.
+    void TrimKeys() {
+        if (Keys.capacity() > Keys.size() + Keys.size() / 4 + 4096) Keys.shrink_to_fit();
+    }
     void Materialize() {
         if (!Implicit) return;
         Keys.resize(static_cast<size_t>(ImplicitCount));
@@ -252,43 +344,50 @@ struct TSQLiteDataSet::TImpl {
             Keys[static_cast<size_t>(i)] = Base + i;
         Implicit = false;
         Ascending = true;
+        DropIndex();
     }
-    void LoadKeys() {
-        Keys.clear();
-        Sorted.clear();
-        Implicit = false;
-        if (TableKeys) {
-            // min and max of the rowid are two index probes; the count is SQLite's page count walk.
-            const std::string t = QualifiedTable();
-            const Variant lo = Db->QueryValue("SELECT min(rowid) FROM " + t);
-            const Variant hi = Db->QueryValue("SELECT max(rowid) FROM " + t);
-            const int64_t n = Db->QueryValue("SELECT count(*) FROM " + t).AsInt64();
-            if (n == 0 || (!lo.IsNull() && !hi.IsNull() && hi.AsInt64() - lo.AsInt64() + 1 == n && n < INT32_MAX)) {
-                Implicit = true;
-                Ascending = true;
-                Base = lo.IsNull() ? 1 : lo.AsInt64();
-                ImplicitCount = static_cast<int>(n);
-                return;
-            }
-        }
-        TSQLiteStatement st(Db, KeySQL);
-        st.BindAll(KeyParams);
-        sqlite3_stmt* h = st.Handle();
-        while (st.Step())
-            Keys.push_back(sqlite3_column_int64(h, 0));
-        Ascending =
-            std::is_sorted(Keys.begin(), Keys.end()) && std::adjacent_find(Keys.begin(), Keys.end()) == Keys.end();
-        if (!Ascending) RebuildSorted();
+    // A key not listed yet may be further on: it is looked for in the rest of the listing before it is called gone.
+    int Find(int64_t Key) {
+        const int at = FindListed(Key);
+        if (at >= 0 || Complete()) return at;
+        Finish();
+        return FindListed(Key);
     }
-    int Find(int64_t Key) const {
+    int FindListed(int64_t Key) const {
         if (Implicit) return Key >= Base && Key - Base < ImplicitCount ? static_cast<int>(Key - Base) : -1;
         if (Ascending) {
             auto it = std::lower_bound(Keys.begin(), Keys.end(), Key);
             return it != Keys.end() && *it == Key ? static_cast<int>(it - Keys.begin()) : -1;
         }
-        auto it = std::lower_bound(Sorted.begin(), Sorted.end(), std::make_pair(Key, INT32_MIN));
-        return it != Sorted.end() && it->first == Key ? it->second : -1;
+        int best = -1;
+        for (const auto& run : Runs) {
+            auto it = std::lower_bound(run.begin(), run.end(), TPair(Key, INT32_MIN));
+            if (it != run.end() && it->first == Key && (best < 0 || it->second < best)) best = it->second;
+        }
+        for (const TPair& p : Tail)
+            if (p.first == Key && (best < 0 || p.second < best)) best = p.second;
+        return best;
     }
+    // The pair (Key, Index) leaves the index.
+    void RemovePair(int64_t Key, int Index) {
+        for (auto& run : Runs) {
+            auto it = std::lower_bound(run.begin(), run.end(), TPair(Key, Index));
+            if (it != run.end() && *it == TPair(Key, Index)) {
+                run.erase(it);
+                return;
+            }
+        }
+        auto it = std::find(Tail.begin(), Tail.end(), TPair(Key, Index));
+        if (it != Tail.end()) Tail.erase(it);
+    }
+    void ShiftIndexes(int From, int By) {
+        for (auto& run : Runs)
+            for (TPair& p : run)
+                if (p.second >= From) p.second += By;
+        for (TPair& p : Tail)
+            if (p.second >= From) p.second += By;
+    }
+    // Edits reach a complete list only (the dataset completes the listing before it writes).
     void InsertKey(int Index, int64_t Key) {
         if (Implicit && Index == ImplicitCount && Key == Base + ImplicitCount) {
             ++ImplicitCount;
@@ -301,12 +400,11 @@ struct TSQLiteDataSet::TImpl {
         if (stillAscending) return;
         if (Ascending) {
             Ascending = false;
-            RebuildSorted();
+            BuildRuns();
             return;
         }
-        for (auto& p : Sorted)
-            if (p.second >= Index) ++p.second;
-        Sorted.insert(std::lower_bound(Sorted.begin(), Sorted.end(), std::make_pair(Key, Index)), {Key, Index});
+        ShiftIndexes(Index, 1);
+        AddPair(Key, Index);
     }
     // The record at Index got a new key (its rowid column was written); it keeps its place in the result.
     void ReplaceKey(int Index, int64_t Key) {
@@ -319,12 +417,12 @@ struct TSQLiteDataSet::TImpl {
                 (Index + 1 == static_cast<int>(Keys.size()) || Key < Keys[static_cast<size_t>(Index + 1)]);
             if (!stillAscending) {
                 Ascending = false;
-                RebuildSorted();
+                BuildRuns();
             }
             return;
         }
-        Sorted.erase(std::lower_bound(Sorted.begin(), Sorted.end(), std::make_pair(old, Index)));
-        Sorted.insert(std::lower_bound(Sorted.begin(), Sorted.end(), std::make_pair(Key, Index)), {Key, Index});
+        RemovePair(old, Index);
+        AddPair(Key, Index);
     }
     void EraseKey(int Index) {
         if (Implicit && (Index == ImplicitCount - 1 || Index == 0)) {
@@ -336,11 +434,180 @@ struct TSQLiteDataSet::TImpl {
         const int64_t key = Keys[static_cast<size_t>(Index)];
         Keys.erase(Keys.begin() + Index);
         if (Ascending) return;
-        Sorted.erase(std::remove_if(Sorted.begin(), Sorted.end(), [&](const auto& p) { return p.first == key; }),
-                     Sorted.end());
-        for (auto& p : Sorted)
-            if (p.second > Index) --p.second;
+        RemovePair(key, Index);
+        ShiftIndexes(Index + 1, -1);
     }
+
+    // ---- the listing ----
+    void ClearKeys() {
+        DropAhead();
+        Lister.reset();
+        Filler.reset();
+        std::vector<int64_t>().swap(Keys);
+        DropIndex();
+        Implicit = false;
+        Ascending = true;
+        ImplicitCount = 0;
+        Listing = lsDone;
+        Truncated = false;
+    }
+    void LoadKeys() {
+        if (Copied) {
+            // A copy is listed by filling it (MakeCopy); it holds the result as it was when it was made.
+            CountUpTo(kOpenKeys);
+            return;
+        }
+        ClearKeys();
+        if (TableKeys) {
+            // min and max of the rowid are two index probes; the rows between are counted chunk by chunk.
+            const std::string t = QualifiedTable();
+            const Variant lo = Db->QueryValue("SELECT min(rowid) FROM " + t);
+            const Variant hi = Db->QueryValue("SELECT max(rowid) FROM " + t);
+            Implicit = true;
+            Base = lo.IsNull() ? 1 : lo.AsInt64();
+            if (lo.IsNull() || hi.IsNull()) return;
+            Lo = lo.AsInt64();
+            Hi = hi.AsInt64();
+            NextRowId = Lo;
+            Listing = lsChunks;
+        } else {
+            if (!KeySQL.empty() && !Table.empty() && Schema == "main") {
+                const Variant lo = Db->QueryValue("SELECT min(rowid) FROM " + QualifiedTable());
+                const Variant hi = Db->QueryValue("SELECT max(rowid) FROM " + QualifiedTable());
+                TableEstimate = lo.IsNull() || hi.IsNull() ? 0 : hi.AsInt64() - lo.AsInt64() + 1;
+            }
+            Lister = std::make_unique<TSQLiteStatement>(Db, KeySQL);
+            Lister->BindAll(KeyParams);
+            Listing = lsStatement;
+            ReserveKeys();
+        }
+        CountUpTo(kOpenKeys);
+    }
+    // Ends the listing with what it has (a failed or interrupted slice).
+    void StopListing() {
+        Lister.reset();
+        Filler.reset();
+        Listing = lsDone;
+        Truncated = true;
+    }
+    // Lists about Work more keys (a chunk counted stands for its rows); the statement is reset between slices
+    // except a query's.
+    void Slice(int Work) {
+        TFailureGuard stop([this] { StopListing(); });
+        const int64_t room = INT32_MAX - 1 - static_cast<int64_t>(Listed());
+        int64_t done = 0;
+        while (!Complete() && done < Work) {
+            if (room - done <= 0) {
+                StopListing(); // more records than a record number can name
+                break;
+            }
+            if (Listing == lsChunks) {
+                const int64_t last = Hi - NextRowId < kChunk ? Hi : NextRowId + kChunk - 1;
+                if (!Counter)
+                    Counter = std::make_unique<TSQLiteStatement>(
+                        Db, "SELECT count(*) FROM " + QualifiedTable() + " WHERE rowid >= ? AND rowid <= ?");
+                Counter->Reset();
+                sqlite3_bind_int64(Counter->Handle(), 1, NextRowId);
+                sqlite3_bind_int64(Counter->Handle(), 2, last);
+                Counter->Step();
+                const int64_t n = sqlite3_column_int64(Counter->Handle(), 0);
+                Counter->Reset();
+                if (n != last - NextRowId + 1 || n > room - done) {
+                    Listing = lsRowids;
+                    ReserveKeys();
+                    Materialize();
+                    continue;
+                }
+                ImplicitCount += static_cast<int>(n);
+                done += n;
+                if (last == Hi) {
+                    Listing = lsDone;
+                    Counter.reset();
+                } else {
+                    NextRowId = last + 1;
+                }
+            } else if (Listing == lsRowids) {
+                if (!Lister)
+                    Lister = std::make_unique<TSQLiteStatement>(
+                        Db, "SELECT rowid FROM " + QualifiedTable() + " WHERE rowid >= ? AND rowid <= ? ORDER BY rowid LIMIT ?");
+                const int64_t limit = std::min<int64_t>(Work - done, room - done);
+                Lister->Reset();
+                sqlite3_bind_int64(Lister->Handle(), 1, NextRowId);
+                sqlite3_bind_int64(Lister->Handle(), 2, Hi);
+                sqlite3_bind_int64(Lister->Handle(), 3, limit);
+                int64_t got = 0, last = NextRowId;
+                while (Lister->Step()) {
+                    last = sqlite3_column_int64(Lister->Handle(), 0);
+                    Append(last);
+                    ++got;
+                }
+                Lister->Reset();
+                done += got;
+                if (got < limit || last == Hi) {
+                    Listing = lsDone;
+                    Lister.reset();
+                    Counter.reset();
+                } else {
+                    NextRowId = last + 1;
+                }
+            } else if (Listing == lsCopy) {
+                sqlite3_stmt* h = Lister->Handle();
+                sqlite3_stmt* f = Filler->Handle();
+                const int n = Lister->ColumnCount();
+                int64_t got = 0;
+                const int64_t limit = std::min<int64_t>(Work - done, room - done);
+                while (got < limit && Lister->Step()) {
+                    Filler->Reset();
+                    for (int c = 0; c < n; ++c)
+                        sqlite3_bind_value(f, c + 1, sqlite3_column_value(h, c));
+                    Filler->Step();
+                    ++ImplicitCount;
+                    ++got;
+                }
+                done += got;
+                if (got < limit) {
+                    Listing = lsDone;
+                    Lister.reset();
+                    Filler.reset();
+                }
+            } else {
+                sqlite3_stmt* h = Lister->Handle();
+                int64_t got = 0;
+                const int64_t limit = Work - done;
+                while (got < limit && Lister->Step()) {
+                    Append(sqlite3_column_int64(h, 0));
+                    ++got;
+                }
+                done += got;
+                if (got < limit) {
+                    Listing = lsDone;
+                    Lister.reset();
+                }
+            }
+        }
+        if (Complete()) TrimKeys();
+    }
+    void Finish() {
+        while (!Complete())
+            Slice(1 << 20);
+    }
+    // Lists for about Budget; true while keys are left.
+    bool Continue(std::chrono::steady_clock::duration Budget) {
+        const auto until = std::chrono::steady_clock::now() + Budget;
+        while (!Complete() && std::chrono::steady_clock::now() < until)
+            Slice(Listing == lsChunks ? static_cast<int>(kChunk) : 8192);
+        return !Complete();
+    }
+    // What the count is thought to be while the listing runs: a table's rowid span (exact without gaps), a
+    // query's table size; never less than one more than the keys listed.
+    int Estimate() const {
+        if (Complete()) return Listed();
+        int64_t e = Listed() + 1;
+        if (Listing == lsChunks || Listing == lsRowids) e = std::max(e, Listed() + (Hi - NextRowId + 1));
+        if (Listing == lsStatement) e = std::max(e, TableEstimate);
+        return static_cast<int>(std::min<int64_t>(e, INT32_MAX - 1));
+    }
+    std::unique_ptr<TSQLiteStatement> Counter;
     std::string QualifiedTable() const { return Q(Schema) + "." + Q(Table); }
     void PrepareFetch() {
         std::string cols;
@@ -353,10 +620,14 @@ struct TSQLiteDataSet::TImpl {
         std::string marks;
         for (int i = 0; i < kBatch; ++i)
             marks += i ? ", ?" : "?";
+        FetchColumns = cols;
+        FetchRange.reset();
         Fetch = std::make_unique<TSQLiteStatement>(Db, "SELECT rowid, " + cols + " FROM " + QualifiedTable() +
                                                            " WHERE rowid IN (" + marks + ")");
     }
     void DropCopy() {
+        Lister.reset();
+        Filler.reset();
         if (Copied && Db && Db->Handle()) {
             try {
                 Db->ExecSQL("DROP TABLE IF EXISTS " + QualifiedTable());
@@ -643,27 +914,55 @@ void TSQLiteDataSet::InternalOpen() {
 
 void TSQLiteDataSet::InternalClose() {
     FImpl->Fetch.reset();
+    FImpl->FetchRange.reset();
+    FImpl->Counter.reset();
+    FImpl->ClearKeys();
     FImpl->DropCopy();
-    FImpl->Keys.clear();
-    FImpl->Keys.shrink_to_fit();
-    FImpl->Sorted.clear();
-    FImpl->Sorted.shrink_to_fit();
 }
 
 void TSQLiteDataSet::InternalRefresh() {
     TImpl& im = *FImpl;
     if (!im.BaseTable.empty()) {
         // The copy of a table without rowids is made again from the table.
+        im.ClearKeys();
         im.Fetch.reset();
         im.DropCopy();
         im.MakeCopy();
         im.PrepareFetch();
+        im.LoadKeys();
+    } else if (!im.Copied) {
+        im.LoadKeys();
     }
-    im.LoadKeys();
 }
 
 int TSQLiteDataSet::InternalRecordCount() const {
     return FImpl->Count();
+}
+
+int TSQLiteDataSet::InternalRecordCountUpTo(int Limit) const {
+    return FImpl->CountUpTo(Limit);
+}
+
+bool TSQLiteDataSet::InternalCountKnown() const {
+    return FImpl->Complete();
+}
+
+int TSQLiteDataSet::InternalEstimatedCount() const {
+    return FImpl->Estimate();
+}
+
+bool TSQLiteDataSet::InternalContinueWork(int BudgetMs) {
+    return FImpl->Continue(std::chrono::milliseconds(std::max(0, BudgetMs)));
+}
+
+void TSQLiteDataSet::CompleteListing() {
+    // Called before every write on the connection: what was read ahead may change.
+    FImpl->DropAhead();
+    if (GetActive()) FImpl->Finish();
+}
+
+bool TSQLiteDataSet::GetListingStopped() const {
+    return GetActive() && FImpl->Truncated;
 }
 
 int64_t TSQLiteDataSet::InternalGetKey(int Index) const {
@@ -683,8 +982,68 @@ bool TSQLiteDataSet::InternalCanModify() const {
 
 void TSQLiteDataSet::InternalFetch(int First, int Count, TRecBuf* Buffers) {
     TImpl& im = *FImpl;
-    TSQLiteStatement& st = *im.Fetch;
+    if (Count < kBatch) {
+        // A walk asks for a record or a few at a time, each next to the last: a block is read ahead in the
+        // direction it goes, and the steps after are served from it.
+        auto inAhead = [&] {
+            return First >= im.AheadFirst && First + Count <= im.AheadFirst + static_cast<int>(im.Ahead.size());
+        };
+        if (!inAhead() && (First == im.LastEnd || First + Count == im.LastFirst)) {
+            const bool forward = First == im.LastEnd;
+            const int from = forward ? First : std::max(0, First + Count - kAhead);
+            const int to = forward ? im.CountUpTo(First + kAhead) : First + Count;
+            std::vector<TRecBuf> block(static_cast<size_t>(std::max(0, to - from)));
+            if (!block.empty()) FetchRecords(from, static_cast<int>(block.size()), block.data());
+            im.Ahead = std::move(block);
+            im.AheadFirst = from;
+        }
+        im.LastFirst = First;
+        im.LastEnd = First + Count;
+        if (inAhead()) {
+            for (int k = 0; k < Count; ++k)
+                Buffers[k] = im.Ahead[static_cast<size_t>(First - im.AheadFirst + k)];
+            return;
+        }
+    }
+    FetchRecords(First, Count, Buffers);
+}
+
+void TSQLiteDataSet::FetchRecords(int First, int Count, TRecBuf* Buffers) {
+    TImpl& im = *FImpl;
     const int cols = LeafDefCount();
+    if (Count >= 2 * kBatch) {
+        // A long run of ascending keys close together (a bulk walk, Locate across the table) is read ahead with
+        // one stepping statement over its rowid span.
+        const int64_t lo = im.KeyAt(First), hi = im.KeyAt(First + Count - 1);
+        if (im.Implicit || (im.Ascending && hi >= lo && hi - lo < 4 * static_cast<int64_t>(Count))) {
+            if (!im.FetchRange)
+                im.FetchRange = std::make_unique<TSQLiteStatement>(
+                    im.Db, "SELECT rowid, " + im.FetchColumns + " FROM " + im.QualifiedTable() +
+                               " WHERE rowid >= ? AND rowid <= ? ORDER BY rowid");
+            TSQLiteStatement& range = *im.FetchRange;
+            for (int k = 0; k < Count; ++k) {
+                Buffers[k].Key = im.KeyAt(First + k);
+                Buffers[k].Values.assign(static_cast<size_t>(cols), Variant());
+            }
+            range.Reset();
+            sqlite3_bind_int64(range.Handle(), 1, lo);
+            sqlite3_bind_int64(range.Handle(), 2, hi);
+            TScopeGuard reset([&range] { range.Reset(); });
+            int k = 0;
+            while (k < Count && range.Step()) {
+                const int64_t key = sqlite3_column_int64(range.Handle(), 0);
+                while (k < Count && Buffers[k].Key < key)
+                    ++k;
+                if (k == Count || Buffers[k].Key != key) continue;
+                auto& v = Buffers[k].Values;
+                for (int c = 0; c < cols && c + 1 < range.ColumnCount(); ++c)
+                    v[static_cast<size_t>(c)] = FromStorage(range.Column(c + 1), im.Types[static_cast<size_t>(c)]);
+                ++k;
+            }
+            return;
+        }
+    }
+    TSQLiteStatement& st = *im.Fetch;
     for (int done = 0; done < Count; done += kBatch) {
         const int n = std::min(kBatch, Count - done);
         st.Reset();
@@ -852,6 +1211,9 @@ void TSQLiteDataSet::InternalEdit() {
 int TSQLiteDataSet::InternalPost(TRecBuf& Buffer, const std::vector<bool>& Changed, bool Inserting, int InsertIndex) {
     TImpl& im = *FImpl;
     if (!im.Editable) DatabaseError(SDataSetReadOnly, this);
+    // Edits are made to a complete key list (and no listing read may hold the write back).
+    CompleteListing();
+    im.Db->CompleteListings();
     std::vector<int> cols;
     for (size_t i = 0; i < im.Columns.size() && i < Changed.size(); ++i)
         if (Changed[i] && !im.Columns[i].empty()) cols.push_back(static_cast<int>(i));
@@ -908,6 +1270,8 @@ int TSQLiteDataSet::InternalPost(TRecBuf& Buffer, const std::vector<bool>& Chang
 void TSQLiteDataSet::InternalDelete(int Index) {
     TImpl& im = *FImpl;
     if (!im.Editable) DatabaseError(SDataSetReadOnly, this);
+    CompleteListing();
+    im.Db->CompleteListings();
     if (!im.BaseTable.empty()) {
         const int64_t key = im.KeyAt(Index);
         const std::vector<Variant> primaryKey = im.PrimaryKeyOf(key, this);

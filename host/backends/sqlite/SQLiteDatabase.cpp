@@ -69,7 +69,7 @@ bool TSQLiteStatement::Step() {
     int rc = sqlite3_step(FStmt);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    std::string msg = sqlite3_errmsg(Db(FDatabase));
+    std::string msg = rc == SQLITE_INTERRUPT ? std::string(SInterrupted) : sqlite3_errmsg(Db(FDatabase));
     sqlite3_reset(FStmt);
     DatabaseError(msg, FDatabase);
 }
@@ -136,6 +136,14 @@ void TSQLiteDatabase::Open() {
     }
     sqlite3_extended_result_codes(db, 0);
     sqlite3_busy_timeout(db, 2000);
+    // OnProgress is read when the handler runs, so it may be set or changed at any time.
+    sqlite3_progress_handler(
+        db, kProgressSteps,
+        [](void* Self) -> int {
+            auto* D = static_cast<TSQLiteDatabase*>(Self);
+            return D->OnProgress && D->OnProgress() ? 1 : 0;
+        },
+        this);
     FHandle = db;
     FTransactionDepth = 0;
     FRollbackPending = false;
@@ -153,6 +161,22 @@ void TSQLiteDatabase::Close() {
     FHandle = nullptr;
 }
 
+void TSQLiteDatabase::Interrupt() {
+    if (FHandle) sqlite3_interrupt(static_cast<sqlite3*>(FHandle));
+}
+
+void TSQLiteDatabase::CompleteListings() {
+    // A listing that fails or is stopped (OnProgress, Interrupt) keeps what it listed and says so through
+    // ListingStopped; the write that asked goes ahead.
+    for (TDataSet* d : std::vector<TDataSet*>(FDataSets))
+        if (auto* s = dynamic_cast<TSQLiteDataSet*>(d)) {
+            try {
+                s->CompleteListing();
+            } catch (const EDatabaseError&) {
+            }
+        }
+}
+
 void TSQLiteDatabase::RaiseError(const std::string& Context) const {
     std::string msg = FHandle ? sqlite3_errmsg(static_cast<sqlite3*>(FHandle)) : std::string(SNoDatabase);
     if (!Context.empty()) msg = Context + ": " + msg;
@@ -161,6 +185,7 @@ void TSQLiteDatabase::RaiseError(const std::string& Context) const {
 
 int TSQLiteDatabase::ExecSQL(const std::string& SQL, const std::vector<Variant>& Params) {
     if (!FHandle) Open();
+    CompleteListings();
     std::string rest = SQL;
     bool first = true;
     int changes = 0;
@@ -211,6 +236,7 @@ int TSQLiteDatabase::TPrepared::Execute(const std::vector<Variant>& Params) {
 
 TSQLiteDatabase::TPrepared TSQLiteDatabase::Prepare(const std::string& SQL) {
     if (!FHandle) Open();
+    CompleteListings();
     auto st = std::make_unique<TSQLiteStatement>(this, SQL);
     if (st->Empty()) DatabaseError(SNoSQL, this);
     return TPrepared(std::move(st));

@@ -1,0 +1,307 @@
+// What grows with the table and what must not: open and first paint of a table and of SELECT * at 10k, 1M (and
+// with ORV_BENCH_10M=1, 10M) rows; a sort click on an indexed and on a plain column through to the first paint;
+// SelectAll; all against plain SQLite stepping of the same work in the same run. main prints the ratios.
+//
+// The files are made once under bench/data/ (git-ignored) and reused. Run with ORV_HEADLESS=1, in a release
+// build: cmake -DCMAKE_BUILD_TYPE=Release -DORV_BUILD_BENCH=ON, then bin/bench_scale.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/DB.h"
+#include "host/Forms.h"
+#include "runtime/OrvDBGrids.h"
+
+namespace {
+
+constexpr int kScreen = 30; // rows one screen shows
+
+std::string DataPath(int Rows) {
+    const std::filesystem::path Dir = std::filesystem::path(ORV_BENCH_DATA_DIR);
+    std::filesystem::create_directories(Dir);
+    return (Dir / ("scale_" + std::to_string(Rows) + ".sqlite")).string();
+}
+
+// customers (id, name, city_id, balance, since, notes) with an index on name, made when missing.
+const std::string& ScaleDatabase(int Rows) {
+    static std::map<int, std::string> Paths;
+    std::string& Path = Paths[Rows];
+    if (!Path.empty()) return Path;
+    Path = DataPath(Rows);
+    {
+        host::TSQLiteDatabase Db;
+        Db.SetFileName(Path);
+        Db.Open();
+        if (!host::VarIsNull(Db.QueryValue("SELECT name FROM sqlite_master WHERE name = 'customers_name'")) &&
+            Db.QueryValue("SELECT max(rowid) FROM customers").AsInt64() == Rows)
+            return Path;
+    }
+    std::filesystem::remove(Path);
+    std::fprintf(stderr, "making %s ...\n", Path.c_str());
+    host::TSQLiteDatabase Db;
+    Db.SetFileName(Path);
+    Db.Open();
+    Db.ExecSQL("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF");
+    Db.ExecSQL("CREATE TABLE customers (id INTEGER PRIMARY KEY, name VARCHAR(40), city_id INTEGER, balance FLOAT, "
+               "since DATE, notes MEMO)");
+    Db.StartTransaction();
+    auto Ins = Db.Prepare("INSERT INTO customers VALUES (?, ?, ?, ?, ?, ?)");
+    uint64_t S = 12345;
+    auto Next = [&] {
+        S = S * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<uint32_t>(S >> 33);
+    };
+    for (int I = 1; I <= Rows; ++I)
+        Ins.Execute({host::Variant(I), host::Variant("Name " + std::to_string(Next() % 1000000)),
+                     host::Variant(static_cast<int>(1 + Next() % 18)), host::Variant((Next() % 2000000) / 100.0),
+                     host::Variant("2001-02-03"), host::Variant("A note")});
+    Db.Commit();
+    Db.ExecSQL("CREATE INDEX customers_name ON customers (name)");
+    return Path;
+}
+
+std::vector<int64_t> Sizes() {
+    std::vector<int64_t> Out{10000, 1000000};
+    if (const char* E = std::getenv("ORV_BENCH_10M"); E && *E == '1') Out.push_back(10000000);
+    return Out;
+}
+
+// A shown headless form with a grid over a table or a query of the file.
+struct Browser {
+    host::TForm* Form;
+    host::TSQLiteDatabase* Db;
+    host::TSQLiteDataSet* Data;
+    orv::TOrvDBGrid* Grid;
+
+    Browser(int Rows, const char* SQL) {
+        Form = new host::TForm(nullptr);
+        Form->SetClientWidth(1000);
+        Form->SetClientHeight(700);
+        Db = new host::TSQLiteDatabase(Form);
+        Db->SetFileName(ScaleDatabase(Rows));
+        Db->Open();
+        if (SQL) {
+            auto* Q = new host::TSQLiteQuery(Form);
+            Q->SetSQLText(SQL);
+            Data = Q;
+        } else {
+            auto* T = new host::TSQLiteTable(Form);
+            T->SetTableName("customers");
+            Data = T;
+        }
+        Data->SetDatabase(Db);
+        auto* Source = new host::TDataSource(Form);
+        Source->SetDataSet(Data);
+        Grid = new orv::TOrvDBGrid(Form);
+        Grid->SetParent(Form);
+        Grid->SetAlign(host::alClient);
+        Grid->SetOptions(Grid->GetOptions() + orv::dgMultiSelect);
+        Grid->SetDataSource(Source);
+        Form->Show();
+    }
+    ~Browser() { delete Form; }
+    void OpenAndPaint() {
+        Data->Open();
+        host::Application->ProcessMessages();
+    }
+};
+
+void OpenAndPaint(benchmark::State& State, const char* SQL) {
+    const int Rows = static_cast<int>(State.range(0));
+    ScaleDatabase(Rows);
+    for (auto _ : State) {
+        State.PauseTiming();
+        auto B = std::make_unique<Browser>(Rows, SQL);
+        State.ResumeTiming();
+        B->OpenAndPaint();
+        benchmark::DoNotOptimize(B->Grid->GetRowCount());
+        State.PauseTiming();
+        State.counters["known"] = B->Data->GetRecordCountKnown();
+        B.reset(); // closing is not part of it
+        State.ResumeTiming();
+    }
+}
+
+void BM_OpenTable(benchmark::State& State) {
+    OpenAndPaint(State, nullptr);
+}
+void BM_OpenSelectAll(benchmark::State& State) {
+    OpenAndPaint(State, "SELECT * FROM customers");
+}
+
+// A title click that sorts: the query gets its new ORDER BY and opens again; the grid paints (Paint false: the
+// dataset's part alone).
+void SortClick(benchmark::State& State, const char* Order, bool Paint = true) {
+    const int Rows = static_cast<int>(State.range(0));
+    Browser B(Rows, "SELECT * FROM customers");
+    B.OpenAndPaint();
+    auto* Q = static_cast<host::TSQLiteQuery*>(B.Data);
+    bool Desc = false;
+    for (auto _ : State) {
+        Q->SetSQLText(std::string("SELECT * FROM customers ORDER BY ") + Order + (Desc ? " DESC" : ""));
+        Q->Open();
+        if (Paint) host::Application->ProcessMessages();
+        Desc = !Desc;
+    }
+}
+void BM_SortIndexed(benchmark::State& State) {
+    SortClick(State, "name");
+}
+void BM_SortIndexedOpenOnly(benchmark::State& State) {
+    SortClick(State, "name", false);
+}
+void BM_SortPlain(benchmark::State& State) {
+    SortClick(State, "balance");
+}
+
+// Baselines: SQLite alone, through a connection of its own, stepping a screen of rows of a statement.
+void StepScreen(benchmark::State& State, const char* SQL, int RowsToStep) {
+    sqlite3* Db = nullptr;
+    sqlite3_open_v2(ScaleDatabase(static_cast<int>(State.range(0))).c_str(), &Db, SQLITE_OPEN_READONLY, nullptr);
+    bool Desc = false;
+    for (auto _ : State) {
+        const std::string Text = std::string(SQL) + (Desc ? " DESC" : "");
+        sqlite3_stmt* St = nullptr;
+        sqlite3_prepare_v2(Db, Text.c_str(), -1, &St, nullptr);
+        int64_t Sum = 0;
+        for (int I = 0; (RowsToStep < 0 || I < RowsToStep) && sqlite3_step(St) == SQLITE_ROW; ++I)
+            for (int C = 0; C < sqlite3_column_count(St); ++C)
+                Sum += sqlite3_column_bytes(St, C);
+        benchmark::DoNotOptimize(Sum);
+        sqlite3_finalize(St);
+        Desc = !Desc;
+    }
+    sqlite3_close(Db);
+}
+void BM_BaselineFirstScreen(benchmark::State& State) {
+    StepScreen(State, "SELECT * FROM customers ORDER BY rowid", kScreen);
+}
+void BM_BaselineIndexedScreen(benchmark::State& State) {
+    StepScreen(State, "SELECT * FROM customers ORDER BY name", kScreen);
+}
+void BM_BaselinePlainSort(benchmark::State& State) {
+    StepScreen(State, "SELECT * FROM customers ORDER BY balance", kScreen);
+}
+void BM_BaselineRowids(benchmark::State& State) {
+    StepScreen(State, "SELECT rowid FROM customers", -1);
+}
+
+// SelectAll on a table that listed its keys already (the walk, not the listing) and on one just opened.
+void BM_SelectAll(benchmark::State& State) {
+    const int Rows = static_cast<int>(State.range(0));
+    Browser B(Rows, nullptr);
+    B.OpenAndPaint();
+    for (auto _ : State) {
+        B.Grid->SelectAll();
+        State.PauseTiming();
+        B.Grid->UnselectAll();
+        State.ResumeTiming();
+    }
+}
+void BM_SelectAllSortedQuery(benchmark::State& State) {
+    const int Rows = static_cast<int>(State.range(0));
+    Browser B(Rows, "SELECT * FROM customers ORDER BY name");
+    B.OpenAndPaint();
+    B.Data->Last();
+    B.Data->First();
+    for (auto _ : State) {
+        B.Grid->SelectAll();
+        State.PauseTiming();
+        B.Grid->UnselectAll();
+        State.ResumeTiming();
+    }
+}
+
+// Completing the listing in idle slices: the longest slice must stay within a 60 Hz frame.
+void BM_ListingSlices(benchmark::State& State) {
+    const int Rows = static_cast<int>(State.range(0));
+    double Longest = 0;
+    for (auto _ : State) {
+        Browser B(Rows, "SELECT * FROM customers ORDER BY name");
+        B.OpenAndPaint();
+        for (;;) {
+            const auto T0 = std::chrono::steady_clock::now();
+            const bool More = B.Data->ContinueBackgroundWork(8);
+            Longest = std::max(Longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - T0).count());
+            if (!More) break;
+        }
+    }
+    State.counters["longest_slice_ms"] = Longest;
+}
+
+void Register() {
+    for (const int64_t N : Sizes()) {
+        for (auto* B : {benchmark::RegisterBenchmark("BM_OpenTable", BM_OpenTable),
+                        benchmark::RegisterBenchmark("BM_OpenSelectAll", BM_OpenSelectAll),
+                        benchmark::RegisterBenchmark("BM_BaselineFirstScreen", BM_BaselineFirstScreen),
+                        benchmark::RegisterBenchmark("BM_SortIndexed", BM_SortIndexed),
+                        benchmark::RegisterBenchmark("BM_SortIndexedOpenOnly", BM_SortIndexedOpenOnly),
+                        benchmark::RegisterBenchmark("BM_BaselineIndexedScreen", BM_BaselineIndexedScreen),
+                        benchmark::RegisterBenchmark("BM_SortPlain", BM_SortPlain),
+                        benchmark::RegisterBenchmark("BM_BaselinePlainSort", BM_BaselinePlainSort),
+                        benchmark::RegisterBenchmark("BM_SelectAll", BM_SelectAll),
+                        benchmark::RegisterBenchmark("BM_SelectAllSortedQuery", BM_SelectAllSortedQuery),
+                        benchmark::RegisterBenchmark("BM_BaselineRowids", BM_BaselineRowids),
+                        benchmark::RegisterBenchmark("BM_ListingSlices", BM_ListingSlices)})
+            B->Arg(N)->Unit(benchmark::kMillisecond);
+    }
+}
+
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> PerIteration;
+    void ReportRuns(const std::vector<Run>& Runs) override {
+        for (const Run& R : Runs)
+            if (R.iterations > 0) PerIteration[R.benchmark_name()] = R.real_accumulated_time / R.iterations;
+        ConsoleReporter::ReportRuns(Runs);
+    }
+    double Get(const std::string& Name, int64_t N) const {
+        auto It = PerIteration.find(Name + "/" + std::to_string(N));
+        return It == PerIteration.end() ? 0 : It->second;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("ORV_HEADLESS", "1", 0);
+    benchmark::Initialize(&argc, argv);
+    Register();
+    TRatioReporter Reporter;
+    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    std::printf("\nRatios (same run)\n");
+    auto Ratio = [&](const char* What, const char* A, int64_t NA, const char* B, int64_t NB) {
+        const double X = Reporter.Get(A, NA), Y = Reporter.Get(B, NB);
+        if (X > 0 && Y > 0) std::printf("  %-58s %8.2f\n", What, X / Y);
+    };
+    const std::vector<int64_t> S = Sizes();
+    for (const int64_t N : S) {
+        if (N == 10000) continue;
+        const std::string At = " at " + std::to_string(N);
+        Ratio(("open table + paint" + At + " / at 10k").c_str(), "BM_OpenTable", N, "BM_OpenTable", 10000);
+        Ratio(("open SELECT * + paint" + At + " / at 10k").c_str(), "BM_OpenSelectAll", N, "BM_OpenSelectAll", 10000);
+    }
+    for (const int64_t N : S) {
+        const std::string At = " at " + std::to_string(N);
+        Ratio(("indexed sort click / SQLite first screen" + At).c_str(), "BM_SortIndexed", N,
+              "BM_BaselineIndexedScreen", N);
+        Ratio(("indexed sort, the open alone / SQLite first screen" + At).c_str(), "BM_SortIndexedOpenOnly", N,
+              "BM_BaselineIndexedScreen", N);
+        Ratio(("indexed sort click" + At + " / at 10k").c_str(), "BM_SortIndexed", N, "BM_SortIndexed", 10000);
+        Ratio(("plain sort click / SQLite's sort" + At).c_str(), "BM_SortPlain", N, "BM_BaselinePlainSort", N);
+        Ratio(("SelectAll / stepping SELECT rowid" + At).c_str(), "BM_SelectAll", N, "BM_BaselineRowids", N);
+        Ratio(("SelectAll, sorted query / stepping SELECT rowid" + At).c_str(), "BM_SelectAllSortedQuery", N,
+              "BM_BaselineRowids", N);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

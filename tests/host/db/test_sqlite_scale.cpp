@@ -1,0 +1,325 @@
+// SQLite datasets that list their keys as they are needed: what open lists, the estimate and its correction,
+// record numbers, counts and bookmarks against a plain model while edits, inserts and deletes arrive before the
+// listing is done, and long statements stopped by OnProgress or Interrupt.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/DB.h"
+#include "support/DataFixtures.h"
+
+using namespace host;
+
+namespace {
+
+// A table of Rows rows (id 1..Rows, name "Name <id>"); every Gap-th row deleted when Gap > 0.
+std::string MakeTable(const orvtest::TempDir& Dir, const std::string& Name, int Rows, int Gap) {
+    const std::string File = orvtest::MakeSQLiteFile(Dir.Path() + "/" + Name, Rows);
+    if (Gap > 0) {
+        TSQLiteDatabase Db;
+        Db.SetFileName(File);
+        Db.Open();
+        Db.ExecSQL("DELETE FROM items WHERE id % ? = 0", {Variant(Gap)});
+    }
+    return File;
+}
+
+// A source and a link of one screen (30 records) on D, as a grid shows it.
+void Show(TDataSet& D, TDataSource& Source, orvtest::RecordingLink& Link) {
+    Source.SetDataSet(&D);
+    Link.SetBufferCount(30);
+    Link.SetDataSource(&Source);
+}
+
+int CurrentId(TDataSet& D) {
+    return static_cast<int>(D.FieldByName("id")->GetAsInteger());
+}
+
+// The dataset against the model of its records in order (ids), as far as the dataset knows them.
+void ExpectMatches(TSQLiteDataSet& D, const std::vector<int>& Model, const std::string& Step) {
+    SCOPED_TRACE(Step);
+    D.CheckConsistency();
+    if (D.GetRecordCountKnown()) {
+        ASSERT_EQ(D.GetRecordCount(), static_cast<int>(Model.size()));
+    } else {
+        ASSERT_GE(D.GetRecordCount(), D.GetRecNo());
+    }
+    if (Model.empty()) return;
+    const int RecNo = D.GetRecNo();
+    ASSERT_GE(RecNo, 1);
+    ASSERT_LE(RecNo, static_cast<int>(Model.size()));
+    ASSERT_EQ(CurrentId(D), Model[static_cast<size_t>(RecNo - 1)]) << "record " << RecNo;
+    EXPECT_EQ(D.GetBookmarkIndex(D.GetBookmark()), RecNo - 1);
+}
+
+struct ScaleCase {
+    const char* Name;
+    int Gap;          // rows deleted from the table before it is opened (0: none)
+    const char* SQL;  // a query; nullptr: the table itself
+    bool Descending;  // the query orders by name, descending
+};
+
+class ListingModel : public ::testing::TestWithParam<ScaleCase> {};
+
+// Random moves, edits, inserts and deletes, some before and some after background slices, each checked against
+// the model; the listing completes along the way, by demand or in slices.
+TEST_P(ListingModel, StaysExactUnderEditsWhileListing) {
+    const ScaleCase& C = GetParam();
+    constexpr int Rows = 20000;
+    orvtest::TempDir Dir;
+    const std::string File = MakeTable(Dir, "model.db", Rows, C.Gap);
+    std::vector<int> Model;
+    for (int Id = 1; Id <= Rows; ++Id)
+        if (C.Gap == 0 || Id % C.Gap != 0) Model.push_back(Id);
+    if (C.Descending)
+        std::sort(Model.begin(), Model.end(), [](int A, int B) {
+            return "Name " + std::to_string(A) > "Name " + std::to_string(B);
+        });
+
+    TSQLiteDatabase Db;
+    Db.SetFileName(File);
+    std::unique_ptr<TSQLiteDataSet> D;
+    if (C.SQL) {
+        auto* Q = new TSQLiteQuery;
+        Q->SetSQLText(C.SQL);
+        D.reset(Q);
+    } else {
+        auto* T = new TSQLiteTable;
+        T->SetTableName("items");
+        D.reset(T);
+    }
+    D->SetDatabase(&Db);
+    TDataSource Source;
+    orvtest::RecordingLink Link;
+    Show(*D, Source, Link);
+    D->Open();
+    EXPECT_FALSE(D->GetRecordCountKnown()) << "open listed everything";
+    ExpectMatches(*D, Model, "open");
+
+    std::mt19937 Rng(20261225);
+    int NextId = Rows + 1;
+    for (int Step = 0; Step < 160; ++Step) {
+        const int Size = static_cast<int>(Model.size());
+        const int Kind = static_cast<int>(Rng() % 9);
+        std::string What;
+        if (Kind == 0 && Size > 0) {
+            const int To = 1 + static_cast<int>(Rng() % static_cast<unsigned>(Size));
+            D->SetRecNo(To);
+            What = "SetRecNo " + std::to_string(To);
+        } else if (Kind == 1) {
+            const int By = static_cast<int>(Rng() % 2001) - 1000;
+            D->MoveBy(By);
+            What = "MoveBy " + std::to_string(By);
+        } else if (Kind == 2 && Size > 0) {
+            // An edit keeps the record's place, whatever the order says.
+            D->Edit();
+            D->FieldByName("name")->SetAsString("Edited " + std::to_string(Step));
+            D->Post();
+            What = "edit";
+        } else if (Kind == 3) {
+            const int At = Size == 0 ? 0 : D->GetRecNo() - 1;
+            D->Insert();
+            D->FieldByName("id")->SetAsInteger(NextId);
+            D->FieldByName("name")->SetAsString("New " + std::to_string(NextId));
+            D->Post();
+            Model.insert(Model.begin() + At, NextId++);
+            What = "insert";
+        } else if (Kind == 4 && Size > 0) {
+            const int At = D->GetRecNo() - 1;
+            D->Delete();
+            Model.erase(Model.begin() + At);
+            What = "delete";
+        } else if (Kind == 5) {
+            D->ContinueBackgroundWork(0);
+            What = "slice";
+        } else if (Kind == 6 && Size > 0) {
+            // A bookmark taken now finds its record after the listing moved on.
+            const TBookmark B = D->GetBookmark();
+            const int Id = CurrentId(*D);
+            D->ContinueBackgroundWork(1);
+            D->First();
+            D->SetBookmark(B);
+            EXPECT_EQ(CurrentId(*D), Id);
+            What = "bookmark";
+        } else if (Kind == 7) {
+            D->First();
+            What = "first";
+        } else {
+            D->Next();
+            What = "next";
+        }
+        ExpectMatches(*D, Model, "step " + std::to_string(Step) + ": " + What);
+        if (HasFatalFailure()) return;
+    }
+    while (D->ContinueBackgroundWork(5)) {
+    }
+    ASSERT_TRUE(D->GetRecordCountKnown());
+    ASSERT_EQ(D->GetRecordCount(), static_cast<int>(Model.size()));
+    std::vector<int64_t> Keys;
+    D->GetRecordKeys(0, D->GetRecordCount(), Keys);
+    std::vector<int> Ids;
+    for (D->First(); !D->GetEOF(); D->Next())
+        Ids.push_back(CurrentId(*D));
+    EXPECT_EQ(Ids, Model);
+    // The keys are the records' rowids, which the table's id column is.
+    EXPECT_EQ(std::vector<int>(Keys.begin(), Keys.end()), Model);
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, ListingModel,
+                         ::testing::Values(ScaleCase{"Table", 0, nullptr, false},
+                                           ScaleCase{"TableWithGaps", 7, nullptr, false},
+                                           ScaleCase{"SortedQuery", 0, "SELECT * FROM items ORDER BY name DESC", true},
+                                           ScaleCase{"FilteredQuery", 3, "SELECT id, name FROM items WHERE id > 0",
+                                                     false}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Open lists a screen's worth; the estimate shows meanwhile and the links hear once when the exact count arrives.
+TEST(SQLiteListing, OpenListsLittleAndTheExactCountReplacesTheEstimate) {
+    orvtest::TempDir Dir;
+    const std::string File = MakeTable(Dir, "estimate.db", 100000, 0);
+    TSQLiteDatabase Db;
+    Db.SetFileName(File);
+    TSQLiteTable Table;
+    Table.SetDatabase(&Db);
+    Table.SetTableName("items");
+    TDataSource Source;
+    orvtest::RecordingLink Link;
+    Show(Table, Source, Link);
+    Table.Open();
+    ASSERT_FALSE(Table.GetRecordCountKnown());
+    EXPECT_EQ(Table.GetRecordCount(), 100000) << "a table without gaps is estimated by its rowid span";
+    // A move within what is listed needs no more.
+    Table.MoveBy(500);
+    EXPECT_EQ(Table.GetRecNo(), 501);
+    EXPECT_FALSE(Table.GetRecordCountKnown());
+    Link.Clear();
+    int Slices = 0;
+    while (Table.ContinueBackgroundWork(1))
+        ++Slices;
+    EXPECT_TRUE(Table.GetRecordCountKnown());
+    EXPECT_EQ(Table.GetRecordCount(), 100000);
+    EXPECT_EQ(Table.GetRecNo(), 501) << "the current record stays";
+    EXPECT_EQ(Link.Joined(), "changed") << "one correction, after " << Slices << " slices";
+    EXPECT_FALSE(Table.ContinueBackgroundWork(1));
+
+    // A sorted query: its first screen shows before its listing is done; Last finishes it.
+    TSQLiteQuery Query;
+    Query.SetDatabase(&Db);
+    Query.SetSQLText("SELECT * FROM items ORDER BY amount DESC");
+    Query.Open();
+    EXPECT_FALSE(Query.GetRecordCountKnown());
+    EXPECT_EQ(CurrentId(Query), 100000);
+    EXPECT_GE(Query.GetRecordCount(), 100000);
+    Query.Last();
+    EXPECT_TRUE(Query.GetRecordCountKnown());
+    EXPECT_EQ(Query.GetRecNo(), 100000);
+    EXPECT_EQ(CurrentId(Query), 1);
+}
+
+// A write on the connection while a query's listing holds its statement open: the listing completes first, so the
+// write commits at once (another connection sees it).
+TEST(SQLiteListing, AWriteCompletesTheListingsOfItsConnection) {
+    orvtest::TempDir Dir;
+    const std::string File = MakeTable(Dir, "write.db", 30000, 0);
+    TSQLiteDatabase Db;
+    Db.SetFileName(File);
+    TSQLiteQuery Query;
+    Query.SetDatabase(&Db);
+    Query.SetSQLText("SELECT * FROM items ORDER BY name");
+    Query.Open();
+    ASSERT_FALSE(Query.GetRecordCountKnown());
+    Db.ExecSQL("UPDATE items SET name = 'written' WHERE id = 5");
+    EXPECT_TRUE(Query.GetRecordCountKnown());
+    EXPECT_EQ(Query.GetRecordCount(), 30000);
+    TSQLiteDatabase Other;
+    Other.SetFileName(File);
+    EXPECT_EQ(Other.QueryValue("SELECT name FROM items WHERE id = 5").AsString(), "written");
+}
+
+// A query without end shows its first rows at once; going to its end is stopped by OnProgress or by Interrupt
+// from another thread, with a clear error, leaving what was read and the connection usable; a long listing stopped
+// later keeps what it listed too.
+TEST(SQLiteListing, LongStatementsCanBeStopped) {
+    orvtest::TempDir Dir;
+    const std::string File = MakeTable(Dir, "stop.db", 30000, 0);
+    TSQLiteDatabase Db;
+    Db.SetFileName(File);
+    Db.Open();
+    TSQLiteQuery Endless;
+    Endless.SetDatabase(&Db);
+    Endless.SetSQLText("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c");
+    Endless.Open();
+    EXPECT_EQ(Endless.FieldByName("x")->GetAsInteger(), 1);
+    EXPECT_FALSE(Endless.GetRecordCountKnown());
+    Endless.MoveBy(2000);
+    EXPECT_EQ(Endless.FieldByName("x")->GetAsInteger(), 2001);
+    EXPECT_TRUE(Endless.ContinueBackgroundWork(2)) << "it never ends";
+
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    int Asked = 0;
+    Db.OnProgress = [&] {
+        ++Asked;
+        return std::chrono::steady_clock::now() > Deadline;
+    };
+    try {
+        Endless.Last();
+        ADD_FAILURE() << "an endless query reached its end";
+    } catch (const EDatabaseError& E) {
+        EXPECT_NE(std::string(E.what()).find(SInterrupted), std::string::npos) << E.what();
+    }
+    Db.OnProgress = nullptr;
+    EXPECT_GT(Asked, 0);
+    EXPECT_EQ(Endless.FieldByName("x")->GetAsInteger(), 2001) << "the failed move moved nothing";
+    EXPECT_TRUE(Endless.GetListingStopped());
+    ASSERT_TRUE(Endless.GetRecordCountKnown());
+    const int Read = Endless.GetRecordCount();
+    Endless.Last();
+    EXPECT_EQ(Endless.GetRecNo(), Read);
+    EXPECT_EQ(Endless.FieldByName("x")->GetAsInteger(), Read);
+    EXPECT_EQ(Db.QueryValue("SELECT count(*) FROM items").AsInt64(), 30000);
+
+    // Interrupt, from another thread, stops a refreshed listing on its way to the end.
+    Endless.Close();
+    Endless.Open();
+    std::atomic<bool> Done{false};
+    std::thread Stopper([&] {
+        while (!Done) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            Db.Interrupt();
+        }
+    });
+    EXPECT_THROW(Endless.Last(), EDatabaseError);
+    Done = true;
+    Stopper.join();
+    EXPECT_TRUE(Endless.GetActive());
+    EXPECT_TRUE(Endless.GetListingStopped());
+
+    // A query whose listing is stopped after open shows what it has, exactly.
+    TSQLiteQuery Sorted;
+    Sorted.SetDatabase(&Db);
+    Sorted.SetSQLText("SELECT * FROM items ORDER BY name");
+    Sorted.Open();
+    ASSERT_FALSE(Sorted.GetRecordCountKnown());
+    Db.OnProgress = [] { return true; };
+    EXPECT_THROW(Sorted.ContinueBackgroundWork(50), EDatabaseError);
+    Db.OnProgress = nullptr;
+    EXPECT_TRUE(Sorted.GetListingStopped());
+    EXPECT_TRUE(Sorted.GetRecordCountKnown());
+    const int Shown = Sorted.GetRecordCount();
+    EXPECT_GT(Shown, 0);
+    EXPECT_LT(Shown, 30000);
+    Sorted.Last();
+    EXPECT_EQ(Sorted.GetRecNo(), Shown);
+    Sorted.Refresh();
+    EXPECT_FALSE(Sorted.GetListingStopped()) << "a refresh lists again";
+    Sorted.Last();
+    EXPECT_EQ(Sorted.GetRecNo(), 30000);
+}
+
+} // namespace
