@@ -23,6 +23,7 @@
 namespace host {
 
 class TMainMenu;
+class IDesigner;
 
 using TModalResult = int;
 constexpr TModalResult mrNone = 0;
@@ -103,6 +104,12 @@ public:
     // Paints the whole form now and saves its window's pixels as PNG (headless and SDL alike).
     void SaveToPNG(const std::string& FileName);
 
+    // The designer editing this form (nil at run time); its controls tell it when they change themselves.
+    IDesigner* GetDesigner() const { return FDesigner; }
+    void SetDesigner(IDesigner* Value) { FDesigner = Value; }
+    // A form file holds the components the form owns, in creation order; each control comes back on the form.
+    void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
+
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
     TNotifyEvent OnShow;
@@ -145,6 +152,7 @@ protected:
     bool FKeyPreview = false;
     TWindowState FWindowState = wsNormal;
     TMainMenu* FMenu = nullptr;
+    IDesigner* FDesigner = nullptr;
     bool FPlaced = false;
     std::unique_ptr<TCanvas> FCanvas;
 };

@@ -436,8 +436,8 @@ public:
     // Puts the editor on the current cell when editor mode is on and CanEditShow allows; else hides it.
     void UpdateEditor();
     TInplaceEdit* InplaceEditor() const { return FInplaceEdit; }
-    // Tells a form designer that the grid changed (no designer at the base).
-    virtual void UpdateDesigner() {}
+    // Tells the designer of the grid's form that the grid changed itself (at design time only).
+    virtual void UpdateDesigner();
 
     // --- Messages -----------------------------------------------------------------------------------------
     void WndProc(TMessage& Message) override;

@@ -417,6 +417,12 @@ void TCustomForm::SaveToPNG(const std::string& FileName) {
     W->Surface->SaveToPNG(FileName);
 }
 
+void TCustomForm::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) {
+    (void)Root;
+    for (int I = 0; I < ComponentCount(); ++I)
+        Proc(Components(I));
+}
+
 TCustomForm* GetParentForm(TControl* Control) {
     TControl* c = Control;
     while (c && c->GetParent()) c = c->GetParent();

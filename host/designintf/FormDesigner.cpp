@@ -29,9 +29,12 @@ TFormDesigner::TFormDesigner(TComponent* Root, std::string BaseRegKey)
     if (Root == nullptr) throw EDesignError("A designer needs a root component");
     FWatcher->FreeNotification(Root);
     WatchComponents();
+    if (auto* Form = dynamic_cast<TCustomForm*>(Root)) Form->SetDesigner(this);
 }
 
 TFormDesigner::~TFormDesigner() {
+    if (auto* Form = dynamic_cast<TCustomForm*>(FRoot); Form != nullptr && Form->GetDesigner() == this)
+        Form->SetDesigner(nullptr);
     FWatcher.reset();
     NotifyDesignerClosed(this, false);
 }

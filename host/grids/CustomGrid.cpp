@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "host/DesignIntf.h"
 #include "host/Forms.h"
 #include "host/Grids.h"
 #include "host/classes/ScopeGuard.h"
@@ -58,6 +59,12 @@ TCustomGrid::~TCustomGrid() = default;
 void TCustomGrid::Notification(TComponent* AComponent, TOperation Operation) {
     TCustomControl::Notification(AComponent, Operation);
     if (Operation == opRemove && AComponent == FInplaceEdit) FInplaceEdit = nullptr;
+}
+
+void TCustomGrid::UpdateDesigner() {
+    if (!ComponentState().Contains(csDesigning)) return;
+    if (TCustomForm* Form = GetParentForm(this); Form != nullptr && Form->GetDesigner() != nullptr)
+        Form->GetDesigner()->Modified();
 }
 
 void TCustomGrid::CreateWnd() {
