@@ -24,11 +24,15 @@ void DropPendingMessage(host::HWND Wnd, host::UINT Msg);
                                        const std::string& Detail);
 
 // ---- order text routines for the application's query (SortOrder.cpp) ----
-// Writes OrderFields into the ORDER BY clause of the SQL text held line by line in Strings (nil: nothing). Each
-// item is written as its name, double-quoted with inner quotes doubled unless it is a plain identifier, and
-// " DESC" when it is descending; anything else in the text never reaches the SQL.
+// Writes OrderFields into the ORDER BY clause of the SQL text held line by line in Strings (nil: nothing): the
+// statement's own top-level clause is replaced (up to a LIMIT or the end), or one is added before its LIMIT or
+// after it. Each item is written as its name, double-quoted with inner quotes doubled unless it is a plain
+// identifier, and " DESC" when it is descending; anything else in the text never reaches the SQL. Raises
+// EInvalidGridOperation, leaving Strings as they were, for a name holding CR, LF or NUL, for an SQL text with more
+// than one statement and for one with an open quote.
 void ModifyOrderFields(host::TStrings* Strings, const std::string& OrderFields);
-// The order text of the last ORDER BY clause in Strings (without a closing ";"); empty when there is none.
+// The order text of the statement's own top-level ORDER BY clause in Strings, as far as its line goes (without a
+// closing ";"); empty when there is none.
 std::string ExtractOrderFields(host::TStrings* Strings);
 // Copies of S with every "," turned into ";" and every ";" into "," respectively.
 std::string CommaToSemicolon(const std::string& S);

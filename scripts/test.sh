@@ -10,7 +10,9 @@ export CTEST_OUTPUT_ON_FAILURE=1
 
 rm -rf build/fuzz build/test build/asan
 
-# Fuzz targets: built with clang and libFuzzer, each run over its seed corpus only.
+# Fuzz targets: built with clang and libFuzzer (AddressSanitizer and UndefinedBehaviorSanitizer; a UB report stops
+# the target), each run over its seed corpus only. The grid target paints on the headless backend, whose font
+# caches are suppressed as in the sanitized suite.
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DORV_FUZZ=ON -DORV_BUILD_TESTS=OFF -DORV_BUILD_BENCH=OFF -DORV_BUILD_DEMO=OFF >/dev/null
 cmake --build build/fuzz -j "$jobs" --target orv_fuzz_all
@@ -19,7 +21,9 @@ for target in build/fuzz/tests/fuzz/fuzz_*; do
   name="$(basename "$target")"
   corpus="tests/fuzz/corpus/${name#fuzz_}"
   echo "fuzz: $name over $corpus"
-  "$target" -runs=0 "$corpus" >/dev/null 2>&1 || { echo "fuzz: $name failed on its seed corpus"; exit 1; }
+  ORV_HEADLESS=1 LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
+    "$target" -runs=0 "$corpus" >"build/fuzz/$name.log" 2>&1 ||
+    { tail -n 40 "build/fuzz/$name.log"; echo "fuzz: $name failed on its seed corpus"; exit 1; }
 done
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

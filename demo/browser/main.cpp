@@ -111,6 +111,7 @@ Options ParseArgs(int argc, char** argv) {
             O.Table = Value();
         } else if (A == "--sql") {
             O.Sql = Value();
+            if (host::Trim(O.Sql).empty()) Fail("--sql needs a SELECT statement; it was given an empty text");
         } else if (A == "--columns") {
             O.Columns = Value();
         } else if (A == "--save-columns") {
@@ -148,6 +149,33 @@ Options ParseArgs(int argc, char** argv) {
     }
     if (!O.Table.empty() && !O.Sql.empty()) Fail("--table and --sql exclude each other");
     return O;
+}
+
+// Why the file at Path cannot be read as a SQLite database, or "" when it can (or is not there). Reading its
+// schema, and counting the customers when it has that table, finds a file of another kind, a damaged one and one
+// that another program holds locked; each is named for what it is.
+std::string UnreadableDatabase(const std::string& Path) {
+    std::error_code Ec;
+    if (!std::filesystem::exists(Path, Ec)) return {};
+    if (std::filesystem::is_directory(Path, Ec)) return "is a directory, not a database file";
+    try {
+        host::TSQLiteDatabase Db;
+        Db.SetFileName(Path);
+        Db.SetReadOnly(true);
+        Db.Open();
+        const bool HasCustomers =
+            Db.QueryValue("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'customers'").AsInt64() > 0;
+        if (HasCustomers) Db.QueryValue("SELECT count(*) FROM customers");
+    } catch (const std::exception& E) {
+        const std::string Why = E.what();
+        if (Why.find("locked") != std::string::npos || Why.find("busy") != std::string::npos)
+            return "is locked by another program (" + Why + "); try again when it is free";
+        if (Why.find("not a database") != std::string::npos) return "is not a SQLite database (" + Why + ")";
+        if (Why.find("malformed") != std::string::npos || Why.find("corrupt") != std::string::npos)
+            return "is damaged (" + Why + ")";
+        return "cannot be read: " + Why;
+    }
+    return {};
 }
 
 std::string DefaultDatabasePath() {
@@ -334,6 +362,10 @@ int Run(const Options& O) {
     // The data.
     const std::string DbPath = O.DbGiven ? O.Db : DefaultDatabasePath();
     if (O.DbGiven && !std::filesystem::exists(DbPath)) Fail("no such database: " + DbPath);
+    // A file that is there but cannot be read is reported as such, the demo's own sample included: it is remade
+    // only when it is missing or of another layout, never because another program holds it.
+    if (const std::string Why = UnreadableDatabase(DbPath); !Why.empty())
+        Fail((O.DbGiven ? DbPath : "the sample database " + DbPath) + " " + Why);
     const bool Sample = O.Table.empty() && O.Sql.empty();
     demo::SampleLayout Layout;
     if (Sample) {

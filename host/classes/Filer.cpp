@@ -5,9 +5,9 @@
 #include "host/classes/Filer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
-#include "host/classes/ScopeGuard.h"
 #include "host/classes/Encoding_p.h"
 #include "host/classes/ScopeGuard.h"
 
@@ -22,7 +22,75 @@ TFindGlobalComponent& GlobalFinder() {
     return finder;
 }
 
+// The length of the valid UTF-8 sequence at Text[I] and its code point, 0 when none starts there.
+size_t Utf8Sequence(std::string_view Text, size_t I, uint32_t& Cp) {
+    const auto B = static_cast<uint8_t>(Text[I]);
+    size_t N = B < 0x80 ? 1 : (B & 0xE0) == 0xC0 ? 2 : (B & 0xF0) == 0xE0 ? 3 : (B & 0xF8) == 0xF0 ? 4 : 0;
+    if (N == 0 || I + N > Text.size()) return 0;
+    Cp = N == 1 ? B : B & (0x7F >> N);
+    for (size_t K = 1; K < N; ++K) {
+        const auto C = static_cast<uint8_t>(Text[I + K]);
+        if ((C & 0xC0) != 0x80) return 0;
+        Cp = (Cp << 6) | (C & 0x3F);
+    }
+    static constexpr uint32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (Cp < Least[N] || Cp > 0x10FFFF || (Cp >= 0xD800 && Cp <= 0xDFFF)) return 0;
+    return N;
+}
+
+// Characters that move the cursor, change the terminal's state or reorder the text around them.
+bool IsControlOrDirection(uint32_t Cp) {
+    return Cp < 0x20 || (Cp >= 0x7F && Cp < 0xA0) || Cp == 0x061C || Cp == 0x200E || Cp == 0x200F ||
+           (Cp >= 0x2028 && Cp <= 0x202E) || (Cp >= 0x2066 && Cp <= 0x2069) || Cp == 0xFEFF;
+}
+
+// Escapes as MessageText does, cut after MaxChars characters (0: never).
+std::string EscapedText(std::string_view Text, int MaxChars) {
+    static const char* Hex = "0123456789ABCDEF";
+    std::string Out;
+    int Chars = 0;
+    for (size_t I = 0; I < Text.size(); ++Chars) {
+        if (MaxChars > 0 && Chars == MaxChars) return Out + "...";
+        uint32_t Cp = 0;
+        const size_t N = Utf8Sequence(Text, I, Cp);
+        if (N == 0) {
+            const auto B = static_cast<uint8_t>(Text[I++]);
+            Out += "\\x";
+            Out += Hex[B >> 4];
+            Out += Hex[B & 15];
+        } else if (Cp == '\\') {
+            Out += "\\\\";
+            I += N;
+        } else if (IsControlOrDirection(Cp)) {
+            char Buf[16];
+            std::snprintf(Buf, sizeof Buf, "\\u{%04X}", static_cast<unsigned>(Cp));
+            Out += Buf;
+            I += N;
+        } else {
+            Out.append(Text.substr(I, N));
+            I += N;
+        }
+    }
+    return Out;
+}
+
+// A setter's message may quote the value it refused, which came from the stream.
+std::string SetterMessage(const Exception& E) {
+    return EscapedText(E.Message(), 0);
+}
+
+// Looks a class up by a name read from a stream; the message quotes the name escaped.
+const TClassInfo& StreamClass(const std::string& ClassName) {
+    const TClassInfo* Info = GetClass(ClassName);
+    if (Info == nullptr) throw EClassNotFound("Class " + MessageText(ClassName) + " not found");
+    return *Info;
+}
+
 } // namespace
+
+std::string MessageText(std::string_view Text) {
+    return EscapedText(Text, 64);
+}
 
 void SetFindGlobalComponent(TFindGlobalComponent Finder) {
     GlobalFinder() = std::move(Finder);
@@ -101,27 +169,25 @@ void TWriter::WriteBoolean(bool Value) {
 }
 
 void TWriter::WriteString(const std::string& Value) {
-    std::string bytes;
-    if (!enc::ToSingleByte(Value, bytes)) {
-        // As the host writes wide text: UTF-8 when it is the shorter form, else UTF-16.
-        std::string utf8;
+    // A one-byte string is read as the reading host's single-byte text, which differs between hosts: only ASCII
+    // means the same everywhere. Everything else goes as UTF-16, the Unicode value every reader of the format reads.
+    const bool ascii = std::all_of(Value.begin(), Value.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+    if (!ascii) {
+        std::string utf8; // bytes that are no UTF-8 are taken as Windows-1252 characters
         for (uint32_t cp : enc::DecodeUtf8Lenient(Value))
             AppendUtf8(utf8, cp);
-        if (utf8.size() < enc::ToUtf16(utf8).size() * 2)
-            WriteUTF8Str(utf8);
-        else
-            WriteWideString(utf8);
+        WriteWideString(utf8);
         return;
     }
-    if (bytes.size() <= 255) {
+    if (Value.size() <= 255) {
         WriteValue(vaString);
-        uint8_t n = static_cast<uint8_t>(bytes.size());
+        uint8_t n = static_cast<uint8_t>(Value.size());
         Write(&n, 1);
     } else {
         WriteValue(vaLString);
-        PutInt32(*this, FStream, CheckedLength(bytes.size()));
+        PutInt32(*this, FStream, CheckedLength(Value.size()));
     }
-    Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+    Write(Value.data(), static_cast<int64_t>(Value.size()));
 }
 
 void TWriter::WriteUTF8Str(const std::string& Value) {
@@ -575,7 +641,14 @@ std::string TReader::ReadString() {
     CheckRemaining(n);
     bytes.resize(static_cast<size_t>(n));
     ReadBytes(bytes.data(), n);
-    if (t == vaUTF8String) return enc::FromSingleByte(bytes); // valid UTF-8 stays; broken bytes are mended
+    if (t == vaUTF8String) {
+        // Valid UTF-8 stays as it is; a byte of a broken sequence is mended as its Windows-1252 character.
+        std::string text;
+        for (uint32_t cp : enc::DecodeUtf8Lenient(bytes))
+            AppendUtf8(text, cp);
+        return text;
+    }
+    // A one-byte string of another writer: UTF-8 when it is valid UTF-8, else Windows-1252.
     return enc::FromSingleByte(bytes);
 }
 
@@ -755,8 +828,8 @@ void TReader::ReadProperty(TPersistent* Instance) {
         TPersistent* next = nullptr;
         if (p != nullptr && p->Kind == TPropKind::Object) next = dynamic_cast<TPersistent*>(p->GetObject(obj));
         if (next == nullptr || dynamic_cast<TComponent*>(next) != nullptr) {
-            if (HandleError("Property " + FPropName + " does not exist")) return SkipValue();
-            Error("Error reading " + FPropName + ": Property " + part + " does not exist");
+            if (HandleError("Property " + MessageText(FPropName) + " does not exist")) return SkipValue();
+            Error("Error reading " + MessageText(FPropName) + ": Property " + MessageText(part) + " does not exist");
         }
         obj = next;
         start = dot + 1;
@@ -773,8 +846,8 @@ void TReader::ReadProperty(TPersistent* Instance) {
     bool handled = FPropHandled;
     FPropName = full;
     if (handled) return;
-    if (HandleError("Property " + full + " does not exist")) return SkipValue();
-    Error("Error reading " + full + ": Property " + full + " does not exist");
+    if (HandleError("Property " + MessageText(full) + " does not exist")) return SkipValue();
+    Error("Error reading " + MessageText(full) + ": Property " + MessageText(full) + " does not exist");
 }
 
 void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Prop) {
@@ -784,7 +857,7 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Prop) {
             int64_t v;
             if (NextValue() == vaIdent) {
                 std::string ident = ReadIdent();
-                if (Prop.Idents == nullptr || !Prop.Idents->ToInt(ident, v)) Error("Invalid property value " + ident);
+                if (Prop.Idents == nullptr || !Prop.Idents->ToInt(ident, v)) Error("Invalid property value " + MessageText(ident));
             } else {
                 v = ReadInteger();
                 // Unsigned values come as the signed value of the same width.
@@ -806,7 +879,7 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Prop) {
             }
             std::string ident = ReadIdent();
             int v = Prop.Enum != nullptr ? Prop.Enum->ValueOf(ident) : -1;
-            if (v < 0) Error("Invalid property value " + ident);
+            if (v < 0) Error("Invalid property value " + MessageText(ident));
             Prop.SetOrd(Instance, v);
             return;
         }
@@ -818,7 +891,7 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Prop) {
             uint64_t bits = 0;
             for (const std::string& m : ReadSetIdents()) {
                 int v = Prop.Enum != nullptr ? Prop.Enum->ValueOf(m) : -1;
-                if (v < 0 || v >= 64) Error("Invalid property value " + m);
+                if (v < 0 || v >= 64) Error("Invalid property value " + MessageText(m));
                 bits |= uint64_t{1} << v;
             }
             Prop.SetOrd(Instance, static_cast<int64_t>(bits));
@@ -882,10 +955,10 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo& Prop) {
         }
     } catch (EReadError& e) {
         if (e.Message().rfind("Error reading ", 0) == 0) throw;
-        throw EReadError("Error reading " + FPropName + ": " + e.Message());
+        throw EReadError("Error reading " + MessageText(FPropName) + ": " + e.Message());
     } catch (Exception& e) {
         // A setter refusing the value: the stream is what was wrong.
-        throw EReadError("Error reading " + FPropName + ": " + e.Message());
+        throw EReadError("Error reading " + MessageText(FPropName) + ": " + SetterMessage(e));
     }
 }
 
@@ -912,16 +985,16 @@ TComponent* TReader::ReadRootComponent(TComponent* ARoot) {
     std::string name = ReadStr();
     bool created = false;
     if (ARoot == nullptr) {
-        const TClassInfo& info = FindClass(className);
+        const TClassInfo& info = StreamClass(className);
         TObject* obj = info.CanCreate() ? info.CreateInstance(nullptr) : nullptr;
         ARoot = dynamic_cast<TComponent*>(obj);
         if (ARoot == nullptr) {
             delete obj;
-            Error("Invalid stream format: class " + className + " is not a component");
+            Error("Invalid stream format: class " + MessageText(className) + " is not a component");
         }
         created = true;
     } else if (!SameText(className, ARoot->ClassName())) {
-        Error("Invalid stream format: the stream holds a " + className + ", not a " + ARoot->ClassName());
+        Error("Invalid stream format: the stream holds a " + MessageText(className) + ", not a " + ARoot->ClassName());
     }
     FStream->SetPosition(start);
     FRoot = ARoot;
@@ -984,15 +1057,16 @@ TComponent* TReader::ReadComponent(TComponent* Component) {
         if (lookup != nullptr && !name.empty()) {
             Component = lookup->FindComponent(name);
             if (Component != nullptr && !SameText(Component->ClassName(), className))
-                Error("Invalid stream format: " + name + " is a " + Component->ClassName() + ", not a " + className);
+                Error("Invalid stream format: " + MessageText(name) + " is a " + Component->ClassName() + ", not a " +
+                      MessageText(className));
         }
         if (Component == nullptr) {
-            const TClassInfo& info = FindClass(className);
+            const TClassInfo& info = StreamClass(className);
             TObject* obj = info.CanCreate() ? info.CreateInstance(nullptr) : nullptr;
             Component = dynamic_cast<TComponent*>(obj);
             if (Component == nullptr) {
                 delete obj;
-                Error("Invalid stream format: class " + className + " is not a component");
+                Error("Invalid stream format: class " + MessageText(className) + " is not a component");
             }
             FCreated.push_back(Component);
             try {
@@ -1000,14 +1074,14 @@ TComponent* TReader::ReadComponent(TComponent* Component) {
                 if (FOwner != nullptr) FOwner->InsertComponent(Component);
                 if (FRoot != nullptr && FRoot->ComponentState().Contains(csDesigning)) Component->SetDesigning(true);
             } catch (Exception& e) {
-                Error("Error reading " + name + ": " + e.Message());
+                Error("Error reading " + MessageText(name) + ": " + SetterMessage(e));
             }
         }
     } else if (Component == FRoot && !name.empty() && Component->GetName() != name) {
         try {
             Component->SetName(name);
         } catch (Exception& e) {
-            Error("Error reading " + name + ": " + e.Message());
+            Error("Error reading " + MessageText(name) + ": " + SetterMessage(e));
         }
     }
     if (std::find(FLoaded.begin(), FLoaded.end(), Component) == FLoaded.end()) FLoaded.push_back(Component);
@@ -1048,7 +1122,7 @@ void TReader::ResolveFixups() {
         try {
             f.Prop->SetObject(f.Instance, c);
         } catch (Exception& e) {
-            Error("Error reading " + f.Prop->Name + ": " + e.Message());
+            Error("Error reading " + f.Prop->Name + ": " + SetterMessage(e));
         }
     }
 }

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/classes/Collections.h"
@@ -123,8 +124,8 @@ public:
     // Smallest of vaInt8/vaInt16/vaInt32 that holds the value, vaInt64 beyond 32 bits.
     void WriteInteger(int64_t Value);
     void WriteBoolean(bool Value);
-    // UTF-8 text as vaString / vaLString when it has a single-byte (Windows-1252) form that cannot be mistaken
-    // for UTF-8 on reading; else as vaUTF8String when that is shorter than UTF-16, else vaWString.
+    // UTF-8 text: ASCII as vaString / vaLString, anything else as vaWString (UTF-16), since a one-byte string
+    // means the reading host's single-byte text. Bytes that are no UTF-8 are taken as Windows-1252 characters.
     void WriteString(const std::string& Value);
     void WriteUTF8Str(const std::string& Value);
     void WriteWideString(const std::string& Value);
@@ -256,6 +257,11 @@ void ObjectBinaryToText(TStream* Input, TStream* Output);
 void ObjectTextToBinary(TStream* Input, TStream* Output);
 
 HOST_DECLARE_EXCEPTION(EParserError, EReadError)
+
+// Text read from a stream as a message may quote it: control and direction-changing characters as \u{XXXX}, bytes
+// that are no UTF-8 as \xNN, "\" as "\\", and at most 64 characters (then "..."), so that a hostile file cannot
+// write to the terminal or log showing the message.
+std::string MessageText(std::string_view Text);
 
 // Global component lookup for references naming components of other roots ("Form1.PopupMenu1"): the forms layer
 // registers a finder; with none, such references stay nil.

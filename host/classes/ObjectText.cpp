@@ -10,9 +10,9 @@
 // identifiers (True, False, nil and Null stand for those values), [set, members], ( list values ),
 // { hex bytes }, < item ... end item [n] ... end >.
 //
-// Strings are re-encoded as the writer encodes them (single-byte text, else UTF-8), and integers take the smallest
-// width, so what this host writes round-trips byte for byte. Streams of other writers may come back with other
-// string or integer widths but the same values.
+// Strings are re-encoded as the writer encodes them (ASCII as one-byte strings, else UTF-16), and integers take the
+// smallest width, so what this host writes round-trips byte for byte. Streams of other writers may come back with
+// other string or integer widths but the same values.
 //
 // Sections: binary to text - text to binary (tokens, components, values) - entry points.
 #include <cerrno>
@@ -275,10 +275,10 @@ private:
             found = "a string";
             break;
         case Tok::Symbol:
-            found = "'" + Text + "'";
+            found = "'" + MessageText(Text) + "'";
             break;
         default:
-            found = "'" + Text.substr(0, 40) + "'";
+            found = "'" + MessageText(Text) + "'";
             break;
         }
         throw EParserError("Line " + std::to_string(TokLine) + ": " + what + " but " + found + " found");

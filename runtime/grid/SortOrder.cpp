@@ -6,11 +6,18 @@
 //
 // Names in an order text: a name is written as it is when it is a plain identifier (ASCII letter or "_", then
 // letters, digits or "_"), else double-quoted with inner quotes doubled, so that a field name never changes what
-// an SQL text built from the order does. Reading accepts both forms; a quoted name may hold "," and " DESC".
+// an SQL text built from the order does. Reading accepts both forms; a quoted name may hold "," and " DESC". A name
+// with a line break or NUL is refused on its way into SQL.
+//
+// The SQL text is scanned as SQLite reads it: the clause rewritten is the statement's own top-level ORDER BY
+// (not one in a literal, a comment, a subquery or a window), up to a top-level LIMIT or the statement's end, and a
+// text holding more than one statement or an open quote is refused, so the result is one statement that reads the
+// same tables under the same conditions.
 #include <algorithm>
 #include <cctype>
 #include <string_view>
 
+#include "host/classes/Filer.h" // MessageText
 #include "host/classes/ScopeGuard.h"
 #include "runtime/OrvDBGrids.h" // the order text routines defined here
 #include "runtime/columns/OrvColumns.h"
@@ -100,14 +107,10 @@ TOrderItem ParseOrderItem(const std::string& Item) {
     return Result;
 }
 
-// The 0-based position of "ORDER BY " in Line (ASCII case-insensitive), npos when it has none.
-size_t FindOrderBy(const std::string& Line) {
-    return host::UpperCase(Line).find("ORDER BY ");
-}
-
-bool EndsWithSemicolon(const std::string& Line) {
-    const std::string Trimmed = host::TrimRight(Line);
-    return !Trimmed.empty() && Trimmed.back() == ';';
+// A name holding a line break or NUL would not survive as one name: code that splits the SQL text into lines, or
+// hands it on as a C string, would end the quote early and run the rest of the name as SQL.
+bool NameBreaksSQL(const std::string& Name) {
+    return Name.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
 }
 
 // The order text as it may reach SQL: every item as its (quoted) name and " DESC" when descending.
@@ -116,10 +119,154 @@ std::string SafeOrderText(const std::string& OrderFields) {
     for (const std::string& Piece : SplitOrderText(OrderFields)) {
         const TOrderItem Item = ParseOrderItem(Piece);
         if (Item.Name.empty()) continue;
+        if (NameBreaksSQL(Item.Name))
+            RaiseGridOperationError("The order cannot be written into SQL: field name \"" + host::MessageText(Item.Name) +
+                                    "\" holds a line break or NUL");
         if (!Text.empty()) Text += ',';
         Text += QuoteOrderName(Item.Name) + (Item.Descending ? " DESC" : "");
     }
     return Text;
+}
+
+// --- The SQL text as SQLite reads it -------------------------------------------------------------------------------
+// The text is scanned as SQLite's tokenizer does, so that "ORDER BY" inside a literal, a quoted name, a comment or
+// parentheses (a subquery, a window) is never taken for the statement's own clause.
+
+enum class TSqlToken { Word, Quoted, Comment, Space, Symbol };
+
+struct TSqlPiece {
+    TSqlToken Kind;
+    size_t Begin, End; // byte range in the text
+    int Depth;         // parentheses open before the token
+};
+
+// SQLite's white space: the vertical tab separates words as well as a blank does.
+bool IsSqlSpace(char C) {
+    return C == ' ' || (C >= '\t' && C <= '\r');
+}
+
+bool IsWordByte(char C) {
+    const auto U = static_cast<unsigned char>(C);
+    return U >= 0x80 || std::isalnum(U) || U == '_' || U == '$';
+}
+
+// Splits Text into tokens; false when a literal or quoted name is left open (the text is no SQL to rewrite).
+bool ScanSql(const std::string& Text, std::vector<TSqlPiece>& Pieces) {
+    int Depth = 0;
+    size_t I = 0;
+    while (I < Text.size()) {
+        const size_t Begin = I;
+        const char C = Text[I];
+        TSqlToken Kind = TSqlToken::Symbol;
+        if (IsSqlSpace(C)) {
+            while (I < Text.size() && IsSqlSpace(Text[I]))
+                ++I;
+            Kind = TSqlToken::Space;
+        } else if (C == '-' && I + 1 < Text.size() && Text[I + 1] == '-') {
+            I = Text.find('\n', I);
+            I = I == std::string::npos ? Text.size() : I;
+            Kind = TSqlToken::Comment;
+        } else if (C == '/' && I + 1 < Text.size() && Text[I + 1] == '*') {
+            I = Text.find("*/", I + 2);
+            I = I == std::string::npos ? Text.size() : I + 2; // SQLite ends an open comment at the end of the text
+            Kind = TSqlToken::Comment;
+        } else if (C == '\'' || C == '"' || C == '`' || C == '[') {
+            const char Close = C == '[' ? ']' : C;
+            for (++I;; ++I) {
+                if (I >= Text.size()) return false;
+                if (Text[I] != Close) continue;
+                if (Close != ']' && I + 1 < Text.size() && Text[I + 1] == Close) {
+                    ++I; // a doubled quote stays inside
+                    continue;
+                }
+                break;
+            }
+            ++I;
+            Kind = TSqlToken::Quoted;
+        } else if (IsWordByte(C)) {
+            while (I < Text.size() && IsWordByte(Text[I]))
+                ++I;
+            Kind = TSqlToken::Word;
+        } else {
+            ++I;
+        }
+        if (Kind == TSqlToken::Symbol && C == ')') --Depth;
+        Pieces.push_back({Kind, Begin, I, Depth});
+        if (Kind == TSqlToken::Symbol && C == '(') ++Depth;
+    }
+    return true;
+}
+
+bool IsKeyword(const std::string& Text, const TSqlPiece& P, const char* Word) {
+    return P.Kind == TSqlToken::Word && host::SameText(Text.substr(P.Begin, P.End - P.Begin), Word);
+}
+
+bool IsSignificant(const TSqlPiece& P) {
+    return P.Kind != TSqlToken::Space && P.Kind != TSqlToken::Comment;
+}
+
+// Where the statement's own clauses are: its tokens end at the first ";" outside parentheses.
+struct TStatementShape {
+    size_t End = 0;                     // index of the ending ";" token, or the token count
+    size_t OrderAt = std::string::npos; // index of the last top-level ORDER token followed by BY
+    size_t ByAt = 0;                    // index of that BY token
+    size_t ClauseEnd = 0;               // index of the token after the clause's last significant token
+    size_t LimitAt = std::string::npos; // index of the top-level LIMIT token
+    size_t LastSignificant = std::string::npos;
+};
+
+TStatementShape ShapeOf(const std::string& Text, const std::vector<TSqlPiece>& Pieces) {
+    TStatementShape S;
+    S.End = Pieces.size();
+    for (size_t I = 0; I < Pieces.size(); ++I) {
+        const TSqlPiece& P = Pieces[I];
+        if (P.Kind == TSqlToken::Symbol && Text[P.Begin] == ';' && P.Depth <= 0) {
+            S.End = I;
+            break;
+        }
+        if (IsSignificant(P)) S.LastSignificant = I;
+        if (P.Depth != 0) continue;
+        if (IsKeyword(Text, P, "LIMIT")) S.LimitAt = I;
+        if (IsKeyword(Text, P, "ORDER")) {
+            size_t J = I + 1;
+            while (J < Pieces.size() && !IsSignificant(Pieces[J]))
+                ++J;
+            if (J < Pieces.size() && IsKeyword(Text, Pieces[J], "BY")) {
+                S.OrderAt = I;
+                S.ByAt = J;
+                S.LimitAt = std::string::npos; // a LIMIT before it belongs to no clause of ours
+            }
+        }
+    }
+    if (S.OrderAt != std::string::npos) {
+        S.ClauseEnd = S.ByAt + 1;
+        for (size_t I = S.ByAt + 1; I < S.End; ++I) {
+            const TSqlPiece& P = Pieces[I];
+            if (P.Depth == 0 && IsKeyword(Text, P, "LIMIT")) break;
+            if (IsSignificant(P)) S.ClauseEnd = I + 1;
+        }
+    }
+    return S;
+}
+
+std::string JoinLines(const host::TStrings& Strings) {
+    std::string Text;
+    for (int I = 0; I < Strings.Count(); ++I)
+        Text += (I ? "\n" : "") + Strings.Get(I);
+    return Text;
+}
+
+void PutLines(host::TStrings& Strings, const std::string& Text) {
+    std::vector<std::string> Lines;
+    size_t Start = 0;
+    for (size_t At; (At = Text.find('\n', Start)) != std::string::npos; Start = At + 1)
+        Lines.push_back(Text.substr(Start, At - Start));
+    Lines.push_back(Text.substr(Start));
+    host::WithUpdate(Strings, [&] {
+        Strings.Clear();
+        for (const std::string& Line : Lines)
+            Strings.Add(Line);
+    });
 }
 
 } // namespace
@@ -224,42 +371,58 @@ void ModifyOrderFields(host::TStrings* Strings, const std::string& OrderFields) 
     if (!Strings) return;
     std::string Order = host::Trim(OrderFields);
     Order = host::UpperCase(Order) == "DESC" ? std::string() : SafeOrderText(Order);
-    for (int I = Strings->Count() - 1; I >= 0; --I) {
-        const std::string Line = Strings->Get(I);
-        const size_t At = FindOrderBy(Line);
-        if (At == std::string::npos) continue;
-        std::string NewLine = Order.empty() ? Line.substr(0, At) : Line.substr(0, At + 9) + Order;
-        if (EndsWithSemicolon(Line)) NewLine += ';';
-        Strings->Put(I, NewLine);
+    const std::string Text = JoinLines(*Strings);
+    std::vector<TSqlPiece> Pieces;
+    if (!ScanSql(Text, Pieces))
+        RaiseGridOperationError("The order cannot be written into the SQL: a quote in the SQL is left open");
+    const TStatementShape S = ShapeOf(Text, Pieces);
+    for (size_t I = S.End + 1; I < Pieces.size(); ++I)
+        if (IsSignificant(Pieces[I]) && !(Pieces[I].Kind == TSqlToken::Symbol && Text[Pieces[I].Begin] == ';'))
+            RaiseGridOperationError("The order cannot be written into the SQL: it holds more than one statement");
+    if (S.LastSignificant == std::string::npos) {
+        // No statement: blank lines are dropped, as they are after one.
+        if (Order.empty()) return;
+        while (Strings->Count() > 0 && host::Trim(Strings->Get(Strings->Count() - 1)).empty())
+            Strings->Delete(Strings->Count() - 1);
         return;
     }
-    if (Order.empty()) return;
-    while (Strings->Count() > 0 && host::Trim(Strings->Get(Strings->Count() - 1)).empty())
-        Strings->Delete(Strings->Count() - 1);
-    if (Strings->Count() == 0) return;
-    const int Last = Strings->Count() - 1;
-    if (EndsWithSemicolon(Strings->Get(Last))) {
-        std::string Trimmed = host::TrimRight(Strings->Get(Last));
-        Trimmed.pop_back();
-        Strings->Put(Last, Trimmed);
+    std::string NewText;
+    if (S.OrderAt != std::string::npos) {
+        const std::string After = Text.substr(Pieces[S.ClauseEnd - 1].End);
+        NewText = Order.empty() ? Text.substr(0, Pieces[S.OrderAt].Begin) + After
+                                : Text.substr(0, Pieces[S.ByAt].End) + " " + Order + After;
+    } else if (Order.empty()) {
+        return;
+    } else if (S.LimitAt != std::string::npos) {
+        const size_t At = Pieces[S.LimitAt].Begin;
+        NewText = Text.substr(0, At) + "ORDER BY " + Order + " " + Text.substr(At);
+    } else {
+        // A clause of its own on a new line after the statement, which ends with ";" there.
+        const size_t Last = Pieces[S.LastSignificant].End;
+        const size_t End = S.End < Pieces.size() ? Pieces[S.End].Begin : Text.size();
+        const std::string Rest = S.End < Pieces.size() ? host::TrimRight(Text.substr(Pieces[S.End].End)) : "";
+        NewText = Text.substr(0, Last) + host::TrimRight(Text.substr(Last, End - Last)) + "\nORDER BY " + Order + ";" +
+                  Rest;
     }
-    Strings->Add("ORDER BY " + Order + ";");
+    PutLines(*Strings, NewText);
 }
 
 std::string ExtractOrderFields(host::TStrings* Strings) {
     if (!Strings) return {};
-    for (int I = Strings->Count() - 1; I >= 0; --I) {
-        const std::string Line = Strings->Get(I);
-        const size_t At = FindOrderBy(Line);
-        if (At == std::string::npos) continue;
-        std::string Text = host::Trim(Line.substr(At + 9));
-        if (!Text.empty() && Text.back() == ';') {
-            Text.pop_back();
-            Text = host::Trim(Text);
-        }
-        return Text;
+    const std::string Text = JoinLines(*Strings);
+    std::vector<TSqlPiece> Pieces;
+    if (!ScanSql(Text, Pieces)) return {};
+    const TStatementShape S = ShapeOf(Text, Pieces);
+    if (S.OrderAt == std::string::npos) return {};
+    // The clause as far as its line goes: an order text has no line breaks.
+    size_t End = Pieces[S.ByAt].End;
+    for (size_t I = S.ByAt + 1; I < S.ClauseEnd; ++I) {
+        const TSqlPiece& P = Pieces[I];
+        const bool EndsLine = Text.find('\n', P.Begin) < P.End || Text.compare(P.Begin, 2, "--") == 0;
+        if (!IsSignificant(P) && EndsLine) break;
+        if (IsSignificant(P)) End = P.End;
     }
-    return {};
+    return host::Trim(Text.substr(Pieces[S.ByAt].End, End - Pieces[S.ByAt].End));
 }
 
 std::string CommaToSemicolon(const std::string& S) {

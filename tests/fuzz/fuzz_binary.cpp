@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "tests/fuzz/FuzzOptions.h"
 #include "tests/host/classes/StreamFixtures.h"
 
 namespace {

@@ -162,7 +162,7 @@ TEST_F(OrvStream, PrintsHandWrittenStreamsOfEveryKind) {
              "\x00\x00"s,
          "object TX\n  A = 'caf\xC3\xA9\xE2\x82\xAC'\n  B = 'abc\xE2\x82\xB9'\n  C = '\xE6\x97\xA5\xE6\x9C\xAC'\n"
          "  D = 'a'#13#10'''b'''\nend\n",
-         true},
+         false}, // non-ASCII text comes back as wide strings, not in the one-byte and UTF-8 forms read
         {"sets, lists, bytes, references and nil",
          "TPF0"s + str("TX") + str("X") +
              str("Options") + "\x0B"s + str("dgTitles") + str("dgEditing") + str("") +

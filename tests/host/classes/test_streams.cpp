@@ -271,7 +271,9 @@ TEST(Writer, DefaultsAndStoredRulesDecideWhatIsWritten) {
     EXPECT_EQ(ToText(WriteBinary(&plain)), "object TFxComp\n  Items = <>\nend\n");
 }
 
-TEST(Writer, StringsTakeTheSmallestFormThatReadsBack) {
+TEST(Writer, AsciiStaysOneByteAndOtherTextIsWrittenAsUnicode) {
+    // A one-byte string is the reading host's single-byte text: non-ASCII text in one reads back as other
+    // characters on another host ("Z?rich"), so it goes as a wide string.
     struct Case {
         std::string text;
         TValueType type;
@@ -279,11 +281,13 @@ TEST(Writer, StringsTakeTheSmallestFormThatReadsBack) {
     const Case cases[] = {
         {"plain", vaString},
         {std::string(300, 'x'), vaLString},
-        {"caf\xC3\xA9", vaString},         // é has a single-byte form
-        {"\xE2\x82\xAC", vaString},        // so has the euro sign
-        {"\xE6\x97\xA5", vaWString},       // a CJK character has none; UTF-16 is shorter
-        {"abc\xE2\x82\xB9", vaUTF8String}, // mostly ASCII: UTF-8 is shorter
-        {"\xC3\x83\xC2\xA9", vaWString},   // "Ã©": its single bytes would read back as UTF-8 "é"
+        {"Z\xC3\xBCrich", vaWString},      // was a one-byte string of Windows-1252 bytes
+        {"\xE2\x82\xAC", vaWString},        // so was the euro sign
+        {"\xCE\xA9mega", vaWString},        // was UTF-8, which the other reader took for two Latin characters
+        {"\xE6\x97\xA5", vaWString},        // CJK
+        {"abc\xE2\x82\xB9", vaWString},     // was UTF-8 for being shorter
+        {"\xC3\x83\xC2\xA9", vaWString},   // "Ã©"
+        {std::string(300, 'x') + "\xC3\xA9", vaWString},
     };
     for (const Case& k : cases) {
         TMemoryStream m;
@@ -293,6 +297,44 @@ TEST(Writer, StringsTakeTheSmallestFormThatReadsBack) {
         m.SetPosition(0);
         TReader r(&m);
         EXPECT_EQ(r.ReadString(), k.text);
+    }
+    // Bytes that are no UTF-8 are taken as Windows-1252 characters, the way they read back from a one-byte string.
+    TMemoryStream m;
+    TWriter w(&m);
+    w.WriteString("Z\xFCrich");
+    EXPECT_EQ(m.Memory()[0], vaWString);
+    m.SetPosition(0);
+    EXPECT_EQ(TReader(&m).ReadString(), "Z\xC3\xBCrich");
+}
+
+TEST(Reader, ReadsEveryStringValueTypeOfOtherWriters) {
+    const std::pair<std::string, std::string> cases[] = {
+        {Bytes().u8(vaString).str("Z\xFCrich").s, "Z\xC3\xBCrich"},          // Windows-1252 bytes
+        {Bytes().u8(vaString).str("Z\xC3\xBCrich").s, "Z\xC3\xBCrich"},      // UTF-8 bytes in a one-byte string
+        {Bytes().u8(vaLString).le(3, 4).raw("\x80" "ab").s, "\xE2\x82\xAC" "ab"},
+        {Bytes().u8(vaUTF8String).le(6, 4).raw("\xCE\xA9mega").s, "\xCE\xA9mega"},
+        {Bytes().u8(vaUTF8String).le(3, 4).raw("a\xE9" "b").s, "a\xC3\xA9" "b"}, // a broken sequence is mended
+        {Bytes().u8(vaWString).le(5, 4).le(0x3A9, 2).le('m', 2).le('e', 2).le('g', 2).le('a', 2).s, "\xCE\xA9mega"},
+        {Bytes().u8(vaWString).le(1, 4).le(0xD800, 2).s, "\xEF\xBF\xBD"},       // a lone surrogate
+        {Bytes().u8(vaString).u8(0).s, ""},
+        {Bytes().u8(vaWString).le(0, 4).s, ""},
+        {Bytes().u8(vaUTF8String).le(0, 4).s, ""},
+    };
+    for (const auto& [bytes, text] : cases) {
+        TMemoryStream m;
+        m.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+        m.SetPosition(0);
+        TReader r(&m);
+        EXPECT_EQ(r.ReadString(), text);
+        EXPECT_EQ(m.GetPosition(), m.GetSize()) << "the whole value is consumed";
+        // The text form shows the same characters and writes them back as this host writes them.
+        const std::string one = Bytes().header("TX", "X").str("T").s + bytes + std::string(2, '\0');
+        const std::string printed = ToText(one);
+        TMemoryStream again;
+        TWriter w(&again);
+        w.WriteString(text);
+        const std::string own(reinterpret_cast<const char*>(again.Memory()), static_cast<size_t>(again.GetSize()));
+        EXPECT_EQ(ToBinary(printed), Bytes().header("TX", "X").str("T").s + own + std::string(2, '\0')) << printed;
     }
 }
 
@@ -505,6 +547,65 @@ TEST(Reader, BadStreamsRaiseReadErrorsAndLeaveTheObjectOutOfLoading) {
     }
 }
 
+// A message quoting a name or value from the file shows it escaped: no control byte from a hostile file reaches
+// the terminal, and what is no UTF-8 shows as its bytes.
+TEST(Reader, MessagesQuoteFileContentEscaped) {
+    const std::string hostile = "T\x1B[2J\x07\r\nZ\xFF\\\xE2\x80\xAE";
+    const std::string body = Bytes().header("TFxComp", "").s;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool root; // read with no root given: the class comes from the stream
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"unknown root class", Bytes().header(hostile, "").u8(0).u8(0).s, true},
+        {"root of another class", Bytes().header(hostile, "").u8(0).u8(0).s, false},
+        {"unknown child class", body + Bytes().u8(0).str(hostile).str("X").u8(0).u8(0).u8(0).s, false},
+        {"child of another class", body + Bytes().u8(0).str(hostile).str("Dup").u8(0).u8(0).s, false},
+        {"unknown property", body + Bytes().str(hostile).u8(vaInt8).u8(1).u8(0).u8(0).s, false},
+        {"unknown nested property", body + Bytes().str(hostile + ".X").u8(vaInt8).u8(1).u8(0).u8(0).s, false},
+        {"bad identifier", body + Bytes().str("I32").u8(vaIdent).str(hostile).u8(0).u8(0).s, false},
+        {"bad enum member", body + Bytes().str("Fruit").u8(vaIdent).str(hostile).u8(0).u8(0).s, false},
+        {"bad set member", body + Bytes().str("Fruits").u8(vaSet).str(hostile).str("").u8(0).u8(0).s, false},
+        {"bad component name", body + Bytes().u8(0).str("TFxComp").str(hostile).u8(0).u8(0).u8(0).s, false},
+    };
+    // clang-format on
+    for (const Case& k : cases) {
+        TFxComp c(nullptr);
+        (new TFxComp(&c))->SetName("Dup");
+        TMemoryStream m;
+        m.WriteBuffer(k.bytes.data(), static_cast<int64_t>(k.bytes.size()));
+        m.SetPosition(0);
+        TReader r(&m);
+        std::string message;
+        try {
+            if (k.root)
+                delete r.ReadRootComponent(nullptr);
+            else
+                r.ReadRootComponent(&c);
+            ADD_FAILURE() << k.what << ": accepted";
+        } catch (const EReadError& e) {
+            message = e.Message();
+        }
+        SCOPED_TRACE(std::string(k.what) + ": " + message);
+        for (char ch : message)
+            EXPECT_FALSE(static_cast<uint8_t>(ch) < 0x20 || ch == 0x7F || static_cast<uint8_t>(ch) == 0xFF);
+        EXPECT_EQ(message.find("\xE2\x80\xAE"), std::string::npos) << "a direction override";
+        EXPECT_NE(message.find("T\\u{001B}[2J\\u{0007}\\u{000D}\\u{000A}Z\\xFF\\\\\\u{202E}"), std::string::npos);
+    }
+    EXPECT_EQ(MessageText(std::string(100, 'x')), std::string(64, 'x') + "...");
+    EXPECT_EQ(MessageText("\xC3\xA9t\xC3\xA9"), "\xC3\xA9t\xC3\xA9") << "printable text stays as it is";
+    // The text parser quotes what it found escaped as well.
+    try {
+        ToBinary("object R: T\n  X = \xFF\nend\n");
+        ADD_FAILURE() << "accepted";
+    } catch (const EParserError& e) {
+        EXPECT_EQ(e.Message().find('\xFF'), std::string::npos) << e.Message();
+        EXPECT_NE(e.Message().find("'\\xFF'"), std::string::npos) << e.Message();
+    }
+}
+
 TEST(Reader, CorruptedBytesRaiseOnlyReadErrors) {
     auto full = FullComp();
     new TFxComp(full.get()); // an unnamed child
@@ -635,8 +736,8 @@ static std::string OneValue(const std::string& prop, const std::function<void(TW
 
 TEST(TextForm, EveryValueTypeRoundTripsByteForByte) {
     const std::string longAscii(256, 'a');
-    const std::string longLatin = std::string(150, 'x') + "\xC3\xA9" + std::string(150, 'y'); // é: one byte each
-    const std::string longUtf8 = std::string(300, 'z') + "\xE2\x82\xB9";                      // mostly ASCII
+    const std::string longLatin = std::string(150, 'x') + "\xC3\xA9" + std::string(150, 'y');
+    const std::string longUtf8 = std::string(300, 'z') + "\xE2\x82\xB9";
     std::string longWide;
     for (int i = 0; i < 200; ++i)
         longWide += "\xE6\x97\xA5"; // CJK: UTF-16 is shorter
@@ -666,14 +767,14 @@ TEST(TextForm, EveryValueTypeRoundTripsByteForByte) {
         {"empty string", "T", [](TWriter& w) { w.WriteString(""); }, vaString, "''"},
         {"short string", "T", [](TWriter& w) { w.WriteString("it's"); }, vaString, "'it''s'"},
         {"control characters", "T", [](TWriter& w) { w.WriteString("a\r\nb\t"); }, vaString, "'a'#13#10'b'#9"},
-        {"single-byte non-ASCII", "T", [](TWriter& w) { w.WriteString("Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC"); },
-         vaString, "'Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC'"},
-        {"unassigned single byte", "T", [](TWriter& w) { w.WriteString("\xC2\x81"); }, vaString, "#129"},
+        {"Latin non-ASCII", "T", [](TWriter& w) { w.WriteString("Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC"); },
+         vaWString, "'Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC'"},
+        {"C1 control", "T", [](TWriter& w) { w.WriteString("\xC2\x81"); }, vaWString, "#129"},
         {"255 bytes", "T", [](TWriter& w) { w.WriteString(std::string(255, 'q')); }, vaString, nullptr},
         {"long string", "T", [&](TWriter& w) { w.WriteString(longAscii); }, vaLString, nullptr},
-        {"long single-byte non-ASCII", "T", [&](TWriter& w) { w.WriteString(longLatin); }, vaLString, nullptr},
-        {"UTF-8 string", "T", [](TWriter& w) { w.WriteString("abc\xE2\x82\xB9"); }, vaUTF8String, "'abc\xE2\x82\xB9'"},
-        {"long UTF-8 string", "T", [&](TWriter& w) { w.WriteString(longUtf8); }, vaUTF8String, nullptr},
+        {"long Latin non-ASCII", "T", [&](TWriter& w) { w.WriteString(longLatin); }, vaWString, nullptr},
+        {"mostly ASCII", "T", [](TWriter& w) { w.WriteString("abc\xE2\x82\xB9"); }, vaWString, "'abc\xE2\x82\xB9'"},
+        {"long mostly ASCII", "T", [&](TWriter& w) { w.WriteString(longUtf8); }, vaWString, nullptr},
         {"wide string", "T", [](TWriter& w) { w.WriteString("\xE6\x97\xA5\xE6\x9C\xAC"); }, vaWString,
          "'\xE6\x97\xA5\xE6\x9C\xAC'"},
         {"wide surrogate pair", "T", [](TWriter& w) { w.WriteString("\xF0\x9F\x98\x80"); }, vaWString,

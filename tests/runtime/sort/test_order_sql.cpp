@@ -56,10 +56,10 @@ TEST(ModifyOrderFields, RewritesTheLastOrderByClause) {
          {"select * from t order by a"},
          "B DESC",
          {"select * from t order by B DESC"}},
-        {"the last clause only, continuation lines untouched",
+        {"the statement's own clause, the subquery's untouched, the whole clause replaced",
          {"SELECT * FROM (SELECT * FROM T ORDER BY A)", "ORDER BY A", "  , B;"},
          "C",
-         {"SELECT * FROM (SELECT * FROM T ORDER BY A)", "ORDER BY C", "  , B;"}},
+         {"SELECT * FROM (SELECT * FROM T ORDER BY A)", "ORDER BY C;"}},
         {"an empty list gains nothing", {}, "NAME", {}},
         {"blank lines alone are dropped", {"", "  "}, "NAME", {}},
         {"nothing to remove", {"", "  "}, "", {"", "  "}},
@@ -83,6 +83,89 @@ TEST(ModifyOrderFields, RewritesTheLastOrderByClause) {
         EXPECT_EQ(LinesOf(*List), C.Out);
     }
     ModifyOrderFields(nullptr, "NAME"); // nothing to do
+}
+
+// The rewritten text is read as SQLite reads it: whatever the old clause, the literals, comments and subqueries
+// around it, the result prepares as one statement over the same tables, and returns the same rows.
+TEST(ModifyOrderFields, TheResultIsOneStatementWithTheSameConditions) {
+    host::TSQLiteDatabase Db;
+    Db.SetFileName(":memory:");
+    Db.Open();
+    Db.ExecSQL(R"(CREATE TABLE T (A INTEGER, B TEXT, "x y" TEXT))");
+    Db.ExecSQL(R"(INSERT INTO T VALUES (1, 'ORDER BY ', 'q'), (2, 'b', 'r'), (3, 'c', 's'))");
+    struct Case {
+        const char* What;
+        Lines In;
+        Lines Out;
+    };
+    const Case Cases[] = {
+        {"ORDER BY in a literal", {"SELECT * FROM T WHERE B <> 'ORDER BY '"},
+         {"SELECT * FROM T WHERE B <> 'ORDER BY '", "ORDER BY A DESC,\"x y\";"}},
+        {"ORDER BY in a line comment", {"SELECT * FROM T -- ORDER BY B"},
+         {"SELECT * FROM T -- ORDER BY B", "ORDER BY A DESC,\"x y\";"}},
+        {"ORDER BY in a block comment", {"SELECT * FROM T /* ORDER BY B */ WHERE A > 1"},
+         {"SELECT * FROM T /* ORDER BY B */ WHERE A > 1", "ORDER BY A DESC,\"x y\";"}},
+        {"ORDER BY in a subquery on the same line", {"SELECT * FROM T WHERE A IN (SELECT A FROM T ORDER BY A LIMIT 2) AND A > 1"},
+         {"SELECT * FROM T WHERE A IN (SELECT A FROM T ORDER BY A LIMIT 2) AND A > 1", "ORDER BY A DESC,\"x y\";"}},
+        {"the LIMIT after the clause stays", {"SELECT * FROM T ORDER BY B LIMIT 2 OFFSET 1;"},
+         {"SELECT * FROM T ORDER BY A DESC,\"x y\" LIMIT 2 OFFSET 1;"}},
+        {"a clause goes before the LIMIT", {"SELECT * FROM T", "LIMIT 5"},
+         {"SELECT * FROM T", "ORDER BY A DESC,\"x y\" LIMIT 5"}},
+        {"words parted by a vertical tab or a form feed", {"SELECT * FROM T ORDER \vBY B\f;"},
+         {"SELECT * FROM T ORDER \vBY A DESC,\"x y\"\f;"}},
+        {"a clause spread over lines", {"SELECT * FROM T ORDER BY", "  B,", "  A DESC", ";"},
+         {"SELECT * FROM T ORDER BY A DESC,\"x y\"", ";"}},
+        {"a comment after the closing semicolon", {"SELECT * FROM T; -- done"},
+         {"SELECT * FROM T", "ORDER BY A DESC,\"x y\"; -- done"}},
+        {"a comment before it", {"SELECT * FROM T -- all", ";"},
+         {"SELECT * FROM T -- all", "ORDER BY A DESC,\"x y\";"}},
+        {"a window's ORDER BY", {"SELECT A, row_number() OVER (ORDER BY B) AS N FROM T"},
+         {"SELECT A, row_number() OVER (ORDER BY B) AS N FROM T", "ORDER BY A DESC,\"x y\";"}},
+        {"quoted names of every kind", {"SELECT \"A\", [B], `x y` FROM T ORDER BY \"A\"", "-- ORDER BY"},
+         {"SELECT \"A\", [B], `x y` FROM T ORDER BY A DESC,\"x y\"", "-- ORDER BY"}},
+    };
+    // The rows of one statement, counted as a subquery: a second statement or a clause out of place fails here.
+    auto Count = [&](const Lines& L) {
+        std::string Sql;
+        for (const std::string& Line : L)
+            Sql += Line + "\n";
+        const size_t Semicolon = Sql.rfind(';');
+        if (Semicolon != std::string::npos) Sql.erase(Semicolon);
+        return Db.QueryValue("SELECT count(*), group_concat(A) FROM (" + Sql + "\n)").AsInt64();
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        auto List = ListOf(C.In);
+        ModifyOrderFields(List.get(), "A desc, x y");
+        EXPECT_EQ(LinesOf(*List), C.Out);
+        EXPECT_NO_THROW(Db.Prepare(List->GetText()));
+        EXPECT_EQ(Count(LinesOf(*List)), Count(C.In));
+    }
+}
+
+TEST(ModifyOrderFields, RefusesWhatCannotBecomeOneStatement) {
+    const std::pair<const char*, std::string> Names[] = {
+        {"a line feed", std::string("\"a\nb\"")},
+        {"a carriage return", std::string("\"a\rDROP TABLE T; --\"")},
+        {"a NUL", std::string("\"a\0b\"", 5)},
+        {"a NUL in a plain name", std::string("a\0b", 3) + " DESC"},
+    };
+    for (const auto& [What, Order] : Names) {
+        SCOPED_TRACE(What);
+        auto List = ListOf({"SELECT * FROM T", "ORDER BY A;"});
+        EXPECT_THROW(ModifyOrderFields(List.get(), "B, " + Order), host::EInvalidGridOperation);
+        EXPECT_EQ(LinesOf(*List), (Lines{"SELECT * FROM T", "ORDER BY A;"})) << "left as it was";
+    }
+    const Lines Texts[] = {
+        {"SELECT * FROM T;", "DROP TABLE T"},
+        {"SELECT * FROM T WHERE B = 'open"},
+        {"SELECT \"A FROM T ORDER BY A"},
+    };
+    for (const Lines& In : Texts) {
+        auto List = ListOf(In);
+        EXPECT_THROW(ModifyOrderFields(List.get(), "A"), host::EInvalidGridOperation) << In[0];
+        EXPECT_EQ(LinesOf(*List), In);
+    }
 }
 
 TEST(ExtractOrderFields, ReadsTheLastClause) {
