@@ -137,6 +137,9 @@ using TDragOverEvent =
 using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
 using TStartDragEvent = std::function<void(TObject* Sender)>;
 using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
+using TDockOverEvent =
+    std::function<void(TObject* Sender, TControl* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDockDropEvent = std::function<void(TObject* Sender, TControl* Source, int X, int Y)>;
 using TCanResizeEvent = std::function<void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
 using TConstrainedResizeEvent =
     std::function<void(TObject* Sender, int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight)>;
@@ -331,6 +334,12 @@ public:
     void BeginDrag(bool Immediate, int Threshold = -1);
     bool Dragging() const;
     void EndDrag(bool Drop);
+    // Docking (DragKind dkDock): a drag that ends over a DockSite that accepts puts the control there; one that
+    // ends elsewhere floats it in a host window of its own. ManualDock(nil) floats it at its screen place.
+    void ManualDock(TWinControl* NewDockSite);
+    // The floating host window, nil while the control is docked or was never floated.
+    TCustomForm* GetFloatingHost() const { return FFloatHost.get(); }
+    bool Floating() const { return FFloatHost != nullptr; }
 
     // --- Painting -------------------------------------------------------------------------------------------------
     // Marks the whole control for repainting (the part of the parent it covers, for a graphic control).
@@ -479,6 +488,7 @@ protected:
     int FHelpContext = 0;
     TDragMode FDragMode = dmManual;
     TDragKind FDragKind = dkDrag;
+    std::unique_ptr<TCustomForm> FFloatHost; // owns the window a floating control sits in
     int FWheelAccumulator = 0;
     bool FSettingParentFont = false;
     // Anchor distances taken when the parent last laid out (right/bottom anchors keep them).
@@ -517,6 +527,16 @@ public:
     void Realign();
     virtual void AlignControls(TControl* AControl, TRect& Rect);
     virtual void AdjustClientRect(TRect& Rect) const { (void)Rect; }
+
+    // --- Dock site ------------------------------------------------------------------------------------------------
+    // A dock site takes controls dropped on it by a dock drag. DockOver (OnDockOver, accepting by default) says
+    // whether Source may dock at client (X, Y); DockDrop fires OnDockDrop after Source has docked.
+    bool GetDockSite() const { return FDockSite; }
+    void SetDockSite(bool Value) { FDockSite = Value; }
+    virtual void DockOver(TControl* Source, int X, int Y, TDragState State, bool& Accept);
+    virtual void DockDrop(TControl* Source, int X, int Y);
+    TDockOverEvent OnDockOver;
+    TDockDropEvent OnDockDrop;
 
     // --- Window ---------------------------------------------------------------------------------------------------
     // The window, created (with the parents' windows) when there is none. A non-top-level control without a
@@ -666,6 +686,7 @@ protected:
 
     std::vector<TControl*> FControls; // children in z-order (first = bottom)
     HWND FHandle = 0;
+    bool FDockSite = false;
     TBorderStyle FBorderStyle = bsNone;
     bool FDoubleBuffered = false;
     bool FTabStop = false;

@@ -70,8 +70,43 @@ struct DragState {
     int Threshold = 0;
     bool Active = false;
     bool Accepted = false;
+    TWinControl* DockSite = nullptr; // of a dock drag: the site under the pointer that accepts the control
 };
 DragState Drag;
+
+// The dock site under a screen point for Source: the nearest DockSite up the parents of the window there that is
+// neither Source nor inside it.
+TWinControl* DockSiteAt(const TPoint& ScreenPt, TControl* Source) {
+    TControl* Hit = FindDragTarget(ScreenPt, false);
+    TWinControl* W = Hit ? (dynamic_cast<TWinControl*>(Hit) ? static_cast<TWinControl*>(Hit) : Hit->GetParent())
+                         : nullptr;
+    for (; W != nullptr; W = W->GetParent()) {
+        bool Inside = false;
+        for (TControl* C = W; C != nullptr; C = C->GetParent())
+            if (C == Source) Inside = true;
+        if (!Inside && W->GetDockSite()) return W;
+    }
+    return nullptr;
+}
+
+void DockMove(const TPoint& ScreenPt) {
+    TWinControl* Site = DockSiteAt(ScreenPt, Drag.Source);
+    bool Accept = false;
+    if (Site != nullptr) {
+        const TPoint P = Site->ScreenToClient(ScreenPt);
+        Accept = true;
+        Site->DockOver(Drag.Source, P.X, P.Y, Site == Drag.DockSite ? dsDragMove : dsDragEnter, Accept);
+    }
+    if (Drag.DockSite != nullptr && Drag.DockSite != Site) {
+        const TPoint P = Drag.DockSite->ScreenToClient(ScreenPt);
+        bool Ignored = false;
+        Drag.DockSite->DockOver(Drag.Source, P.X, P.Y, dsDragLeave, Ignored);
+    }
+    Drag.DockSite = Accept ? Site : nullptr;
+    Drag.Target = Drag.DockSite;
+    Drag.Accepted = Accept;
+    host::SetCursor(Screen->Cursors(crDefault));
+}
 
 void DragFinish(bool Drop, const TPoint& ScreenPt);
 
@@ -82,6 +117,10 @@ void DragMove(const TPoint& ScreenPt) {
             return;
         Drag.Active = true;
         if (Drag.Source->OnStartDrag) Drag.Source->OnStartDrag(Drag.Source);
+    }
+    if (Drag.Source->GetDragKind() == dkDock) {
+        DockMove(ScreenPt);
+        return;
     }
     TControl* T = FindDragTarget(ScreenPt, false);
     bool accept = false;
@@ -117,6 +156,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
 TControl::~TControl() {
     if (Drag.Source == this) Drag = DragState{};
     if (Drag.Target == this) Drag.Target = nullptr;
+    if (Drag.DockSite == this) Drag.DockSite = nullptr;
     if (Tree().CaptureControl == this) ReleaseCapture();
     detail::ControlGoing(this);
     if (Application) Application->Notification(this, opRemove);
@@ -376,6 +416,30 @@ void TControl::BeginDrag(bool Immediate, int Threshold) {
 
 bool TControl::Dragging() const { return Drag.Source == this && Drag.Active; }
 
+void TControl::ManualDock(TWinControl* NewDockSite) {
+    const TRect Bounds = GetBoundsRect();
+    const int W = Bounds.Right - Bounds.Left, H = Bounds.Bottom - Bounds.Top;
+    // The old host window goes only after the control has left it.
+    std::unique_ptr<TCustomForm> OldHost = std::move(FFloatHost);
+    if (NewDockSite != nullptr) {
+        SetParent(NewDockSite);
+        SetBounds(0, 0, W, H);
+    } else {
+        TPoint Origin{Bounds.Left, Bounds.Top};
+        if (FParent != nullptr) Origin = FParent->ClientToScreen(Origin);
+        auto Host = std::make_unique<TForm>(nullptr);
+        Host->SetBounds(Origin.X, Origin.Y, W, H);
+        Host->SetClientWidth(W);
+        Host->SetClientHeight(H);
+        Host->SetCaption(GetName());
+        TCustomForm* Window = Host.get();
+        FFloatHost = std::move(Host);
+        SetParent(Window);
+        SetBounds(0, 0, W, H);
+        Window->Show();
+    }
+}
+
 void TControl::EndDrag(bool Drop) {
     if (Drag.Source != this) return;
     TPoint p;
@@ -390,6 +454,28 @@ void DragFinish(bool Drop, const TPoint& ScreenPt) {
     if (!d.Source) return;
     if (d.Source->GetMouseCapture()) d.Source->SetMouseCapture(false);
     if (!d.Active) return;
+    if (d.Source->GetDragKind() == dkDock) {
+        // Dropped on a site that accepts it the control docks there; dropped anywhere else it floats.
+        TWinControl* Site = Drop && d.Accepted ? d.DockSite : nullptr;
+        if (Drop) {
+            if (Site != nullptr) {
+                d.Source->ManualDock(Site);
+                const TPoint P = Site->ScreenToClient(ScreenPt);
+                Site->DockDrop(d.Source, P.X, P.Y);
+            } else {
+                d.Source->ManualDock(nullptr);
+            }
+        }
+        const TPoint P = Site != nullptr ? Site->ScreenToClient(ScreenPt) : d.Source->ScreenToClient(ScreenPt);
+        TMessage e;
+        e.Msg = CM_DRAG;
+        e.WParam = 101; // end
+        e.LParam = MakeLParam(P.X, P.Y);
+        e.Result = reinterpret_cast<LRESULT>(static_cast<TControl*>(Site));
+        d.Source->WndProc(e);
+        host::SetCursor(Screen->Cursors(crDefault));
+        return;
+    }
     TControl* target = (Drop && d.Accepted) ? d.Target : nullptr;
     TPoint tp = target ? target->ScreenToClient(ScreenPt) : TPoint{};
     if (target) {
@@ -793,6 +879,14 @@ void TControl::DragOver(TObject* Source, int X, int Y, TDragState State, bool& A
 
 void TControl::DragDrop(TObject* Source, int X, int Y) {
     if (OnDragDrop) OnDragDrop(this, Source, X, Y);
+}
+
+void TWinControl::DockOver(TControl* Source, int X, int Y, TDragState State, bool& Accept) {
+    if (OnDockOver) OnDockOver(this, Source, X, Y, State, Accept);
+}
+
+void TWinControl::DockDrop(TControl* Source, int X, int Y) {
+    if (OnDockDrop) OnDockDrop(this, Source, X, Y);
 }
 
 void TControl::DoStartDrag() {

@@ -4,6 +4,7 @@
 // Index of sections: construction and restore; defaults and assigned values; plain setters; field binding;
 // object-field tree; widths; moving; check boxes and images.
 #include <algorithm>
+#include <vector>
 
 #include "runtime/columns/ColumnSupport_p.h"
 #include "runtime/columns/OrvColumns.h"
@@ -99,6 +100,8 @@ TOrvColumn::TOrvColumn(host::TCollection* Collection)
 
 TOrvColumn::~TOrvColumn() {
     if (TOrvDBGridColumns* Own = Columns()) {
+        if (TOrvCustomDBGrid* Grid = Own->Grid()) Grid->ColumnGoing(this);
+        Own->ColumnGoing(this);
         // A collection that is being destroyed has dropped its order list already.
         if (host::TList* Order = Own->OrderList()) {
             Order->Remove(this);
@@ -552,7 +555,7 @@ void TOrvColumn::SetTitle(TOrvColumnTitle* Value) {
 }
 
 void TOrvColumn::Synchronize() {
-    if (TOrvCustomDBGrid* Grid = GetGrid()) Grid->Synchronize();
+    if (TOrvCustomDBGrid* Grid = GetGrid()) Grid->SynchronizeColumn(this);
 }
 
 bool TOrvColumn::GetVisible() const {
@@ -874,16 +877,22 @@ void TOrvColumn::SetIndex(int Value) {
         if (!P) break;
         ++Block;
     }
-    if (Value > Old && Value <= Old + Block) return; // inside its own subtree: nowhere to go
+    // A target inside its own subtree would put the column after one of its children.
+    if (Value == Old || (Value > Old && Value <= Old + Block)) return;
+    // The direct children move through the virtual SetIndex, each taking its own subtree along, so that a
+    // descendant column class sees every move; the column itself makes the plain move.
+    std::vector<TOrvColumn*> Children;
+    for (int I = Old + 1; I <= Old + Block; ++I)
+        if (Own->GetColumn(I)->GetParentColumn() == this) Children.push_back(Own->GetColumn(I));
     TLayoutBracket Layout(GetGrid());
     if (Value < Old) {
-        for (int K = Block; K >= 1; --K)
-            Own->GetColumn(Old + Block)->host::TCollectionItem::SetIndex(Value);
+        for (auto Child = Children.rbegin(); Child != Children.rend(); ++Child)
+            (*Child)->SetIndex(Value);
         host::TCollectionItem::SetIndex(Value);
     } else {
         host::TCollectionItem::SetIndex(Value);
-        for (int K = 0; K < Block; ++K)
-            Own->GetColumn(Old)->host::TCollectionItem::SetIndex(Value);
+        for (size_t K = 0; K < Children.size(); ++K)
+            Own->GetColumn(Old)->SetIndex(Value);
     }
     Layout.Commit();
 }

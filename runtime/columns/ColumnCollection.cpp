@@ -69,6 +69,11 @@ void TOrvDBGridColumns::FieldDestroyed(host::TComponent* Field) {
     }
 }
 
+void TOrvDBGridColumns::ColumnGoing(TOrvColumn* Column) {
+    if (!FGrid || FGrid->GetColumns() != this) return;
+    std::erase(FGrid->FShowingColumns, Column);
+}
+
 TOrvDBGridColumns::~TOrvDBGridColumns() {
     // Items find no order list and skip their removal from it.
     FOrderList.reset();
@@ -76,7 +81,12 @@ TOrvDBGridColumns::~TOrvDBGridColumns() {
 }
 
 TOrvColumn* TOrvDBGridColumns::Add() {
-    return static_cast<TOrvColumn*>(host::TCollection::Add());
+    // The host announces the item after its constructor closed its own bracket; one bracket around both keeps
+    // it to one layout per column (none inside a caller's bracket).
+    TLayoutBracket Layout(FGrid);
+    auto* Column = static_cast<TOrvColumn*>(host::TCollection::Add());
+    Layout.Commit();
+    return Column;
 }
 
 TOrvColumn* TOrvDBGridColumns::InternalAdd() {

@@ -132,7 +132,9 @@ HOST_PUBLISHED(TOrvColumn, host::TCollectionItem, P) {
         .Idents(host::ColorIdents())
         .Default(host::clNone);
     P.Enum("VAlignment", &TOrvColumn::GetVAlignment, &TOrvColumn::SetVAlignment, VAlignmentInfo()).Default(tvCenter);
-    P.Bool("Visible", &TOrvColumn::GetVisible, &TOrvColumn::SetVisible); // no default: always written
+    // The own flag, not the one inherited from a hidden parent: a hidden object column written with its
+    // children's inherited state would come back with them hidden for good. Always written (no default).
+    P.Bool("Visible", &TOrvColumn::GetOwnVisible, &TOrvColumn::SetVisible);
     P.Bool("Wallpaper", &TOrvColumn::GetWallpaper, &TOrvColumn::SetWallpaper).Default(false);
     P.Int("Width", &TOrvColumn::GetWidth, &TOrvColumn::SetWidth).Stored(&TOrvColumn::IsWidthStored);
     P.Int("WidthBase", &TOrvColumn::GetWidthBase, &TOrvColumn::SetWidthBase).Stored(false);

@@ -443,6 +443,9 @@ private:
     void UnwatchField(host::TField* Field);
     // Unbinds every column bound to the dying Field (never touching it) and re-lays the grid out.
     void FieldDestroyed(host::TComponent* Field);
+    // Drops a dying column from the grid's list of showing columns, which is rebuilt only by the next layout (a
+    // loading grid lays out once loaded, and what runs before must not meet the column).
+    void ColumnGoing(TOrvColumn* Column);
 
     TOrvCustomDBGrid* FGrid;
     std::unique_ptr<host::TList> FOrderList;

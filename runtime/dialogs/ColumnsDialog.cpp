@@ -24,8 +24,7 @@ std::string TakePiece(std::string& S) {
 } // namespace
 
 TOrvDBColumnsDialog::TOrvDBColumnsDialog(host::TComponent* AOwner)
-    : host::TComponent(AOwner), FButtonsTitles(DefaultButtonsTitles()), FColumnsTitle(DefaultColumnsTitle()),
-      FTitle(DefaultTitle()) {}
+    : host::TComponent(AOwner) {}
 
 TOrvDBColumnsDialog::~TOrvDBColumnsDialog() {
     SetDBGrid(nullptr);
@@ -38,15 +37,15 @@ void TOrvDBColumnsDialog::SetBorderStyle(host::TBorderStyle Value) {
 }
 
 void TOrvDBColumnsDialog::SetButtonsTitles(const std::string& Value) {
-    FButtonsTitles = Value.empty() ? DefaultButtonsTitles() : Value;
+    FButtonsTitles = Value;
 }
 
 void TOrvDBColumnsDialog::SetColumnsTitle(const std::string& Value) {
-    FColumnsTitle = Value.empty() ? DefaultColumnsTitle() : Value;
+    FColumnsTitle = Value;
 }
 
 void TOrvDBColumnsDialog::SetTitle(const std::string& Value) {
-    FTitle = Value.empty() ? DefaultTitle() : Value;
+    FTitle = Value;
 }
 
 void TOrvDBColumnsDialog::SetDBGrid(TOrvDBGrid* Value) {
@@ -86,8 +85,8 @@ void TOrvDBColumnsDialog::SetMinimumWidth(int Value) {
 }
 
 void TOrvDBColumnsDialog::SetOptions(TOrvDBColumnsOptions Value) {
-    if (Value.Raw() >> (coShowHeaders + 1))
-        throw host::EInvalidArgument("Columns dialog: unknown option bits in " + std::to_string(Value.Raw()));
+    // Bits past the last option (a newer or damaged stream) mean nothing here and are dropped.
+    Value = TOrvDBColumnsOptions::FromRaw(Value.Raw() & ((1u << (coShowHeaders + 1)) - 1));
     // Automatic update leaves nothing to cancel or apply.
     if (Value.Contains(coAutoUpdate)) Value.Exclude(coCancelButton).Exclude(coApplyButton);
     FOptions = Value;
@@ -136,13 +135,13 @@ bool TOrvDBColumnsDialog::Execute() {
     bool Result = false;
     {
         auto RestoreOnFailure = host::CloseOnFailure(RestoreOption);
-        Form->SetCaption(FTitle);
+        Form->SetCaption(GetTitle());
         Form->FDBGrid = FDBGrid;
         Form->FOptions = FOptions;
         Form->SetHelpContext(FHelpContext);
-        Form->ColumnsGroupBox->SetCaption(FColumnsTitle);
+        Form->ColumnsGroupBox->SetCaption(GetColumnsTitle());
         Form->ColumnsList->SetBorderStyle(FBorderStyle);
-        std::string Titles = FButtonsTitles;
+        std::string Titles = GetButtonsTitles();
         Form->OKButton->SetCaption(TakePiece(Titles));
         Form->CancelButton->SetCaption(TakePiece(Titles));
         Form->ApplyButton->SetCaption(TakePiece(Titles));

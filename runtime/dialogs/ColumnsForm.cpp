@@ -2,6 +2,7 @@
 // Shift+Up/Down, written back to the grid's columns.
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "host/Graphics.h"
 #include "host/classes/Filer.h"
@@ -196,22 +197,24 @@ void TOrvDBColumnsForm::LoadSettings() {
 void TOrvDBColumnsForm::SaveSettings() {
     if (FDBGrid == nullptr) return;
     TOrvDBGridColumns* Columns = FDBGrid->GetColumns();
-    const int Fixed = FDBGrid->GetFixedCols();
+    // The listed columns share out among themselves the places they hold, in list order; a column the list
+    // leaves out (no field without coShowEmptyCols, frozen without coShowFixedCols) keeps its place. With every
+    // column listed this is "item I goes to index I", frozen columns counted in or not.
+    std::vector<TOrvColumn*> Order;
+    if (FOptions.Contains(coAllowMoving)) {
+        for (int I = 0; I < Columns->Count(); ++I) Order.push_back(Columns->GetColumn(I));
+        std::vector<int> Places;
+        for (int I = 0; I < ColumnsList->Count(); ++I) Places.push_back(ItemColumn(I)->GetIndex());
+        std::sort(Places.begin(), Places.end());
+        for (int I = 0; I < ColumnsList->Count(); ++I) Order[Places[I]] = ItemColumn(I);
+    }
     // One layout for the whole list, not one per column.
     detail::WithCollectionUpdate(Columns, [&] {
-            int FixedListed = 0;
-            for (int I = 0; I < ColumnsList->Count(); ++I) {
-                TOrvColumn* Column = ItemColumn(I);
-                if (FOptions.Contains(coMarkVisibleCols)) Column->SetVisible(ColumnsList->GetChecked(I));
-                if (FOptions.Contains(coAllowMoving)) {
-                    if (Column->GetIndex() < Fixed) {
-                        Column->SetIndex(I);
-                        ++FixedListed;
-                    } else {
-                        Column->SetIndex(I + Fixed - FixedListed);
-                    }
-                }
-            }
+        if (FOptions.Contains(coMarkVisibleCols))
+            for (int I = 0; I < ColumnsList->Count(); ++I) ItemColumn(I)->SetVisible(ColumnsList->GetChecked(I));
+        // Left to right: everything before P is in place, so each column only moves left.
+        for (int P = 0; P < static_cast<int>(Order.size()); ++P)
+            if (Order[P]->GetIndex() != P) Order[P]->SetIndex(P);
     });
     FDBGrid->UpdateDesigner();
 }

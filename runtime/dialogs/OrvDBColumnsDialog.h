@@ -106,15 +106,17 @@ public:
     host::TBorderStyle GetBorderStyle() const { return FBorderStyle; }
     // bsNone or bsSingle (the check list's frame); other values raise EInvalidArgument.
     void SetBorderStyle(host::TBorderStyle Value);
-    std::string GetButtonsTitles() const { return FButtonsTitles; }
+    // The three texts read the virtual defaults while they are not set, so a descendant's defaults (a
+    // translation) apply; the constructor cannot ask for them.
+    std::string GetButtonsTitles() const { return FButtonsTitles.empty() ? DefaultButtonsTitles() : FButtonsTitles; }
     void SetButtonsTitles(const std::string& Value);
-    bool IsButtonsTitlesStored() const { return FButtonsTitles != DefaultButtonsTitles(); }
-    std::string GetColumnsTitle() const { return FColumnsTitle; }
+    bool IsButtonsTitlesStored() const { return GetButtonsTitles() != DefaultButtonsTitles(); }
+    std::string GetColumnsTitle() const { return FColumnsTitle.empty() ? DefaultColumnsTitle() : FColumnsTitle; }
     void SetColumnsTitle(const std::string& Value);
-    bool IsColumnsTitleStored() const { return FColumnsTitle != DefaultColumnsTitle(); }
-    std::string GetTitle() const { return FTitle; }
+    bool IsColumnsTitleStored() const { return GetColumnsTitle() != DefaultColumnsTitle(); }
+    std::string GetTitle() const { return FTitle.empty() ? DefaultTitle() : FTitle; }
     void SetTitle(const std::string& Value);
-    bool IsTitleStored() const { return FTitle != DefaultTitle(); }
+    bool IsTitleStored() const { return GetTitle() != DefaultTitle(); }
     TOrvDBGrid* GetDBGrid() const { return FDBGrid; }
     void SetDBGrid(TOrvDBGrid* Value);
     int GetDefaultCount() const { return FDefaultCount; }
@@ -128,7 +130,7 @@ public:
     int GetHelpContext() const { return FHelpContext; }
     void SetHelpContext(int Value) { FHelpContext = Value; }
     TOrvDBColumnsOptions GetOptions() const { return FOptions; }
-    // Unknown bits raise EInvalidArgument; with coAutoUpdate, coCancelButton and coApplyButton are dropped.
+    // Unknown bits are dropped; with coAutoUpdate, coCancelButton and coApplyButton are dropped too.
     void SetOptions(TOrvDBColumnsOptions Value);
 
     host::TNotifyEvent OnApply;
@@ -149,7 +151,7 @@ protected:
 
 private:
     host::TBorderStyle FBorderStyle = host::bsSingle;
-    std::string FButtonsTitles;
+    std::string FButtonsTitles; // empty: the default text
     std::string FColumnsTitle;
     std::string FTitle;
     TOrvDBGrid* FDBGrid = nullptr;

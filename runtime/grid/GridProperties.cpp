@@ -1,7 +1,6 @@
 // Setters of the grid's published properties that are not layout line counts or options: the fixed area, hints,
-// scroll bars, the master grid, and the small stubs of later topics.
+// scroll bars, and the events the column model and the selection fire.
 #include "host/win/User.h"
-#include "runtime/OrvDBGrids.h" // RaiseGridOperationError
 #include "runtime/columns/OrvColumns.h"
 #include "runtime/grid/OrvDBGrid.h"
 
@@ -161,23 +160,8 @@ void TOrvCustomDBGrid::SetScrollBars(host::TScrollStyle Value) {
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Master grid (the ring itself is the master-grid topic's; here the reference and its cycle check)
+// Events of the column model and the selection
 // ---------------------------------------------------------------------------------------------------------------
-
-void TOrvCustomDBGrid::SetMasterGrid(TOrvCustomDBGrid* Value) {
-    if (Value == FMasterGrid) return;
-    for (TOrvCustomDBGrid* G = Value; G != nullptr; G = G->FMasterGrid)
-        if (G == this) RaiseGridOperationError(host::SCircularDataLink);
-    // A follower takes its widths from its master, so it cannot stretch on its own.
-    if (Value != nullptr) SetStretchMode(false);
-    SetReference(this, FMasterGrid, Value);
-    if (Value != nullptr) Synchronize();
-}
-
-void TOrvCustomDBGrid::SetManageGrid(TOrvCustomDBGrid* Value) {
-    if (Value == this) Value = nullptr;
-    SetReference(this, FManageGrid, Value);
-}
 
 void TOrvCustomDBGrid::ColExpand(TOrvColumn* Column) {
     if (OnColExpand) OnColExpand(Column);
@@ -186,14 +170,6 @@ void TOrvCustomDBGrid::ColExpand(TOrvColumn* Column) {
 void TOrvCustomDBGrid::SelectionChanged(TSelectAction Action) {
     if (IsDestroying()) return;
     if (OnRowSelect) OnRowSelect(this, Action);
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-// Stubs of later topics: each does the least its callers here rely on.
-// ---------------------------------------------------------------------------------------------------------------
-
-void TOrvCustomDBGrid::Synchronize() {
-    if (FSynchronizing || FManageGrid == nullptr) return;
 }
 
 } // namespace orv

@@ -1,7 +1,8 @@
 // Mouse releases and the clicks they make in each area (title, header band, filler, indicator, data cell), the
 // cell click with its check box toggle, and the held press on the data rows that follows the pointer and scrolls
-// when it is held beyond an edge, and the popup menus of the areas on a right-button release. The presses are in
-// RowSelection.cpp (data rows) and TitleButtons.cpp (titles).
+// when it is held beyond an edge, and the popup menus of the areas on a right-button release. Also the cell under
+// the pointer as nested titles see it, the expand buttons, and the cursor and hit test at design time. The presses
+// are in RowSelection.cpp (MouseDown) and TitleButtons.cpp (held titles); column moves in ColumnMoving.cpp.
 #include "host/Messages.h"
 #include "host/win/User.h"
 #include "runtime/columns/OrvColumns.h"
@@ -17,6 +18,66 @@ namespace {
 constexpr uintptr_t kBaseScrollTimer = 1;
 constexpr host::UINT kBaseScrollTimerMs = 60;
 } // namespace
+
+host::TGridCoord TOrvCustomDBGrid::MouseCoord(int X, int Y) const {
+    host::TGridCoord Cell = host::TCustomGrid::MouseCoord(X, Y);
+    if (Cell.X < 0 || Cell.Y < 0 || !FColumns) return Cell;
+    const int DataCol = RawToDataColumn(Cell.X);
+    // A parent's title row belongs to the parent, whichever child column lies under the pointer.
+    if (DataCol >= 0 && DataCol < FColumns->Count())
+        if (const TOrvColumn* Owner = ColumnAtDepth(FColumns->GetColumn(DataCol), Cell.Y))
+            Cell.X = DataToRawColumn(Owner->GetIndex());
+    return Cell;
+}
+
+bool TOrvCustomDBGrid::PtInExpandButton(int X, int Y, TOrvColumn*& Column) {
+    Column = nullptr;
+    const host::TGridCoord Cell = MouseCoord(X, Y);
+    if (Cell.Y < 0 || Cell.Y >= FTitleOffset || !FDataLink->GetActive() || Cell.X < FIndicatorOffset) return false;
+    const int DataCol = RawToDataColumn(Cell.X);
+    if (DataCol >= FColumns->Count()) return false;
+    const host::TRect R = CalcTitleRect(FColumns->GetColumn(DataCol), Cell.Y, Column);
+    if (Column == nullptr) return false;
+    host::TRect Button = R;
+    const int W = host::GetSystemMetrics(host::SM_CXHSCROLL);
+    if (IsRightToLeft())
+        Button.Right = R.Left + W;
+    else
+        Button.Left = R.Right - W;
+    return Column->GetExpandable() && host::PtInRect(Button, host::TPoint{X, Y}) && HeaderRow(Y, Column) < 0;
+}
+
+bool TOrvCustomDBGrid::DoMouseWheel(host::TShiftState Shift, int WheelDelta, host::TPoint MousePos) {
+    FHintState = 0;
+    return host::TCustomGrid::DoMouseWheel(Shift, WheelDelta, MousePos);
+}
+
+bool TOrvCustomDBGrid::DesignDefaultColumns() const {
+    if (!IsDesigning()) return false;
+    if (GetDataSource() == nullptr) return true;
+    return FColumns->GetState() == csDefault && (FDataLink->GetDefaultFields() || !FDataLink->GetActive());
+}
+
+void TOrvCustomDBGrid::WMSetCursor(host::TMessage& Message) {
+    if (DesignDefaultColumns()) {
+        host::SetCursor(host::LoadCursor(0, host::IDC_ARROW));
+        Message.Result = 1;
+        return;
+    }
+    host::TCustomGrid::WMSetCursor(Message);
+}
+
+void TOrvCustomDBGrid::CMDesignHitTest(host::TMessage& Message) {
+    host::TCustomGrid::CMDesignHitTest(Message);
+    const host::TWMMouse Mouse(Message);
+    if (Message.Result == 1 && DesignDefaultColumns()) {
+        Message.Result = 0;
+    } else if (Message.Result == 0 && FDataLink->GetActive() && FColumns->GetState() == csCustomized) {
+        // The programmer expands nested columns at design time as a user does.
+        TOrvColumn* Column = nullptr;
+        if (PtInExpandButton(Mouse.XPos(), Mouse.YPos(), Column)) Message.Result = 1;
+    }
+}
 
 bool TOrvCustomDBGrid::CheckBoxClickable(const TOrvColumn* Column) const {
     return Column->GetCheckBox() && (Column->GetField() == nullptr || FOptions.Contains(dgEditing)) &&
@@ -66,6 +127,7 @@ void TOrvCustomDBGrid::WMLButtonUp(host::TMessage& Message) {
     TOrvColumn* Held = FHeldColumn;
     const int HeldCol = FHeldCol;
     StopTracking();
+    UpdateHotButtons(-1, -1);
     const host::TGridState State = GetGridState();
     host::TCustomGrid::WMLButtonUp(Message); // MouseUp and OnMouseUp
     if (State == host::gsColSizing || State == host::gsRowSizing || X < 0 || Y < 0) return;
@@ -141,6 +203,8 @@ void TOrvCustomDBGrid::DefaultHandler(host::TMessage& Message) {
         host::TCustomGrid::DefaultHandler(Message);
         return;
     }
+    // The release that drops a column moved with the right button (dgRightMoving) is no menu click.
+    if (GetGridState() == host::gsColMoving) return;
     const host::TWMMouse Mouse(Message);
     const int X = Mouse.XPos(), Y = Mouse.YPos();
     const host::TGridCoord Cell = MouseCoord(X, Y);

@@ -656,8 +656,33 @@ public:
     bool GetHotButton() const { return FHotButton; }
     TOrvColumn* GetHeldColumn() const { return FHeldColumn; }
     bool GetHeldDown() const { return FHeldDown; }
+    // The base grid's cell under a client point ((-1, -1) for none), with the column of a title row replaced by
+    // the nested column's ancestor that owns that row.
+    host::TGridCoord MouseCoord(int X, int Y) const;
+    // Whether the point lies on the expand button of an expandable title; Column receives the title's column.
+    bool PtInExpandButton(int X, int Y, TOrvColumn*& Column);
+    // The column being dragged in object view (nil otherwise).
+    TOrvColumn* GetMovingColumn() const { return FMovingColumn; }
+    // A column is being freed: the mouse state forgets it.
+    void ColumnGoing(const TOrvColumn* Column);
 
 protected:
+    // Asks OnColumnMoving with data indexes (raw columns in); a raising handler vetoes.
+    virtual void ColumnMoving(int FromIndex, int ToIndex, bool& Accept);
+    // A column dropped by the base grid (raw columns): the column itself moves, the ring follows, OnColumnMoved.
+    void ColumnMoved(int FromIndex, int ToIndex) override;
+    // No column sizing in a parent's title row of nested columns.
+    void CalcSizingState(int X, int Y, host::TGridState& State, int& Index, int& SizingPos, int& SizingOfs,
+                         host::TGridDrawInfo& FixedInfo) override;
+    // Object view: a drag takes the nested column's whole subtree and stays among its siblings.
+    bool BeginColumnDrag(int& Origin, int& Destination, const host::TPoint& MousePt) override;
+    bool CheckColumnDrag(int& Origin, int& Destination, const host::TPoint& MousePt) override;
+    bool EndColumnDrag(int& Origin, int& Destination, const host::TPoint& MousePt) override;
+    // The wheel, like a press, starts the pause of the next cell hint afresh.
+    bool DoMouseWheel(host::TShiftState Shift, int WheelDelta, host::TPoint MousePos) override;
+    // At design time default columns show no sizing cursor and take no designer mouse; expand buttons do.
+    void WMSetCursor(host::TMessage& Message) override;
+    void CMDesignHitTest(host::TMessage& Message) override;
     // With dgTitleButtons a left press on a title (or the filler) holds it with the capture instead of reaching
     // MouseDown.
     void WMLButtonDown(host::TMessage& Message) override;
@@ -704,10 +729,18 @@ protected:
     bool FHeldDown = false;
 
 private:
+    // The designer shows default columns as they come from the dataset: nothing to size or expand there.
+    bool DesignDefaultColumns() const;
+    // The accepted move of raw column FromIndex to ToIndex reaches the columns and the ring; BaseMoved: the base
+    // grid moved its width and tab stop already (a drop here, not an echo from the ring).
+    void ApplyColumnMove(int FromIndex, int ToIndex, bool BaseMoved);
+
     bool FHotButton = false;
     bool FTitleHeld = false;
     int FHeldCol = -1;         // raw column of the last left press in the title rows
     host::TPoint FHeldPoint{}; // client point of that press
+    TOrvColumn* FMovingColumn = nullptr; // from BeginColumnDrag to EndColumnDrag in object view
+    bool FColumnMoveGuard = false;       // a move being undone or echoed from the ring: ColumnMoved ignores it
 
     // ==== sort order (SortOrder.cpp) ================================================================================
 public:
@@ -863,9 +896,15 @@ public:
     // Copies this grid's column layout around its master-grid ring.
     void Synchronize();
     bool GetSynchronizing() const { return FSynchronizing; }
+    // Passes one column's expansion, visibility and width to the same column of the successor (and on around).
+    void SynchronizeColumn(TOrvColumn* Column);
 
 private:
     void SetManageGrid(TOrvCustomDBGrid* Value);
+    // The last grid of this grid's chain of followers (this grid when none follows it).
+    TOrvCustomDBGrid* RingTail();
+    // Copies Source's expansion, visibility and width onto Target (columns of two grids of one ring).
+    static void CopyColumnLayout(TOrvColumn* Source, TOrvColumn* Target);
 
     TOrvCustomDBGrid* FMasterGrid = nullptr; // guarded by free notification
     TOrvCustomDBGrid* FManageGrid = nullptr; // guarded by free notification

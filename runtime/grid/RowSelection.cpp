@@ -289,22 +289,55 @@ void TOrvCustomDBGrid::StepRow(bool Select, int Direction, host::TShiftState Shi
 }
 
 void TOrvCustomDBGrid::MouseDown(host::TMouseButton Button, host::TShiftState Shift, int X, int Y) {
+    if (!AcquireFocus()) return;
     const host::TGridCoord Cell = MouseCoord(X, Y);
-    if (Cell.X < 0 || Cell.Y < FTitleOffset || !FDataLink->GetActive() || Shift.Contains(host::ssDouble) ||
-        IsDesigning() || Sizing(X, Y)) {
-        if (Cell.X >= 0 && !Shift.Contains(host::ssDouble)) PressStarts();
+    if (Shift.Contains(host::ssDouble) || Cell.X < 0 || Cell.Y < 0) {
+        // The base grid fires OnDblClick for a double click; a press on no cell is all the base grid's.
+        FHintState = 0;
         TCustomGrid::MouseDown(Button, Shift, X, Y);
         return;
     }
-    if (!AcquireFocus()) return;
-    PressStarts();
-    {
+    PressStarts(); // the pending cell edit is posted before any sizing, move or click
+    if (Sizing(X, Y)) {
+        TCustomGrid::MouseDown(Button, Shift, X, Y);
+        return;
+    }
+    const bool TitleRows = Cell.Y < FTitleOffset;
+    if (TitleRows && Cell.X < FIndicatorOffset && GetDragKind() == host::dkDock && !IsDesigning()) {
+        BeginDrag(false, -1); // the grid is docked by dragging its corner
+        return;
+    }
+    TOrvColumn* Expand = nullptr;
+    if (PtInExpandButton(X, Y, Expand)) {
+        Expand->SetExpanded(!Expand->GetExpanded());
+        SetMouseCapture(false);
+        UpdateDesigner();
+        return;
+    }
+    // A title press that is no held button: with dgRightMoving only the right button moves the columns.
+    if (TitleRows && FOptions.Contains(dgTitleButtons) && Button == host::mbLeft && !IsDesigning() &&
+        FOptions.Contains(dgRightMoving))
+        return;
+    if (TitleRows && (IsDesigning() || FOptions.Contains(dgColumnResize))) {
+        if (FOptions.Contains(dgRightMoving)) {
+            if (Button != host::mbRight) return;
+            Button = host::mbLeft;
+        }
+        TCustomGrid::MouseDown(Button, Shift, X, Y); // column moving after the drag threshold
+        return;
+    }
+    if (IsDesigning()) {
+        TCustomGrid::MouseDown(Button, Shift, X, Y);
+        return;
+    }
+    const bool DataCell = !TitleRows && Cell.X >= FIndicatorOffset + FFixedCols;
+    if (FDataLink->GetActive()) {
         TUpdateBracket Updating(this);
         FDataLink->UpdateRecord();
         HideEditor();
         int OldCol = GetCol();
         const int OldRow = GetRow();
-        if (Cell.Y != GetRow()) FDataLink->MoveBy(Cell.Y - GetRow());
+        if (!TitleRows && Cell.Y != GetRow()) FDataLink->MoveBy(Cell.Y - GetRow());
         if (!RowScrollMode() && Cell.X >= FIndicatorOffset + FFixedCols) MoveCol(Cell.X, 0);
         if (Button == host::mbLeft && FOptions.Contains(dgMultiSelect) && FDataLink->GetActive()) {
             ClickSelection(Shift);
@@ -322,13 +355,18 @@ void TOrvCustomDBGrid::MouseDown(host::TMouseButton Button, host::TShiftState Sh
             InvalidateEditor();
         } else if (Button == host::mbLeft &&
                    ((SameCell && Column != nullptr && !Column->GetCheckBox() && Column->GetShowEdit()) ||
-             FOptions.Contains(dgAlwaysShowEditor))) {
+                    FOptions.Contains(dgAlwaysShowEditor))) {
             ShowEditor();
             if (CanEditShow()) return; // the press opened the editor: it is no mouse-down of the grid's
         } else
             InvalidateEditor();
     }
-    if (Button == host::mbLeft && !GetEditorMode() && Cell.X >= FIndicatorOffset + FFixedCols) BeginTimedScroll(X, Y);
+    if (FDragRows && GetDragKind() == host::dkDrag && Button == host::mbLeft && DataCell) {
+        SetDragCursor(FBookmarks->GetCount() > 1 ? host::crMultiDrag : host::crDrag);
+        BeginDrag(false, -1);
+        return;
+    }
+    if (Button == host::mbLeft && DataCell && FDataLink->GetActive() && !GetEditorMode()) BeginTimedScroll(X, Y);
     host::TControl::MouseDown(Button, Shift, X, Y); // OnMouseDown
 }
 

@@ -198,7 +198,6 @@ void TOrvCustomDBGrid::WMVScroll(host::TMessage& Message) {
 // ---------------------------------------------------------------------------------------------------------------
 
 void TOrvCustomDBGrid::WheelStep(int Direction) {
-    // Hook: the hints topic resets its hint state to idle here.
     if (!FDataLink->GetActive()) return;
     host::TDataSet* DataSet = FDataLink->GetDataSet();
     if (DataSet->GetState() == host::dsInsert && !DataSet->GetModified() && !FDataLink->IsModified()) {
@@ -224,12 +223,14 @@ void TOrvCustomDBGrid::WheelStep(int Direction) {
 }
 
 bool TOrvCustomDBGrid::DoMouseWheelDown(host::TShiftState Shift, host::TPoint MousePos) {
+    FHintState = 0; // each notch, also one a descendant steps itself, ends the hint that was up
     // An application handler that takes the notch leaves the dataset alone.
     if (!host::TCustomControl::DoMouseWheelDown(Shift, MousePos)) WheelStep(1);
     return true;
 }
 
 bool TOrvCustomDBGrid::DoMouseWheelUp(host::TShiftState Shift, host::TPoint MousePos) {
+    FHintState = 0;
     if (!host::TCustomControl::DoMouseWheelUp(Shift, MousePos)) WheelStep(-1);
     return true;
 }

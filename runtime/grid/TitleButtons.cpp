@@ -3,8 +3,8 @@
 // buttons a release over a title is one. A title click runs the title's marker step (dgMarkerAutoToggle and the
 // title's AutoToggle; Ctrl adds to the order instead of replacing it) and then TitleClick.
 //
-// The press handler sits at the message level so that the grid's MouseDown stays with the data rows: a held
-// press never reaches MouseDown (so no OnMouseDown for it). The release and its clicks are in Mouse.cpp.
+// The press handler sits at the message level so that a held press never reaches MouseDown (so no OnMouseDown
+// for it); every other press goes on to MouseDown. The release and its clicks are in Mouse.cpp.
 #include <cstdlib>
 
 #include "host/Controls.h"
@@ -20,8 +20,12 @@ void TOrvCustomDBGrid::WMLButtonDown(host::TMessage& Message) {
     const host::TGridCoord Cell = MouseCoord(X, Y);
     // A press outside the title rows forgets the last title press: its release is no click of that title.
     FHeldCol = -1;
+    // Sizing borders, the docking corner and expand buttons come before the buttons (MouseDown takes them).
+    TOrvColumn* Expand = nullptr;
     const bool TitlePress = FOptions.Contains(dgTitleButtons) && !IsDesigning() && !Sizing(X, Y) && Cell.X >= 0 &&
-                            Cell.Y >= 0 && Cell.Y < FTitleOffset;
+                            Cell.Y >= 0 && Cell.Y < FTitleOffset &&
+                            !(Cell.X < FIndicatorOffset && GetDragKind() == host::dkDock) &&
+                            !PtInExpandButton(X, Y, Expand);
     if (TitlePress) {
         TOrvColumn* Column = nullptr;
         bool Valid = Cell.X < FIndicatorOffset; // the filler
@@ -54,6 +58,7 @@ void TOrvCustomDBGrid::WMLButtonDown(host::TMessage& Message) {
 void TOrvCustomDBGrid::WMMouseMove(host::TMessage& Message) {
     const host::TWMMouse Mouse(Message);
     if (FTitleHeld) TrackButton(Mouse.XPos(), Mouse.YPos());
+    UpdateHotButtons(Mouse.XPos(), Mouse.YPos());
     host::TCustomGrid::WMMouseMove(Message);
 }
 

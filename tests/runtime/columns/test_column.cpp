@@ -318,6 +318,54 @@ TEST_F(ObjectColumns, CustomisedColumnsMoveWithTheirSubtree) {
     EXPECT_EQ(W.Col(1)->GetFieldName(), "ID");
 }
 
+// A column class of its own sees the moves of child columns, and the blocks land as with plain columns; an
+// index past the end moves to the end.
+struct TMoveRecordingColumn : TOrvColumn {
+    using TOrvColumn::TOrvColumn;
+    static inline std::vector<std::string>* Moves = nullptr;
+    void SetIndex(int Value) override {
+        if (Moves) Moves->push_back(GetFieldName() + ">" + std::to_string(Value));
+        TOrvColumn::SetIndex(Value);
+    }
+};
+
+TEST_F(ObjectColumns, ChildrenMoveThroughTheVirtualSetIndex) {
+    TOrvDBGridColumns Cols(W.Grid, &host::CollectionItemFactory<TMoveRecordingColumn>);
+    for (const char* Name : {"ID", "ADDR", "ADDR.STREET", "ADDR.GEO", "ADDR.GEO.LAT", "NAME"})
+        Cols.Add()->SetFieldName(Name);
+    auto Names = [&] {
+        std::string S;
+        for (int I = 0; I < Cols.Count(); ++I) S += Cols.GetColumn(I)->GetFieldName() + " ";
+        return S;
+    };
+    struct Case {
+        const char* Column;
+        int Index;
+        const char* Order;
+        std::vector<std::string> Moves;
+    } Cases[] = {
+        {"NAME", 0, "NAME ID ADDR ADDR.STREET ADDR.GEO ADDR.GEO.LAT ", {"NAME>0"}},
+        // Left: the children last first, each taking its own subtree along (GEO moves LAT).
+        {"ADDR", 0, "ADDR ADDR.STREET ADDR.GEO ADDR.GEO.LAT NAME ID ", {"ADDR>0", "ADDR.GEO>0", "ADDR.GEO.LAT>0", "ADDR.STREET>0"}},
+        // Right, past the end: the block ends at the last index.
+        {"ADDR", 99, "NAME ID ADDR ADDR.STREET ADDR.GEO ADDR.GEO.LAT ", {"ADDR>99", "ADDR.STREET>5", "ADDR.GEO>5", "ADDR.GEO.LAT>5"}},
+        {"ADDR", 3, "NAME ID ADDR ADDR.STREET ADDR.GEO ADDR.GEO.LAT ", {"ADDR>3"}}, // inside its own subtree
+        {"ADDR.GEO", 2, "NAME ID ADDR.GEO ADDR.GEO.LAT ADDR ADDR.STREET ", {"ADDR.GEO>2", "ADDR.GEO.LAT>2"}},
+    };
+    std::vector<std::string> Moves;
+    TMoveRecordingColumn::Moves = &Moves;
+    for (const Case& C : Cases) {
+        Moves.clear();
+        TOrvColumn* Column = nullptr;
+        for (int I = 0; I < Cols.Count(); ++I)
+            if (Cols.GetColumn(I)->GetFieldName() == C.Column) Column = Cols.GetColumn(I);
+        Column->SetIndex(C.Index);
+        EXPECT_EQ(Names(), C.Order) << C.Column << " " << C.Index;
+        EXPECT_EQ(Moves, C.Moves) << C.Column << " " << C.Index;
+    }
+    TMoveRecordingColumn::Moves = nullptr;
+}
+
 TEST(ColumnMove, DefaultColumnMovesItsField) {
     GridWorld W;
     host::TMemDataSet* DS = orvtest::MakeFlatDataSet(W.Owner.get());

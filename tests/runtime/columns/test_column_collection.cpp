@@ -67,6 +67,21 @@ TEST(ColumnCollectionUpdate, ItemChangeResizesOneColumnAllItemsRelayOut) {
     EXPECT_EQ(W.Grid->GetColWidths(W.Grid->DataToRawColumn(1)), -1);
 }
 
+// Building columns in code costs one layout per column, or one for all inside the caller's bracket.
+TEST(ColumnCollectionUpdate, AddingColumnsLaysOutOncePerColumnOrOncePerBracket) {
+    GridWorld W;
+    W.Attach(orvtest::MakeFlatDataSet(W.Owner.get()));
+    for (bool Bracketed : {false, true}) {
+        W.Columns()->Clear();
+        const int64_t Layouts = W.Grid->LayoutCount();
+        if (Bracketed) W.Grid->BeginLayout();
+        for (int I = 0; I < 3; ++I) W.Columns()->Add();
+        if (Bracketed) W.Grid->EndLayout();
+        EXPECT_EQ(W.Grid->LayoutCount() - Layouts, Bracketed ? 1 : 3) << Bracketed;
+        EXPECT_EQ(W.Grid->GetColCount(), W.Grid->DataToRawColumn(0) + 3) << Bracketed;
+    }
+}
+
 TEST(ColumnCollectionUpdate, NothingReachesALoadingGrid) {
     GridWorld W;
     W.Columns()->Add();

@@ -378,6 +378,29 @@ TEST(ColumnStreamObjectFields, TreeComesBackCollapsedAndHidden) {
     EXPECT_EQ(Again.Grid->TitleOffset(), 2); // the deepest showing column is a sub-field
 }
 
+// A hidden object column keeps its children's own visibility through a file: showing it again brings back the
+// children as they were, not hidden because their parent was hidden when the file was written.
+TEST(ColumnStreamObjectFields, HiddenParentKeepsItsChildrensOwnVisibility) {
+    TempDir Dir;
+    const std::string File = Dir.File("hidden.bin");
+    {
+        GridWorld W;
+        W.Attach(orvtest::MakeAddrGeoDataSet(W.Owner.get()));
+        W.Columns()->SetState(csCustomized);
+        W.Grid->ColumnByName("ADDR.STREET")->SetVisible(false);
+        W.Grid->ColumnByName("ADDR")->SetVisible(false);
+        W.Columns()->SaveToFile(File);
+    }
+    GridWorld Again;
+    Again.Attach(orvtest::MakeAddrGeoDataSet(Again.Owner.get()));
+    Again.Columns()->LoadFromFile(File);
+    EXPECT_FALSE(Again.Grid->ColumnByName("ADDR.GEO")->GetVisible()); // the parent hides it
+    Again.Grid->ColumnByName("ADDR")->SetVisible(true);
+    EXPECT_TRUE(Again.Grid->ColumnByName("ADDR.GEO")->GetVisible());
+    EXPECT_TRUE(Again.Grid->ColumnByName("ADDR.GEO.LAT")->GetVisible());
+    EXPECT_FALSE(Again.Grid->ColumnByName("ADDR.STREET")->GetVisible()); // hidden on its own
+}
+
 TEST(ColumnStreamWithoutGrid, RoundTripThroughMemory) {
     TOrvDBGridColumns Cols(nullptr, host::CollectionItemFactory<TOrvColumn>);
     TOrvColumn* C = Cols.Add();

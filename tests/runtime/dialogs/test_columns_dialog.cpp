@@ -192,11 +192,10 @@ TEST_F(ColumnsDialogTest, CountsAndWidthsAreCorrectedAgainstEachOther) {
     }
 }
 
-TEST_F(ColumnsDialogTest, BadOptionsAndBorderStylesAreRefusedAndChangeNothing) {
-    const TOrvDBColumnsOptions Before = Dialog->GetOptions();
-    EXPECT_EQ(Before.Raw(), 213u);
-    EXPECT_THROW(Dialog->SetOptions(TOrvDBColumnsOptions::FromRaw(1u << 10)), host::EInvalidArgument);
-    EXPECT_EQ(Dialog->GetOptions(), Before);
+TEST_F(ColumnsDialogTest, UnknownOptionBitsAreDroppedAndBadBorderStylesRefused) {
+    EXPECT_EQ(Dialog->GetOptions().Raw(), 213u);
+    Dialog->SetOptions(TOrvDBColumnsOptions::FromRaw((1u << 10) | (1ull << 63) | (1u << orv::coShowHeaders)));
+    EXPECT_EQ(Dialog->GetOptions(), TOrvDBColumnsOptions{orv::coShowHeaders});
     EXPECT_THROW(Dialog->SetBorderStyle(host::bsSizeable), host::EInvalidArgument);
     EXPECT_EQ(Dialog->GetBorderStyle(), host::bsSingle);
     Dialog->SetOptions({orv::coAutoUpdate, orv::coCancelButton, orv::coApplyButton});
@@ -447,6 +446,77 @@ TEST_F(ColumnsDialogTest, ListingFollowsTheEmptyHeaderAndMarkOptions) {
         ClickButton(F->OKButton);
     });
     EXPECT_EQ(Columns(), "ID NAME CITY -AMOUNT ?");
+}
+
+// Columns the list leaves out keep their places, whatever OK does with the listed ones.
+TEST_F(ColumnsDialogTest, UnlistedColumnsKeepTheirPlacesOnOk) {
+    Grid->GetColumns()->Clear();
+    for (const char* Name : {"ID", "", "NAME", "CITY", "", "AMOUNT"}) AddColumn(Name);
+    SetOptions({}, {orv::coShowEmptyCols});
+    Run([&](TOrvDBColumnsForm* F) {
+        EXPECT_EQ(Items(F), "+ID,+NAME,+CITY,+AMOUNT");
+        ClickButton(F->OKButton);
+    });
+    EXPECT_EQ(Columns(), "ID ? NAME CITY ? AMOUNT");
+    Run([&](TOrvDBColumnsForm* F) {
+        orvtest::Focus(F->ColumnsList);
+        F->SelectItem(3, true);
+        orvtest::PressKey(host::VK_UP, {host::ssShift});
+        orvtest::PressKey(host::VK_UP, {host::ssShift});
+        orvtest::PressKey(host::VK_UP, {host::ssShift});
+        EXPECT_EQ(Items(F), "+AMOUNT,+ID,+NAME,+CITY");
+        ClickButton(F->OKButton);
+    });
+    EXPECT_EQ(Columns(), "AMOUNT ? ID NAME ? CITY");
+    // Frozen and unlisted: the frozen column stays first, the empty ones where they are.
+    Grid->SetFixedCols(1);
+    Run([&](TOrvDBColumnsForm* F) {
+        EXPECT_EQ(Items(F), "+ID,+NAME,+CITY");
+        orvtest::Focus(F->ColumnsList);
+        F->SelectItem(2, true);
+        orvtest::PressKey(host::VK_UP, {host::ssShift});
+        ClickButton(F->OKButton);
+    });
+    EXPECT_EQ(Columns(), "AMOUNT ? ID CITY ? NAME");
+}
+
+// A descendant's default texts are the ones a plain dialog shows, also before anything was set.
+TEST_F(ColumnsDialogTest, ADescendantsDefaultTextsApply) {
+    class TTranslatedDialog : public TOrvDBColumnsDialog {
+    public:
+        using TOrvDBColumnsDialog::TOrvDBColumnsDialog;
+
+    protected:
+        std::string DefaultButtonsTitles() const override { return "Ja;Nein;Anwenden;Hilfe"; }
+        std::string DefaultColumnsTitle() const override { return "Sichtbare Spalten"; }
+        std::string DefaultTitle() const override { return "Spalten"; }
+    };
+    TTranslatedDialog Translated(Form.Form());
+    Translated.SetDBGrid(Grid);
+    Translated.SetOptions(orv::OrvDBColumnsDefaultOptions + orv::coApplyButton);
+    EXPECT_EQ(Translated.GetTitle(), "Spalten");
+    EXPECT_FALSE(Translated.IsTitleStored() || Translated.IsColumnsTitleStored() ||
+                 Translated.IsButtonsTitlesStored());
+    std::vector<std::string> Seen;
+    auto Look = [&](TOrvDBColumnsForm* F) {
+        Seen = {F->GetCaption(), F->ColumnsGroupBox->GetCaption()};
+        for (host::TButton* B : {F->OKButton, F->CancelButton, F->ApplyButton, F->HelpButton})
+            Seen.push_back(B->GetCaption());
+        F->SetModalResult(host::mrCancel);
+    };
+    host::Application->OnModalShow = [&](host::TCustomForm* F) { Look(dynamic_cast<TOrvDBColumnsForm*>(F)); };
+    Translated.Execute();
+    EXPECT_EQ(Seen, (std::vector<std::string>{"Spalten", "Sichtbare Spalten", "Ja", "Nein", "Anwenden", "Hilfe"}));
+    Translated.SetTitle("Eigene");
+    EXPECT_TRUE(Translated.IsTitleStored());
+    Translated.SetTitle("");
+    EXPECT_EQ(Translated.GetTitle(), "Spalten");
+    // The plain dialog keeps its own texts.
+    Run([&](TOrvDBColumnsForm* F) {
+        Look(F);
+    });
+    EXPECT_EQ(Seen, (std::vector<std::string>{"Show Columns", " &Visible Columns ", "OK", "Cancel", "&Apply",
+                                              "&Help"}));
 }
 
 TEST_F(ColumnsDialogTest, HelpButtonAsksForTheHelpContext) {

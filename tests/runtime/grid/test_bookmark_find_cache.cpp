@@ -1,0 +1,87 @@
+// The bookmark list remembers its last search, since painting asks the same row's selection many times: a repeated
+// search answers from memory, and no change of the list, however made, lets the memory answer wrongly.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GridFixture.h"
+
+using namespace orv;
+
+namespace {
+
+class BookmarkFindCache : public orvtest::GridTest {
+protected:
+    void SetUp() override {
+        Bind(10);
+        Grid->SetOptions(OrvDBGridDefaultOptions + dgMultiSelect);
+    }
+    TOrvBookmarkList* List() { return Grid->SelectedBookmarks(); }
+    host::TBookmark At(int Id) {
+        Data->SetRecNo(Id);
+        return Data->GetBookmark();
+    }
+    void Select(int Id) {
+        Data->SetRecNo(Id);
+        List()->SetCurrentRowSelected(true);
+    }
+    // Find's answer as "found@index" or "gap@index".
+    std::string Search(const host::TBookmark& Item) {
+        int Index = -1;
+        const bool Found = List()->Find(Item, Index);
+        return (Found ? "found@" : "gap@") + std::to_string(Index);
+    }
+};
+
+TEST_F(BookmarkFindCache, RepeatedSearchesAgreeAndEveryChangeRenewsTheAnswer) {
+    for (int Id : {2, 5, 9}) Select(Id);
+    const host::TBookmark Five = At(5), Seven = At(7);
+    EXPECT_EQ(Search(Seven), "gap@2");
+    EXPECT_EQ(Search(Seven), "gap@2"); // from memory, the insertion point included
+    EXPECT_EQ(Search(Five), "found@1");
+    EXPECT_EQ(Search(Five), "found@1");
+    List()->CheckConsistency();
+
+    // Each change comes right after a search for the row it touches, so a stale memory would give the old answer.
+    struct Step {
+        const char* What;
+        std::function<void()> Change;
+        int Id;
+        const char* After;
+    } Steps[] = {
+        {"select the row", [&] { Select(7); }, 7, "found@2"},
+        {"unselect the row", [&] {
+             Data->SetRecNo(7);
+             List()->SetCurrentRowSelected(false);
+         },
+         7, "gap@2"},
+        {"select a row before", [&] { Select(1); }, 5, "found@2"},
+        {"delete from the strings", [&] { List()->List()->Delete(0); }, 5, "found@1"},
+        {"select a range", [&] { List()->SelectRange(2, 3, false); }, 4, "found@2"}, // records 3 and 4
+        {"clear", [&] { List()->Clear(); }, 5, "gap@0"},
+    };
+    for (const Step& S : Steps) {
+        const host::TBookmark Item = At(S.Id);
+        Search(Item);
+        S.Change();
+        EXPECT_EQ(Search(Item), S.After) << S.What;
+        List()->CheckConsistency();
+    }
+}
+
+// A record deleted behind the grid's back drops out of the list, and the memory of a search for it goes too.
+TEST_F(BookmarkFindCache, RecordsDeletedElsewhereLeaveNoRememberedAnswer) {
+    for (int Id : {3, 6}) Select(Id);
+    const host::TBookmark Six = At(6);
+    EXPECT_EQ(Search(Six), "found@1");
+    Data->SetRecNo(3);
+    Data->Delete();
+    EXPECT_TRUE(List()->Refresh());
+    EXPECT_EQ(List()->GetCount(), 1);
+    EXPECT_EQ(Search(Six), "found@0");
+    List()->CheckConsistency();
+}
+
+} // namespace
