@@ -305,7 +305,10 @@ bool WindowTree::FireDueTimers() {
     std::vector<std::pair<HWND, uintptr_t>> due;
     for (auto& t : Timers)
         if (!t.Posted && static_cast<int32_t>(now - t.Due) >= 0) due.push_back({t.Wnd, t.Id});
-    for (auto& [wnd, id] : due) {
+    for (const auto& entry : due) {
+        // Named copies, not structured bindings: lambdas cannot capture those before C++20 in every compiler.
+        const HWND wnd = entry.first;
+        const uintptr_t id = entry.second;
         auto it = std::find_if(Timers.begin(), Timers.end(), [&](const Timer& t) { return t.Wnd == wnd && t.Id == id; });
         if (it == Timers.end()) continue;
         any = true;
