@@ -36,6 +36,7 @@ TOrvDBGridColumnsEditor::TOrvDBGridColumnsEditor(IDesigner* ADesigner, TOrvCusto
     SetBorderIcons({biSystemMenu});
     SetKeyPreview(true);
     FormImageList = new TImageList(this);
+    AddColumnsEditorGlyphs(FormImageList);
     FormActionList = new TActionList(this);
     FormActionList->SetImages(FormImageList);
     auto MakeAction = [this](const char* Name, const char* Caption, const char* Hint, int Image, TShortCut Key,
@@ -266,7 +267,18 @@ void TOrvDBGridColumnsEditor::ItemDeleted(const IDesigner*, TPersistent* Item) {
 }
 
 void TOrvDBGridColumnsEditor::ItemsModified(const IDesigner*) {
-    UpdateCaptions();
+    if (FGrid == nullptr) return;
+    // Columns added, deleted or reordered behind the list's back (the grid's own methods, another window) leave
+    // rows pointing at columns that are gone: such a list is built again rather than relabelled.
+    TOrvDBGridColumns* Columns = FGrid->GetColumns();
+    TListItems* Items = FormListView->GetItems();
+    const int Expected = Columns->GetState() == csCustomized ? Columns->Count() : 0;
+    bool Matches = Items->Count() == Expected;
+    for (int I = 0; Matches && I < Expected; ++I) Matches = Items->Item(I)->GetData() == Columns->GetColumn(I);
+    if (Matches)
+        UpdateCaptions();
+    else
+        RebuildList();
     UpdateActionStates();
 }
 

@@ -71,4 +71,8 @@ private:
     bool FUpdating = false;
 };
 
+// Appends the window's glyphs to a 16 x 16 list: the check mark, add, delete, add all, restore, synchronize, and
+// the stretch button up and down (the image indices the actions use).
+void AddColumnsEditorGlyphs(host::TCustomImageList* Images);
+
 } // namespace orv

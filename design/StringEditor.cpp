@@ -214,6 +214,8 @@ void TOrvStringEditor::DeleteClick(TObject*) {
 
 void TOrvStringEditor::MemoKeyPress(TObject*, TChar& Key) {
     if (FHeaderMode && Key == U'|') Key = 0;
+    // The character of the ctrl+Enter that closed the dialog must not reach the value being returned.
+    if (GetModalResult() != mrNone) Key = 0;
 }
 
 void TOrvStringEditor::MemoKeyDown(TObject*, WORD& Key, TShiftState Shift) {

@@ -1,7 +1,11 @@
 // Class registry and published-property tables.
 #include "host/classes/TypInfo.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace host {
@@ -48,6 +52,13 @@ std::string Unqualified(std::string Name) {
 }
 
 } // namespace
+
+std::string detail::ClassNameOfType(const std::type_info& Type) {
+    int Status = 0;
+    std::unique_ptr<char, void (*)(void*)> Name(abi::__cxa_demangle(Type.name(), nullptr, nullptr, &Status),
+                                                std::free);
+    return Unqualified(Status == 0 && Name != nullptr ? std::string(Name.get()) : std::string(Type.name()));
+}
 
 // --- TEnumInfo / TIdentMap -----------------------------------------------------------------------------------------
 

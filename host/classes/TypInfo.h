@@ -90,6 +90,7 @@ struct TPropInfo {
     bool OrdUnsigned = false;          // unsigned integers are written as the signed value of the same width
     const TEnumInfo* Enum = nullptr;   // enumeration members, or set elements
     const TIdentMap* Idents = nullptr; // integer identifiers
+    std::string ComponentClass;        // Component: the class a referenced component must be (or descend from)
     std::optional<int64_t> Default;    // ordinal default; nullopt = nodefault
     TStoredKind StoredKind = TStoredKind::Always;
     std::function<bool(const TObject*)> StoredFn;
@@ -186,6 +187,8 @@ template <typename C> const C& Cast(const TObject* Obj) {
 template <typename T> struct IsTSet : std::false_type {};
 template <typename E> struct IsTSet<TSet<E>> : std::true_type {};
 template <typename T> using Plain = std::remove_cv_t<std::remove_reference_t<T>>;
+// The name a C++ class is registered under: its own name without namespaces (HOST_PUBLISHED's rule).
+std::string ClassNameOfType(const std::type_info& Type);
 } // namespace detail
 
 // Modifiers of the property just added.
@@ -300,6 +303,7 @@ public:
         static_assert(std::is_pointer_v<R>, "Component needs a pointer getter");
         using T = std::remove_cv_t<std::remove_pointer_t<R>>;
         TPropInfo p = Base(Name, TPropKind::Component);
+        p.ComponentClass = detail::ClassNameOfType(typeid(T));
         p.GetObject = [Get](const TObject* o) -> TObject* {
             return const_cast<T*>(static_cast<const T*>(std::invoke(Get, detail::Cast<C>(o))));
         };

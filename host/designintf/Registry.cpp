@@ -1,6 +1,7 @@
 // What packages register: palette pages, component editors, property editors and property categories, each entry
 // tagged with the package that made it (invariant 1).
 #include <algorithm>
+#include <tuple>
 
 #include "host/DesignIntf.h"
 #include "host/designintf/Registry_p.h"
@@ -55,13 +56,32 @@ int Distance(const TClassInfo* Info, const std::string& AncestorName) {
     return -1;
 }
 
-bool TypeMatches(const TPropertyType& Type, const TPropInfo& Prop, TPersistent* Instance) {
-    if (Type.Kind != Prop.Kind) return false;
-    if (Prop.Kind != TPropKind::Object || Type.ClassName.empty()) return true;
+// Steps from the class a component reference names up to AncestorName; -1 when it does not derive from it. A
+// class the streams do not know matches only itself.
+int ReferenceDistance(const TPropInfo& Prop, const std::string& AncestorName) {
+    if (const TClassInfo* Info = GetClass(Prop.ComponentClass)) return Distance(Info, AncestorName);
+    return SameText(Prop.ComponentClass, AncestorName) ? 0 : -1;
+}
+
+// How closely a registration's type fits the property: -1 not at all, else the steps between the classes (0 for
+// types that name no class).
+int TypeDistance(const TPropertyType& Type, const TPropInfo& Prop, TPersistent* Instance) {
+    if (Type.Kind != Prop.Kind) return -1;
+    if (Type.ClassName.empty()) return 0;
+    if (Prop.Kind == TPropKind::Component)
+        return Prop.ComponentClass.empty() ? 0 : ReferenceDistance(Prop, Type.ClassName);
+    if (Prop.Kind != TPropKind::Object) return 0;
     TObject* Value = Prop.GetObject ? Prop.GetObject(Instance) : nullptr;
     const TClassInfo* Info = Value != nullptr ? GetClassInfo(Value) : nullptr;
-    if (Info != nullptr) return Info->InheritsFrom(Type.ClassName);
-    return Value != nullptr && SameText(Value->ClassName(), Type.ClassName);
+    if (Info != nullptr) return Distance(Info, Type.ClassName);
+    return Value != nullptr && SameText(Value->ClassName(), Type.ClassName) ? 0 : -1;
+}
+
+// The type an editor is made with: a component reference's own class, so that its value list and checks take
+// exactly the components the property accepts.
+TPropertyType EditorType(const TPropertyType& Registered, const TPropInfo& Prop) {
+    if (Prop.Kind != TPropKind::Component || Prop.ComponentClass.empty()) return Registered;
+    return TPropertyType::Component(Prop.ComponentClass);
 }
 
 std::unique_ptr<TPropertyEditor> StandardEditor(IDesigner* D, const std::vector<TPersistent*>& C,
@@ -77,7 +97,8 @@ std::unique_ptr<TPropertyEditor> StandardEditor(IDesigner* D, const std::vector<
     case TPropKind::Object:
         return std::make_unique<TClassProperty>(D, C, P, TPropertyType{P->Kind, ""});
     case TPropKind::Component:
-        return std::make_unique<TComponentProperty>(D, C, P, TPropertyType::Component("TComponent"));
+        return std::make_unique<TComponentProperty>(D, C, P,
+                                                    EditorType(TPropertyType::Component("TComponent"), *P));
     default:
         return std::make_unique<TPropertyEditor>(D, C, P, TPropertyType{P->Kind, ""});
     }
@@ -181,23 +202,26 @@ std::unique_ptr<TPropertyEditor> GetPropertyEditor(IDesigner* Designer, const st
         if (P == nullptr || GetPropInfo(P, PropertyName) == nullptr)
             throw EDesignError("Not every selected object has the property " + PropertyName);
     const TClassInfo* Info = GetClassInfo(First);
+    // A registration for the property's name beats one for any property, then the closer component class wins,
+    // then the closer property type; among equals the later registration.
     const TPropertyEditorRegistration* Best = nullptr;
-    int BestScore = -1;
+    std::tuple<int, int, int> BestScore{-1, 0, 0};
     for (const auto& E : Registry().PropertyEditors) {
-        if (!TypeMatches(E.Type, *Prop, First)) continue;
+        const int TypeSteps = TypeDistance(E.Type, *Prop, First);
+        if (TypeSteps < 0) continue;
         if (!E.PropertyName.empty() && !SameText(E.PropertyName, Prop->Name)) continue;
-        int Score = E.PropertyName.empty() ? 0 : 1 << 16;
+        int ClassSteps = 1 << 20; // a registration for any class comes after every class-bound one
         if (!E.ClassName.empty()) {
-            const int D = Distance(Info, E.ClassName);
-            if (D < 0) continue;
-            Score += (1 << 15) - D;
+            ClassSteps = Distance(Info, E.ClassName);
+            if (ClassSteps < 0) continue;
         }
-        if (Score >= BestScore) {
+        const std::tuple<int, int, int> Score{E.PropertyName.empty() ? 0 : 1, -ClassSteps, -TypeSteps};
+        if (Best == nullptr || Score >= BestScore) {
             Best = &E;
             BestScore = Score;
         }
     }
-    if (Best != nullptr) return Best->Factory(Designer, Components, Prop, Best->Type);
+    if (Best != nullptr) return Best->Factory(Designer, Components, Prop, EditorType(Best->Type, *Prop));
     return StandardEditor(Designer, Components, Prop);
 }
 

@@ -52,6 +52,25 @@ protected:
     std::unique_ptr<TPropertyEditor> Editor(TPersistent* P, const std::string& Name) {
         return GetPropertyEditor(Designer.get(), {P}, Name);
     }
+    // The grid on a five-field dataset, its columns editor open and, unless told otherwise, the fields added.
+    orv::TOrvDBGridColumnsEditor* OpenOnFields(bool AddFields = true) {
+        auto* Source = new TDataSource(Form.Form());
+        Source->SetName("Source1");
+        Source->SetDataSet(orvtest::MakeMemDataSet(3, Form.Form()).release());
+        Grid->SetDataSource(Source);
+        auto* E = orv::ShowColumnsEditor(Designer.get(), Grid);
+        if (AddFields) E->AddAll->Execute();
+        return E;
+    }
+    static std::vector<std::string> FieldsOf(orv::TOrvCustomDBGrid* G) {
+        std::vector<std::string> Names;
+        for (int I = 0; I < G->GetColumns()->Count(); ++I) Names.push_back(G->GetColumns()->GetColumn(I)->GetFieldName());
+        return Names;
+    }
+    static TPoint ItemCentre(TListView* L, int Index) {
+        const TRect R = L->ItemRect(Index);
+        return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2};
+    }
     class orvtest::TempDir Config;
     orvtest::TestForm Form;
     std::unique_ptr<TDesignPackage> Package;
@@ -130,6 +149,33 @@ TEST_F(DesignTest, FieldNameListOpensAClosedDatasetAndClosesItAgain) {
                                                         "ADDRESS.STREET", "ID", "NOTE"}));
     EXPECT_FALSE(Data->GetActive());
     Data.release(); // owned by the form
+}
+
+TEST_F(DesignTest, ComponentReferencesOfferOnlyComponentsOfTheirClass) {
+    OpenOnFields(false);
+    auto* Dialog = new orv::TOrvDBColumnsDialog(Form.Form());
+    Dialog->SetName("Dialog1");
+    struct {
+        TPersistent* Object;
+        const char* Property;
+        const char* Class;
+        std::vector<std::string> Names;
+    } const Cases[] = {
+        {Grid, "DataSource", "TDataSource", {"Source1"}},
+        {Dialog, "DBGrid", "TOrvDBGrid", {"Grid1"}},
+        {Grid, "PopupMenu", "TPopupMenu", {}},
+    };
+    for (const auto& Case : Cases) {
+        auto E = Editor(Case.Object, Case.Property);
+        EXPECT_EQ(E->GetPropType().ClassName, Case.Class) << Case.Property;
+        EXPECT_EQ(E->ValueList(), Case.Names) << Case.Property;
+        const std::string Old = E->GetValue();
+        EXPECT_THROW(E->SetValue("MemData"), EPropertyError) << Case.Property;
+        EXPECT_EQ(E->GetValue(), Old) << Case.Property;
+    }
+    auto Master = Editor(Grid, "MasterGrid");
+    EXPECT_EQ(Master->GetPropType().ClassName, "TOrvCustomDBGrid");
+    EXPECT_THROW(Master->SetValue("Source1"), EPropertyError);
 }
 
 TEST_F(DesignTest, MasterGridListLeavesOutCycles) {
@@ -238,6 +284,197 @@ TEST_F(DesignTest, ColumnsEditorSettingsPersist) {
     E->FormSplitterCanResize(nullptr, Size, Accept);
     EXPECT_TRUE(Accept);
     EXPECT_FALSE(E->Labels->GetChecked());
+}
+
+TEST_F(DesignTest, ColumnsEditorToolBarHasAGlyphForEveryAction) {
+    auto* E = OpenOnFields(false);
+    for (TToolButton* B : {E->AddNewToolButton, E->DeleteToolButton, E->AddAllToolButton, E->RestoreToolButton,
+                           E->SynchroToolButton, E->StretchToolButton}) {
+        const int Image = B->GetImageIndex() >= 0 ? B->GetImageIndex() : B->GetAction()->GetImageIndex();
+        EXPECT_GE(Image, 0) << B->GetName();
+        EXPECT_LT(Image, E->FormImageList->GetCount()) << B->GetName();
+    }
+    E->StretchExecute(nullptr); // the pressed stretch button has its own picture
+    EXPECT_LT(E->StretchToolButton->GetImageIndex(), E->FormImageList->GetCount());
+}
+
+TEST_F(DesignTest, ColumnsEditorDragMovesTheSelectedColumns) {
+    auto* E = OpenOnFields();
+    TListView* L = E->FormListView;
+    ASSERT_EQ(FieldsOf(Grid), (std::vector<std::string>{"ID", "NAME", "AMOUNT", "ACTIVE", "BORN"}));
+    auto DragItem = [&](int From, int To) {
+        orvtest::AdvanceTime(1000); // a press right after a click would be a double click
+        const TPoint A = ItemCentre(L, From), B = ItemCentre(L, To);
+        orvtest::Drag(L, A.X, A.Y, B.X, B.Y, 6);
+    };
+    orvtest::Click(L, ItemCentre(L, 0).X, ItemCentre(L, 0).Y);
+    int Before = Designer->ModifiedCount();
+    DragItem(0, 3); // down: the column lands after the drop row
+    EXPECT_EQ(FieldsOf(Grid), (std::vector<std::string>{"NAME", "AMOUNT", "ACTIVE", "ID", "BORN"}));
+    EXPECT_EQ(L->GetItems()->Item(3)->GetCaption(), "3 - ID");
+    EXPECT_EQ(L->GetItems()->Item(0)->GetCaption(), "0 - NAME");
+    EXPECT_GT(Designer->ModifiedCount(), Before);
+    EXPECT_EQ(Designer->Selected().size(), 1u);
+    EXPECT_EQ(Designer->Selected()[0], Grid->GetColumns()->GetColumn(3)->GetNamePath());
+
+    // Two rows dragged up keep their order and land before the drop row.
+    orvtest::Click(L, ItemCentre(L, 4).X, ItemCentre(L, 4).Y, mbLeft, {ssCtrl});
+    ASSERT_EQ(L->GetSelCount(), 2);
+    DragItem(4, 0);
+    EXPECT_EQ(FieldsOf(Grid), (std::vector<std::string>{"ID", "BORN", "NAME", "AMOUNT", "ACTIVE"}));
+    EXPECT_EQ(Designer->Selected().size(), 2u);
+
+    // A drop on a selected row, or outside the rows, changes nothing.
+    Before = Designer->ModifiedCount();
+    DragItem(0, 1);
+    const TPoint A = ItemCentre(L, 1);
+    orvtest::AdvanceTime(1000);
+    orvtest::Drag(L, A.X, A.Y, A.X, L->GetClientHeight() - 2, 6);
+    EXPECT_EQ(FieldsOf(Grid), (std::vector<std::string>{"ID", "BORN", "NAME", "AMOUNT", "ACTIVE"}));
+    EXPECT_EQ(Designer->ModifiedCount(), Before);
+}
+
+TEST_F(DesignTest, ColumnsEditorRestoreDefaultsFromTheToolBar) {
+    auto* E = OpenOnFields();
+    orv::TOrvColumn* Name = Grid->GetColumns()->GetColumn(1);
+    orv::TOrvColumn* Amount = Grid->GetColumns()->GetColumn(2);
+    for (orv::TOrvColumn* C : {Name, Amount}) {
+        C->GetTitle()->SetCaption("Custom");
+        C->SetWidth(99);
+    }
+    TListView* L = E->FormListView;
+    orvtest::Click(L, ItemCentre(L, 1).X, ItemCentre(L, 1).Y);
+    ASSERT_TRUE(E->Restore->GetEnabled());
+    const int Before = Designer->ModifiedCount();
+    orvtest::Click(E->RestoreToolButton, 5, 5);
+    EXPECT_EQ(Name->GetTitle()->GetCaption(), "NAME");
+    EXPECT_EQ(Name->GetWidth(), Name->DefaultWidth());
+    EXPECT_TRUE(Name->GetAssignedValues().Empty());
+    EXPECT_EQ(Name->GetFieldName(), "NAME"); // the binding is not a default to restore
+    EXPECT_EQ(Amount->GetTitle()->GetCaption(), "Custom"); // not selected
+    EXPECT_EQ(Amount->GetWidth(), 99);
+    EXPECT_GT(Designer->ModifiedCount(), Before);
+}
+
+TEST_F(DesignTest, ColumnsEditorAddAllFieldsAsksBeforeReplacingCustomColumns) {
+    struct {
+        const char* Answer;
+        std::vector<std::string> Fields;
+        bool Modified;
+    } const Cases[] = {
+        {"Yes", {"ID", "NAME", "AMOUNT", "ACTIVE", "BORN"}, true},
+        {"No", {"NAME", "ID", "NAME", "AMOUNT", "ACTIVE", "BORN"}, true},
+        {"Cancel", {"NAME"}, false},
+    };
+    auto* E = OpenOnFields(false);
+    for (const auto& Case : Cases) {
+        // One customized column: the default set made custom, all but the first deleted.
+        Grid->GetColumns()->Clear();
+        Grid->GetColumns()->SetState(orv::csCustomized);
+        while (Grid->GetColumns()->Count() > 1) delete Grid->GetColumns()->GetColumn(Grid->GetColumns()->Count() - 1);
+        orv::TOrvColumn* Kept = Grid->GetColumns()->GetColumn(0);
+        Kept->SetFieldName("NAME");
+        Kept->GetTitle()->SetCaption("Who");
+        E->RebuildList();
+        std::string Question;
+        Application->OnModalShow = [&](TCustomForm* F) {
+            if (auto* Label = dynamic_cast<TLabel*>(F->FindComponent("Message"))) Question = Label->GetCaption();
+            auto* Button = dynamic_cast<TButton*>(F->FindComponent(Case.Answer));
+            ASSERT_NE(Button, nullptr) << Case.Answer;
+            Button->Click();
+        };
+        const int Before = Designer->ModifiedCount();
+        E->AddAll->Execute();
+        Application->OnModalShow = nullptr;
+        EXPECT_EQ(FieldsOf(Grid), Case.Fields) << Case.Answer;
+        EXPECT_EQ(E->FormListView->GetItems()->Count(), static_cast<int>(Case.Fields.size())) << Case.Answer;
+        EXPECT_EQ(Designer->ModifiedCount() > Before, Case.Modified) << Case.Answer;
+        if (std::string(Case.Answer) != "Yes") {
+            EXPECT_EQ(Grid->GetColumns()->GetColumn(0)->GetTitle()->GetCaption(), "Who") << Case.Answer;
+        }
+    }
+}
+
+TEST_F(DesignTest, CopiedGridPastesUnderANewNameWithItsColumns) {
+    auto* E = OpenOnFields();
+    Grid->GetColumns()->GetColumn(0)->GetTitle()->SetCaption("Key");
+    delete Grid->GetColumns()->GetColumn(4);
+    Designer->Modified(); // as the inspector reports a change
+    // Columns are not components: copying them from the editor leaves the clipboard as it was.
+    SetClipboardText("unchanged");
+    E->SelectExecute(nullptr);
+    EXPECT_TRUE(E->EditAction(eaCopy));
+    EXPECT_EQ(GetClipboardText(), "unchanged");
+    EXPECT_FALSE(E->GetEditState().Contains(esCanPaste));
+
+    Designer->SelectComponent(Grid);
+    EXPECT_TRUE(E->EditAction(eaCopy));
+    const std::string Text = GetClipboardText();
+    EXPECT_EQ(Text.rfind("object Grid1: TOrvDBGrid", 0), 0u) << Text;
+    EXPECT_TRUE(E->GetEditState().Contains(esCanPaste));
+    const int Before = Designer->ModifiedCount();
+    EXPECT_TRUE(E->EditAction(eaPaste));
+    auto* Copy = dynamic_cast<TOrvDBGrid*>(Form->FindComponent(Designer->Selected().at(0)));
+    ASSERT_NE(Copy, nullptr);
+    EXPECT_NE(Copy, Grid);
+    EXPECT_NE(Copy->GetName(), "Grid1");
+    EXPECT_EQ(FieldsOf(Copy), (std::vector<std::string>{"ID", "NAME", "AMOUNT", "ACTIVE"}));
+    EXPECT_EQ(Copy->GetColumns()->GetColumn(0)->GetTitle()->GetCaption(), "Key");
+    EXPECT_EQ(Copy->GetDataSource(), Grid->GetDataSource());
+    EXPECT_GT(Designer->ModifiedCount(), Before);
+
+    // Text that is no component does not paste, and the form stays as it was.
+    const int Components = Form->ComponentCount();
+    SetClipboardText("object Broken: TNoSuchClass\nend\n");
+    EXPECT_ANY_THROW(Designer->PasteSelection());
+    EXPECT_EQ(Form->ComponentCount(), Components);
+}
+
+TEST_F(DesignTest, StringEditorRoundTripThroughTheProperty) {
+    Grid->SetHint("first\rsecond");
+    auto Hint = Editor(Grid, "Hint");
+    struct {
+        const char* Typed;
+        WORD Key;
+        TShiftState Shift;
+        const char* Expected;
+    } const Cases[] = {
+        {"one\ntwo\nthree", VK_RETURN, {ssCtrl}, "one\rtwo\rthree"}, // ctrl+Enter is OK
+        {"dropped", VK_ESCAPE, {}, "one\rtwo\rthree"},                 // Esc cancels
+    };
+    for (const auto& Case : Cases) {
+        std::string Shown;
+        Application->OnModalShow = [&](TCustomForm* F) {
+            auto* E = dynamic_cast<orv::TOrvStringEditor*>(F);
+            ASSERT_NE(E, nullptr);
+            Shown = E->Memo->GetText();
+            orvtest::Focus(E->Memo);
+            E->Memo->SetText(Case.Typed);
+            orvtest::PressKey(Case.Key, Case.Shift);
+        };
+        const int Before = Designer->ModifiedCount();
+        Hint->Edit();
+        Application->OnModalShow = nullptr;
+        EXPECT_EQ(Grid->GetHint(), Case.Expected) << Case.Typed;
+        EXPECT_EQ(Designer->ModifiedCount() > Before, Case.Key == VK_RETURN) << Case.Typed;
+        if (Case.Key == VK_RETURN) {
+            EXPECT_EQ(Shown, "first\nsecond");
+        }
+    }
+    // Header mode: the rows are parts of one '|'-separated value.
+    Grid->GetColumns()->SetState(orv::csCustomized);
+    orv::TOrvColumnTitle* Title = Grid->GetColumns()->Add()->GetTitle();
+    Title->SetHeader("A|B");
+    Application->OnModalShow = [&](TCustomForm* F) {
+        auto* E = dynamic_cast<orv::TOrvStringEditor*>(F);
+        ASSERT_NE(E, nullptr);
+        E->NextClick(nullptr);
+        E->Memo->SetText("Beta");
+        E->OKButton->Click();
+    };
+    Editor(Title, "Header")->Edit();
+    Application->OnModalShow = nullptr;
+    EXPECT_EQ(Title->GetHeader(), "A|Beta");
 }
 
 } // namespace
