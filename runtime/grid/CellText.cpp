@@ -10,6 +10,7 @@
 #include <climits>
 
 #include "host/SysUtils.h"
+#include "host/win/User.h"
 #include "runtime/columns/OrvColumns.h"
 #include "runtime/data/OrvGridDataLink.h"
 #include "runtime/grid/DBGridInplaceEdit.h"
@@ -271,8 +272,10 @@ void TOrvCustomDBGrid::RecordChanged(host::TField* Field) {
     if (Current == nullptr || (Field != nullptr && Field != Current)) return;
     std::string Text;
     ColGetText(CurrentColumn(), Current->GetEditText(), Text, tkEdit);
-    // The field changed under the editor (code, another control, a re-read): the editor shows the new value.
-    if (Text != FCellEditText) {
+    // The field changed under the editor (code, another control, a re-read): the editor shows the new value. A
+    // Korean input method composes in the editor, so under that locale only Esc's re-read may replace the text.
+    const bool MayReplace = host::SysLocale.PriLangID != host::LANG_KOREAN || FKoreanEscape;
+    if (Text != FCellEditText && MayReplace) {
         InvalidateEditor();
         if (host::TInplaceEdit* Editor = InplaceEditor()) Editor->Deselect();
     }

@@ -17,6 +17,7 @@
 #include "runtime/data/OrvGridDataLink.h"
 #include "runtime/grid/OrvBookmarkList.h"
 #include "runtime/grid/OrvDBGrid.h"
+#include "runtime/grid/PopupEditor_p.h"
 
 namespace orv {
 
@@ -167,7 +168,8 @@ void TOrvCustomDBGrid::LinkActive(bool Value) {
     if (FBookmarks) FBookmarks->LinkActive(Value);
     FSelectionAnchor.clear();
     auto After = [&]() {
-        // Hook: popup editor grids owned by this grid are destroyed here (in-place editor topic).
+        // Popup grids show a nested dataset of the records shown until now; they go with them.
+        DestroyPopupEditors(*this);
         UpdateSequence();
         UpdateScrollBar();
         SetStretchActive();
@@ -185,7 +187,7 @@ void TOrvCustomDBGrid::LinkActive(bool Value) {
     After();
     if (Value) {
         if (FColumns->GetState() == csDefault) SetupOrderFields(FOrderText);
-        if (FMasterGrid) Synchronize();
+        if (FMasterGrid) FMasterGrid->Synchronize();
         if (FOptions.Contains(dgAlwaysShowEditor)) ShowEditor();
     }
 }

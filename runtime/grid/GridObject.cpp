@@ -1,12 +1,10 @@
 // The grid as an object: construction and destruction, owned objects and image lists, removal notifications,
 // loading, window creation and size, enabling, hints, focus, fonts and column lookup.
-#include <cstdlib>
-#include <cstring>
-
 #include "host/Themes.h"
 #include "host/Windows.h"
 #include "host/classes/ScopeGuard.h"
 #include "host/db/DataSet.h"
+#include "host/win/User.h"
 #include "runtime/OrvDBGrids.h" // RaiseGridOperationError
 #include "runtime/columns/OrvColumns.h"
 #include "runtime/data/OrvGridDataLink.h"
@@ -18,21 +16,6 @@
 namespace orv {
 
 namespace {
-
-constexpr int LANG_KOREAN = 18;
-
-// Primary language of the process locale, as the host reports it (0 when unknown). The C locale categories are
-// looked up in the order the C library applies them.
-int SystemPrimaryLanguage() {
-    for (const char* Var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* V = std::getenv(Var);
-        if (V == nullptr || *V == '\0') continue;
-        if (std::strncmp(V, "ko", 2) == 0 && (V[2] == '\0' || V[2] == '_' || V[2] == '.' || V[2] == '@'))
-            return LANG_KOREAN;
-        return 0;
-    }
-    return 0;
-}
 
 // An image list of square images cut from a bitmap resource, olive being transparent.
 std::unique_ptr<host::TImageList> LoadImageList(const char* ResourceName) {
@@ -61,7 +44,7 @@ TOrvCustomDBGrid::TOrvCustomDBGrid(host::TComponent* AOwner) : host::TCustomGrid
     FIndicatorOffset = 1;
     // 4.
     FOptions = OrvDBGridDefaultOptions;
-    if (SystemPrimaryLanguage() == LANG_KOREAN) FOptions.Include(dgAlwaysShowEditor);
+    if (host::SysLocale.PriLangID == host::LANG_KOREAN) FOptions.Include(dgAlwaysShowEditor);
     // 5.
     SetDesignOptionsBoost({host::goRowSizing, host::goColSizing});
     SetVirtualView(true);

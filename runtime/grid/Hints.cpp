@@ -2,8 +2,6 @@
 // give title hints, data cells and the indicator give data hints, the in-place editor its editor hint, and data
 // cells whose text does not fit show a tooltip laid exactly over the cell text in the cell's own font.
 #include <algorithm>
-#include <exception>
-
 #include <string>
 
 #include "host/Forms.h"
@@ -164,8 +162,8 @@ void TOrvCustomDBGrid::CellHint(TOrvColumn* Column, int Index, THintCell HintCel
     if (!OnCellHint) return;
     try {
         OnCellHint(this, Column, Index, HintCell, HintStr);
-    } catch (const std::exception&) {
-        // A failing handler must not break the hint machinery: no text, so no window.
+    } catch (...) {
+        // A failing handler, whatever it throws, must not break the hint machinery: no text, so no window.
         HintStr.clear();
     }
 }

@@ -214,6 +214,8 @@ void TOrvCustomDBGrid::KeyDown(host::WORD& Key, host::TShiftState Shift) {
     };
     // Esc: a pending cell edit is thrown away, else the dataset's edit or insert is cancelled.
     auto CancelEdit = [&] {
+        // Under a Korean locale the field reaches the editor only after Esc; the reset below is the first such.
+        if (host::SysLocale.PriLangID == host::LANG_KOREAN) FKoreanEscape = true;
         FDataLink->Reset();
         ResetSelection();
         if (!FOptions.Contains(dgAlwaysShowEditor)) HideEditor();
@@ -314,6 +316,7 @@ void TOrvCustomDBGrid::KeyDown(host::WORD& Key, host::TShiftState Shift) {
 }
 
 void TOrvCustomDBGrid::KeyPress(host::TChar& Key) {
+    FKoreanEscape = false;
     const int Index = GetSelectedIndex();
     TOrvColumn* Column = Index >= 0 && Index < FColumns->Count() ? FColumns->GetColumn(Index) : nullptr;
     if (Column != nullptr && Column->GetCheckBox() && Column->GetCheckBoxToggle() != ctCustomToggle &&

@@ -648,6 +648,9 @@ protected:
 
 private:
     bool FColExiting = false; // inside ColExit: a nested MoveCol skips it
+    // Under a Korean system locale: Esc was pressed and no character since. Only then does a changed field reach
+    // the open editor (RecordChanged), so that a record change never breaks a composition in progress.
+    bool FKoreanEscape = false;
 
     // ==== mouse and title buttons (Mouse.cpp, TitleButtons.cpp) =====================================================
 public:

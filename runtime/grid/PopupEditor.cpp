@@ -5,16 +5,30 @@
 // well) placed by the same rules a floating window would be: at the current cell (or the given point), as wide as
 // the nested grid's columns up to half the screen (else a quarter), a quarter of the screen high.
 #include <climits>
+#include <vector>
 
 #include "host/Forms.h"
 #include "host/Menus.h"
 #include "host/classes/TypInfo.h"
 #include "runtime/columns/OrvColumns.h"
 #include "runtime/grid/OrvDBGrid.h"
+#include "runtime/grid/PopupEditor_p.h"
 
 namespace orv {
 
 namespace {
+
+// Owned by a popup grid and by its window: tells them from grids and forms an application gave the grid to own.
+class TPopupEditorMark final : public host::TComponent {
+public:
+    using host::TComponent::TComponent;
+};
+
+bool IsMarked(const host::TComponent* C) {
+    for (int I = 0; I < C->ComponentCount(); ++I)
+        if (dynamic_cast<const TPopupEditorMark*>(C->Components(I)) != nullptr) return true;
+    return false;
+}
 
 // The popup menu of the control or of the nearest parent that has one.
 host::TPopupMenu* NearestPopupMenu(host::TControl* C) {
@@ -57,6 +71,7 @@ void TOrvCustomDBGrid::ShowPopupEditor(TOrvColumn* Column, int X, int Y) {
     TOrvCustomDBGrid* Popup = NewGridLike(this);
     host::TForm* Window = nullptr;
     try {
+        new TPopupEditorMark(Popup);
         auto* Source = new host::TDataSource(Popup);
         Source->SetDataSet(Nested);
         Nested->CheckBrowseMode();
@@ -66,6 +81,7 @@ void TOrvCustomDBGrid::ShowPopupEditor(TOrvColumn* Column, int X, int Y) {
         Popup->SetVisible(false);
 
         Window = new host::TForm(this);
+        new TPopupEditorMark(Window);
         Window->SetFormBorderStyle(host::bsSizeToolWin);
         Window->SetBiDiMode(GetBiDiMode());
         Window->SetBounds(Corner.X, Corner.Y, GetWidth(), GetHeight());
@@ -103,6 +119,23 @@ void TOrvCustomDBGrid::ShowPopupEditor(TOrvColumn* Column, int X, int Y) {
         delete Window;
         throw;
     }
+}
+
+void DestroyPopupEditors(TOrvCustomDBGrid& Grid) {
+    std::vector<host::TComponent*> Grids, Windows;
+    for (int I = 0; I < Grid.ComponentCount(); ++I) {
+        host::TComponent* C = Grid.Components(I);
+        if (!IsMarked(C)) continue;
+        if (dynamic_cast<TOrvCustomDBGrid*>(C) != nullptr)
+            Grids.push_back(C);
+        else if (dynamic_cast<host::TCustomForm*>(C) != nullptr)
+            Windows.push_back(C);
+    }
+    // The grids first: a window frees the controls on it, and a popup grid may have been docked elsewhere.
+    for (host::TComponent* C : Grids)
+        delete C;
+    for (host::TComponent* C : Windows)
+        delete C;
 }
 
 } // namespace orv

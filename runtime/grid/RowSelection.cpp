@@ -6,14 +6,15 @@
 // Invariants:
 //  1. The bookmark list stays ascending in the dataset's order: single-row operations insert at the position Find
 //     gives; ranges and SelectAll write the run's keys in the dataset's own order.
-//  2. The anchor is empty or the bookmark of a record that existed when it was set; an anchor whose record went
-//     away since is treated as no anchor by the range operations.
+//  2. The anchor is empty while the link is inactive. Otherwise it may name no record (one that went away, or
+//     never was): the range operations then take the current record as the anchor.
 //  3. Range and whole-dataset operations run inside DisablePosition/EnablePosition(false): the dataset's controls
 //     are disabled while they walk, and the current record and its screen row are what they were before, also
 //     when the walk raises.
 //  4. CheckBrowseMode runs before the position is saved, so an error of a pending edit selects nothing and
 //     moves nothing.
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "host/db/DataSet.h"
@@ -42,18 +43,19 @@ int Sign(int Value) {
 
 void TOrvCustomDBGrid::SetSelectionAnchor(const host::TBookmark& Value) {
     if (Value == FSelectionAnchor) return;
-    if (!Value.empty()) {
-        if (!FDataLink->GetActive()) RaiseGridOperationError(host::SDataSetClosed);
-        if (!FDataLink->GetDataSet()->BookmarkValid(Value)) RaiseGridOperationError(SAnchorNotFound);
-    }
+    // The anchor lives only while the link is active (LinkActive empties it): one given to a closed grid would be
+    // dropped unseen when the dataset opens. Whether it names a record is not checked: records go away after the
+    // anchor is set all the same, and the range operations treat such an anchor as none.
+    if (!Value.empty() && !FDataLink->GetActive()) RaiseGridOperationError(host::SDataSetClosed);
     FSelectionAnchor = Value;
     // The indicator column marks the anchor row.
     if (FOptions.Contains(dgIndicator) && HandleAllocated()) InvalidateCol(0);
 }
 
 int TOrvCustomDBGrid::CompareRows() {
-    if (!FDataLink->GetActive()) RaiseGridOperationError(host::SDataSetClosed);
+    // A closed dataset compares too (no current record, no anchor); without a dataset there is no order at all.
     host::TDataSet* DataSet = FDataLink->GetDataSet();
+    if (DataSet == nullptr) RaiseGridOperationError("CompareRows needs a dataset: the grid's data source has none");
     return DataSet->CompareBookmarks(DataSet->GetBookmark(), FSelectionAnchor);
 }
 

@@ -293,8 +293,9 @@ int TOrvCustomDBGrid::GetRecNumber() const {
 }
 
 void TOrvCustomDBGrid::SetRecNumber(int Value) {
-    // Records are numbered from 1; a number beyond the count is taken as the last record, as RecNo does.
-    if (Value < 1) throw host::EInvalidArgument("Invalid record number " + std::to_string(Value));
+    // Records are numbered from 1: a number below is taken as the first record, as one beyond the count is taken
+    // as the last (RecNo does that, and MoveBy stops at the end).
+    Value = std::max(Value, 1);
     if (ForcedSequence()) {
         // The number itself follows through Scroll.
         FDataLink->MoveBy(Value - FSequenceNumber);

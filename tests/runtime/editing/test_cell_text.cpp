@@ -9,6 +9,7 @@
 
 #include "host/DB.h"
 #include "host/db/MemDataSet.h"
+#include "host/win/User.h"
 #include "runtime/OrvDBGrids.h"
 #include "support/Window.h"
 
@@ -107,6 +108,46 @@ struct PickCase {
     const char* In;
     const char* Out;
 };
+
+// A field changed under the open editor (by code, another control) reaches the editor at once; under a Korean
+// system locale, where the editor may be composing a syllable, only while Esc is the last key pressed: Esc's own
+// reset brings the field back, the next character ends that.
+TEST_F(CellTextTest, UnderAKoreanLocaleAChangedFieldReachesTheEditorOnlyAfterEsc) {
+    const host::TSysLocale Saved = host::SysLocale;
+    struct Restore {
+        host::TSysLocale Locale;
+        ~Restore() { host::SysLocale = Locale; }
+    } RestoreLocale{Saved};
+    Grid->SetOptions(Grid->GetOptions() + dgAlwaysShowEditor); // Esc leaves the editor up
+    for (bool Korean : {false, true}) {
+        host::SysLocale.PriLangID = Korean ? host::LANG_KOREAN : host::LANG_NEUTRAL;
+        host::SysLocale.FarEast = Korean;
+        const char* Locale = Korean ? "Korean" : "other";
+        Data->First();
+        host::TInplaceEdit* E = Open("NAME");
+        ASSERT_NE(E, nullptr) << Locale;
+        ASSERT_EQ(E->GetText(), "Name1");
+        // Changed by code while the editor is up.
+        Data->Edit();
+        Data->FieldByName("NAME")->SetAsString("Two");
+        EXPECT_EQ(E->GetText(), Korean ? "Name1" : "Two") << Locale;
+        Data->Cancel();
+        E->SelectAll();
+        // A typed text thrown away by Esc: the field's text comes back under either locale.
+        orvtest::TypeText("Hi");
+        ASSERT_EQ(E->GetText(), "Hi") << Locale;
+        PressKey(host::VK_ESCAPE);
+        EXPECT_EQ(E->GetText(), "Name1") << Locale;
+        // The next character ends the Esc: a later change waits again under the Korean locale.
+        orvtest::Char('y');
+        const std::string Typed = E->GetText();
+        Data->Edit();
+        Data->FieldByName("NAME")->SetAsString("Three");
+        EXPECT_EQ(E->GetText(), Korean ? Typed : "Three") << Locale;
+        Data->Cancel();
+        Close();
+    }
+}
 
 TEST_F(CellTextTest, PickListsMapStoredCodesAndShownTextsUnderEveryOption) {
     const std::vector<std::string> Abc{"A", "B", "C"}, Greek{"Alpha", "Beta", "Gamma"}, None;

@@ -12,6 +12,7 @@
 #include "host/Themes.h"
 #include "host/classes/Filer.h"
 #include "host/classes/Streams.h"
+#include "host/win/User.h"
 
 using namespace orv;
 using orvtest::FillPeople;
@@ -65,9 +66,10 @@ TEST_F(GridTest, NewGridHasTheDeclaredDefaults) {
 }
 
 TEST(GridLocale, KoreanLocaleAddsAlwaysShowEditor) {
-    const char* Old = std::getenv("LC_ALL");
-    const std::string Saved = Old ? Old : "";
-    setenv("LC_ALL", "ko_KR.UTF-8", 1);
+    // The grid reads the host's system locale when it is built; the host takes it from the environment.
+    const host::TSysLocale Saved = host::SysLocale;
+    host::SysLocale.PriLangID = host::LANG_KOREAN;
+    host::SysLocale.FarEast = true;
     {
         orvtest::TestForm Form;
         auto* G = Form.Add<TOrvDBGrid>();
@@ -81,15 +83,12 @@ TEST(GridLocale, KoreanLocaleAddsAlwaysShowEditor) {
         const std::string Written(reinterpret_cast<const char*>(Text.Memory()), static_cast<size_t>(Text.GetSize()));
         EXPECT_NE(Written.find("dgAlwaysShowEditor"), std::string::npos) << Written;
     }
-    setenv("LC_ALL", "kok_IN.UTF-8", 1); // Konkani is not Korean
+    host::SysLocale.PriLangID = host::LANG_JAPANESE; // another Far East locale: no change
     {
         orvtest::TestForm Form;
         EXPECT_FALSE(Form.Add<TOrvDBGrid>()->GetOptions().Contains(dgAlwaysShowEditor));
     }
-    if (Old)
-        setenv("LC_ALL", Saved.c_str(), 1);
-    else
-        unsetenv("LC_ALL");
+    host::SysLocale = Saved;
 }
 
 TEST_F(GridTest, BuiltInImageListsAreCutFromTheBitmapsWithOliveTransparent) {

@@ -2,6 +2,8 @@
 // the host's hint pauses, and the test looks at the hint window that shows (text, class, place, pixels).
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -183,12 +185,62 @@ TEST_F(HintsTest, OnCellHintHasTheLastWordAndAFailingHandlerShowsNothing) {
     ASSERT_NE(W, nullptr);
     EXPECT_EQ(W->GetCaption(), "title:NOTE:NOTE");
 
-    Grid->OnCellHint = [](host::TObject*, TOrvColumn*, int, THintCell, std::string&) {
-        throw host::Exception("handler failed");
+    // Whatever a failing handler throws, the hint machinery goes on: no text, so no window.
+    const std::function<void()> Failures[] = {[] { throw host::Exception("handler failed"); },
+                                              [] { throw std::runtime_error("not a host error"); },
+                                              [] { throw 42; }};
+    for (const std::function<void()>& Fail : Failures) {
+        Grid->OnCellHint = [&](host::TObject*, TOrvColumn*, int, THintCell, std::string&) { Fail(); };
+        Leave();
+        host::Application->CancelHint();
+        EXPECT_NO_THROW(EXPECT_EQ(RestOn(1, 0), nullptr));
+        EXPECT_EQ(BaseHint(), "");
+    }
+}
+
+// The wheel and every mouse press end the hint that was up: the next hint waits the host's own pause again.
+TEST_F(HintsTest, TheWheelAndMousePressesResetTheHintState) {
+    Grid->SetHintOptions(OrvDefaultHintOptions + hoDataHints + hoShowDataHints);
+    orvtest::Focus(Grid); // the wheel turns the focused control
+    struct Case {
+        const char* Gesture;
+        std::function<void()> Do;
+    } Cases[] = {{"wheel", [&] { orvtest::Wheel(Grid, Mid(Cell(0, 0)).X, Mid(Cell(0, 0)).Y, -1); }},
+                 {"press on a title", [&] { orvtest::Click(Grid, Mid(Cell(0, 0)).X, Mid(Cell(0, 0)).Y); }},
+                 {"press on a data cell", [&] { orvtest::Click(Grid, Mid(Cell(0, 2)).X, Mid(Cell(0, 2)).Y); }},
+                 {"press on the indicator", [&] { orvtest::Click(Grid, Mid(Cell(-1, 1)).X, Mid(Cell(-1, 1)).Y); }},
+                 {"double click", [&] { orvtest::DoubleClick(Grid, Mid(Cell(0, 1)).X, Mid(Cell(0, 1)).Y); }}};
+    for (const Case& C : Cases) {
+        Leave();
+        host::Application->CancelHint();
+        ASSERT_NE(RestOn(0, 0), nullptr) << C.Gesture;
+        ASSERT_EQ(Grid->GetHintState(), 2) << C.Gesture;
+        orvtest::AdvanceTime(1000); // apart from the last press: no double click by accident
+        C.Do();
+        EXPECT_EQ(Grid->GetHintState(), 0) << C.Gesture;
+    }
+}
+
+// A descendant may step the wheel itself (a key that scrolls like a notch, say): each step resets the hint state.
+TEST_F(HintsTest, AWheelStepTakenByADescendantResetsTheHintState) {
+    struct TSteppingGrid : TOrvDBGrid {
+        using TOrvDBGrid::TOrvDBGrid;
+        void Step(bool Down) {
+            if (Down)
+                DoMouseWheelDown({}, {0, 0});
+            else
+                DoMouseWheelUp({}, {0, 0});
+        }
     };
-    Leave();
-    EXPECT_NO_THROW(EXPECT_EQ(RestOn(1, 0), nullptr));
-    EXPECT_EQ(BaseHint(), "");
+    auto* Stepping = Form.Add<TSteppingGrid>(0, 0, 200, 100);
+    Stepping->SetHintOptions(TOrvHintOptions{hoEditorHints, hoShowEditorHints});
+    for (bool Down : {true, false}) {
+        std::string Text;
+        Stepping->EditorHintShow(nullptr, Text);
+        ASSERT_EQ(Stepping->GetHintState(), 2);
+        Stepping->Step(Down);
+        EXPECT_EQ(Stepping->GetHintState(), 0) << (Down ? "down" : "up");
+    }
 }
 
 // ---- tooltips -------------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <limits>
 
 namespace orvtest {
 namespace {
@@ -291,14 +292,52 @@ TEST_F(ScrollTest, ScrollBarsSettingShowsTheBarsItNames) {
     EXPECT_EQ(Grid->GetScrollBars(), host::ssBoth);
 }
 
+// In row-scroll mode the columns scroll under a fixed current column. Sizing a column lays the grid out again; the
+// row count, the rows shown and the scrolled-to column stay as they were.
+TEST_F(ScrollTest, RowScrollModeKeepsTheRowCountAndTheScrolledColumnsWhenAColumnIsSized) {
+    Bind(50);
+    Grid->SetOptions(orv::OrvDBGridDefaultOptions + orv::dgRowSelect + orv::dgRowScroll);
+    for (int I = 0; I < Grid->GetColumns()->Count(); ++I)
+        Grid->GetColumns()->GetColumn(I)->SetWidth(150);
+    ProcessMessages();
+    ASSERT_TRUE(host::IsScrollBarVisible(Grid->GetHandle(), host::SB_HORZ));
+    DataSet()->MoveBy(30);
+    PressKey(host::VK_RIGHT);
+    PressKey(host::VK_RIGHT);
+    const int Rows = Grid->GetRowCount(), Left = Grid->GetLeftCol(), Row = Grid->GetRow(), Col = Grid->GetCol();
+    ASSERT_GT(Left, Col) << "the columns scrolled, the current column stayed";
+    const host::TRect R = Grid->CellRect(Left, 0);
+    const int Y = (R.Top + R.Bottom) / 2;
+    AdvanceTime(1000);
+    Drag(Grid, R.Right - 1, Y, R.Right - 41, Y, 4);
+    ProcessMessages();
+    EXPECT_EQ(Grid->GetColumns()->GetColumn(Grid->RawToDataColumn(Left))->GetWidth(), 110);
+    EXPECT_EQ(Grid->GetRowCount(), Rows);
+    EXPECT_EQ(Grid->GetLeftCol(), Left);
+    EXPECT_EQ(Grid->GetRow(), Row);
+    EXPECT_EQ(Grid->GetCol(), Col);
+    EXPECT_EQ(Data->FieldByName("ID")->GetAsInteger(), 31);
+}
+
+// Record numbers outside 1 to the count are taken as the nearest end, with or without a counted sequence.
+TEST_F(ScrollTest, RecordNumbersBeyondEitherEndGoToThatEnd) {
+    Bind(20);
+    for (bool Counted : {false, true}) {
+        if (Counted) AddOption(Grid, dgForceSequence);
+        struct Case {
+            int Value, Id;
+        } Cases[] = {{0, 1}, {-7, 1}, {std::numeric_limits<int>::min(), 1}, {500, 20}, {12, 12}};
+        for (const Case& C : Cases) {
+            Grid->SetRecNumber(6);
+            EXPECT_NO_THROW(Grid->SetRecNumber(C.Value)) << C.Value << (Counted ? " counted" : "");
+            EXPECT_EQ(Data->FieldByName("ID")->GetAsInteger(), C.Id) << C.Value << (Counted ? " counted" : "");
+            EXPECT_EQ(Grid->GetRecNumber(), C.Id) << C.Value << (Counted ? " counted" : "");
+        }
+    }
+}
+
 TEST_F(ScrollTest, BadInputChangesNothing) {
     Bind(20);
-    DataSet()->MoveBy(5);
-    EXPECT_THROW(Grid->SetRecNumber(0), host::EInvalidArgument);
-    EXPECT_THROW(Grid->SetRecNumber(-7), host::EInvalidArgument);
-    EXPECT_EQ(RecNo(), 6);
-    Grid->SetRecNumber(500); // beyond the count: the last record, as RecNo does
-    EXPECT_EQ(RecNo(), 20);
     // Scroll messages and wheel notches while the link is inactive change nothing and raise nothing.
     Data->Close();
     for (int Code : {host::SB_LINEDOWN, host::SB_PAGEUP, host::SB_TOP, host::SB_BOTTOM, host::SB_THUMBPOSITION})

@@ -348,20 +348,32 @@ TEST_F(SelectionTest, AClosedDatasetSelectsNothingAndRefusesAnAnchor) {
         O(Grid);
     EXPECT_TRUE(Events.empty());
     EXPECT_EQ(Grid->SelectedBookmarks()->GetCount(), 0);
-    EXPECT_THROW(Grid->CompareRows(), host::EInvalidGridOperation);
+    // A closed dataset still compares (no record, no anchor: equal); without any dataset there is nothing to
+    // compare by. An anchor for a closed dataset would be dropped unseen when it opens, so it is refused.
+    EXPECT_EQ(Grid->CompareRows(), 0);
     EXPECT_THROW(Grid->SetSelectionAnchor(Old), host::EInvalidGridOperation);
     EXPECT_TRUE(Grid->GetSelectionAnchor().empty());
     EXPECT_NO_THROW(Grid->SetSelectionAnchor(""));
+    Grid->SetDataSource(nullptr);
+    EXPECT_THROW(Grid->CompareRows(), host::EInvalidGridOperation);
 }
 
 TEST_F(SelectionTest, StaleAndForeignBookmarks) {
     Prepare({}, 3);
-    EXPECT_THROW(Grid->SetSelectionAnchor(std::string("\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f", 8)),
-                 host::EInvalidGridOperation);
-    EXPECT_EQ(Anchor(), 3) << "a refused anchor leaves the old one";
-    // The anchor's record is deleted elsewhere: the range is the current record alone, which becomes the anchor.
+    // An anchor that names no record of the dataset is kept as given, as one whose record goes away later is; the
+    // range operations take either as no anchor: the range is the current record alone, which becomes the anchor.
+    const host::TBookmark Foreign("\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f", 8);
+    EXPECT_NO_THROW(Grid->SetSelectionAnchor(Foreign));
+    EXPECT_EQ(Grid->GetSelectionAnchor(), Foreign);
+    Go(6);
+    EXPECT_NE(Grid->CompareRows(), 0);
+    Grid->SelectRows();
+    EXPECT_EQ(Selected(), Ids{6});
+    EXPECT_EQ(Anchor(), 6);
+    Grid->UnselectAll();
     Go(3);
     Data->Delete();
+    EXPECT_NO_THROW(Grid->SetSelectionAnchor(Marks.at(3))); // a record deleted before the anchor is set
     Go(8);
     Grid->SelectRows();
     EXPECT_EQ(Selected(), Ids{8});
@@ -389,6 +401,27 @@ TEST_F(SelectionTest, FailuresLeaveThePositionAndWhatWasDone) {
     EXPECT_EQ(Id(), 4);
     EXPECT_EQ(Data->GetState(), host::dsEdit);
     Data->Cancel();
+
+    // Refresh posts a pending edit first; when that fails, nothing is dropped, not even the entry of a record
+    // that went away, and nothing is reported.
+    Prepare({3, 5}, 0);
+    Go(5);
+    Data->Delete();
+    Go(4);
+    Events.clear();
+    Data->Edit();
+    Data->FieldByName("NAME")->SetAsString("changed");
+    Data->FailNextPost();
+    EXPECT_THROW(Grid->SelectedBookmarks()->Refresh(), host::EDatabaseError);
+    EXPECT_EQ(Grid->SelectedBookmarks()->GetCount(), 2);
+    EXPECT_TRUE(Events.empty());
+    EXPECT_EQ(Id(), 4);
+    EXPECT_EQ(Data->GetState(), host::dsEdit);
+    Data->Cancel();
+    EXPECT_TRUE(Grid->SelectedBookmarks()->Refresh());
+    EXPECT_EQ(Selected(), Ids{3});
+    EXPECT_EQ(Events, std::vector<TSelectAction>{saRefresh});
+    Grid->UnselectAll();
 
     // A handler that raises in the middle of a walk: the records done so far stay selected, the position returns.
     Prepare({}, 2);
