@@ -181,8 +181,8 @@ enum TPropertyAttribute { paValueList, paSubProperties, paDialog, paMultiSelect,
 using TPropertyAttributes = TSet<TPropertyAttribute>;
 
 // The type a property editor is registered for: the property kind and, for objects and component references, the
-// class (an object property matches when its object is of that class or a descendant; a component reference
-// carries no class in its table, so it matches on the kind and the editor takes the class from here).
+// class (an object property matches when its object is of that class or a descendant, and a component reference
+// when the class its table records is that class or a descendant).
 struct TPropertyType {
     TPropKind Kind = TPropKind::Integer;
     std::string ClassName;
