@@ -16,25 +16,7 @@ file(MAKE_DIRECTORY ${WORK})
 set(ENV{HOME} ${WORK})
 set(ENV{ORV_HEADLESS} 1)
 
-# Runs the demo with the given arguments; fails unless it exits with the code in EXPECT_RC (0 when unset). Its
-# standard output goes to out_var, its standard error to demo_stderr.
-function(run_demo out_var)
-  if(NOT DEFINED EXPECT_RC)
-    set(EXPECT_RC 0)
-  endif()
-  execute_process(COMMAND ${DEMO} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL EXPECT_RC)
-    message(FATAL_ERROR "orvdbgrid-demo ${ARGN} exited with ${rc}, not ${EXPECT_RC}:\n${out}${err}")
-  endif()
-  set(${out_var} "${out}" PARENT_SCOPE)
-  set(demo_stderr "${err}" PARENT_SCOPE)
-endfunction()
-
-function(expect text regex what)
-  if(NOT text MATCHES "${regex}")
-    message(FATAL_ERROR "${what}: expected /${regex}/ in:\n${text}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/SmokeRun.cmake)
 
 if(MODE STREQUAL "parse")
   set(EXPECT_RC 2)

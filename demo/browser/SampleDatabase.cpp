@@ -184,6 +184,7 @@ SampleLayout InspectSampleDatabase(const std::string& Path) {
                        .AsInt64() > 0;
         };
         if (!HasColumn("customers", "id")) return L;
+        L.Made = Db.QueryValue("PRAGMA application_id").AsInt64() == SampleApplicationId;
         L.Rows = static_cast<int>(Db.QueryValue("SELECT count(*) FROM customers").AsInt64());
         L.CityId = HasColumn("customers", "city_id") && HasColumn("cities", "id") && HasColumn("cities", "name");
         L.CityName = HasColumn("customers", "city");
@@ -274,7 +275,9 @@ void CreateSampleDatabase(const std::string& Path, int Rows, const SampleProgres
         Db.Rollback();
         throw;
     }
-    Db.ExecSQL("CREATE INDEX customers_city_balance ON customers (city_id, balance)");
+    // Serves the browser's order (by city, richest first) without a sort, so that a large sample opens at once.
+    Db.ExecSQL("CREATE INDEX customers_city_balance ON customers (city_id, balance DESC)");
+    Db.ExecSQL("PRAGMA application_id = " + std::to_string(SampleApplicationId));
     if (Progress) Progress(Rows, Rows);
 }
 

@@ -29,11 +29,16 @@ struct SampleLayout {
     bool CityId = false;    // customers.city_id and a cities table with id and name: the city is a lookup
     bool CityName = false;  // customers.city: the older layout's city text
     bool Standing = false;  // customers.standing: the account's standing code
+    bool Made = false;      // the file was made by the demo (its application id says so; copies keep it)
     bool Current() const { return Rows >= 0 && CityId && Standing; }
     // What the file lacks of the current layout, for a message ("" when nothing).
     std::string Missing() const;
 };
 SampleLayout InspectSampleDatabase(const std::string& Path);
+
+// The application id the demo writes into the files it makes: a user's own database with a customers table is
+// shown with its own columns, the customised layout is for the demo's sample only.
+inline constexpr int SampleApplicationId = 0x4F525644; // "ORVD"
 
 // The standing codes stored in customers.standing and the texts shown for them, in the same order.
 inline constexpr const char* StandingCodes[] = {"A", "P", "B"};

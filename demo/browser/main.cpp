@@ -1,7 +1,7 @@
 // orvdbgrid-demo: a database browser and editor. Opens a SQLite file (by default
-// a sample database it creates on first run) and shows a table or a query in the
-// grid, in a window, or renders it headless into a PNG snapshot; scripted input
-// (--keys) drives it as a user would.
+// a sample database it creates on first run) or a PostgreSQL database and shows a
+// table or a query in the grid, in a window, or renders it headless into a PNG
+// snapshot; scripted input (--keys) drives it as a user would.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,11 +13,16 @@
 #include <vector>
 
 #include "KeyScript.h"
+#include "QueryOrder.h"
 #include "SampleDatabase.h"
+#include "StatusLine.h"
 #include "host/DB.h"
 #include "host/Dialogs.h"
 #include "host/Forms.h"
+#include "host/Menus.h"
+#include "host/db/PostgreSQL.h"
 #include "runtime/OrvDBGrids.h"
+#include "runtime/dialogs/OrvDBColumnsDialog.h"
 
 namespace {
 
@@ -38,6 +43,7 @@ struct Options {
     int CloseAfter = 0; // seconds; 0 = the window stays until it is closed
     orv::TFixedTheme Theme = orv::ftDefault;
     orv::TFixedStyle Style = orv::fsDefault;
+    bool ThemeGiven = false, StyleGiven = false;
     bool Help = false;
 };
 
@@ -45,8 +51,10 @@ struct Options {
 constexpr int MaxSide = 8192;
 
 const char* const Usage = "usage: orvdbgrid-demo [options]\n"
-                          "  --db FILE            SQLite file to browse (default: the sample "
-                          "database, created on first run)\n"
+                          "  --db FILE|CONNECTION SQLite file to browse (default: the sample "
+                          "database, created on first run),\n"
+                          "                       or a PostgreSQL URI (postgresql://...) or connection string "
+                          "(host=... dbname=...)\n"
                           "  --rows N             rows of a newly created sample database (default "
                           "100000)\n"
                           "  --table NAME         show this table\n"
@@ -61,11 +69,14 @@ const char* const Usage = "usage: orvdbgrid-demo [options]\n"
                           "  --theme NAME         fixed area theme: none, default, buttons, tabs\n"
                           "  --style NAME         fixed area style without theme: default, soft, nice, flat, "
                           "fine, mild\n"
+                          "                       (given alone it sets the theme to none, where styles apply)\n"
                           "  --keys STEPS         play these keys and mouse steps once the grid shows (below)\n"
                           "  --print              write the records (every field, tab-separated) to stdout and "
                           "exit\n"
                           "  --close-after SEC    close the window after SEC seconds\n"
                           "  --help               this text\n"
+                          "In the window: a title click sorts (the query is reopened in that order), F9 or Ctrl+K\n"
+                          "and the grid's menu show the columns dialog, Esc stops long work where it can stop.\n"
                           "Whatever is still being edited is posted at the end; a post the database refuses is\n"
                           "reported and ends the demo with exit code 1. --save-columns saves after the steps.\n";
 
@@ -128,9 +139,11 @@ Options ParseArgs(int argc, char** argv) {
             O.RTL = true;
         } else if (A == "--theme") {
             O.Theme = static_cast<orv::TFixedTheme>(Choice(Value(), {"none", "default", "buttons", "tabs"}, "theme"));
+            O.ThemeGiven = true;
         } else if (A == "--style") {
             O.Style = static_cast<orv::TFixedStyle>(
                 Choice(Value(), {"default", "soft", "nice", "flat", "fine", "mild"}, "style"));
+            O.StyleGiven = true;
         } else if (A == "--keys") {
             try {
                 O.Keys = demo::ParseKeyScript(Value());
@@ -148,6 +161,14 @@ Options ParseArgs(int argc, char** argv) {
         }
     }
     if (!O.Table.empty() && !O.Sql.empty()) Fail("--table and --sql exclude each other");
+    // The styles are drawn by the unthemed fixed area only.
+    if (O.StyleGiven && !O.ThemeGiven) {
+        O.Theme = orv::ftNone;
+        if (O.Style != orv::fsDefault)
+            std::fprintf(stderr, "orvdbgrid-demo: --style applies without a theme: the theme is set to none\n");
+    } else if (O.StyleGiven && O.Theme != orv::ftNone && O.Style != orv::fsDefault) {
+        std::fprintf(stderr, "orvdbgrid-demo: --style has no effect under a theme; give --theme none to see it\n");
+    }
     return O;
 }
 
@@ -355,77 +376,177 @@ void PostPendingEdit(host::TDataSet* DataSet) {
     }
 }
 
+// A PostgreSQL URI or key word connection string rather than a file name.
+bool IsServerConnection(const std::string& Db) {
+    if (Db.rfind("postgresql://", 0) == 0 || Db.rfind("postgres://", 0) == 0) return true;
+    // "host=... dbname=...": a key word, an equals sign, and no path separator before it.
+    const size_t Eq = Db.find('=');
+    return Eq != std::string::npos && Eq > 0 && Db.find('/') > Eq && Db.find_first_of(" \t") != 0;
+}
+
+// The status line's resting text: where the current record is of how many, how the records are sorted.
+std::string StatusText(host::TDataSet* DataSet, orv::TOrvCustomDBGrid* Grid) {
+    if (!DataSet->GetActive()) return "Closed";
+    std::string S;
+    const int Count = DataSet->GetRecordCount();
+    const bool Known = DataSet->GetRecordCountKnown();
+    const int RecNo = DataSet->GetRecNo();
+    if (DataSet->IsEmpty())
+        S = "No records";
+    else if (RecNo > 0)
+        S = "Record " + demo::Grouped(RecNo) + " of " + (Known ? "" : "about ") + demo::Grouped(Count);
+    else
+        S = "New record (" + demo::Grouped(Count) + " records)";
+    if (!Known) S += ", counting";
+    if (auto* Q = dynamic_cast<host::TSQLiteDataSet*>(DataSet); Q && Q->GetListingStopped())
+        S += " (the listing was stopped: the records listed so far are shown)";
+    const std::string Order = demo::OrderInWords(Grid->GetOrderFields());
+    S += Order.empty() ? "  |  unsorted" : "  |  sorted by " + Order;
+    return S;
+}
+
+const char* WorkLabel(host::TProgressKind Kind) {
+    switch (Kind) {
+    case host::pkCountRecords:
+        return "Counting records";
+    case host::pkSelectAll:
+        return "Selecting all records";
+    case host::pkInvertAll:
+        return "Inverting the selection";
+    default:
+        return "Selecting the range";
+    }
+}
+
+void ShowColumnsDialog(orv::TOrvDBGrid* Grid) {
+    orv::TOrvDBColumnsDialog Dialog(nullptr);
+    Dialog.SetDBGrid(Grid);
+    Dialog.Execute();
+}
+
 int Run(const Options& O) {
     const bool Headless = !O.Snapshot.empty() || O.Print || !HasDisplay();
     if (Headless) setenv("ORV_HEADLESS", "1", 1);
 
     // The data.
+    const bool Server = O.DbGiven && IsServerConnection(O.Db);
     const std::string DbPath = O.DbGiven ? O.Db : DefaultDatabasePath();
-    if (O.DbGiven && !std::filesystem::exists(DbPath)) Fail("no such database: " + DbPath);
-    // A file that is there but cannot be read is reported as such, the demo's own sample included: it is remade
-    // only when it is missing or of another layout, never because another program holds it.
-    if (const std::string Why = UnreadableDatabase(DbPath); !Why.empty())
-        Fail((O.DbGiven ? DbPath : "the sample database " + DbPath) + " " + Why);
-    const bool Sample = O.Table.empty() && O.Sql.empty();
+    if (!Server) {
+        if (O.DbGiven && !std::filesystem::exists(DbPath)) Fail("no such database: " + DbPath);
+        // A file that is there but cannot be read is reported as such, the demo's own sample included: it is
+        // remade only when it is missing or of another layout, never because another program holds it.
+        if (const std::string Why = UnreadableDatabase(DbPath); !Why.empty())
+            Fail((O.DbGiven ? DbPath : "the sample database " + DbPath) + " " + Why);
+    }
+    // The customised layout belongs to the demo's own sample (and copies of it); a user's file with a customers
+    // table shows that table with its own columns.
+    bool Sample = !Server && O.Table.empty() && O.Sql.empty();
     demo::SampleLayout Layout;
+    std::string Table = O.Table;
     if (Sample) {
         Layout = demo::InspectSampleDatabase(DbPath);
         const int Have = Layout.Rows;
-        if (O.DbGiven && Have < 0) Fail(DbPath + " has no customers table; give --table or --sql");
-        if (O.DbGiven && O.RowsGiven && Have != O.Rows)
+        if (O.DbGiven && !Layout.Made) {
+            if (Have < 0) Fail(DbPath + " has no customers table; give --table or --sql");
+            Sample = false;
+            Table = "customers";
+            std::fprintf(stderr, "%s is not the demo's sample: its customers table is shown with its own columns\n",
+                         DbPath.c_str());
+        }
+        if (Sample && O.DbGiven && O.RowsGiven && Have != O.Rows)
             std::printf("--rows applies to the demo's own sample database; %s keeps its %d rows\n", DbPath.c_str(),
                         Have);
         // The demo's own file is remade when missing, of an older layout, or when another row count is asked for;
         // a file given with --db is never rewritten: what its layout lacks is left out.
-        if (!O.DbGiven && (Have < 0 || !Layout.Current() || (O.RowsGiven && Have != O.Rows))) {
+        if (!O.DbGiven && (Have < 0 || !Layout.Current() || !Layout.Made || (O.RowsGiven && Have != O.Rows))) {
             const int Rows = Have >= 0 && !O.RowsGiven ? Have : O.Rows;
-            std::printf("%s the sample database %s (%d rows)...\n", Have >= 0 && !Layout.Current() ? "Renewing" : "Creating",
+            std::printf("%s the sample database %s (%d rows)...\n", Have >= 0 ? "Renewing" : "Creating",
                         DbPath.c_str(), Rows);
             std::fflush(stdout);
             demo::CreateSampleDatabase(DbPath, Rows);
             Layout = demo::InspectSampleDatabase(DbPath);
-        } else if (!Layout.Current()) {
+        } else if (Sample && !Layout.Current()) {
             std::printf("%s has an older sample layout (%s): the columns that need it are left out\n", DbPath.c_str(),
                         Layout.Missing().c_str());
         }
     }
 
     host::TForm* Form = host::Application->CreateForm<host::TForm>();
-    Form->SetCaption("OrvDBGrid demo - " + DbPath);
     Form->SetClientWidth(O.Width);
     Form->SetClientHeight(O.Height);
 
-    auto* Db = new host::TSQLiteDatabase(Form);
-    Db->SetFileName(DbPath);
-    Db->SetReadOnly(false);
-    Db->Open();
-    host::TSQLiteDataSet* DataSet;
-    if (!O.Sql.empty()) {
-        auto* Q = new host::TSQLiteQuery(Form);
-        Q->SetSQLText(O.Sql);
-        DataSet = Q;
-    } else if (!O.Table.empty()) {
-        auto* T = new host::TSQLiteTable(Form);
-        T->SetTableName(O.Table);
-        DataSet = T;
+    host::TDataSet* DataSet = nullptr;
+    host::TSQLiteDatabase* Db = nullptr;
+    std::string DbName;
+    if (Server) {
+        auto* Pg = new host::TPostgresDatabase(Form);
+        Pg->SetConnectionString(O.Db);
+        Pg->Open();
+        DbName = Pg->GetDisplayConnection();
+        if (Table.empty() && O.Sql.empty()) {
+            host::TStringList Names;
+            Pg->GetTableNames(&Names);
+            if (Names.IndexOf("customers") < 0) Fail(DbName + " has no customers table; give --table or --sql");
+            Table = "customers";
+        }
+        if (!O.Sql.empty()) {
+            auto* Q = new host::TPostgresQuery(Form);
+            Q->SetDatabase(Pg);
+            Q->SetSQLText(O.Sql);
+            DataSet = Q;
+        } else {
+            auto* T = new host::TPostgresTable(Form);
+            T->SetDatabase(Pg);
+            T->SetTableName(Table);
+            DataSet = T;
+        }
     } else {
-        // By city name, richest first: the query reads customers alone, so its records stay editable.
-        auto* Q = new host::TSQLiteQuery(Form);
-        const char* ByCity = Layout.CityId     ? "(SELECT name FROM cities WHERE cities.id = customers.city_id), "
-                             : Layout.CityName ? "city, "
-                                               : "";
-        Q->SetSQLText(std::string("SELECT * FROM customers ORDER BY ") + ByCity + "balance DESC");
-        DataSet = Q;
+        DbName = std::filesystem::path(DbPath).filename().string();
+        Db = new host::TSQLiteDatabase(Form);
+        Db->SetFileName(DbPath);
+        Db->SetReadOnly(false);
+        Db->Open();
+        host::TSQLiteDataSet* Lite;
+        if (!O.Sql.empty()) {
+            auto* Q = new host::TSQLiteQuery(Form);
+            Q->SetSQLText(O.Sql);
+            Lite = Q;
+        } else if (!Sample) {
+            auto* T = new host::TSQLiteTable(Form);
+            T->SetTableName(Table);
+            Lite = T;
+        } else {
+            // By city, richest first: an order the sample's index serves (city ids follow the names), so that even
+            // a sample of millions opens at once. The query reads customers alone, so its records stay editable.
+            auto* Q = new host::TSQLiteQuery(Form);
+            const char* ByCity = Layout.CityId ? "city_id, " : Layout.CityName ? "city, " : "";
+            Q->SetSQLText(std::string("SELECT * FROM customers ORDER BY ") + ByCity + "balance DESC");
+            Lite = Q;
+        }
+        Lite->SetDatabase(Db);
+        if (Sample && Layout.CityId) AddCityLookup(Form, Db, Lite);
+        DataSet = Lite;
     }
-    DataSet->SetDatabase(Db);
-    if (Sample && Layout.CityId) AddCityLookup(Form, Db, DataSet);
+    Form->SetCaption((O.Sql.empty() ? Table.empty() ? std::string("customers") : Table : std::string("query")) +
+                     " in " + DbName + " - OrvDBGrid demo");
     if (Sample && Layout.Standing) {
         DataSet->OnNewRecord = [](host::TDataSet* D) {
             if (host::TField* F = D->FindField("standing")) F->SetAsString(demo::StandingCodes[0]);
         };
     }
+    if (Sample) {
+        // Money with two decimals; the fields are made anew at every open (the query reopens on a sort).
+        DataSet->AfterOpen = [](host::TDataSet* D) {
+            if (auto* Balance = dynamic_cast<host::TNumericField*>(D->FindField("balance")))
+                Balance->SetDisplayFormat("%.2f");
+        };
+    }
     auto* Source = new host::TDataSource(Form);
     Source->SetDataSet(DataSet);
+
+    // The status line, under the grid.
+    auto* Status = new demo::TStatusLine(Form);
+    Status->SetParent(Form);
 
     // The grid.
     auto* Grid = new orv::TOrvDBGrid(Form);
@@ -435,7 +556,7 @@ int Run(const Options& O) {
     Grid->SetFixedTheme(O.Theme);
     Grid->SetFixedStyle(O.Style);
     Grid->SetOptions(Grid->GetOptions() + orv::dgEditing + orv::dgMultiSelect + orv::dgAlwaysShowSelection);
-    host::TImageList* Status = demo::MakeStatusImages(Form);
+    host::TImageList* StatusImages = demo::MakeStatusImages(Form);
     host::TImageList* TitleIcons = demo::MakeTitleImages(Form);
     if (!O.Columns.empty()) {
         Grid->GetColumns()->LoadFromFile(O.Columns);
@@ -443,13 +564,48 @@ int Run(const Options& O) {
         Grid->SetTitleImages(TitleIcons);
         for (int I = 0; I < Grid->GetColumns()->Count(); ++I) {
             orv::TOrvColumn* C = Grid->GetColumns()->GetColumn(I);
-            if (C->GetFieldName() == "status" && !C->GetImages()) C->SetImages(Status);
+            if (C->GetFieldName() == "status" && !C->GetImages()) C->SetImages(StatusImages);
         }
     } else if (Sample) {
-        CustomiseSampleColumns(Grid, Layout, Status, TitleIcons);
+        CustomiseSampleColumns(Grid, Layout, StatusImages, TitleIcons);
     }
     Grid->OnEditButtonClick = [Grid](host::TObject*) { ShowWholeNote(Grid); };
     Grid->SetDataSource(Source);
+
+    // The handlers below see this frame's locals: they go with it (the form, and with it the grid and the data,
+    // outlives it and still tells of its closing).
+    host::TScopeGuard DropDataHandlers([&] {
+        Grid->OnOrderChanged = nullptr;
+        Grid->OnKeyDown = nullptr;
+        Source->OnDataChange = nullptr;
+        DataSet->OnProgress = nullptr;
+        if (Db) Db->OnProgress = nullptr;
+    });
+    // Long work: the dataset tells how far it got. Waited for, it shows with its bar and Esc stops it; the count
+    // done in idle slices shows the same, and Esc in the grid stops the slices (the count stays an estimate).
+    bool InBackground = false, BackgroundStopped = false;
+    host::DWORD BusySince = host::Application->Now();
+    auto Watch = [&](host::TDataSet* D) {
+        D->OnProgress = [&](host::TDataSet*, host::TProgressKind Kind, int Done, int Total, bool& Cancel) {
+            Status->ShowWork(WorkLabel(Kind), Done, Total, true);
+            if (!InBackground && demo::EscapePressed()) Cancel = true;
+        };
+    };
+    Watch(DataSet);
+    // A statement that runs long before its first row (a sort no index serves) shows an open-ended bar after a
+    // moment, and Esc interrupts it.
+    if (Db) {
+        Db->OnProgress = [&] {
+            if (InBackground || host::Application->Now() - BusySince < 300) return false;
+            Status->ShowWork("Reading", 0, 0, true);
+            return demo::EscapePressed();
+        };
+    }
+    auto UpdateStatus = [&] {
+        if (!Status->Working()) Status->SetText(StatusText(DataSet, Grid));
+    };
+    Source->OnDataChange = [&](host::TObject*, host::TField*) { UpdateStatus(); };
+
     DataSet->Open();
 
     Form->Show();
@@ -457,11 +613,7 @@ int Run(const Options& O) {
     host::Application->ProcessMessages();
     if (Sample) {
         // The markers of the query's order: city ascending first, balance descending second.
-        Grid->SetOrderFields("city,balance DESC");
-        if (orv::TOrvColumn* City = Grid->FindColumn("city"); City && City->GetTitle()->GetMarkerIndex() < 0) {
-            City->GetTitle()->SetMarkerIndex(2);
-            if (orv::TOrvColumn* Balance = Grid->FindColumn("balance")) Balance->GetTitle()->SetMarkerIndex(5);
-        }
+        Grid->SetupOrderFields("city,balance DESC");
         // A few selected rows and a current record a little down, so that every
         // mark of the indicator shows.
         for (int Row : {2, 3, 6}) {
@@ -469,25 +621,106 @@ int Run(const Options& O) {
             Grid->SelectedRows()->SetCurrentRowSelected(true);
         }
         DataSet->SetRecNo(5);
+    } else if (host::TStrings* SQL = demo::QuerySQL(DataSet)) {
+        Grid->SetupOrderFields(orv::ExtractOrderFields(SQL));
     }
 
+    // A title click sorts: the order goes into the query's ORDER BY and the query reopens; a table is read
+    // through a query of its own from then on. An order the database refuses puts the query back as it was.
+    Grid->OnOrderChanged = [&](host::TObject*) {
+        host::TStrings* SQL = demo::QuerySQL(DataSet);
+        if (!SQL) {
+            host::TDataSet* Query;
+            const std::string Select = "SELECT * FROM " + host::TSQLiteDatabase::QuoteIdentifier(Table);
+            if (Db) {
+                auto* Q = new host::TSQLiteQuery(Form);
+                Q->SetDatabase(Db);
+                Q->SetSQLText(Select);
+                Query = Q;
+            } else {
+                auto* Q = new host::TPostgresQuery(Form);
+                Q->SetDatabase(dynamic_cast<host::TPostgresDataSet*>(DataSet)->GetDatabase());
+                Q->SetSQLText(Select);
+                Query = Q;
+            }
+            Watch(Query);
+            DataSet->Close();
+            Source->SetDataSet(Query);
+            delete DataSet;
+            DataSet = Query;
+            SQL = demo::QuerySQL(DataSet);
+        }
+        const std::string Order = demo::OrderForQuery(DataSet, Grid->GetOrderFields());
+        const std::string Before = SQL->GetText();
+        BackgroundStopped = false;
+        DataSet->Close();
+        try {
+            orv::ModifyOrderFields(SQL, Order);
+            DataSet->Open();
+        } catch (...) {
+            SQL->SetText(Before);
+            DataSet->Open();
+            throw;
+        }
+        UpdateStatus();
+    };
+    Grid->OnKeyDown = [&](host::TObject*, host::WORD& Key, host::TShiftState Shift) {
+        if (Key == host::VK_F9 || (Key == 'K' && Shift == host::TShiftState{host::ssCtrl})) {
+            Key = 0;
+            ShowColumnsDialog(Grid);
+        } else if (Key == host::VK_ESCAPE && DataSet->GetActive() && !DataSet->GetRecordCountKnown() &&
+                   !BackgroundStopped && DataSet->GetState() == host::dsBrowse) {
+            Key = 0;
+            BackgroundStopped = true;
+            Status->EndWork();
+            UpdateStatus();
+        }
+    };
+    auto* Menu = new host::TPopupMenu(Form);
+    auto* ColumnsItem = new host::TMenuItem(Menu);
+    ColumnsItem->SetCaption("Columns...\tF9");
+    ColumnsItem->OnClick = [Grid](host::TObject*) { ShowColumnsDialog(Grid); };
+    Menu->GetItems()->Add(ColumnsItem);
+    Grid->SetPopupMenu(Menu);
+    UpdateStatus();
+
     // Errors raised by what the steps or the user do (a refused post, a bad value) are reported and the demo goes
-    // on, as a message box would let it; the end still posts what is pending and fails on a refusal.
+    // on, as a message box would let it; the end still posts what is pending and fails on a refusal. Work the user
+    // stopped needs no message.
     host::Application->OnException = [](host::TObject*, const std::exception& E) {
+        if (dynamic_cast<const host::EAbort*>(&E)) return;
         std::fprintf(stderr, "orvdbgrid-demo: %s\n", E.what());
     };
     // The steps play one at a time from the idle handler, so the queue runs between them and a dialog that a step
     // opens (its own modal loop idles too) takes the steps that follow.
     demo::TKeyScriptPlayer Player(O.Keys, Grid);
     // The handlers see this frame's locals: they go with it.
-    host::TScopeGuard DropHandlers([] {
+    host::TScopeGuard DropHandlers([&] {
         host::Application->OnIdle = nullptr;
         host::Application->OnException = nullptr;
     });
+    // A slice of the count (a few milliseconds, so input is never held up); true while more is left.
+    auto CountSlice = [&] {
+        if (BackgroundStopped || !DataSet->GetActive()) return false;
+        InBackground = true;
+        host::TScopeGuard Done([&] { InBackground = false; });
+        const bool More = DataSet->ContinueBackgroundWork(8);
+        if (!More) {
+            Status->EndWork();
+            UpdateStatus();
+        }
+        return More;
+    };
     const host::DWORD Deadline = host::Application->Now() + static_cast<host::DWORD>(O.CloseAfter) * 1000;
     host::Application->OnIdle = [&](host::TObject*, bool& Done) {
         Done = true;
+        BusySince = host::Application->Now();
+        if (Status->Working() && !InBackground) {
+            Status->EndWork();
+            UpdateStatus();
+        }
         if (Player.PlayNext()) return;
+        if (CountSlice()) Done = false;
         if (Headless && host::Application->ModalLevel() > 0) {
             // Nothing else can close it headless.
             std::fprintf(stderr, "orvdbgrid-demo: the steps ended with a dialog open; it was cancelled\n");
@@ -499,11 +732,12 @@ int Run(const Options& O) {
     };
 
     auto Finish = [&] {
+        PostPendingEdit(DataSet);
+        // After the steps and the edits, with the sort markers as they are now.
         if (!O.SaveColumns.empty()) {
             Grid->GetColumns()->SaveToFile(O.SaveColumns);
             std::printf("Columns saved to %s\n", O.SaveColumns.c_str());
         }
-        PostPendingEdit(DataSet);
         if (O.Print) PrintRecords(DataSet);
     };
     if (Headless) {
@@ -512,18 +746,25 @@ int Run(const Options& O) {
             host::Application->ProcessMessages();
         }
         host::Application->ProcessMessages();
+        // The count completes as the idle slices would complete it in the window.
+        while (CountSlice())
+            host::Application->ProcessMessages();
+        Status->EndWork();
+        UpdateStatus();
+        host::Application->ProcessMessages();
         if (!O.Snapshot.empty() || !O.Print) {
             const std::string Out = O.Snapshot.empty()
                                         ? (std::filesystem::temp_directory_path() / "orvdbgrid-demo.png").string()
                                         : O.Snapshot;
             Form->SaveToPNG(Out);
             std::printf("%s: %d records of %s rendered to %s\n", O.Snapshot.empty() ? "No display" : "Snapshot",
-                        DataSet->GetRecordCount(), DbPath.c_str(), Out.c_str());
+                        DataSet->GetRecordCount(), DbName.c_str(), Out.c_str());
+            std::printf("Status line: %s\n", Status->Shown().c_str());
         }
         Finish();
         return 0;
     }
-    std::printf("Showing %d records of %s; close the window to quit.\n", DataSet->GetRecordCount(), DbPath.c_str());
+    std::printf("Showing %d records of %s; close the window to quit.\n", DataSet->GetRecordCount(), DbName.c_str());
     std::fflush(stdout);
     host::Application->Run();
     Finish();

@@ -826,6 +826,12 @@ bool TDataSet::ContinueBackgroundWork(int BudgetMs) {
     return InternalContinueWork(BudgetMs);
 }
 
+bool TDataSet::DoProgress(TProgressKind Kind, int Done, int Total) {
+    bool cancel = false;
+    if (OnProgress) OnProgress(this, Kind, Done, Total, cancel);
+    return cancel;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Bookmarks
 

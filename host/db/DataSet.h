@@ -115,6 +115,15 @@ using TBookmarkStr = std::string;
 
 using TDataSetNotifyEvent = std::function<void(TDataSet* DataSet)>;
 
+// Long work on a dataset that a user may watch and stop: listing the records to know their count, and selections
+// over many records (select all, invert, a range walked record by record).
+enum TProgressKind { pkCountRecords, pkSelectAll, pkInvertAll, pkSelectRange };
+// Done of Total steps so far (Total: 0 while unknown; an estimate while the count is). Setting Cancel stops the work
+// where it allows it: a count that something waits for raises EAbort with the records listed so far kept (the
+// listing resumes when next needed); a walk of a selection ends with what it selected so far.
+using TDataSetProgressEvent =
+    std::function<void(TDataSet* DataSet, TProgressKind Kind, int Done, int Total, bool& Cancel)>;
+
 class TDataSet : public TComponent {
 public:
     HOST_CLASS_NAME(TDataSet)
@@ -251,6 +260,10 @@ public:
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeInsert, AfterInsert, BeforeEdit,
         AfterEdit, BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete, BeforeScroll,
         AfterScroll, OnNewRecord, OnCalcFields;
+    TDataSetProgressEvent OnProgress;
+    // Tells OnProgress how far Kind has got; True when the handler asked to stop. For the kinds of dataset and the
+    // bulk operations of controls.
+    bool DoProgress(TProgressKind Kind, int Done, int Total);
 
     void SetReadOnly(bool Value) { FReadOnly = Value; }
     bool GetReadOnly() const { return FReadOnly; }

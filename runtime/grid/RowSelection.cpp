@@ -29,10 +29,16 @@ namespace orv {
 
 namespace {
 
-constexpr const char* SAnchorNotFound = "The selection anchor is not a bookmark of a record of the dataset";
-
 int Sign(int Value) {
     return (Value > 0) - (Value < 0);
+}
+
+// Records a walk of a selection goes between two reports to the dataset's OnProgress.
+constexpr int WalkProgressStep = 256;
+
+// Tells the dataset's watcher how far a walk has got, every WalkProgressStep records; True when it asked to stop.
+bool WalkProgress(host::TDataSet* DataSet, host::TProgressKind Kind, int Done, int Total) {
+    return Done % WalkProgressStep == 0 && DataSet->DoProgress(Kind, Done, Total);
 }
 
 } // namespace
@@ -133,19 +139,26 @@ void TOrvCustomDBGrid::WalkToAnchor(void (TOrvCustomDBGrid::*Step)(),
         Position.Commit();
         return;
     }
+    // A walk the watcher stops keeps what it did so far: each row was told to OnRowSelect as it went.
+    const int Total = std::abs(DataSet->GetBookmarkIndex(DataSet->GetBookmark()) -
+                               DataSet->GetBookmarkIndex(FSelectionAnchor)) + 1;
+    int Done = 0;
+    bool Cancelled = false;
     const int Start = CompareRows();
     if (Start > 0) {
         do {
             (this->*Step)();
             DataSet->Prior();
-        } while (!DataSet->GetBOF() && CompareRows() > 0);
+            Cancelled = WalkProgress(DataSet, host::pkSelectRange, ++Done, Total);
+        } while (!Cancelled && !DataSet->GetBOF() && CompareRows() > 0);
     } else if (Start < 0) {
         do {
             (this->*Step)();
             DataSet->Next();
-        } while (!DataSet->GetEOF() && CompareRows() < 0);
+            Cancelled = WalkProgress(DataSet, host::pkSelectRange, ++Done, Total);
+        } while (!Cancelled && !DataSet->GetEOF() && CompareRows() < 0);
     }
-    if (CompareRows() == 0) (this->*Step)();
+    if (!Cancelled && CompareRows() == 0) (this->*Step)();
     Position.Commit();
 }
 
@@ -170,18 +183,25 @@ void TOrvCustomDBGrid::SelectAll() {
     host::TDataSet* DataSet = FDataLink->GetDataSet();
     DataSet->CheckBrowseMode();
     TPositionBracket Position(this);
-    FBookmarks->List()->Clear();
-    SelectionChanged(saClear);
     if (SelectionListened()) {
-        // The walk follows the dataset's order, so appending keeps the list sorted.
+        FBookmarks->List()->Clear();
+        SelectionChanged(saClear);
+        // The walk follows the dataset's order, so appending keeps the list sorted. Stopped by the watcher, it
+        // keeps the records it selected.
+        const int Total = DataSet->GetRecordCount();
+        int Done = 0;
         for (DataSet->First(); !DataSet->GetEOF(); DataSet->Next()) {
             FBookmarks->List()->Add(DataSet->GetBookmark());
             SelectionChanged(saSelect);
+            if (WalkProgress(DataSet, host::pkSelectAll, ++Done, Total)) break;
         }
     } else {
-        // Every record: the count may still be an estimate, the keys are read to the last one.
+        // Every record: the count may still be an estimate, the keys are read to the last one. They are read
+        // before the old selection goes, so that a listing the watcher cancels leaves the selection as it was.
         std::vector<int64_t> Keys;
         DataSet->GetRecordKeys(0, -1, Keys);
+        FBookmarks->List()->Clear();
+        SelectionChanged(saClear);
         FBookmarks->List()->ReplaceRange(0, 0, Keys);
         for (size_t I = 0; I < Keys.size(); ++I)
             SelectionChanged(saSelect);
@@ -196,8 +216,12 @@ void TOrvCustomDBGrid::InvertAll() {
     DataSet->CheckBrowseMode();
     TPositionBracket Position(this);
     if (SelectionListened()) {
-        for (DataSet->First(); !DataSet->GetEOF(); DataSet->Next())
+        const int Total = DataSet->GetRecordCount();
+        int Done = 0;
+        for (DataSet->First(); !DataSet->GetEOF(); DataSet->Next()) {
             InvertRow();
+            if (WalkProgress(DataSet, host::pkInvertAll, ++Done, Total)) break;
+        }
     } else {
         if (!DataSet->IsEmpty()) {
             // The last record's number, exact (the count may still be an estimate).

@@ -614,12 +614,16 @@ void TPostgresDataSet::InternalOpen() {
         Im.Keys.Clear();
     });
     TResultColumns Cols = Table.empty() ? PlanQuery(Im, ResultSQL(), ResultParams(), this) : PlanTable(Im, Table, this);
+    // The keys come in one request, whose length is not known before it ends: the watcher hears when it starts
+    // (and may still stop the open then) and when the count is known.
+    if (DoProgress(pkCountRecords, 0, 0)) Abort();
     Im.LoadKeys(this);
     if (!Im.Copied && Im.Keys.HasDuplicates()) {
         const std::string SQL = Im.CopySQL;
         PlanCopy(Im, SQL, Im.CopyParams, static_cast<int>(Cols.Names.size()), this);
         Im.LoadKeys(this);
     }
+    DoProgress(pkCountRecords, Im.Keys.Count(), Im.Keys.Count());
     Im.Types = Cols.Types;
     TFieldDefs* Defs = GetFieldDefs();
     Defs->Clear();

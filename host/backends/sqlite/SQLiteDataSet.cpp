@@ -22,6 +22,7 @@ const int kAhead = 256;         // records a walk reads ahead
 const int kRun = 65536;         // pairs per sorted run of the key index
 const int kOpenKeys = 256;      // keys listed at open: the first screens
 const int64_t kChunk = 8192;    // rowids a table is checked for gaps by at a time
+const int kProgressSlice = 1 << 16; // keys listed between two progress reports of a listing waited for
 
 std::string Q(const std::string& Name) {
     return TSQLiteDatabase::QuoteIdentifier(Name);
@@ -184,6 +185,7 @@ std::string InjectRowId(const std::string& SQL) {
 
 struct TSQLiteDataSet::TImpl {
     TSQLiteDatabase* Db = nullptr;
+    TDataSet* Owner = nullptr; // told how the listing goes (OnProgress)
     // Key index (invariant 1): keys in result order; while they ascend a binary search finds one, else sorted
     // runs of (key, index) pairs kept beside them, each searched on its own, plus the pairs listed since the last
     // run closed (searched one by one, at most kRun of them). Runs of a fixed size let the listing add keys in
@@ -318,10 +320,16 @@ struct TSQLiteDataSet::TImpl {
         Finish();
         return Listed();
     }
-    // min(count, Limit), listing no further than that.
+    // min(count, Limit), listing no further than that. A long listing that something waits for tells the owner
+    // how far it got, and a cancel there raises EAbort with what was listed kept (the listing resumes when next
+    // needed).
     int CountUpTo(int Limit) {
-        while (!Complete() && Listed() < Limit)
-            Slice(std::max(256, std::min(Limit - Listed(), 1 << 20)));
+        const bool tell = Limit - Listed() > kProgressSlice;
+        while (!Complete() && Listed() < Limit) {
+            Slice(std::max(256, std::min(Limit - Listed(), tell ? kProgressSlice : 1 << 20)));
+            if (tell && Owner && Owner->DoProgress(pkCountRecords, Listed(), Complete() ? Listed() : Estimate()))
+                Abort();
+        }
         return std::min(Listed(), Limit);
     }
     int64_t KeyAt(int Index) {
@@ -587,15 +595,14 @@ struct TSQLiteDataSet::TImpl {
         }
         if (Complete()) TrimKeys();
     }
-    void Finish() {
-        while (!Complete())
-            Slice(1 << 20);
-    }
-    // Lists for about Budget; true while keys are left.
+    void Finish() { CountUpTo(INT32_MAX); }
+    // Lists for about Budget and tells the owner how far it got; true while keys are left. The slice is over when
+    // the owner hears of it: whoever drives the slices stops a background count by calling no more.
     bool Continue(std::chrono::steady_clock::duration Budget) {
         const auto until = std::chrono::steady_clock::now() + Budget;
         while (!Complete() && std::chrono::steady_clock::now() < until)
             Slice(Listing == lsChunks ? static_cast<int>(kChunk) : 8192);
+        if (Owner) Owner->DoProgress(pkCountRecords, Listed(), Complete() ? Listed() : Estimate());
         return !Complete();
     }
     // What the count is thought to be while the listing runs: a table's rowid span (exact without gaps), a
@@ -895,6 +902,7 @@ TResultColumns PlanQuery(TSQLiteDataSet::TImpl& Im, std::string SQL, const std::
 void TSQLiteDataSet::InternalOpen() {
     TImpl& im = *FImpl;
     im = TImpl();
+    im.Owner = this;
     im.Db = Connection();
     const std::string table = TableNameForEditing();
     const TResultColumns cols =
