@@ -424,6 +424,63 @@ void ShowColumnsDialog(orv::TOrvDBGrid* Grid) {
     Dialog.Execute();
 }
 
+// The sample's totals row: a grid of one record, the sums of the numeric columns, in the main grid's ring, so that
+// it follows the main grid's widths, column order and horizontal scroll as a footer row does. It is read again
+// after every post and delete.
+void MakeTotalsRow(host::TForm* Form, host::TSQLiteDatabase* Db, orv::TOrvDBGrid* Grid, orv::TOrvDBGrid* Totals,
+                   host::TDataSet* DataSet) {
+    std::string Select;
+    for (int I = 0; I < Grid->GetColumns()->Count(); ++I) {
+        orv::TOrvColumn* C = Grid->GetColumns()->GetColumn(I);
+        const std::string Name = C->GetFieldName();
+        if (Name.empty()) continue;
+        host::TField* F = C->GetField();
+        // Codes shown as images or check boxes have no sum worth showing.
+        const bool Numeric = F && F->GetFieldKind() == host::fkData && !C->GetImages() && !C->GetCheckBox() &&
+                             (F->GetDataType() == host::ftSmallint || F->GetDataType() == host::ftInteger ||
+                              F->GetDataType() == host::ftLargeint || F->GetDataType() == host::ftFloat ||
+                              F->GetDataType() == host::ftCurrency);
+        const std::string Quoted = host::TSQLiteDatabase::QuoteIdentifier(Name);
+        Select += (Select.empty() ? "" : ", ") + (Numeric ? "SUM(" + Quoted + ")" : std::string("NULL")) + " AS " +
+                  Quoted;
+    }
+    if (Select.empty()) return;
+    auto* Query = new host::TSQLiteQuery(Form);
+    Query->SetDatabase(Db);
+    Query->SetSQLText("SELECT " + Select + " FROM customers");
+    Query->AfterOpen = [](host::TDataSet* D) {
+        if (auto* Balance = dynamic_cast<host::TNumericField*>(D->FindField("balance")))
+            Balance->SetDisplayFormat("%.2f");
+    };
+    auto* Source = new host::TDataSource(Form);
+    Source->SetDataSet(Query);
+    Totals->SetHeight(Grid->GetDefaultRowHeight() + 4);
+    Totals->SetOptions(Grid->GetOptions() - orv::dgTitles - orv::dgEditing - orv::dgMultiSelect -
+                       orv::dgAlwaysShowSelection);
+    Totals->SetScrollBars(host::ssNone);
+    Totals->SetReadOnly(true);
+    Totals->SetTabStop(false);
+    Totals->BeginLayout();
+    for (int I = 0; I < Grid->GetColumns()->Count(); ++I) {
+        orv::TOrvColumn* From = Grid->GetColumns()->GetColumn(I);
+        orv::TOrvColumn* To = Totals->GetColumns()->Add();
+        To->SetFieldName(From->GetFieldName());
+        To->SetAlignment(From->GetAlignment());
+    }
+    Totals->EndLayout();
+    Totals->SetDataSource(Source);
+    Query->Open();
+    // Opened first, joined second: joining makes the main grid's layout the ring's.
+    Totals->SetMasterGrid(Grid);
+    auto Reread = [Query](host::TDataSet*) {
+        Query->Close();
+        Query->Open();
+    };
+    DataSet->AfterPost = Reread;
+    DataSet->AfterDelete = Reread;
+}
+
+
 int Run(const Options& O) {
     const bool Headless = !O.Snapshot.empty() || O.Print || !HasDisplay();
     if (Headless) setenv("ORV_HEADLESS", "1", 1);
@@ -548,6 +605,15 @@ int Run(const Options& O) {
     auto* Status = new demo::TStatusLine(Form);
     Status->SetParent(Form);
 
+    // The totals row of the sample, between the grid and the status line (made here so that it lies above the
+    // status line); filled once the grid's columns are known.
+    orv::TOrvDBGrid* Totals = nullptr;
+    if (Sample && Db) {
+        Totals = new orv::TOrvDBGrid(Form);
+        Totals->SetParent(Form);
+        Totals->SetAlign(host::alBottom);
+    }
+
     // The grid.
     auto* Grid = new orv::TOrvDBGrid(Form);
     Grid->SetParent(Form);
@@ -607,6 +673,7 @@ int Run(const Options& O) {
     Source->OnDataChange = [&](host::TObject*, host::TField*) { UpdateStatus(); };
 
     DataSet->Open();
+    if (Totals) MakeTotalsRow(Form, Db, Grid, Totals, DataSet);
 
     Form->Show();
     Grid->SetFocus();
