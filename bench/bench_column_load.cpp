@@ -5,6 +5,8 @@
 // The column files are made once under the system temp dir (orv_bench_columns_<count>.bin) and reused.
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -53,16 +55,7 @@ void BM_LoadColumnFile(benchmark::State& State) {
 }
 BENCHMARK(BM_LoadColumnFile)->Arg(Sizes[0])->Arg(Sizes[1])->Arg(Sizes[2])->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time per iteration so that main can print the ratios.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> PerIteration;
-    void ReportRuns(const std::vector<Run>& Runs) override {
-        for (const Run& R : Runs)
-            if (R.iterations > 0) PerIteration[R.benchmark_name()] = R.real_accumulated_time / R.iterations;
-        ConsoleReporter::ReportRuns(Runs);
-    }
-};
+using orvbench::TRatioReporter;
 
 } // namespace
 

@@ -5,6 +5,8 @@
 // The database files are made once under the system temp dir (orv_bench_layout_<rows>.db) and reused.
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -86,16 +88,7 @@ void BM_Layout(benchmark::State& State) {
 }
 BENCHMARK(BM_Layout)->Arg(100)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's time per iteration so that main can print the ratio.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> PerIteration;
-    void ReportRuns(const std::vector<Run>& Runs) override {
-        for (const Run& R : Runs)
-            if (R.iterations > 0) PerIteration[R.benchmark_name()] = R.real_accumulated_time / R.iterations;
-        ConsoleReporter::ReportRuns(Runs);
-    }
-};
+using orvbench::TRatioReporter;
 
 } // namespace
 

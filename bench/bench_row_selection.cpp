@@ -8,6 +8,8 @@
 // Run with ORV_HEADLESS=1.
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -129,16 +131,7 @@ BENCHMARK(BM_SelectAll)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InvertAllFromNone)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InvertAllFromAll)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time per iteration so that main can print the ratios.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> PerIteration;
-    void ReportRuns(const std::vector<Run>& Runs) override {
-        for (const Run& R : Runs)
-            if (R.iterations > 0) PerIteration[R.benchmark_name()] = R.real_accumulated_time / R.iterations;
-        ConsoleReporter::ReportRuns(Runs);
-    }
-};
+using orvbench::TRatioReporter;
 
 } // namespace
 

@@ -4,6 +4,8 @@
 // table of results.
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -73,16 +75,7 @@ void BM_Layout(benchmark::State& State) {
 }
 BENCHMARK(BM_Layout)->ArgNames({"columns"})->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's time per iteration so that main can print the ratios.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> PerIteration;
-    void ReportRuns(const std::vector<Run>& Runs) override {
-        for (const Run& R : Runs)
-            if (R.iterations > 0) PerIteration[R.benchmark_name()] = R.real_accumulated_time / R.iterations;
-        ConsoleReporter::ReportRuns(Runs);
-    }
-};
+using orvbench::TRatioReporter;
 
 } // namespace
 
