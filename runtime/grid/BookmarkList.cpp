@@ -249,6 +249,7 @@ void TOrvBookmarkList::LinkActive(bool Value) {
 void TOrvBookmarkList::Delete() {
     host::TDataSet* DS = DataSet();
     if (DS == nullptr || FList->Count() == 0) return;
+    const host::TBookmark Here = DS->GetBookmark();
     DS->DisableControls();
     try {
         for (int I = FList->Count() - 1; I >= 0; --I) {
@@ -257,6 +258,12 @@ void TOrvBookmarkList::Delete() {
             FList->Delete(I);
         }
     } catch (...) {
+        // A refused delete leaves the user on the record they were on, not on the one that could not go; the
+        // delete's error is the one to report, so a failing way back is dropped.
+        try {
+            if (!Here.empty() && DS->BookmarkValid(Here)) DS->SetBookmark(Here);
+        } catch (...) {
+        }
         DS->EnableControls();
         FGrid->SelectionChanged(saDelete);
         throw;
