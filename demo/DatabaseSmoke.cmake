@@ -3,15 +3,8 @@
 # a directory, a file that is not SQLite, a damaged file and a locked one given with --db; the demo's own sample
 # locked by another program (reported, and the file left as it was, not remade); and an empty --sql.
 cmake_minimum_required(VERSION 3.20)
-foreach(var DEMO HOLDLOCK WORK)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "DatabaseSmoke.cmake needs -D${var}=...")
-  endif()
-endforeach()
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK}/home)
-set(ENV{HOME} ${WORK}/home)
-set(ENV{ORV_HEADLESS} 1)
+include(${CMAKE_CURRENT_LIST_DIR}/SmokeRun.cmake)
+smoke_begin(DatabaseSmoke.cmake ${WORK}/home DEMO HOLDLOCK WORK)
 set(sample ${WORK}/home/.cache/orvdbgrid/sample.sqlite)
 
 # Runs COMMAND...; fails unless it exits with 2 and its error output matches the regex.

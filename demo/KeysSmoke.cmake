@@ -6,17 +6,8 @@
 # edit: a text cell typed over in a copy of the sample reaches the file, and the original stays as it was.
 # refuse: a standing the database's check refuses is reported at the end, the demo exits 1, the file keeps its data.
 cmake_minimum_required(VERSION 3.20)
-foreach(var DEMO WORK MODE)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "KeysSmoke.cmake needs -D${var}=...")
-  endif()
-endforeach()
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-set(ENV{HOME} ${WORK})
-set(ENV{ORV_HEADLESS} 1)
-
 include(${CMAKE_CURRENT_LIST_DIR}/SmokeRun.cmake)
+smoke_begin(KeysSmoke.cmake ${WORK} DEMO WORK MODE)
 
 if(MODE STREQUAL "parse")
   set(EXPECT_RC 2)

@@ -1,4 +1,18 @@
-# What the demo's smoke scripts share: running the demo and matching what it said.
+# What the demo's smoke scripts share: their set-up, running the demo and matching what it said.
+
+# Refuses a run that lacks one of the -D values named after Home, then makes WORK afresh with Home inside it (or
+# equal to it) and runs the demo headless with that home, so that every run starts from a new sample.
+macro(smoke_begin script home)
+  foreach(var ${ARGN})
+    if(NOT DEFINED ${var})
+      message(FATAL_ERROR "${script} needs -D${var}=...")
+    endif()
+  endforeach()
+  file(REMOVE_RECURSE ${WORK})
+  file(MAKE_DIRECTORY ${home})
+  set(ENV{HOME} ${home})
+  set(ENV{ORV_HEADLESS} 1)
+endmacro()
 
 # Runs the demo with the given arguments; fails unless it exits with the code in EXPECT_RC (0 when unset). Its
 # standard output goes to out_var, its standard error to demo_stderr.

@@ -4,17 +4,8 @@
 # another column (the query reopened, the status line and the saved column file following it), and a user's own
 # database with a customers table shown with its own columns.
 cmake_minimum_required(VERSION 3.20)
-foreach(var DEMO MAKEUSERDB WORK)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "StatusSmoke.cmake needs -D${var}=...")
-  endif()
-endforeach()
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-set(ENV{HOME} ${WORK})
-set(ENV{ORV_HEADLESS} 1)
-
 include(${CMAKE_CURRENT_LIST_DIR}/SmokeRun.cmake)
+smoke_begin(StatusSmoke.cmake ${WORK} DEMO MAKEUSERDB WORK)
 
 # 3,000 rows: more than open lists, so the count is finished by the idle slices.
 run_demo(out --rows 3000 --size 640x360 --snapshot ${WORK}/sample.png)
