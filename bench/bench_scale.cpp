@@ -139,15 +139,19 @@ void BM_OpenSelectAll(benchmark::State& State) {
 }
 
 // A title click that sorts: the query gets its new ORDER BY and opens again; the grid paints (Paint false: the
-// dataset's part alone).
-void SortClick(benchmark::State& State, const char* Order, bool Paint = true) {
+// dataset's part alone). Clicks go back and forth between the two directions, as a user's do; Cold gives every
+// click a text of its own, so that nothing the connection kept from an earlier open of it helps.
+void SortClick(benchmark::State& State, const char* Order, bool Paint = true, bool Cold = false) {
     const int Rows = static_cast<int>(State.range(0));
     Browser B(Rows, "SELECT * FROM customers");
     B.OpenAndPaint();
     auto* Q = static_cast<host::TSQLiteQuery*>(B.Data);
     bool Desc = false;
+    int64_t Click = 0;
     for (auto _ : State) {
-        Q->SetSQLText(std::string("SELECT * FROM customers ORDER BY ") + Order + (Desc ? " DESC" : ""));
+        Q->SetSQLText(std::string("SELECT * FROM customers ") +
+                      (Cold ? "/* click " + std::to_string(++Click) + " */ " : std::string()) + "ORDER BY " + Order +
+                      (Desc ? " DESC" : ""));
         Q->Open();
         if (Paint) host::Application->ProcessMessages();
         Desc = !Desc;
@@ -158,6 +162,19 @@ void BM_SortIndexed(benchmark::State& State) {
 }
 void BM_SortIndexedOpenOnly(benchmark::State& State) {
     SortClick(State, "name", false);
+}
+void BM_SortIndexedCold(benchmark::State& State) {
+    SortClick(State, "name", true, true);
+}
+
+// What any change of every visible cell costs the grid: a repaint of the whole window, the data unchanged.
+void BM_Repaint(benchmark::State& State) {
+    Browser B(static_cast<int>(State.range(0)), "SELECT * FROM customers ORDER BY name");
+    B.OpenAndPaint();
+    for (auto _ : State) {
+        B.Grid->Invalidate();
+        host::Application->ProcessMessages();
+    }
 }
 void BM_SortPlain(benchmark::State& State) {
     SortClick(State, "balance");
@@ -245,6 +262,8 @@ void Register() {
                         benchmark::RegisterBenchmark("BM_BaselineFirstScreen", BM_BaselineFirstScreen),
                         benchmark::RegisterBenchmark("BM_SortIndexed", BM_SortIndexed),
                         benchmark::RegisterBenchmark("BM_SortIndexedOpenOnly", BM_SortIndexedOpenOnly),
+                        benchmark::RegisterBenchmark("BM_SortIndexedCold", BM_SortIndexedCold),
+                        benchmark::RegisterBenchmark("BM_Repaint", BM_Repaint),
                         benchmark::RegisterBenchmark("BM_BaselineIndexedScreen", BM_BaselineIndexedScreen),
                         benchmark::RegisterBenchmark("BM_SortPlain", BM_SortPlain),
                         benchmark::RegisterBenchmark("BM_BaselinePlainSort", BM_BaselinePlainSort),
@@ -296,6 +315,19 @@ int main(int argc, char** argv) {
               "BM_BaselineIndexedScreen", N);
         Ratio(("indexed sort, the open alone / SQLite first screen" + At).c_str(), "BM_SortIndexedOpenOnly", N,
               "BM_BaselineIndexedScreen", N);
+        Ratio(("indexed sort click, each text new / SQLite first screen" + At).c_str(), "BM_SortIndexedCold", N,
+              "BM_BaselineIndexedScreen", N);
+        Ratio(("a repaint alone / SQLite first screen" + At).c_str(), "BM_Repaint", N, "BM_BaselineIndexedScreen", N);
+        {
+            // The click is an open and a repaint: against the same repaint after SQLite's own first screen.
+            const double Click = Reporter.Get("BM_SortIndexed", N), Cold = Reporter.Get("BM_SortIndexedCold", N);
+            const double Floor = Reporter.Get("BM_BaselineIndexedScreen", N) + Reporter.Get("BM_Repaint", N);
+            if (Click > 0 && Floor > 0) {
+                std::printf("  %-58s %8.2f\n", ("indexed sort click / (SQLite first screen + repaint)" + At).c_str(),
+                            Click / Floor);
+                std::printf("  %-58s %8.2f\n", ("the same, each text new" + At).c_str(), Cold / Floor);
+            }
+        }
         Ratio(("indexed sort click" + At + " / at 10k").c_str(), "BM_SortIndexed", N, "BM_SortIndexed", 10000);
         Ratio(("plain sort click / SQLite's sort" + At).c_str(), "BM_SortPlain", N, "BM_BaselinePlainSort", N);
         Ratio(("SelectAll / stepping SELECT rowid" + At).c_str(), "BM_SelectAll", N, "BM_BaselineRowids", N);

@@ -193,7 +193,8 @@ void TDataSet::DoOpen() {
             FState = dsInactive;
             ForceClose();
         });
-        UpdateBufferCount();
+        // The links' buffer count first, so that the first window is read once, at its final size.
+        FBufferCount = LinkBufferCount();
         BuildWindow(0, 0);
     }
     FBOF = true;
@@ -483,11 +484,16 @@ void TDataSet::EnableControls() {
     if (FState != dsInactive) DataEvent(FEnableEvent, 0);
 }
 
-void TDataSet::UpdateBufferCount() {
+int TDataSet::LinkBufferCount() const {
     int n = 1;
     for (TDataSource* s : FDataSources)
         for (TDataLink* l : s->DataLinks())
             n = std::max(n, l->GetBufferCount());
+    return n;
+}
+
+void TDataSet::UpdateBufferCount() {
+    const int n = LinkBufferCount();
     if (n == FBufferCount) return;
     FBufferCount = n;
     if (GetActive() && FState != dsInactive) {

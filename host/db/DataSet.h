@@ -250,6 +250,7 @@ public:
     int GetWindowRecordCount() const { return FRecordCount; }
     // Recomputes the buffer count from the links (called when a link's BufferCount changes).
     void UpdateBufferCount();
+    int LinkBufferCount() const; // the most records a link of the dataset shows at once
     // Sends Event to every data source and its links (honours disabled controls, invariant 5).
     void DataEvent(TDataEvent Event, intptr_t Info);
     // Walks the window and the state and raises EDatabaseError naming the first invariant above that is broken

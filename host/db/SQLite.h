@@ -98,6 +98,19 @@ public:
     [[noreturn]] void RaiseError(const std::string& Context = "") const;
 
 private:
+    friend class TSQLiteStatement;
+    // Idle prepared statements kept by their text (sqlite3_stmt*, opaque here), most recently kept last: a reopen
+    // of the same result, or the other direction of a sort, skips SQLite's parse and plan.
+    struct TKeptStatement {
+        std::string SQL, Tail;
+        void* Stmt;
+    };
+    static constexpr size_t kKeptStatements = 32;
+    std::vector<TKeptStatement> FKept;
+    void* TakeKept(const std::string& SQL, std::string* Tail);
+    void Keep(std::string SQL, std::string Tail, void* Stmt);
+    void FinalizeKept();
+
     std::string FFileName;
     bool FReadOnly = false;
     void* FHandle = nullptr;

@@ -484,7 +484,7 @@ struct TSQLiteDataSet::TImpl {
                 const Variant hi = Db->QueryValue("SELECT max(rowid) FROM " + QualifiedTable());
                 TableEstimate = lo.IsNull() || hi.IsNull() ? 0 : hi.AsInt64() - lo.AsInt64() + 1;
             }
-            Lister = std::make_unique<TSQLiteStatement>(Db, KeySQL);
+            Lister = std::make_unique<TSQLiteStatement>(Db, KeySQL, nullptr, TSQLiteStatement::rsKeep);
             Lister->BindAll(KeyParams);
             Listing = lsStatement;
             ReserveKeys();
@@ -513,7 +513,7 @@ struct TSQLiteDataSet::TImpl {
                 const int64_t last = Hi - NextRowId < kChunk ? Hi : NextRowId + kChunk - 1;
                 if (!Counter)
                     Counter = std::make_unique<TSQLiteStatement>(
-                        Db, "SELECT count(*) FROM " + QualifiedTable() + " WHERE rowid >= ? AND rowid <= ?");
+                        Db, "SELECT count(*) FROM " + QualifiedTable() + " WHERE rowid >= ? AND rowid <= ?", nullptr, TSQLiteStatement::rsKeep);
                 Counter->Reset();
                 sqlite3_bind_int64(Counter->Handle(), 1, NextRowId);
                 sqlite3_bind_int64(Counter->Handle(), 2, last);
@@ -537,7 +537,7 @@ struct TSQLiteDataSet::TImpl {
             } else if (Listing == lsRowids) {
                 if (!Lister)
                     Lister = std::make_unique<TSQLiteStatement>(
-                        Db, "SELECT rowid FROM " + QualifiedTable() + " WHERE rowid >= ? AND rowid <= ? ORDER BY rowid LIMIT ?");
+                        Db, "SELECT rowid FROM " + QualifiedTable() + " WHERE rowid >= ? AND rowid <= ? ORDER BY rowid LIMIT ?", nullptr, TSQLiteStatement::rsKeep);
                 const int64_t limit = std::min<int64_t>(Work - done, room - done);
                 Lister->Reset();
                 sqlite3_bind_int64(Lister->Handle(), 1, NextRowId);
@@ -630,7 +630,7 @@ struct TSQLiteDataSet::TImpl {
         FetchColumns = cols;
         FetchRange.reset();
         Fetch = std::make_unique<TSQLiteStatement>(Db, "SELECT rowid, " + cols + " FROM " + QualifiedTable() +
-                                                           " WHERE rowid IN (" + marks + ")");
+                                                           " WHERE rowid IN (" + marks + ")", nullptr, TSQLiteStatement::rsKeep);
     }
     void DropCopy() {
         Lister.reset();
@@ -766,7 +766,7 @@ void PlanCopy(TSQLiteDataSet::TImpl& Im, const std::string& SQL, const std::vect
 // the record, and the copy is written alongside.
 TResultColumns PlanTable(TSQLiteDataSet::TImpl& Im, const std::string& Table, const TComponent* Owner) {
     TResultColumns cols;
-    TSQLiteStatement info(Im.Db, "SELECT name, type, pk FROM pragma_table_info(?)");
+    TSQLiteStatement info(Im.Db, "SELECT name, type, pk FROM pragma_table_info(?)", nullptr, TSQLiteStatement::rsKeep);
     info.BindAll({Table});
     std::vector<std::pair<int64_t, std::string>> primaryKey; // (position in the key, column)
     while (info.Step()) {
@@ -1027,7 +1027,7 @@ void TSQLiteDataSet::FetchRecords(int First, int Count, TRecBuf* Buffers) {
             if (!im.FetchRange)
                 im.FetchRange = std::make_unique<TSQLiteStatement>(
                     im.Db, "SELECT rowid, " + im.FetchColumns + " FROM " + im.QualifiedTable() +
-                               " WHERE rowid >= ? AND rowid <= ? ORDER BY rowid");
+                               " WHERE rowid >= ? AND rowid <= ? ORDER BY rowid", nullptr, TSQLiteStatement::rsKeep);
             TSQLiteStatement& range = *im.FetchRange;
             for (int k = 0; k < Count; ++k) {
                 Buffers[k].Key = im.KeyAt(First + k);

@@ -14,9 +14,15 @@ sqlite3* Db(const TSQLiteDatabase* D) {
 // ---------------------------------------------------------------------------------------------------------------
 // Statements
 
-TSQLiteStatement::TSQLiteStatement(const TSQLiteDatabase* Database, const std::string& SQL, std::string* Tail)
-    : FDatabase(Database) {
+TSQLiteStatement::TSQLiteStatement(const TSQLiteDatabase* Database, const std::string& SQL, std::string* Tail,
+                                   TReuse Reuse)
+    : FDatabase(Database), FReuse(Reuse) {
     if (!Database || !Database->Handle()) DatabaseError(SNoDatabase);
+    if (Reuse == rsKeep) {
+        FSQL = SQL;
+        FStmt = static_cast<sqlite3_stmt*>(const_cast<TSQLiteDatabase*>(Database)->TakeKept(SQL, Tail));
+        if (FStmt) return;
+    }
     const char* tail = nullptr;
     int rc = sqlite3_prepare_v2(Db(Database), SQL.c_str(), static_cast<int>(SQL.size()), &FStmt, &tail);
     if (rc != SQLITE_OK) {
@@ -25,9 +31,16 @@ TSQLiteStatement::TSQLiteStatement(const TSQLiteDatabase* Database, const std::s
         Database->RaiseError();
     }
     if (Tail) *Tail = tail ? std::string(tail) : std::string();
+    if (Reuse == rsKeep) FTail = tail ? std::string(tail) : std::string();
 }
 
 TSQLiteStatement::~TSQLiteStatement() {
+    if (FReuse == rsKeep && FStmt && FDatabase->Handle()) {
+        sqlite3_reset(FStmt);
+        sqlite3_clear_bindings(FStmt);
+        const_cast<TSQLiteDatabase*>(FDatabase)->Keep(std::move(FSQL), std::move(FTail), FStmt);
+        return;
+    }
     sqlite3_finalize(FStmt);
 }
 
@@ -103,6 +116,31 @@ Variant TSQLiteStatement::Column(int Index) const {
 
 TSQLiteDatabase::TSQLiteDatabase(TComponent* AOwner) : TComponent(AOwner) {}
 
+void* TSQLiteDatabase::TakeKept(const std::string& SQL, std::string* Tail) {
+    for (size_t i = FKept.size(); i-- > 0;) {
+        if (FKept[i].SQL != SQL) continue;
+        void* stmt = FKept[i].Stmt;
+        if (Tail) *Tail = FKept[i].Tail;
+        FKept.erase(FKept.begin() + static_cast<std::ptrdiff_t>(i));
+        return stmt;
+    }
+    return nullptr;
+}
+
+void TSQLiteDatabase::Keep(std::string SQL, std::string Tail, void* Stmt) {
+    if (FKept.size() >= kKeptStatements) {
+        sqlite3_finalize(static_cast<sqlite3_stmt*>(FKept.front().Stmt));
+        FKept.erase(FKept.begin());
+    }
+    FKept.push_back({std::move(SQL), std::move(Tail), Stmt});
+}
+
+void TSQLiteDatabase::FinalizeKept() {
+    for (const TKeptStatement& k : FKept)
+        sqlite3_finalize(static_cast<sqlite3_stmt*>(k.Stmt));
+    FKept.clear();
+}
+
 TSQLiteDatabase::~TSQLiteDatabase() {
     Destroying();
     try {
@@ -157,6 +195,7 @@ void TSQLiteDatabase::Close() {
         sqlite3_exec(static_cast<sqlite3*>(FHandle), "ROLLBACK", nullptr, nullptr, nullptr);
         FTransactionDepth = 0;
     }
+    FinalizeKept();
     sqlite3_close_v2(static_cast<sqlite3*>(FHandle));
     FHandle = nullptr;
 }
@@ -209,7 +248,7 @@ int TSQLiteDatabase::ExecSQL(const std::string& SQL, const std::vector<Variant>&
 
 Variant TSQLiteDatabase::QueryValue(const std::string& SQL, const std::vector<Variant>& Params) {
     if (!FHandle) Open();
-    TSQLiteStatement st(this, SQL);
+    TSQLiteStatement st(this, SQL, nullptr, TSQLiteStatement::rsKeep);
     if (st.Empty()) DatabaseError(SNoSQL, this);
     st.BindAll(Params);
     if (!st.Step() || st.ColumnCount() == 0) return Variant();

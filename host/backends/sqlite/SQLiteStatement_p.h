@@ -12,8 +12,13 @@ namespace host {
 
 class TSQLiteStatement {
 public:
-    // Prepares the first statement of SQL; Tail receives what follows it. EDatabaseError with SQLite's message.
-    TSQLiteStatement(const TSQLiteDatabase* Database, const std::string& SQL, std::string* Tail = nullptr);
+    // Whether the statement goes back to the connection's kept statements when it ends (only for statements that
+    // end while their connection object lives: the dataset's own, closed before the connection goes).
+    enum TReuse { rsOnce, rsKeep };
+    // Prepares the first statement of SQL (or takes a kept one of the same text); Tail receives what follows it.
+    // EDatabaseError with SQLite's message.
+    TSQLiteStatement(const TSQLiteDatabase* Database, const std::string& SQL, std::string* Tail = nullptr,
+                     TReuse Reuse = rsOnce);
     ~TSQLiteStatement();
     TSQLiteStatement(const TSQLiteStatement&) = delete;
     TSQLiteStatement& operator=(const TSQLiteStatement&) = delete;
@@ -35,6 +40,8 @@ public:
 private:
     const TSQLiteDatabase* FDatabase;
     sqlite3_stmt* FStmt = nullptr;
+    TReuse FReuse;
+    std::string FSQL, FTail; // kept with the statement when it is reused
 };
 
 } // namespace host

@@ -440,3 +440,39 @@ TEST_F(SQLiteFixture, ReadOnlyConnectionsRefuseChanges) {
     EXPECT_THROW(missing.Open(), EDatabaseError);
     EXPECT_FALSE(std::filesystem::exists(dir.File("missing.db")));
 }
+
+// Reopening reuses what the connection prepared for the last open; a schema changed in between, by this connection
+// or by another one, must show as it is now.
+TEST_F(SQLiteFixture, ReopeningAfterTheSchemaChangedShowsTheNewSchema) {
+    auto t = Table();
+    auto q = Query("SELECT id, name FROM items ORDER BY name DESC");
+    t->Close();
+    q->Close();
+    db.ExecSQL("ALTER TABLE items ADD COLUMN extra INTEGER DEFAULT 7");
+    t->Open();
+    ASSERT_NE(t->FindField("extra"), nullptr);
+    EXPECT_EQ(t->FieldByName("extra")->GetAsInteger(), 7);
+    EXPECT_EQ(t->GetRecordCount(), 50);
+
+    // Another connection drops the table and makes it again with other rows and columns.
+    t->Close();
+    {
+        TSQLiteDatabase other;
+        other.SetFileName(file);
+        other.Open();
+        other.ExecSQL("DROP TABLE items; CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT, note TEXT); "
+                      "INSERT INTO items VALUES (1, 'only', 'n')");
+    }
+    q->Open();
+    EXPECT_EQ(q->GetRecordCount(), 1);
+    EXPECT_EQ(q->FieldByName("name")->GetAsString(), "only");
+    t->Open();
+    EXPECT_EQ(t->GetFieldCount(), 3);
+    EXPECT_EQ(t->FieldByName("note")->GetAsString(), "n");
+    t->Close();
+    q->Close();
+    db.ExecSQL("DROP TABLE items");
+    EXPECT_THROW(t->Open(), EDatabaseError);
+    EXPECT_THROW(q->Open(), EDatabaseError);
+    EXPECT_FALSE(q->GetActive());
+}
