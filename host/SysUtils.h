@@ -56,6 +56,9 @@ int64_t StrToIntDef(std::string_view text, int64_t def);
 
 // Appends a code point as UTF-8; surrogates and values beyond U+10FFFF become U+FFFD.
 void AppendUtf8(std::string& Out, char32_t CodePoint);
+// Whether a line of text may end between A and B without a space there: between ideographic characters (Chinese,
+// Japanese, Korean), except before a closing mark or after an opening one.
+bool LineMayBreakBetween(char32_t A, char32_t B);
 
 // Whitespace and control characters (<= ' ') trimmed from both ends, from the left, from the right.
 std::string Trim(std::string_view s);

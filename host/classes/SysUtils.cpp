@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace host {
@@ -119,6 +120,34 @@ std::string LowerCase(std::string_view s) {
     for (char& c : r)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return r;
+}
+
+namespace {
+
+// Ideographic scripts (Chinese, Japanese kana, Korean syllables, full-width forms) are written without spaces:
+// a line may break between any two of their characters.
+bool BreaksAround(char32_t C) {
+    return (C >= 0x2E80 && C <= 0x303F) || (C >= 0x3040 && C <= 0x31FF) || (C >= 0x3400 && C <= 0x4DBF) ||
+           (C >= 0x4E00 && C <= 0x9FFF) || (C >= 0xA000 && C <= 0xA4CF) || (C >= 0xAC00 && C <= 0xD7AF) ||
+           (C >= 0xF900 && C <= 0xFAFF) || (C >= 0xFF00 && C <= 0xFFEF) || (C >= 0x20000 && C <= 0x3FFFF);
+}
+
+// Punctuation that never starts a line (closing marks, the prolonged sound mark) or never ends one (opening
+// marks), whatever the script around it.
+bool NeverStartsLine(char32_t C) {
+    static constexpr std::u32string_view Closing = U"、。〉》」』】〕〗ー々！），．：；？］｝)]},.!?;:";
+    return Closing.find(C) != std::u32string_view::npos;
+}
+bool NeverEndsLine(char32_t C) {
+    static constexpr std::u32string_view Opening = U"〈《「『【〔〖（［｛([{";
+    return Opening.find(C) != std::u32string_view::npos;
+}
+
+} // namespace
+
+bool LineMayBreakBetween(char32_t A, char32_t B) {
+    if (A == U' ' || B == U' ' || !(BreaksAround(A) || BreaksAround(B))) return false;
+    return !NeverStartsLine(B) && !NeverEndsLine(A);
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {

@@ -44,41 +44,45 @@ void EndEllipsis(detail::FontResource* F, Line& L, int Width, int TabWidth) {
     if (L.Mnemonic >= static_cast<int>(n)) L.Mnemonic = -1;
 }
 
-// Breaks one paragraph at spaces so that each line fits Width; a word wider than Width keeps a line of its own.
+// Breaks one paragraph so that each line fits Width: at spaces (the space is dropped) and between ideographic
+// characters; a word wider than Width keeps a line of its own. Each line is measured once, as it grows.
 void WrapParagraph(detail::FontResource* F, const Line& P, int Width, int TabWidth, std::vector<Line>& Out) {
     const std::u32string& t = P.Text;
-    size_t start = 0;
+    constexpr size_t none = std::u32string::npos;
     if (t.empty()) {
         Out.push_back(P);
         return;
     }
+    size_t start = 0;
     while (start < t.size()) {
-        size_t end = start, lastBreak = std::u32string::npos;
-        while (end < t.size()) {
-            if (t[end] == U' ') lastBreak = end;
-            if (LineWidth(F, std::u32string_view(t).substr(start, end - start + 1), TabWidth) > Width && end > start) {
-                if (t[end] == U' ') lastBreak = end;
-                break;
+        // The last place this line may end (cut) and where the next one then starts (next).
+        size_t end = start, cut = none, next = none;
+        int64_t w = 0;
+        for (; end < t.size(); ++end) {
+            const char32_t c = t[end];
+            if (c == U' ') {
+                cut = end;
+                next = end + 1;
+            } else if (end > start && LineMayBreakBetween(t[end - 1], c)) {
+                cut = end;
+                next = end;
             }
-            ++end;
+            w = (c == U'\t' && TabWidth > 0) ? (w / TabWidth + 1) * TabWidth : w + detail::GlyphAdvance(F, c);
+            if (w > Width && end > start) break;
+        }
+        if (end >= t.size()) {
+            cut = t.size();
+            next = t.size();
+        } else if (cut == none) {
+            // Nowhere to break: the word runs on to its end on this line.
+            cut = end;
+            while (cut < t.size() && t[cut] != U' ' && !(cut > start && LineMayBreakBetween(t[cut - 1], t[cut])))
+                ++cut;
+            next = cut < t.size() && t[cut] == U' ' ? cut + 1 : cut;
         }
         Line l;
-        size_t next;
-        if (end >= t.size()) {
-            l.Text = t.substr(start);
-            next = t.size();
-        } else if (lastBreak != std::u32string::npos && lastBreak >= start) {
-            l.Text = t.substr(start, lastBreak - start);
-            next = lastBreak + 1;
-        } else {
-            // No space to break at: the word runs to its end on this line.
-            size_t wordEnd = end;
-            while (wordEnd < t.size() && t[wordEnd] != U' ')
-                ++wordEnd;
-            l.Text = t.substr(start, wordEnd - start);
-            next = wordEnd < t.size() ? wordEnd + 1 : wordEnd;
-        }
-        if (P.Mnemonic >= static_cast<int>(start) && P.Mnemonic < static_cast<int>(start + l.Text.size()))
+        l.Text = t.substr(start, cut - start);
+        if (P.Mnemonic >= static_cast<int>(start) && P.Mnemonic < static_cast<int>(cut))
             l.Mnemonic = P.Mnemonic - static_cast<int>(start);
         Out.push_back(std::move(l));
         start = next;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "host/SysUtils.h"
 #include "host/win/Gdi.h"
 
 namespace orv {
@@ -23,6 +24,18 @@ size_t NextChar(const std::string& S, size_t I) {
     while (I < S.size() && (static_cast<unsigned char>(S[I]) & 0xC0) == 0x80)
         ++I;
     return I;
+}
+
+// The code point of the UTF-8 character S[I, Next) (U+FFFD for a malformed one).
+char32_t CharAt(const std::string& S, size_t I, size_t Next) {
+    const auto B = [&](size_t K) { return static_cast<unsigned char>(S[K]); };
+    const size_t N = Next - I;
+    if (N == 1) return B(I) < 0x80 ? B(I) : 0xFFFD;
+    if (N == 2 && (B(I) & 0xE0) == 0xC0) return ((B(I) & 0x1Fu) << 6) | (B(I + 1) & 0x3Fu);
+    if (N == 3 && (B(I) & 0xF0) == 0xE0) return ((B(I) & 0x0Fu) << 12) | ((B(I + 1) & 0x3Fu) << 6) | (B(I + 2) & 0x3Fu);
+    if (N == 4 && (B(I) & 0xF8) == 0xF0)
+        return ((B(I) & 0x07u) << 18) | ((B(I + 1) & 0x3Fu) << 12) | ((B(I + 2) & 0x3Fu) << 6) | (B(I + 3) & 0x3Fu);
+    return 0xFFFD;
 }
 
 bool IsBreak(char C) {
@@ -83,26 +96,48 @@ int TextBitmapUseCount() {
 void WrapTextLines(std::string& S, TCanvas* Canvas, int MaxWidth, int MaxLines) {
     const size_t Len = S.size();
     constexpr size_t None = std::string::npos;
+    std::string Out;
+    Out.reserve(Len + 8);
     size_t I = 0;
     while (I < Len && MaxLines != 0) {
         if (MaxLines > 0) --MaxLines;
         const size_t Start = I;
-        size_t Space = None;
-        // The width is measured only once the line has a space to break at: a line without one is never broken.
+        // The last place the line may end: a space (which the break replaces) or a place between two ideographic
+        // characters (where the break is put in).
+        size_t Cut = None;
+        bool AtSpace = false;
+        char32_t Prev = 0;
+        // The width is measured only once the line has a place to break at: a line without one is never broken.
         while (I < Len && !IsBreak(S[I])) {
             const size_t Next = NextChar(S, I);
-            if (Space != None && Canvas->TextWidth(S.substr(Start, Next - Start)) > MaxWidth) break;
-            if (S[I] == ' ') Space = I;
+            const char32_t C = CharAt(S, I, Next);
+            if (I > Start && host::LineMayBreakBetween(Prev, C)) {
+                Cut = I;
+                AtSpace = false;
+            }
+            if (Cut != None && Canvas->TextWidth(S.substr(Start, Next - Start)) > MaxWidth) break;
+            if (C == U' ') {
+                Cut = I;
+                AtSpace = true;
+            }
+            Prev = C;
             I = Next;
         }
-        if (I < Len && S[I] == ' ') Space = I;
-        if (I < Len && !IsBreak(S[I])) {
-            S[Space] = '\r';
-            I = Space;
+        if (I < Len && S[I] == ' ') {
+            Cut = I; // the space that overflows is the break
+            AtSpace = true;
         }
-        if (I + 1 < Len && S[I] == '\r' && S[I + 1] == '\n') ++I;
-        ++I;
+        if (I < Len && !IsBreak(S[I])) {
+            Out.append(S, Start, Cut - Start).push_back('\r');
+            I = AtSpace ? Cut + 1 : Cut;
+            continue;
+        }
+        Out.append(S, Start, I - Start);
+        if (I + 1 < Len && S[I] == '\r' && S[I + 1] == '\n') Out.push_back(S[I++]);
+        if (I < Len) Out.push_back(S[I++]);
     }
+    Out.append(S, I, None);
+    S = std::move(Out);
 }
 
 void TruncateWithEllipsis(std::string& S, TCanvas* Canvas, int MaxWidth) {

@@ -55,6 +55,40 @@ TEST(DrawText, MeasuresLinesAndWrappedText) {
     EXPECT_EQ(DrawText(nullptr, "x", e, 0), 0);
 }
 
+// Scripts written without spaces break between their characters, but never before a closing mark or after an
+// opening one; a Latin word still keeps its line.
+TEST(DrawText, WrapsIdeographicTextBetweenCharacters) {
+    TCanvas c;
+    const int h = c.TextHeight("Wg");
+    const int three = c.TextWidth("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E") + 1; // 日本語
+    struct Case {
+        const char* Text;
+        int Lines;
+    } cases[] = {
+        {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE6\x97\xA5", 3}, // 日本語日本語日
+        // 日本語。日本: the full stop may not start the second line, so 語 goes with it.
+        {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x80\x82\xE6\x97\xA5\xE6\x9C\xAC", 3},
+        // 日「本語: the opening bracket may not end the first line.
+        {"\xE6\x97\xA5\xE3\x80\x8C\xE6\x9C\xAC\xE8\xAA\x9E", 2},
+        // 한국어한국: Korean syllables break as ideographs do.
+        {"\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4\xED\x95\x9C\xEA\xB5\xAD", 2},
+        {"unbreakable", 1},
+    };
+    for (const Case& k : cases) {
+        TRect r = Rect(0, 0, three, 0);
+        DrawText(&c, k.Text, r, DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX);
+        EXPECT_EQ(r.Bottom, k.Lines * h) << k.Text;
+        if (std::string(k.Text) != "unbreakable") {
+            EXPECT_LE(r.Right, three) << k.Text;
+        }
+    }
+    // Mixed text: the Latin word is whole on its line, the ideographs follow it as room allows.
+    TRect m = Rect(0, 0, c.TextWidth("Order") + 1, 0);
+    DrawText(&c, "Order\xE6\x97\xA5\xE6\x9C\xAC", m, DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX);
+    EXPECT_EQ(m.Bottom, 2 * h);
+    EXPECT_EQ(m.Right, c.TextWidth("Order"));
+}
+
 TEST(DrawText, AlignsAndClipsOnThePixels) {
     const TRect cell = Rect(10, 5, 90, 35);
     struct Case {

@@ -59,9 +59,11 @@ TEST(LineHelpers, CountExtractAndWidestLine) {
     EXPECT_EQ(MaxLineWidth("WWWW\r\nab", B.C), B.C->TextWidth("WWWW"));
 }
 
-TEST(WrapTextLines, BreaksAtSpacesOnlyAndHonoursTheLineLimit) {
+TEST(WrapTextLines, BreaksAtSpacesOrBetweenIdeographsAndHonoursTheLineLimit) {
     Board B;
     const int Two = B.C->TextWidth("aaaa bbbb"), AA = B.C->TextWidth("aaaa aaaa");
+    const std::string Ri = "\xE6\x97\xA5", Ben = "\xE6\x9C\xAC", Stop = "\xE3\x80\x82"; // 日 本 。
+    const int Ideographs2 = B.C->TextWidth(Ri + Ben);
     struct Case {
         std::string Text;
         int MaxWidth, MaxLines;
@@ -76,6 +78,10 @@ TEST(WrapTextLines, BreaksAtSpacesOnlyAndHonoursTheLineLimit) {
         {"aaaa bbbb cccc", Two - 1, 0, "aaaa bbbb cccc"},        // nothing wrapped
         {"aaaa\r\naaaa aaaa", AA - 1, -1, "aaaa\r\naaaa\raaaa"}, // explicit breaks start a new line
         {"", 5, -1, ""},
+        {Ri + Ben + Ri + Ben + Ri, Ideographs2, -1, Ri + Ben + "\r" + Ri + Ben + "\r" + Ri}, // no spaces needed
+        {Ri + Ben + Stop + Ri, Ideographs2, -1, Ri + "\r" + Ben + Stop + "\r" + Ri},           // 。never starts a line
+        {"aaaa" + Ri + Ben, B.C->TextWidth("aaaa"), -1, "aaaa\r" + Ri + Ben},                // after a Latin word
+        {Ri + Ben + Ri + Ben, Ideographs2, 1, Ri + Ben + "\r" + Ri + Ben},
     };
     for (const Case& K : Cases) {
         std::string S = K.Text;

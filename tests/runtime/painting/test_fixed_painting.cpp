@@ -322,3 +322,40 @@ TEST(Titles, ObjectColumnHasAnExpandButtonPointingIntoOrBackFromItsChildren) {
     EXPECT_GT(Collapsed.Left, Collapsed.Right + 2) << "pointing right, into the children";
     host::ThemeServices()->SetThemesEnabled(true);
 }
+
+// Chinese titles: each character drawn with its own glyph (a face that lacks it falls back to one that has it), and
+// a wrapping title of two lines wraps between the characters, as the script has no spaces to break at.
+TEST(Titles, ChineseCaptionsDrawTheirGlyphsAndWrapBetweenCharacters) {
+    PaintGrid P(3, 420, 220);
+    TOrvColumn* Middle = AddColumn(P, "name", 60);
+    TOrvColumn* Text = AddColumn(P, "qty", 60);
+    Middle->GetTitle()->SetCaption("\xE4\xB8\xAD"); // 中
+    Text->GetTitle()->SetCaption("\xE6\x96\x87");   // 文
+    P.Repaint();
+    const auto Picture = [&](const TRect& T) {
+        std::vector<bool> Inked;
+        for (int Y = T.Top + 2; Y < T.Bottom - 2; ++Y)
+            for (int X = T.Left + 2; X < T.Right - 2; ++X)
+                Inked.push_back(P.Pixel(X, Y) != Face);
+        return Inked;
+    };
+    const TRect A = P.Title(0), B = P.Title(1);
+    const TRect InkA = P.Ink({A.Left + 2, A.Top + 2, A.Right - 2, A.Bottom - 2}, Face);
+    ASSERT_FALSE(InkA.IsEmpty());
+    EXPECT_GE(InkA.Width(), 8) << "an ideograph is about an em wide";
+    EXPECT_NE(Picture(A), Picture(B)) << "both titles drew the same missing-glyph box";
+
+    // 名称名称名称 in a column three characters wide, title of two lines: the ink spans both lines.
+    P.Grid->SetTitleLinesCount(2);
+    Middle->GetTitle()->SetWordWrap(true);
+    const int One = P.Grid->GetCanvas()->TextWidth("\xE5\x90\x8D");
+    Middle->SetWidth(3 * One + 6);
+    Middle->GetTitle()->SetCaption("\xE5\x90\x8D\xE7\xA7\xB0\xE5\x90\x8D\xE7\xA7\xB0\xE5\x90\x8D\xE7\xA7\xB0");
+    P.Repaint();
+    const TRect T = P.Title(0);
+    const TRect Ink = P.Ink({T.Left + 1, T.Top + 1, T.Right - 1, T.Bottom - 1}, Face);
+    const int LineHeight = P.Grid->GetCanvas()->TextHeight("Wg");
+    ASSERT_FALSE(Ink.IsEmpty());
+    EXPECT_GT(Ink.Height(), LineHeight + LineHeight / 2) << "the caption wrapped onto its second line";
+    EXPECT_LE(Ink.Right, T.Right - 1) << "each line fits the column";
+}
