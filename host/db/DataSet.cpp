@@ -189,9 +189,11 @@ void TDataSet::DoOpen() {
     FBufferCount = 1;
     FState = dsBrowse; // for the buffer count and the first window; links hear of it below
     {
+        // The links have not heard of the open yet: the store is closed and the fields let go without telling them.
         TFailureGuard close([&] {
-            FState = dsInactive;
-            ForceClose();
+            DropCursor();
+            if (FDefaultFields) DestroyDefaultFields();
+            BindFields(false);
         });
         // The links' buffer count first, so that the first window is read once, at its final size.
         FBufferCount = LinkBufferCount();

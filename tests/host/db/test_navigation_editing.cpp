@@ -473,3 +473,51 @@ TEST(Editing, OpenCloseAndCancelEventsAndARefusedOpen) {
     ds->Open();
     EXPECT_EQ(ds->GetRecordCount(), 2);
 }
+
+namespace {
+// A store whose next read fails: an open that fails there must undo itself.
+class TReadFails : public TMemDataSet {
+public:
+    using TMemDataSet::TMemDataSet;
+    bool FailNextRead = false;
+    int Closes = 0;
+
+protected:
+    void InternalFetch(int First, int Count, TRecBuf* Buffers) override {
+        if (FailNextRead) {
+            FailNextRead = false;
+            DatabaseError("The read failed", this);
+        }
+        TMemDataSet::InternalFetch(First, Count, Buffers);
+    }
+    void InternalClose() override {
+        ++Closes;
+        TMemDataSet::InternalClose();
+    }
+};
+} // namespace
+
+TEST(Navigation, AnOpenWhoseFirstReadFailsClosesItsStoreQuietlyAndCanBeRetried) {
+    TReadFails ds;
+    ds.GetFieldDefs()->Add("ID", ftInteger);
+    ds.GetFieldDefs()->Add("NAME", ftString, 20);
+    ds.CreateDataSet();
+    for (int i = 1; i <= 3; ++i)
+        ds.AppendRecord({Variant(i), Variant("N" + std::to_string(i))});
+    ds.Close();
+    TDataSource src;
+    src.SetDataSet(&ds);
+    RecordingLink link;
+    link.SetDataSource(&src);
+    const int closes = ds.Closes;
+    ds.FailNextRead = true;
+    EXPECT_THROW(ds.Open(), EDatabaseError);
+    EXPECT_FALSE(ds.GetActive());
+    EXPECT_EQ(ds.Closes, closes + 1) << "the store opened for the read is closed again";
+    EXPECT_EQ(ds.GetFieldCount(), 0) << "the fields made for the open are gone";
+    EXPECT_TRUE(link.Events.empty()) << "the links never heard of the open";
+    ds.Open();
+    EXPECT_EQ(ds.GetRecordCount(), 3);
+    EXPECT_EQ(ds.FieldByName("NAME")->GetAsString(), "N1");
+    EXPECT_EQ(link.Events.front(), "active 1");
+}
