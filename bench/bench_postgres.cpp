@@ -1,7 +1,8 @@
-// The grid over a PostgreSQL table of 1M rows on the headless backend at 1280 x 800: open and the first paint, a
-// page down (and back), the jump to the end (and back), and the open of a table whose keys have gaps. Baselines
-// in the same run are plain libpq stepping through a scroll cursor over the same rows in key order: the first
-// screen, a screen forward and back, and FETCH LAST with the last screen.
+// The grid over a PostgreSQL table of 1M rows on the headless backend at 1280 x 800: open and the first paint (also
+// of a 10k-row table, which should cost the same), a page down (and back), the jump to the end (and back), and the
+// open of a table whose keys have gaps. Baselines in the same run are plain libpq stepping through a scroll cursor
+// over the same rows in key order: the first screen, a screen forward and back, and FETCH LAST with the last
+// screen. The ratios against them are printed at the end.
 //
 // Needs a server: run it through the test cluster script, which starts a throw-away one and sets PGHOST:
 //   tests/host/postgres/run_with_cluster.sh <build>/bench/bench_postgres
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "RatioReporter.h"
 #include "host/DB.h"
 #include "host/Forms.h"
 #include "host/db/PostgreSQL.h"
@@ -24,16 +26,17 @@ constexpr int Width = 1280, Height = 800;
 constexpr int Rows = 1000000;
 constexpr int Screen = 45; // rows the grid shows at this size
 
-// bench_customers (1M rows, keys 1..Rows) and bench_holes (the same rows under even keys only), made when missing.
+// bench_customers (1M rows, keys 1..Rows), bench_holes (the same rows under even keys only) and bench_small (the
+// first 10k rows), made when missing.
 void EnsureTables() {
     static bool Ready = false;
     if (Ready) return;
     host::TPostgresDatabase Db;
     Db.Open();
-    const bool Have = !host::VarIsNull(Db.QueryValue("SELECT to_regclass('bench_holes')::text")) &&
+    const bool Have = !host::VarIsNull(Db.QueryValue("SELECT to_regclass('bench_small')::text")) &&
                       Db.QueryValue("SELECT count(*) FROM bench_customers").AsInt64() == Rows;
     if (!Have) {
-        Db.ExecSQL("DROP TABLE IF EXISTS bench_customers, bench_holes");
+        Db.ExecSQL("DROP TABLE IF EXISTS bench_customers, bench_holes, bench_small");
         Db.ExecSQL("CREATE TABLE bench_customers (id int PRIMARY KEY, name varchar(40), city varchar(30), "
                    "balance numeric(12, 2), orders int, since date, active boolean)");
         Db.ExecSQL("INSERT INTO bench_customers SELECT i, 'Customer ' || i, CASE WHEN i % 3 = 0 THEN 'Oslo' ELSE "
@@ -41,8 +44,11 @@ void EnsureTables() {
                    {host::Variant(Rows)});
         Db.ExecSQL("CREATE TABLE bench_holes AS SELECT id * 2 AS id, name, city, balance, orders, since, active "
                    "FROM bench_customers; ALTER TABLE bench_holes ADD PRIMARY KEY (id)");
+        Db.ExecSQL("CREATE TABLE bench_small AS SELECT * FROM bench_customers WHERE id <= 10000; "
+                   "ALTER TABLE bench_small ADD PRIMARY KEY (id)");
         Db.ExecSQL("VACUUM ANALYZE bench_customers");
         Db.ExecSQL("VACUUM ANALYZE bench_holes");
+        Db.ExecSQL("VACUUM ANALYZE bench_small");
     }
     Ready = true;
 }
@@ -85,6 +91,15 @@ void BM_Grid_OpenAndFirstPaint(benchmark::State& State) {
     }
 }
 
+void BM_Grid_OpenAndFirstPaint10k(benchmark::State& State) {
+    EnsureTables();
+    for (auto _ : State) {
+        Browser B("bench_small");
+        B.Open();
+        benchmark::DoNotOptimize(B.Grid->GetRowCount());
+    }
+}
+
 // A page down and a page up from the middle of the table, each painted.
 void BM_Grid_PageDownAndUp(benchmark::State& State) {
     EnsureTables();
@@ -117,7 +132,7 @@ void BM_Grid_JumpToEndAndBack(benchmark::State& State) {
     State.SetItemsProcessed(2 * State.iterations());
 }
 
-// A table whose keys have gaps lists them at open (one int8[] of 500k keys).
+// A table whose keys have gaps (1M rows under even keys).
 void BM_Grid_OpenWithGaps(benchmark::State& State) {
     EnsureTables();
     for (auto _ : State) {
@@ -191,6 +206,7 @@ void BM_Libpq_LastScreenAndFirst(benchmark::State& State) {
 
 BENCHMARK(BM_Libpq_FirstScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Grid_OpenAndFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Grid_OpenAndFirstPaint10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Grid_OpenWithGaps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Libpq_ScreenForwardAndBack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Grid_PageDownAndUp)->Unit(benchmark::kMillisecond);
@@ -205,7 +221,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    orvbench::TRatioReporter Reporter;
+    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    auto Ratio = [&](const char* What, const char* A, const char* B) {
+        const auto X = Reporter.PerIteration.find(A), Y = Reporter.PerIteration.find(B);
+        if (X != Reporter.PerIteration.end() && Y != Reporter.PerIteration.end() && Y->second > 0)
+            std::printf("%-52s %6.2f\n", What, X->second / Y->second);
+    };
+    std::printf("\nRatios (same run)\n");
+    Ratio("open + first paint, 1M / libpq first screen", "BM_Grid_OpenAndFirstPaint", "BM_Libpq_FirstScreen");
+    Ratio("open + first paint, 1M with gaps / libpq first screen", "BM_Grid_OpenWithGaps", "BM_Libpq_FirstScreen");
+    Ratio("open + first paint, 1M / 10k", "BM_Grid_OpenAndFirstPaint", "BM_Grid_OpenAndFirstPaint10k");
+    Ratio("page down and up / libpq screen forward and back", "BM_Grid_PageDownAndUp", "BM_Libpq_ScreenForwardAndBack");
+    Ratio("jump to the end and back / libpq last screen and first", "BM_Grid_JumpToEndAndBack",
+          "BM_Libpq_LastScreenAndFirst");
     benchmark::Shutdown();
     return 0;
 }

@@ -2,16 +2,22 @@
 // OrvHostPostgres (it brings libpq); the rest of the database layer does not need it.
 //
 // Invariants:
-//  1. At open a dataset keeps one 8-byte key per record of its result, in order: the values of the table's integer
+//  1. A dataset keeps one 8-byte key per record of its result, in order: the values of the table's integer
 //     primary key (none at all while they run without gaps), or the row numbers of a temporary copy of the
 //     result. Records are read by key in batches (one "= ANY(keys)" probe per screen), so RecNo is an index and
 //     MoveBy arithmetic. Memory is O(records x 8 bytes) plus the window.
-//  2. Values always reach the server as bound parameters; identifiers the layer writes itself (schema, table and
+//  2. A table with an integer primary key lists its keys lazily, through the key's index: open reads only the
+//     key's range and the server's size estimate; a window, a move or a search lists as far as it reaches, spans
+//     without gaps by a count alone, the rest of the keys after the last one listed. The exact count, Last,
+//     Append or a bookmark further on list on demand; otherwise ContinueBackgroundWork lists in slices that keep
+//     to its budget. Until then RecordCount is an estimate (RecordCountKnown False); record numbers, bookmarks
+//     and the selection are exact, as they only name records listed. Queries and copies list all keys at open.
+//  3. Values always reach the server as bound parameters; identifiers the layer writes itself (schema, table and
 //     column names) are double-quoted with inner quotes doubled.
-//  3. Server errors become EDatabaseError with the server's message; a failed open leaves the dataset closed and
+//  4. Server errors become EDatabaseError with the server's message; a failed open leaves the dataset closed and
 //     usable, a failed post keeps edit state and the user's values, a failed delete deletes nothing. Inside the
 //     application's transaction every write runs under a savepoint, so a refused post does not abort it.
-//  4. The connection's password never appears in a message: connections are quoted with it masked.
+//  5. The connection's password never appears in a message: connections are quoted with it masked.
 #pragma once
 
 #include <memory>
@@ -102,6 +108,10 @@ protected:
     void InternalOpen() override;
     void InternalClose() override;
     int InternalRecordCount() const override;
+    int InternalRecordCountUpTo(int Limit) const override;
+    bool InternalCountKnown() const override;
+    int InternalEstimatedCount() const override;
+    bool InternalContinueWork(int BudgetMs) override;
     int64_t InternalGetKey(int Index) const override;
     int InternalFindKey(int64_t Key) const override;
     void InternalFetch(int First, int Count, TRecBuf* Buffers) override;

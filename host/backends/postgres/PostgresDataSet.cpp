@@ -1,10 +1,12 @@
 // PostgreSQL datasets: the result kept as a list of integer keys, records read by key in batches (one
-// "key = ANY($1)" probe per screen), posts keyed by the table's integer primary key.
+// "key = ANY($1)" probe per screen), posts keyed by the table's integer primary key. A table's keys are listed in
+// slices through its key's index as far as they are needed, the rest in the background.
 //
 // Sections: type mapping / the result plan (table, keyed query, copied query) / reading / searching / writing /
 // TPostgresTable and TPostgresQuery.
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -19,6 +21,11 @@ namespace host {
 namespace {
 
 const int kBatch = 256; // records read per statement
+// A table's listing: the fewest keys a slice counts or lists, the most a slice that someone waits for takes (the
+// watcher hears between two), and the bounds of the span a background slice adapts to its time budget.
+const int kMinSlice = 4096;
+const int kWaitSlice = 1 << 16;
+const int kMaxBackgroundSlice = 1 << 20;
 const char* const SRecordChanged = "Record not found or changed by another user";
 
 std::string Q(const std::string& Name) {
@@ -249,6 +256,138 @@ struct TPostgresDataSet::TImpl {
     std::string RunSQL; // min, max and count of a key that ascends with the records
     std::string FetchName; // the prepared read by keys
 
+    // A table with an integer key (not a copy) lists its keys lazily, in key order: spans of the key counted
+    // through the index while they have no gaps (no list kept), then the keys themselves after the last one
+    // listed. Only what a window, a move or a search reaches is listed at once; the rest in background slices.
+    // Keys another user adds past the key's maximum at open are not listed (the result is as it was at open);
+    // within the span still to list they are.
+    enum TListing { lsDone, lsSpans, lsKeys };
+    TDataSet* DataSet = nullptr; // told how a listing goes, and named in its errors
+    std::string RelOid;        // the table's, for its size estimate
+    bool Lazy = false;
+    TListing Listing = lsDone;
+    int64_t Next = 0, Hi = -1; // the first key not listed yet, the key's maximum at open
+    double Rows = -1;          // the server's estimate of the table's rows; < 0 while it has none
+    int BackgroundSlice = 8192;
+
+    bool Complete() const { return Listing == lsDone; }
+    int Listed() const { return Keys.Count(); }
+    // min(count, Limit), listing no further. A long wait tells the owner how it goes; a cancel raises EAbort with
+    // what was listed kept.
+    int CountUpTo(int Limit) {
+        const bool Tell = !Complete() && Limit - static_cast<int64_t>(Listed()) > kWaitSlice;
+        while (!Complete() && Listed() < Limit) {
+            Slice(static_cast<int>(std::min<int64_t>(Limit - static_cast<int64_t>(Listed()), kWaitSlice)));
+            if (Tell && DataSet->DoProgress(pkCountRecords, Listed(), Estimate())) Abort();
+        }
+        return std::min(Listed(), Limit);
+    }
+    void Finish() { CountUpTo(INT_MAX - 1); }
+    int64_t KeyAt(int Index) {
+        if (Index >= Listed()) CountUpTo(Index + 1);
+        return Keys.At(Index);
+    }
+    // A key of the span not listed yet is listed up to before it is looked for.
+    int Find(int64_t Key) {
+        if (!Complete() && Key >= Next && Key <= Hi) {
+            const bool Tell = static_cast<uint64_t>(Key) - static_cast<uint64_t>(Next) > kWaitSlice;
+            while (!Complete() && Key >= Next) {
+                Slice(static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(Key) - static_cast<uint64_t>(Next) + 1,
+                                                          kWaitSlice)),
+                      Key);
+                if (Tell && DataSet->DoProgress(pkCountRecords, Listed(), Estimate())) Abort();
+            }
+        }
+        return Keys.Find(Key);
+    }
+    // Lists for about Budget (one slice at least) and tells the owner how far it got; true while keys are left.
+    // The span of a slice follows the time the last one took, so that each stays within the budget.
+    bool Continue(std::chrono::steady_clock::duration Budget) {
+        using Clock = std::chrono::steady_clock;
+        const auto Until = Clock::now() + Budget;
+        do {
+            const auto Start = Clock::now();
+            Slice(BackgroundSlice);
+            const auto Took = Clock::now() - Start;
+            if (Took * 4 < Budget) BackgroundSlice = std::min(BackgroundSlice * 2, kMaxBackgroundSlice);
+            else if (Took * 2 > Budget) BackgroundSlice = std::max(BackgroundSlice / 2, kMinSlice);
+        } while (!Complete() && Clock::now() < Until);
+        DataSet->DoProgress(pkCountRecords, Listed(), Estimate());
+        return !Complete();
+    }
+    // The count as the scroll bar shows it while the listing runs: the server's estimate of the table's rows,
+    // within what the span still to list allows (at least one more key, at most one per key value).
+    int Estimate() const {
+        if (Complete()) return Listed();
+        const int64_t Left = static_cast<int64_t>(std::min<uint64_t>(
+            static_cast<uint64_t>(Hi) - static_cast<uint64_t>(Next) + 1, static_cast<uint64_t>(INT_MAX)));
+        int64_t E = Listed() + Left;
+        if (Rows >= 0) E = std::clamp<int64_t>(static_cast<int64_t>(Rows), Listed() + 1, E);
+        return static_cast<int>(std::min<int64_t>(E, INT_MAX - 1));
+    }
+    // The key's range at open; the listing starts over.
+    void StartListing() {
+        const std::string K = Q(KeyColumn);
+        TPGResult R = PGExec(Db,
+                             "SELECT (SELECT min(" + K + ")::int8 FROM " + Table + "), (SELECT max(" + K +
+                                 ")::int8 FROM " + Table + "), c.reltuples::float8, c.relpages::int8, "
+                                 "pg_relation_size(c.oid) / current_setting('block_size')::int8 FROM pg_class c "
+                                 "WHERE c.oid = $1::oid",
+                             {{Variant(RelOid), false}}, DataSet);
+        Keys.Clear();
+        Listing = lsDone;
+        if (R.Rows() == 0 || R.IsNull(0, 0)) return;
+        Next = R.Int(0, 0);
+        Hi = R.Int(0, 1);
+        // The estimate of the last ANALYZE, scaled to the table's size now as the planner does.
+        const double Tuples = std::strtod(R.Text(0, 2).c_str(), nullptr);
+        const int64_t Pages = R.Int(0, 3), Now = R.Int(0, 4);
+        Rows = Tuples <= 0 ? -1 : Pages > 0 && Now > 0 ? Tuples / static_cast<double>(Pages) * Now : Tuples;
+        Listing = lsSpans;
+    }
+    // Lists about Work more keys, none past Through, with one statement. Nothing changes when it fails.
+    void Slice(int Work) { Slice(Work, Hi); }
+    void Slice(int Work, int64_t Through) {
+        if (Complete()) return;
+        Work = std::max(Work, kMinSlice);
+        const int64_t Room = INT_MAX - 1 - static_cast<int64_t>(Listed());
+        if (Room <= 0) {
+            Listing = lsDone; // more records than a record number can name
+            return;
+        }
+        Work = static_cast<int>(std::min<int64_t>(Work, Room));
+        const std::string K = Q(KeyColumn);
+        Through = std::clamp(Through, Next, Hi);
+        const bool ToEnd = static_cast<uint64_t>(Through) - static_cast<uint64_t>(Next) < static_cast<uint64_t>(Work);
+        const int64_t Last = ToEnd ? Through : Next + Work - 1;
+        if (Listing == lsSpans) {
+            TPGResult R = PGExec(Db, "SELECT count(*) FROM " + Table + " WHERE " + K + " >= $1::int8 AND " + K +
+                                         " <= $2::int8",
+                                 {{Variant(Next), false}, {Variant(Last), false}}, DataSet);
+            const int64_t N = R.Int(0, 0);
+            if (N != Last - Next + 1) {
+                Listing = lsKeys; // a gap: from here the keys themselves are listed
+                return;
+            }
+            Keys.AppendRun(Next, static_cast<int>(N));
+            if (Last == Hi) Listing = lsDone;
+            else Next = Last + 1;
+            return;
+        }
+        TPGResult R = PGExec(Db,
+                             "SELECT array_agg(k) FROM (SELECT " + K + "::int8 AS k FROM " + Table + " WHERE " + K +
+                                 " >= $1::int8 AND " + K + " <= $2::int8 ORDER BY " + K + " LIMIT $3::int8) AS s",
+                             {{Variant(Next), false}, {Variant(Through), false}, {Variant(int64_t(Work)), false}},
+                             DataSet, true);
+        std::vector<int64_t> List;
+        if (!R.IsNull(0, 0) && !ReadInt8Array(PQgetvalue(R.Get(), 0, 0), PQgetlength(R.Get(), 0, 0), List))
+            DatabaseError("The result's keys could not be read", DataSet);
+        Keys.Append(List);
+        const int64_t Reached = static_cast<int>(List.size()) < Work ? Through : List.back();
+        if (Reached == Hi) Listing = lsDone;
+        else Next = Reached + 1;
+    }
+
     void MakeCopy(const TComponent* Owner) {
         PGExec(Db, CopySQL, PGParams(CopyParams), Owner);
         Copied = true;
@@ -264,6 +403,10 @@ struct TPostgresDataSet::TImpl {
         Copied = false;
     }
     void LoadKeys(const TComponent* Owner) {
+        if (Lazy) {
+            StartListing();
+            return;
+        }
         if (!RunSQL.empty()) {
             TPGResult R = PGExec(Db, RunSQL, {}, Owner);
             const int64_t N = R.Int(0, 2);
@@ -478,13 +621,13 @@ TResultColumns PlanTable(TPostgresDataSet::TImpl& Im, const std::string& Name, c
     if (Name.empty()) DatabaseError(SNoTableName, Owner);
     // The name as a table on the search path first, then as "schema.table".
     TPGResult Found = PGExec(Im.Db,
-                             "SELECT c.oid FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                             "WHERE c.relkind IN ('r', 'v', 'm', 'p', 'f') AND ((c.relname = $1::text AND "
-                             "pg_table_is_visible(c.oid)) OR n.nspname || '.' || c.relname = $1::text) "
+                             "SELECT c.oid, n.nspname, c.relname, c.relkind FROM pg_class c JOIN pg_namespace n ON "
+                             "n.oid = c.relnamespace WHERE c.relkind IN ('r', 'v', 'm', 'p', 'f') AND ((c.relname = "
+                             "$1::text AND pg_table_is_visible(c.oid)) OR n.nspname || '.' || c.relname = $1::text) "
                              "ORDER BY c.relname = $1::text DESC LIMIT 1",
                              {{Variant(Name), false}}, Owner);
     if (Found.Rows() == 0) DatabaseError(Format("Table '%s' not found", Name.c_str()), Owner);
-    const TRelation Rel = RelationByOid(Im.Db, Found.Text(0, 0), Owner);
+    const TRelation Rel{Found.Text(0, 0), Q(Found.Text(0, 1)) + "." + Q(Found.Text(0, 2)), Found.Text(0, 3)[0]};
     TPGResult Attrs = PGExec(Im.Db,
                              "SELECT attname, atttypid, atttypmod FROM pg_attribute WHERE attrelid = $1::oid AND "
                              "attnum > 0 AND NOT attisdropped ORDER BY attnum",
@@ -511,9 +654,8 @@ TResultColumns PlanTable(TPostgresDataSet::TImpl& Im, const std::string& Name, c
         Im.Table = Rel.Qualified;
         Im.KeyColumn = Key.first;
         Im.Columns = Names;
-        const std::string K = Q(Key.first);
-        Im.RunSQL = "SELECT min(" + K + "), max(" + K + "), count(*) FROM " + Im.Table;
-        Im.KeySQL = KeysInOrder(Im.KeyColumn, Im.Table);
+        Im.Lazy = true;
+        Im.RelOid = Rel.Oid;
         Im.WholeTable = true;
         Im.Editable = Rel.Kind == 'r' || Rel.Kind == 'p';
     }
@@ -606,6 +748,7 @@ TResultColumns PlanQuery(TPostgresDataSet::TImpl& Im, std::string SQL, const std
 void TPostgresDataSet::InternalOpen() {
     TImpl& Im = *FImpl;
     Im = TImpl();
+    Im.DataSet = this;
     Im.Db = Connection();
     const std::string Table = TableNameForEditing();
     TFailureGuard Undo([&] {
@@ -614,16 +757,21 @@ void TPostgresDataSet::InternalOpen() {
         Im.Keys.Clear();
     });
     TResultColumns Cols = Table.empty() ? PlanQuery(Im, ResultSQL(), ResultParams(), this) : PlanTable(Im, Table, this);
-    // The keys come in one request, whose length is not known before it ends: the watcher hears when it starts
-    // (and may still stop the open then) and when the count is known.
-    if (DoProgress(pkCountRecords, 0, 0)) Abort();
-    Im.LoadKeys(this);
-    if (!Im.Copied && Im.Keys.HasDuplicates()) {
-        const std::string SQL = Im.CopySQL;
-        PlanCopy(Im, SQL, Im.CopyParams, static_cast<int>(Cols.Names.size()), this);
+    if (Im.Lazy) {
+        // Only the key's range now: the window lists what it shows.
         Im.LoadKeys(this);
+    } else {
+        // The keys come in one request, whose length is not known before it ends: the watcher hears when it
+        // starts (and may still stop the open then) and when the count is known.
+        if (DoProgress(pkCountRecords, 0, 0)) Abort();
+        Im.LoadKeys(this);
+        if (!Im.Copied && Im.Keys.HasDuplicates()) {
+            const std::string SQL = Im.CopySQL;
+            PlanCopy(Im, SQL, Im.CopyParams, static_cast<int>(Cols.Names.size()), this);
+            Im.LoadKeys(this);
+        }
+        DoProgress(pkCountRecords, Im.Keys.Count(), Im.Keys.Count());
     }
-    DoProgress(pkCountRecords, Im.Keys.Count(), Im.Keys.Count());
     Im.Types = Cols.Types;
     TFieldDefs* Defs = GetFieldDefs();
     Defs->Clear();
@@ -651,15 +799,32 @@ void TPostgresDataSet::InternalRefresh() {
 }
 
 int TPostgresDataSet::InternalRecordCount() const {
+    FImpl->Finish();
     return FImpl->Keys.Count();
 }
 
+int TPostgresDataSet::InternalRecordCountUpTo(int Limit) const {
+    return FImpl->CountUpTo(Limit);
+}
+
+bool TPostgresDataSet::InternalCountKnown() const {
+    return FImpl->Complete();
+}
+
+int TPostgresDataSet::InternalEstimatedCount() const {
+    return FImpl->Estimate();
+}
+
+bool TPostgresDataSet::InternalContinueWork(int BudgetMs) {
+    return FImpl->Continue(std::chrono::milliseconds(std::max(0, BudgetMs)));
+}
+
 int64_t TPostgresDataSet::InternalGetKey(int Index) const {
-    return FImpl->Keys.At(Index);
+    return FImpl->KeyAt(Index);
 }
 
 int TPostgresDataSet::InternalFindKey(int64_t Key) const {
-    return FImpl->Keys.Find(Key);
+    return FImpl->Find(Key);
 }
 
 bool TPostgresDataSet::InternalCanModify() const {
@@ -680,7 +845,7 @@ void TPostgresDataSet::InternalFetch(int First, int Count, TRecBuf* Buffers) {
         At.clear();
         for (int K = 0; K < N; ++K) {
             TRecBuf& B = Buffers[Done + K];
-            B.Key = Im.Keys.At(First + Done + K);
+            B.Key = Im.KeyAt(First + Done + K);
             B.Values.assign(static_cast<size_t>(Cols), Variant());
             Batch[static_cast<size_t>(K)] = B.Key;
             At.emplace(B.Key, Done + K);
@@ -745,7 +910,7 @@ int TPostgresDataSet::InternalLocate(const std::vector<TField*>& Fields, const s
                          Params, this);
     int Best = -1;
     for (int Row = 0; Row < R.Rows(); ++Row) {
-        const int Index = Im.Keys.Find(R.Int(Row, 0));
+        const int Index = Im.Find(R.Int(Row, 0));
         if (Index >= 0 && (Best < 0 || Index < Best)) Best = Index;
     }
     return Best;
@@ -785,12 +950,17 @@ int TPostgresDataSet::InternalPost(TRecBuf& Buffer, const std::vector<bool>& Cha
             if (R.Rows() != 1) DatabaseError(SRecordNotFound, this);
             Key = R.Int(0, 0);
         });
+        Buffer.Key = Key;
+        // A key in the span still to list is listed there, in key order, rather than twice.
+        if (!Im.Complete() && Key >= Im.Next && Key <= Im.Hi) return Im.Find(Key);
         const int Index = std::clamp(InsertIndex, 0, Im.Keys.Count());
         Im.Keys.Insert(Index, Key);
-        Buffer.Key = Key;
         return Index;
     }
-    const int Index = Im.Keys.Find(Buffer.Key);
+    // A record that gets a new key keeps its place: the listing must not meet that key again.
+    const int KeySlot = Im.ColumnIndex(Im.KeyColumn);
+    if (KeySlot >= 0 && std::find(Cols.begin(), Cols.end(), KeySlot) != Cols.end()) Im.Finish();
+    const int Index = Im.Find(Buffer.Key);
     if (Index < 0) DatabaseError(SRecordNotFound, this);
     if (Cols.empty()) return Index;
     std::string Set;
@@ -820,7 +990,7 @@ void TPostgresDataSet::InternalDelete(int Index) {
     if (!Im.Editable) DatabaseError(SDataSetReadOnly, this);
     WithSavepoint(Im.Db, [&] {
         TPGResult R = PGExec(Im.Db, "DELETE FROM " + Im.Table + " WHERE " + Q(Im.KeyColumn) + " = $1",
-                             {{Variant(Im.Keys.At(Index)), false}}, this);
+                             {{Variant(Im.KeyAt(Index)), false}}, this);
         if (R.Changed() == 0) DatabaseError(SRecordChanged, this);
     });
     Im.Keys.Erase(Index);

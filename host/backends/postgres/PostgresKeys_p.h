@@ -2,7 +2,9 @@
 //
 // A run of consecutive keys (a gapless integer key, or the row numbers of a copy) is held as its first key and
 // length; any other list is held in full, with an index sorted by key built on the first search after a change
-// when the keys do not ascend.
+// when the keys do not ascend. A table's keys arrive in slices, each ascending past the last: keys appended after
+// the sorted index was built are searched on their own while they ascend, so a listing that goes on between
+// searches never sorts the whole list again.
 #pragma once
 
 #include <algorithm>
@@ -27,6 +29,36 @@ public:
     }
     void Clear() { *this = TPGKeyIndex(); }
 
+    // Keys First..First+Count-1 join the end (a span found without gaps).
+    void AppendRun(int64_t First, int Count) {
+        if (Count <= 0) return;
+        if (FRun && (FCount == 0 || First == FBase + FCount)) {
+            if (FCount == 0) FBase = First;
+            FCount += Count;
+            return;
+        }
+        Expand();
+        for (int I = 0; I < Count; ++I)
+            PushBack(First + I);
+    }
+    // Listed keys join the end in their order.
+    void Append(const std::vector<int64_t>& Keys) {
+        if (Keys.empty()) return;
+        if (FRun) {
+            bool Consecutive = FCount == 0 || Keys.front() == FBase + FCount;
+            for (size_t I = 1; I < Keys.size() && Consecutive; ++I)
+                Consecutive = Keys[I] == Keys[I - 1] + 1;
+            if (Consecutive) {
+                AppendRun(Keys.front(), static_cast<int>(Keys.size()));
+                return;
+            }
+        }
+        Expand();
+        FKeys.reserve(FKeys.size() + Keys.size());
+        for (int64_t K : Keys)
+            PushBack(K);
+    }
+
     int Count() const { return FRun ? FCount : static_cast<int>(FKeys.size()); }
     int64_t At(int Index) const { return FRun ? FBase + Index : FKeys[static_cast<size_t>(Index)]; }
     // Whether the keys ascend strictly (a table in key order, a copy).
@@ -34,6 +66,7 @@ public:
     // Whether some key is listed twice (a result that cannot be keyed by it).
     bool HasDuplicates() const {
         if (Ascending()) return false;
+        if (FOrder.size() != FKeys.size()) DropOrder();
         BuildOrder();
         for (size_t I = 1; I < FOrder.size(); ++I)
             if (FKeys[static_cast<size_t>(FOrder[I - 1])] == FKeys[static_cast<size_t>(FOrder[I])]) return true;
@@ -50,7 +83,14 @@ public:
         BuildOrder();
         auto It = std::lower_bound(FOrder.begin(), FOrder.end(), Key,
                                    [this](int I, int64_t K) { return FKeys[static_cast<size_t>(I)] < K; });
-        return It != FOrder.end() && FKeys[static_cast<size_t>(*It)] == Key ? *It : -1;
+        // The first occurrence in result order wins, as a scan would find it.
+        int Best = It != FOrder.end() && FKeys[static_cast<size_t>(*It)] == Key ? *It : -1;
+        const auto Tail = FKeys.begin() + static_cast<std::ptrdiff_t>(FOrder.size());
+        if (Best < 0 && Tail != FKeys.end()) {
+            auto T = std::lower_bound(Tail, FKeys.end(), Key);
+            if (T != FKeys.end() && *T == Key) Best = static_cast<int>(T - FKeys.begin());
+        }
+        return Best;
     }
 
     void Insert(int Index, int64_t Key) {
@@ -61,7 +101,7 @@ public:
         Expand();
         FKeys.insert(FKeys.begin() + Index, Key);
         FAscending = FAscending && InPlace(Index);
-        FOrder.clear();
+        DropOrder();
     }
     void Erase(int Index) {
         if (FRun && (Index == 0 || Index == FCount - 1)) {
@@ -71,17 +111,26 @@ public:
         }
         Expand();
         FKeys.erase(FKeys.begin() + Index);
-        FOrder.clear();
+        DropOrder();
     }
     // The record at Index got a new key (its key column was written); it keeps its place.
     void Replace(int Index, int64_t Key) {
         Expand();
         FKeys[static_cast<size_t>(Index)] = Key;
         FAscending = FAscending && InPlace(Index);
-        FOrder.clear();
+        DropOrder();
     }
 
 private:
+    // Appends one key to the full list. The keys past the sorted index must ascend to be searched on their own;
+    // when one does not, the index goes and is built again over everything.
+    void PushBack(int64_t Key) {
+        const bool AfterLast = FKeys.empty() || FKeys.back() < Key;
+        if (!AfterLast && FKeys.size() > FOrder.size()) DropOrder();
+        FAscending = FAscending && AfterLast;
+        FKeys.push_back(Key);
+    }
+    void DropOrder() const { std::vector<int>().swap(FOrder); }
     bool InPlace(int Index) const {
         const auto I = static_cast<size_t>(Index);
         return (I == 0 || FKeys[I - 1] < FKeys[I]) && (I + 1 == FKeys.size() || FKeys[I] < FKeys[I + 1]);
@@ -107,7 +156,9 @@ private:
     int FCount = 0;
     std::vector<int64_t> FKeys;
     bool FAscending = true;
-    mutable std::vector<int> FOrder; // indices of FKeys by key, empty until a search needs it
+    // Indices of the first FOrder.size() keys sorted by key, empty until a search needs it; the keys after them
+    // ascend.
+    mutable std::vector<int> FOrder;
 };
 
 } // namespace host

@@ -1,6 +1,7 @@
 // The grid over PostgreSQL datasets as a user drives it: open, wheel, page down, the jump to the end and back on
-// a table of a thousand rows; a cell typed and posted with keys reaching the server; a server refusal keeping
-// the user's text; title clicks rewriting the query's ORDER BY and reopening it.
+// a table of a thousand rows; the scroll bar of a table still listing its keys, corrected in idle slices without
+// a change of the rows shown; a cell typed and posted with keys reaching the server; a server refusal keeping the
+// user's text; title clicks rewriting the query's ORDER BY and reopening it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -81,6 +82,53 @@ TEST_F(PostgresGrid, ScrollsPagesAndJumpsToTheEndOfAThousandRows) {
     orvtest::PaintPending();
     EXPECT_EQ(Id(), 1);
     Table->CheckConsistency();
+    EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(PostgresGrid, TheEstimatedScrollBarIsCorrectedWithoutMovingTheRows) {
+    // 30,000 ids with every third one gone, never analyzed: the estimate is the key span still to list.
+    Db.ExecSQL("CREATE TABLE many (id int PRIMARY KEY, name text); INSERT INTO many SELECT i, 'Row ' || i FROM "
+               "generate_series(1, 30000) i WHERE i % 3 <> 0");
+    Table->Close();
+    Table->SetTableName("many");
+    Table->Open();
+    orvtest::PaintPending();
+    ASSERT_FALSE(Table->GetRecordCountKnown());
+    const int Page = Grid->GetVisibleRowCount();
+    PressKey(host::VK_NEXT);
+    PressKey(host::VK_NEXT);
+    orvtest::PaintPending();
+    auto Bar = [&] {
+        host::TScrollInfo Info;
+        Info.fMask = host::SIF_ALL;
+        host::GetScrollInfo(Grid->GetHandle(), host::SB_VERT, Info);
+        return Info;
+    };
+    auto Rows = [&] {
+        std::vector<host::TColor> Pixels;
+        for (int Y = 0; Y < Grid->GetClientHeight(); ++Y)
+            for (int X = 0; X < Grid->GetClientWidth(); ++X)
+                Pixels.push_back(orvtest::Pixel(Grid, X, Y));
+        return Pixels;
+    };
+    const host::TScrollInfo Before = Bar();
+    const std::vector<host::TColor> Shown = Rows();
+    const int RecNo = Table->GetRecNo();
+    EXPECT_GT(Before.nMax - Before.nMin + 1, 20000 + Page) << "the estimate is above the real count";
+    while (Table->ContinueBackgroundWork(8))
+        orvtest::PaintPending();
+    orvtest::PaintPending();
+    ASSERT_TRUE(Table->GetRecordCountKnown());
+    EXPECT_EQ(Table->GetRecordCount(), 20000);
+    const host::TScrollInfo After = Bar();
+    EXPECT_LT(After.nMax, Before.nMax) << "the bar shows the exact count";
+    EXPECT_EQ(After.nPos, Before.nPos);
+    EXPECT_EQ(Table->GetRecNo(), RecNo);
+    EXPECT_TRUE(Rows() == Shown) << "the rows shown did not move";
+    PressKey(host::VK_END, Ctrl);
+    orvtest::PaintPending();
+    EXPECT_EQ(Id(), 29999);
+    EXPECT_EQ(Table->GetRecNo(), 20000);
     EXPECT_TRUE(Errors.empty());
 }
 

@@ -1,0 +1,267 @@
+// PostgreSQL tables that list their keys as they are needed: what open lists, the estimate and its correction,
+// record numbers, counts and bookmarks against a plain model while moves, searches, edits, inserts and deletes
+// arrive before the listing is done, a wait for the whole listing stopped by its watcher, and a failing slice.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "host/DB.h"
+#include "host/postgres/PostgresFixture.h"
+#include "support/DataFixtures.h"
+
+using namespace host;
+
+namespace {
+
+struct PostgresListing : orvtest::PostgresTest {
+    // items(id serial, name): ids 1..Rows, every Gap-th one deleted when Gap > 0; analyzed when asked, so that
+    // the server has an estimate of its size.
+    std::vector<int> MakeItems(int Rows, int Gap, bool Analyze) {
+        Db.ExecSQL("CREATE TABLE items (id serial PRIMARY KEY, name text NOT NULL)");
+        Db.ExecSQL("INSERT INTO items (name) SELECT 'Name ' || i FROM generate_series(1, $1::int) i", {Variant(Rows)});
+        if (Gap > 0) Db.ExecSQL("DELETE FROM items WHERE id % $1::int = 0", {Variant(Gap)});
+        if (Analyze) Db.ExecSQL("ANALYZE items");
+        std::vector<int> Ids;
+        for (int Id = 1; Id <= Rows; ++Id)
+            if (Gap == 0 || Id % Gap != 0) Ids.push_back(Id);
+        return Ids;
+    }
+    // The table shown by a link of one screen, as a grid shows it.
+    void Open(TPostgresTable& T) {
+        T.SetName("Items");
+        T.SetDatabase(&Db);
+        T.SetTableName("items");
+        Source.SetDataSet(&T);
+        Link.SetBufferCount(30);
+        Link.SetDataSource(&Source);
+        T.Open();
+    }
+    static int Id(TDataSet& D) { return static_cast<int>(D.FieldByName("id")->GetAsInteger()); }
+    static void ListAll(TDataSet& D) {
+        while (D.ContinueBackgroundWork(5)) {
+        }
+    }
+    // The dataset against the model of its records in order, as far as the dataset knows them.
+    static void ExpectMatches(TDataSet& D, const std::vector<int>& Model, const std::string& Step) {
+        SCOPED_TRACE(Step);
+        D.CheckConsistency();
+        if (D.GetRecordCountKnown())
+            ASSERT_EQ(D.GetRecordCount(), static_cast<int>(Model.size()));
+        else
+            ASSERT_GE(D.GetRecordCount(), D.GetRecNo());
+        if (Model.empty()) return;
+        const int RecNo = D.GetRecNo();
+        ASSERT_GE(RecNo, 1);
+        ASSERT_LE(RecNo, static_cast<int>(Model.size()));
+        ASSERT_EQ(Id(D), Model[static_cast<size_t>(RecNo - 1)]) << "record " << RecNo;
+        EXPECT_EQ(D.GetBookmarkIndex(D.GetBookmark()), RecNo - 1);
+    }
+    static std::vector<int> AllIds(TDataSet& D) {
+        std::vector<int> Ids;
+        for (D.First(); !D.GetEOF(); D.Next())
+            Ids.push_back(Id(D));
+        return Ids;
+    }
+
+    TDataSource Source;
+    orvtest::RecordingLink Link;
+};
+
+} // namespace
+
+// Random moves, searches, edits, inserts and deletes, some before and some after background slices, each checked
+// against the model, on a table without gaps (counted spans) and one with gaps (listed keys).
+TEST_F(PostgresListing, StaysExactUnderEditsWhileListing) {
+    for (const int Gap : {0, 7}) {
+        SCOPED_TRACE("gap " + std::to_string(Gap));
+        Db.ExecSQL("DROP TABLE IF EXISTS items");
+        constexpr int Rows = 40000;
+        std::vector<int> Model = MakeItems(Rows, Gap, Gap == 0);
+        TPostgresTable T;
+        Open(T);
+        EXPECT_FALSE(T.GetRecordCountKnown()) << "open listed everything";
+        ExpectMatches(T, Model, "open");
+        std::mt19937 Rng(20261225 + Gap);
+        for (int Step = 0; Step < 150; ++Step) {
+            const int Size = static_cast<int>(Model.size());
+            const int Kind = static_cast<int>(Rng() % 11);
+            std::string What;
+            if (Kind == 0) {
+                const int To = 1 + static_cast<int>(Rng() % static_cast<unsigned>(Size));
+                T.SetRecNo(To);
+                What = "SetRecNo " + std::to_string(To);
+            } else if (Kind == 1) {
+                const int By = static_cast<int>(Rng() % 8001) - 3000;
+                T.MoveBy(By);
+                What = "MoveBy " + std::to_string(By);
+            } else if (Kind == 2) {
+                T.Edit();
+                T.FieldByName("name")->SetAsString("Edited " + std::to_string(Step));
+                T.Post();
+                What = "edit";
+            } else if (Kind == 3) {
+                // The server's key comes after every key listed: the record stays where it was inserted.
+                const int At = T.GetRecNo() - 1;
+                T.Insert();
+                T.FieldByName("name")->SetAsString("New");
+                T.Post();
+                Model.insert(Model.begin() + At, Id(T));
+                What = "insert";
+            } else if (Kind == 4 && Size > 1) {
+                const int At = T.GetRecNo() - 1;
+                T.Delete();
+                Model.erase(Model.begin() + At);
+                What = "delete";
+            } else if (Kind == 5) {
+                T.ContinueBackgroundWork(0);
+                What = "slice";
+            } else if (Kind == 6) {
+                // A bookmark taken now finds its record after the listing moved on.
+                const TBookmark B = T.GetBookmark();
+                const int Was = Id(T);
+                T.ContinueBackgroundWork(1);
+                T.First();
+                T.SetBookmark(B);
+                EXPECT_EQ(Id(T), Was);
+                What = "bookmark";
+            } else if (Kind == 7) {
+                // A search for a record further on than the listing lists up to it.
+                const int Want = Model[Rng() % static_cast<unsigned>(Size)];
+                ASSERT_TRUE(T.Locate("id", Want));
+                EXPECT_EQ(Id(T), Want);
+                What = "Locate " + std::to_string(Want);
+            } else if (Kind == 8 && Rng() % 4 == 0) {
+                T.Last();
+                EXPECT_TRUE(T.GetRecordCountKnown());
+                What = "last";
+            } else if (Kind == 9) {
+                T.First();
+                What = "first";
+            } else {
+                T.Next();
+                What = "next";
+            }
+            ExpectMatches(T, Model, "step " + std::to_string(Step) + ": " + What);
+            if (HasFatalFailure()) return;
+        }
+        ListAll(T);
+        ASSERT_TRUE(T.GetRecordCountKnown());
+        EXPECT_EQ(T.GetRecordCount(), static_cast<int>(Model.size()));
+        std::vector<int64_t> Keys;
+        T.GetRecordKeys(0, -1, Keys);
+        EXPECT_EQ(std::vector<int>(Keys.begin(), Keys.end()), Model);
+        EXPECT_EQ(AllIds(T), Model);
+    }
+}
+
+// Open lists a screen's worth; the estimate shows meanwhile, and the links hear once when the exact count
+// replaces it, with the window and the current record where they were.
+TEST_F(PostgresListing, OpenListsLittleAndTheExactCountReplacesTheEstimate) {
+    const std::vector<int> Ids = MakeItems(100000, 4, true);
+    TPostgresTable T;
+    Open(T);
+    ASSERT_FALSE(T.GetRecordCountKnown());
+    const int Estimate = T.GetRecordCount();
+    EXPECT_NEAR(Estimate, 75000, 7500) << "the server's estimate, not the key span of 100,000";
+    T.MoveBy(40);
+    EXPECT_EQ(T.GetRecNo(), 41);
+    EXPECT_EQ(Id(T), Ids[40]);
+    const int Row = T.GetActiveRecord();
+    Link.Clear();
+    int Slices = 0;
+    while (T.ContinueBackgroundWork(2))
+        ++Slices;
+    EXPECT_GT(Slices, 1) << "the listing took more than one slice";
+    ASSERT_TRUE(T.GetRecordCountKnown());
+    EXPECT_EQ(T.GetRecordCount(), 75000);
+    EXPECT_EQ(Link.Joined(), "changed") << "one data set change when the count became exact";
+    EXPECT_EQ(T.GetRecNo(), 41);
+    EXPECT_EQ(T.GetActiveRecord(), Row) << "the window stayed";
+    EXPECT_FALSE(T.ContinueBackgroundWork(2));
+
+    // Refresh starts the listing over; without server statistics the key span is the estimate.
+    Db.ExecSQL("CREATE TABLE fresh (id int PRIMARY KEY); INSERT INTO fresh SELECT generate_series(1, 50000)");
+    TPostgresTable F;
+    F.SetDatabase(&Db);
+    F.SetTableName("fresh");
+    F.Open();
+    ASSERT_FALSE(F.GetRecordCountKnown());
+    EXPECT_EQ(F.GetRecordCount(), 50000);
+    T.Refresh();
+    EXPECT_FALSE(T.GetRecordCountKnown());
+    EXPECT_EQ(Id(T), Ids[40]);
+    T.Last();
+    EXPECT_EQ(T.GetRecordCount(), 75000);
+    EXPECT_EQ(Id(T), 99999);
+}
+
+// Keys the user writes into the span still to list are listed once, in key order; a key column written keeps the
+// record in its place; deletes and edits need no listing at all.
+TEST_F(PostgresListing, WrittenKeysAreListedOnce) {
+    std::vector<int> Model = MakeItems(60000, 2, true); // odd ids
+    TPostgresTable T;
+    Open(T);
+    ASSERT_FALSE(T.GetRecordCountKnown());
+    T.SetRecNo(10);
+    T.Delete();
+    Model.erase(Model.begin() + 9);
+    T.Edit();
+    T.FieldByName("name")->SetAsString("Edited");
+    T.Post();
+    EXPECT_FALSE(T.GetRecordCountKnown()) << "an edit and a delete list nothing more";
+
+    T.Insert();
+    T.FieldByName("id")->SetAsInteger(50000); // even: not in the table, in the span not listed yet
+    T.FieldByName("name")->SetAsString("Typed key");
+    T.Post();
+    const auto Place = std::lower_bound(Model.begin(), Model.end(), 50000);
+    const int At = static_cast<int>(Place - Model.begin());
+    Model.insert(Place, 50000);
+    EXPECT_EQ(T.GetRecNo(), At + 1) << "in key order";
+    EXPECT_EQ(Id(T), 50000);
+    ExpectMatches(T, Model, "typed key");
+
+    T.SetRecNo(3);
+    T.Edit();
+    T.FieldByName("id")->SetAsInteger(59000); // again into the span not listed
+    T.Post();
+    Model[2] = 59000;
+    EXPECT_EQ(T.GetRecNo(), 3) << "the record keeps its place";
+    ExpectMatches(T, Model, "key written");
+    ListAll(T);
+    EXPECT_EQ(AllIds(T), Model) << "every key once";
+}
+
+// A wait for the whole listing tells its watcher; a cancel raises EAbort and keeps what was listed, and the
+// listing resumes when next needed. A slice the server refuses raises and changes nothing.
+TEST_F(PostgresListing, WaitsCanBeStoppedAndFailedSlicesChangeNothing) {
+    const std::vector<int> Ids = MakeItems(200000, 0, true);
+    TPostgresTable T;
+    Open(T);
+    int Reports = 0;
+    T.OnProgress = [&](TDataSet*, TProgressKind Kind, int Done, int Total, bool& Cancel) {
+        EXPECT_EQ(Kind, pkCountRecords);
+        EXPECT_LE(Done, Total);
+        Cancel = ++Reports == 2;
+    };
+    EXPECT_THROW(T.Last(), EAbort);
+    EXPECT_EQ(Reports, 2);
+    EXPECT_FALSE(T.GetRecordCountKnown());
+    EXPECT_EQ(T.GetRecNo(), 1);
+    T.CheckConsistency();
+    T.OnProgress = nullptr;
+
+    Db.ExecSQL("ALTER TABLE items RENAME TO items_gone");
+    EXPECT_THROW(T.ContinueBackgroundWork(5), EDatabaseError);
+    EXPECT_FALSE(T.GetRecordCountKnown());
+    const int Estimate = T.GetRecordCount();
+    Db.ExecSQL("ALTER TABLE items_gone RENAME TO items");
+    EXPECT_EQ(T.GetRecordCount(), Estimate) << "nothing changed";
+    T.Last();
+    EXPECT_EQ(T.GetRecordCount(), 200000);
+    EXPECT_EQ(Id(T), 200000);
+    ExpectMatches(T, Ids, "after the failure");
+}
