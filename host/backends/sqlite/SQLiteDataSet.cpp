@@ -20,7 +20,7 @@ namespace {
 const int kBatch = 64;          // records read per statement by key
 const int kAhead = 256;         // records a walk reads ahead
 const int kRun = 65536;         // pairs per sorted run of the key index
-const int kOpenKeys = 256;      // keys listed at open: the first screens
+const int kOpenKeys = 64;       // keys listed at open: the first screen and a little more
 const int64_t kChunk = 8192;    // rowids a table is checked for gaps by at a time
 const int kProgressSlice = 1 << 16; // keys listed between two progress reports of a listing waited for
 
@@ -326,7 +326,7 @@ struct TSQLiteDataSet::TImpl {
     int CountUpTo(int Limit) {
         const bool tell = Limit - Listed() > kProgressSlice;
         while (!Complete() && Listed() < Limit) {
-            Slice(std::max(256, std::min(Limit - Listed(), tell ? kProgressSlice : 1 << 20)));
+            Slice(std::max(kOpenKeys, std::min(Limit - Listed(), tell ? kProgressSlice : 1 << 20)));
             if (tell && Owner && Owner->DoProgress(pkCountRecords, Listed(), Complete() ? Listed() : Estimate()))
                 Abort();
         }
