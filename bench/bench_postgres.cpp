@@ -4,6 +4,10 @@
 // over the same rows in key order: the first screen, a screen forward and back, and FETCH LAST with the last
 // screen. The ratios against them are printed at the end.
 //
+// A click on a title to sort reopens a keyed query ("SELECT * FROM bench_customers ORDER BY name", ASC and DESC in
+// turn, through the index on name) and paints it; its baseline is libpq declaring a cursor over the same ORDER BY
+// and stepping its first screen.
+//
 // Needs a server: run it through the test cluster script, which starts a throw-away one and sets PGHOST:
 //   tests/host/postgres/run_with_cluster.sh <build>/bench/bench_postgres
 // The tables are made on the first run in the cluster (about ten seconds for 1M rows).
@@ -34,6 +38,7 @@ void EnsureTables() {
     host::TPostgresDatabase Db;
     Db.Open();
     const bool Have = !host::VarIsNull(Db.QueryValue("SELECT to_regclass('bench_small')::text")) &&
+                      !host::VarIsNull(Db.QueryValue("SELECT to_regclass('bench_customers_name')::text")) &&
                       Db.QueryValue("SELECT count(*) FROM bench_customers").AsInt64() == Rows;
     if (!Have) {
         Db.ExecSQL("DROP TABLE IF EXISTS bench_customers, bench_holes, bench_small");
@@ -42,6 +47,7 @@ void EnsureTables() {
         Db.ExecSQL("INSERT INTO bench_customers SELECT i, 'Customer ' || i, CASE WHEN i % 3 = 0 THEN 'Oslo' ELSE "
                    "'Lisbon' END, i * 1.25, i % 250, DATE '2020-05-17', i % 2 = 0 FROM generate_series(1, $1::int) i",
                    {host::Variant(Rows)});
+        Db.ExecSQL("CREATE INDEX bench_customers_name ON bench_customers (name)");
         Db.ExecSQL("CREATE TABLE bench_holes AS SELECT id * 2 AS id, name, city, balance, orders, since, active "
                    "FROM bench_customers; ALTER TABLE bench_holes ADD PRIMARY KEY (id)");
         Db.ExecSQL("CREATE TABLE bench_small AS SELECT * FROM bench_customers WHERE id <= 10000; "
@@ -142,6 +148,35 @@ void BM_Grid_OpenWithGaps(benchmark::State& State) {
     }
 }
 
+// A sort click: the keyed query over the whole table reopened in the other order, and painted.
+void BM_Grid_SortClick(benchmark::State& State) {
+    EnsureTables();
+    host::TPostgresDatabase Db;
+    Db.Open();
+    auto* Form = new host::TForm(nullptr);
+    Form->SetClientWidth(Width);
+    Form->SetClientHeight(Height);
+    auto* Query = new host::TPostgresQuery(Form);
+    Query->SetDatabase(&Db);
+    auto* Source = new host::TDataSource(Form);
+    Source->SetDataSet(Query);
+    auto* Grid = new orv::TOrvDBGrid(Form);
+    Grid->SetParent(Form);
+    Grid->SetAlign(host::alClient);
+    Grid->SetDataSource(Source);
+    Form->Show();
+    bool Descending = false;
+    for (auto _ : State) {
+        Query->Close();
+        Query->SetSQLText(std::string("SELECT * FROM bench_customers ORDER BY name") + (Descending ? " DESC" : ""));
+        Query->Open();
+        host::Application->ProcessMessages();
+        benchmark::DoNotOptimize(Grid->GetRowCount());
+        Descending = !Descending;
+    }
+    delete Form;
+}
+
 // ---- plain libpq stepping ----
 
 struct Plain {
@@ -177,6 +212,20 @@ void BM_Libpq_FirstScreen(benchmark::State& State) {
     }
 }
 
+void BM_Libpq_SortedFirstScreen(benchmark::State& State) {
+    EnsureTables();
+    Plain P;
+    bool Descending = false;
+    for (auto _ : State) {
+        P.Run("BEGIN");
+        P.Run(Descending ? "DECLARE c NO SCROLL CURSOR FOR SELECT * FROM bench_customers ORDER BY name DESC"
+                         : "DECLARE c NO SCROLL CURSOR FOR SELECT * FROM bench_customers ORDER BY name");
+        benchmark::DoNotOptimize(P.Read(FetchScreen.c_str()));
+        P.Run("COMMIT");
+        Descending = !Descending;
+    }
+}
+
 void BM_Libpq_ScreenForwardAndBack(benchmark::State& State) {
     EnsureTables();
     Plain P;
@@ -208,6 +257,8 @@ BENCHMARK(BM_Libpq_FirstScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Grid_OpenAndFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Grid_OpenAndFirstPaint10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Grid_OpenWithGaps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Libpq_SortedFirstScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Grid_SortClick)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Libpq_ScreenForwardAndBack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Grid_PageDownAndUp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Libpq_LastScreenAndFirst)->Unit(benchmark::kMillisecond);
@@ -226,12 +277,14 @@ int main(int argc, char** argv) {
     auto Ratio = [&](const char* What, const char* A, const char* B) {
         const auto X = Reporter.PerIteration.find(A), Y = Reporter.PerIteration.find(B);
         if (X != Reporter.PerIteration.end() && Y != Reporter.PerIteration.end() && Y->second > 0)
-            std::printf("%-52s %6.2f\n", What, X->second / Y->second);
+            std::printf("%-64s %6.2f\n", What, X->second / Y->second);
     };
     std::printf("\nRatios (same run)\n");
     Ratio("open + first paint, 1M / libpq first screen", "BM_Grid_OpenAndFirstPaint", "BM_Libpq_FirstScreen");
     Ratio("open + first paint, 1M with gaps / libpq first screen", "BM_Grid_OpenWithGaps", "BM_Libpq_FirstScreen");
     Ratio("open + first paint, 1M / 10k", "BM_Grid_OpenAndFirstPaint", "BM_Grid_OpenAndFirstPaint10k");
+    Ratio("sort click (reopen sorted + paint) / libpq sorted first screen", "BM_Grid_SortClick",
+          "BM_Libpq_SortedFirstScreen");
     Ratio("page down and up / libpq screen forward and back", "BM_Grid_PageDownAndUp", "BM_Libpq_ScreenForwardAndBack");
     Ratio("jump to the end and back / libpq last screen and first", "BM_Grid_JumpToEndAndBack",
           "BM_Libpq_LastScreenAndFirst");

@@ -11,13 +11,24 @@
 //     without gaps by a count alone, the rest of the keys after the last one listed. The exact count, Last,
 //     Append or a bookmark further on list on demand; otherwise ContinueBackgroundWork lists in slices that keep
 //     to its budget. Until then RecordCount is an estimate (RecordCountKnown False); record numbers, bookmarks
-//     and the selection are exact, as they only name records listed. Queries and copies list all keys at open.
-//  3. Values always reach the server as bound parameters; identifiers the layer writes itself (schema, table and
+//     and the selection are exact, as they only name records listed.
+//  3. A keyed query (one table, its key among the columns, a plan that cannot repeat a row) lists its keys the
+//     same way, through a cursor on a read-only connection of the database's own (REPEATABLE READ): the listing
+//     sees the data as it was when the query opened, whatever the application writes meanwhile, and the scroll
+//     bar shows the planner's estimate until it is done. Inside the application's transaction, over temporary
+//     tables of the session, and for other plans, the query lists all its keys at open on the main connection;
+//     copies always do. Before a post or a delete the dataset completes its listing, so keys are exact before
+//     data changes; the database completes every listing before running a statement that could wait for the
+//     listing's locks (DDL, TRUNCATE, LOCK). A listing whose cursor fails keeps the keys it had and stops there
+//     (ListingStopped, the error raised once); a cancel from the watcher keeps them and the listing goes on when
+//     next needed. An insert into the span of a table not listed yet is listed inside the write's transaction,
+//     so a post that fails has written nothing.
+//  4. Values always reach the server as bound parameters; identifiers the layer writes itself (schema, table and
 //     column names) are double-quoted with inner quotes doubled.
-//  4. Server errors become EDatabaseError with the server's message; a failed open leaves the dataset closed and
+//  5. Server errors become EDatabaseError with the server's message; a failed open leaves the dataset closed and
 //     usable, a failed post keeps edit state and the user's values, a failed delete deletes nothing. Inside the
 //     application's transaction every write runs under a savepoint, so a refused post does not abort it.
-//  5. The connection's password never appears in a message: connections are quoted with it masked.
+//  6. The connection's password never appears in a message: connections are quoted with it masked.
 #pragma once
 
 #include <memory>
@@ -42,13 +53,15 @@ public:
     std::string GetDisplayConnection() const;
     // Connects. EDatabaseError with the server's (or libpq's) message and the masked connection on failure.
     void Open();
-    // Closes the datasets using the connection, then the connection (an open transaction is rolled back).
+    // Closes the datasets using the connection, then the connection and those it made for listings (an open
+    // transaction is rolled back).
     void Close();
     bool GetConnected() const { return FHandle != nullptr; }
     void SetConnected(bool Value) { Value ? Open() : Close(); }
 
     // Runs SQL with Params bound to $1..$n (without parameters the text may hold several statements). Returns the
-    // number of rows the (last) statement changed.
+    // number of rows the (last) statement changed. Any text but plain reads, writes and transaction control
+    // completes the listings of the datasets first (see invariant 3).
     int ExecSQL(const std::string& SQL, const std::vector<Variant>& Params = {});
     // Runs a query and returns the first column of its first row (Null when there is none).
     Variant QueryValue(const std::string& SQL, const std::vector<Variant>& Params = {});
@@ -72,6 +85,12 @@ public:
     void RegisterDataSet(TDataSet* DataSet);
     void UnregisterDataSet(TDataSet* DataSet);
     std::string NewStatementName(const char* Prefix);
+    // Internal: a connection with the same settings for a dataset's listing (an idle one when there is one, else
+    // a new one), and its return when the listing is over (kept for the next while it is healthy and idle).
+    void* AcquireListingConnection(const TComponent* Owner);
+    void ReleaseListingConnection(void* Handle);
+    // Completes the listing of every open dataset on the connection.
+    void CompleteListings();
 
 private:
     std::string FConnectionString;
@@ -80,6 +99,7 @@ private:
     bool FRollbackPending = false;
     int FStatementCounter = 0;
     std::vector<TDataSet*> FDataSets;
+    std::vector<void*> FIdleListingConnections;
 };
 
 // What the PostgreSQL datasets share: a connection (Database, or a ConnectionString the dataset connects with
@@ -98,6 +118,10 @@ public:
     // Whether the current result can be edited (a table with an integer primary key, or a query reading plain
     // columns of one such table, its key among them).
     bool GetEditable() const;
+    // Lists every key now (before a statement that must not wait for the listing's cursor).
+    void CompleteListing();
+    // Whether the listing failed before it was done: the records listed are all the dataset has.
+    bool GetListingStopped() const;
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
 

@@ -1,6 +1,7 @@
 // PostgreSQL datasets: the result kept as a list of integer keys, records read by key in batches (one
 // "key = ANY($1)" probe per screen), posts keyed by the table's integer primary key. A table's keys are listed in
-// slices through its key's index as far as they are needed, the rest in the background.
+// slices through its key's index as far as they are needed, the rest in the background; a keyed query's through a
+// cursor on a listing connection of the database.
 //
 // Sections: type mapping / the result plan (table, keyed query, copied query) / reading / searching / writing /
 // TPostgresTable and TPostgresQuery.
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "host/backends/postgres/PostgresKeys_p.h"
 #include "host/backends/postgres/PostgresResult_p.h"
@@ -26,6 +28,9 @@ const int kBatch = 256; // records read per statement
 const int kMinSlice = 4096;
 const int kWaitSlice = 1 << 16;
 const int kMaxBackgroundSlice = 1 << 20;
+// A query's cursor fetches no fewer keys than this at a time: its first fetch is what the first screen waits for.
+const int kMinCursorSlice = 512;
+const char* const SKeysUnreadable = "The result's keys could not be read";
 const char* const SRecordChanged = "Record not found or changed by another user";
 
 std::string Q(const std::string& Name) {
@@ -215,23 +220,74 @@ bool StartsWithKeyword(const std::string& S, const char* Word) {
     return I + N == S.size() || !(std::isalnum(static_cast<unsigned char>(S[I + N])) || S[I + N] == '_');
 }
 
-// Runs Write under a savepoint inside the application's transaction, so that a refused write leaves the
-// transaction usable; outside one, a single statement is its own transaction already.
-template <typename F> void WithSavepoint(TPostgresDatabase* Db, F&& Write) {
-    if (!Db->GetInTransaction()) {
+// Whether the main connection is inside a transaction (the application's, begun through the database or its own
+// SQL).
+bool InTransaction(TPostgresDatabase* Db) {
+    return Db->GetInTransaction() || PQtransactionStatus(static_cast<PGconn*>(Db->Handle())) != PQTRANS_IDLE;
+}
+
+void Run(TPostgresDatabase* Db, const char* SQL, const TComponent* Owner) {
+    PGExec(Db, SQL, {}, Owner);
+}
+
+// Runs Write, then Then (work the write stands or falls with, such as listing the key it made), as one unit:
+// under a savepoint inside the application's transaction, so that a refused write leaves the transaction usable;
+// outside one in a transaction of its own when there is Then work (a single statement is its own transaction
+// already). Whatever fails, nothing is written.
+template <typename W, typename T>
+void WriteAsOne(TPostgresDatabase* Db, const TComponent* Owner, bool HasThen, W&& Write, T&& Then) {
+    const bool Nested = InTransaction(Db);
+    if (!Nested && !HasThen) {
         Write();
         return;
     }
-    Db->ExecSQL("SAVEPOINT \"orv$write\"");
-    TScopeGuard Undo([Db] {
+    Run(Db, Nested ? "SAVEPOINT \"orv$write\"" : "BEGIN", Owner);
+    TScopeGuard Undo([&] {
         try {
-            Db->ExecSQL("ROLLBACK TO SAVEPOINT \"orv$write\"; RELEASE SAVEPOINT \"orv$write\"");
+            if (Nested) {
+                Run(Db, "ROLLBACK TO SAVEPOINT \"orv$write\"", Owner);
+                Run(Db, "RELEASE SAVEPOINT \"orv$write\"", Owner);
+            } else {
+                Run(Db, "ROLLBACK", Owner);
+            }
         } catch (const Exception&) {
         }
     });
     Write();
-    Db->ExecSQL("RELEASE SAVEPOINT \"orv$write\"");
+    if (HasThen) Then();
+    // A commit that fails (a deferred constraint) has rolled back on the server: the undo has nothing left to do.
     Undo.Dismiss();
+    Run(Db, Nested ? "RELEASE SAVEPOINT \"orv$write\"" : "COMMIT", Owner);
+}
+
+template <typename W> void WithSavepoint(TPostgresDatabase* Db, const TComponent* Owner, W&& Write) {
+    WriteAsOne(Db, Owner, false, Write, [] {});
+}
+
+// The first "Node Type" values of a plan in JSON form: whether every node is one that yields each row of its
+// input at most once (scans of one relation, sorts, limits, filters and aggregates; no joins, no unions, no
+// set-returning functions), so that the key of a table read by the plan cannot repeat. PlanRows gets the
+// planner's estimate of the rows.
+bool PlanYieldsRowsOnce(const std::string& Json, double& PlanRows) {
+    static const char* const Once[] = {"Seq Scan", "Index Scan", "Index Only Scan", "Bitmap Heap Scan",
+                                       "Bitmap Index Scan", "BitmapAnd", "BitmapOr", "Tid Scan", "Tid Range Scan",
+                                       "Sample Scan", "Sort", "Incremental Sort", "Limit", "Gather", "Gather Merge",
+                                       "Unique", "Subquery Scan", "Result", "Materialize", "Memoize", "Aggregate",
+                                       "Group", "WindowAgg", "LockRows"};
+    const std::string Tag = "\"Node Type\": \"";
+    bool Any = false;
+    for (size_t At = Json.find(Tag); At != std::string::npos; At = Json.find(Tag, At)) {
+        At += Tag.size();
+        const size_t End = Json.find('"', At);
+        if (End == std::string::npos) return false;
+        const std::string Node = Json.substr(At, End - At);
+        if (std::none_of(std::begin(Once), std::end(Once), [&](const char* N) { return Node == N; })) return false;
+        Any = true;
+    }
+    const std::string Rows = "\"Plan Rows\": ";
+    const size_t R = Json.find(Rows);
+    PlanRows = R == std::string::npos ? -1 : std::strtod(Json.c_str() + R + Rows.size(), nullptr);
+    return Any;
 }
 
 } // namespace
@@ -253,6 +309,9 @@ struct TPostgresDataSet::TImpl {
     std::vector<Variant> CopyParams;
     std::string KeySQL; // lists the keys in order as one int8[] (empty: the keys are a run, see RunSQL)
     std::vector<Variant> KeyParams;
+    // A keyed query whose plan cannot repeat a key: its keys one per row in order, for a cursor.
+    std::string ListSQL;
+    std::string SearchPath; // the main connection's, for the listing connection
     std::string RunSQL; // min, max and count of a key that ascends with the records
     std::string FetchName; // the prepared read by keys
 
@@ -261,14 +320,23 @@ struct TPostgresDataSet::TImpl {
     // listed. Only what a window, a move or a search reaches is listed at once; the rest in background slices.
     // Keys another user adds past the key's maximum at open are not listed (the result is as it was at open);
     // within the span still to list they are.
-    enum TListing { lsDone, lsSpans, lsKeys };
+    //
+    // A keyed query (ListSQL) lists through a cursor on a listing connection of the database, in a read-only
+    // REPEATABLE READ transaction begun at open: the listing sees the rows as they were then, and the main
+    // connection stays free. The cursor is fetched as far as someone waits for, the rest in background slices;
+    // the transaction ends (and the connection goes back to the database) when the cursor is done, when it
+    // fails (the keys listed are then all, Stopped) and when the dataset closes. Inside the application's
+    // transaction the listing could not see its uncommitted rows: the query lists all its keys at once then.
+    enum TListing { lsDone, lsSpans, lsKeys, lsCursor };
     TDataSet* DataSet = nullptr; // told how a listing goes, and named in its errors
     std::string RelOid;        // the table's, for its size estimate
     bool Lazy = false;
     TListing Listing = lsDone;
     int64_t Next = 0, Hi = -1; // the first key not listed yet, the key's maximum at open
-    double Rows = -1;          // the server's estimate of the table's rows; < 0 while it has none
+    double Rows = -1;          // the server's estimate of the table's (or the query's) rows; < 0 while it has none
     int BackgroundSlice = 8192;
+    void* Lister = nullptr;    // the listing connection while the cursor is open
+    bool Stopped = false;      // the cursor failed before it was done
 
     bool Complete() const { return Listing == lsDone; }
     int Listed() const { return Keys.Count(); }
@@ -287,8 +355,20 @@ struct TPostgresDataSet::TImpl {
         if (Index >= Listed()) CountUpTo(Index + 1);
         return Keys.At(Index);
     }
-    // A key of the span not listed yet is listed up to before it is looked for.
+    // A key of the span not listed yet is listed up to before it is looked for; a query's cursor is fetched until
+    // the key comes or the keys end.
     int Find(int64_t Key) {
+        if (Listing == lsCursor) {
+            int At = Keys.Find(Key);
+            for (int Waits = 0; At < 0 && Listing == lsCursor; ++Waits) {
+                const int From = Listed();
+                Slice(kWaitSlice);
+                for (int I = From; I < Listed() && At < 0; ++I)
+                    if (Keys.At(I) == Key) At = I;
+                if (At < 0 && Waits > 0 && DataSet->DoProgress(pkCountRecords, Listed(), Estimate())) Abort();
+            }
+            return At;
+        }
         if (!Complete() && Key >= Next && Key <= Hi) {
             const bool Tell = static_cast<uint64_t>(Key) - static_cast<uint64_t>(Next) > kWaitSlice;
             while (!Complete() && Key >= Next) {
@@ -319,6 +399,9 @@ struct TPostgresDataSet::TImpl {
     // within what the span still to list allows (at least one more key, at most one per key value).
     int Estimate() const {
         if (Complete()) return Listed();
+        if (Listing == lsCursor)
+            return static_cast<int>(std::min<int64_t>(std::max<int64_t>(Listed() + 1, static_cast<int64_t>(Rows)),
+                                                      INT_MAX - 1));
         const int64_t Left = static_cast<int64_t>(std::min<uint64_t>(
             static_cast<uint64_t>(Hi) - static_cast<uint64_t>(Next) + 1, static_cast<uint64_t>(INT_MAX)));
         int64_t E = Listed() + Left;
@@ -349,6 +432,10 @@ struct TPostgresDataSet::TImpl {
     void Slice(int Work) { Slice(Work, Hi); }
     void Slice(int Work, int64_t Through) {
         if (Complete()) return;
+        if (Listing == lsCursor) {
+            SliceCursor(Work);
+            return;
+        }
         Work = std::max(Work, kMinSlice);
         const int64_t Room = INT_MAX - 1 - static_cast<int64_t>(Listed());
         if (Room <= 0) {
@@ -381,11 +468,74 @@ struct TPostgresDataSet::TImpl {
                              DataSet, true);
         std::vector<int64_t> List;
         if (!R.IsNull(0, 0) && !ReadInt8Array(PQgetvalue(R.Get(), 0, 0), PQgetlength(R.Get(), 0, 0), List))
-            DatabaseError("The result's keys could not be read", DataSet);
+            DatabaseError(SKeysUnreadable, DataSet);
         Keys.Append(List);
         const int64_t Reached = static_cast<int>(List.size()) < Work ? Through : List.back();
         if (Reached == Hi) Listing = lsDone;
         else Next = Reached + 1;
+    }
+
+    // Begins the listing transaction and declares the cursor; the first fetch is the window's. The snapshot is
+    // taken by the first statement after BEGIN, here.
+    void StartCursor() {
+        Keys.Clear();
+        Stopped = false;
+        Lister = Db->AcquireListingConnection(DataSet);
+        Listing = lsCursor;
+        TFailureGuard Stop([&] { StopCursor(false); });
+        char* Path = PQescapeLiteral(static_cast<PGconn*>(Lister), SearchPath.c_str(), SearchPath.size());
+        if (!Path) DatabaseError("The search path could not be quoted", DataSet);
+        const std::string Begin = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SELECT set_config('search_path', " +
+                                  std::string(Path) + ", true)";
+        PQfreemem(Path);
+        PGExecOn(Lister, Db, Begin, {}, DataSet);
+        PGExecOn(Lister, Db, "DECLARE \"orv$keys\" NO SCROLL CURSOR FOR " + ListSQL, PGParams(KeyParams), DataSet);
+    }
+    // Ends the listing transaction (the cursor with it) and gives the connection back; the keys listed stay.
+    void StopCursor(bool Done) noexcept {
+        if (!Lister) return;
+        auto* C = static_cast<PGconn*>(Lister);
+        Lister = nullptr;
+        if (PQstatus(C) == CONNECTION_OK) PQclear(PQexec(C, Done ? "COMMIT" : "ROLLBACK"));
+        Db->ReleaseListingConnection(C);
+        if (Listing == lsCursor) Listing = lsDone;
+    }
+    // Fetches about Work more keys from the cursor. A fetch that fails ends the listing with the keys it had (on
+    // the very first fetch, the query lists all its keys on the main connection instead: what the cursor could
+    // not run, the plain read may, or it says why not).
+    void SliceCursor(int Work) {
+        const int64_t Room = INT_MAX - 1 - static_cast<int64_t>(Listed());
+        if (Room <= 0) {
+            StopCursor(false); // more records than a record number can name
+            return;
+        }
+        Work = static_cast<int>(std::clamp<int64_t>(Work, kMinCursorSlice, Room));
+        const bool First = Listed() == 0;
+        std::vector<int64_t> List;
+        try {
+            TPGResult R = PGExecOn(Lister, Db, "FETCH FORWARD " + std::to_string(Work) + " FROM \"orv$keys\"", {},
+                                   DataSet, true);
+            List.resize(static_cast<size_t>(R.Rows()));
+            for (int Row = 0; Row < R.Rows(); ++Row) {
+                if (R.IsNull(Row, 0) || PQgetlength(R.Get(), Row, 0) != 8) DatabaseError(SKeysUnreadable, DataSet);
+                const auto* P = reinterpret_cast<const unsigned char*>(PQgetvalue(R.Get(), Row, 0));
+                uint64_t V = 0;
+                for (int B = 0; B < 8; ++B)
+                    V = (V << 8) | P[B];
+                List[static_cast<size_t>(Row)] = static_cast<int64_t>(V);
+            }
+        } catch (const Exception&) {
+            StopCursor(false);
+            if (First) {
+                ListSQL.clear();
+                LoadKeys(DataSet);
+                return;
+            }
+            Stopped = true;
+            throw;
+        }
+        Keys.Append(List);
+        if (static_cast<int>(List.size()) < Work) StopCursor(true);
     }
 
     void MakeCopy(const TComponent* Owner) {
@@ -396,16 +546,26 @@ struct TPostgresDataSet::TImpl {
     void DropCopy() noexcept {
         if (Copied && Db && Db->Handle()) {
             try {
-                Db->ExecSQL("DROP TABLE IF EXISTS " + Table);
+                PGExec(Db, "DROP TABLE IF EXISTS " + Table, {}, nullptr);
             } catch (...) {
             }
         }
         Copied = false;
     }
     void LoadKeys(const TComponent* Owner) {
+        StopCursor(false);
+        Stopped = false;
         if (Lazy) {
             StartListing();
             return;
+        }
+        if (!ListSQL.empty() && !InTransaction(Db)) {
+            try {
+                StartCursor();
+                return;
+            } catch (const EDatabaseError&) {
+                // No second connection, or a text only this session can run: all keys now, as below.
+            }
         }
         if (!RunSQL.empty()) {
             TPGResult R = PGExec(Db, RunSQL, {}, Owner);
@@ -424,7 +584,7 @@ struct TPostgresDataSet::TImpl {
         TPGResult R = PGExec(Db, KeySQL, PGParams(KeyParams), Owner, true);
         std::vector<int64_t> List;
         if (!R.IsNull(0, 0) && !ReadInt8Array(PQgetvalue(R.Get(), 0, 0), PQgetlength(R.Get(), 0, 0), List))
-            DatabaseError("The result's keys could not be read", Owner);
+            DatabaseError(SKeysUnreadable, Owner);
         Keys.Assign(std::move(List));
     }
     void PrepareFetch(const TComponent* Owner) {
@@ -437,7 +597,7 @@ struct TPostgresDataSet::TImpl {
     void Unprepare() noexcept {
         if (!FetchName.empty() && Db && Db->Handle()) {
             try {
-                Db->ExecSQL("DEALLOCATE " + Q(FetchName));
+                PGExec(Db, "DEALLOCATE " + Q(FetchName), {}, nullptr);
             } catch (...) {
             }
         }
@@ -611,6 +771,7 @@ void PlanCopy(TPostgresDataSet::TImpl& Im, const std::string& SQL, const std::ve
     Im.RunSQL = "SELECT min(" + Q(Im.KeyColumn) + "), max(" + Q(Im.KeyColumn) + "), count(*) FROM " + Im.Table;
     Im.KeySQL = KeysInOrder(Im.KeyColumn, Im.Table);
     Im.KeyParams.clear();
+    Im.ListSQL.clear();
     Im.WholeTable = true;
     Im.Editable = false;
 }
@@ -663,6 +824,28 @@ TResultColumns PlanTable(TPostgresDataSet::TImpl& Im, const std::string& Name, c
     return Cols;
 }
 
+// A keyed query lists through a cursor on a listing connection when that sees what the main connection sees (no
+// temporary table of the session is about, other than the datasets' own copies) and the plan cannot repeat a key.
+void PlanCursor(TPostgresDataSet::TImpl& Im, const std::string& ListSQL, const std::vector<Variant>& Params,
+                const TComponent* Owner) {
+    TPGResult Session = PGExec(Im.Db,
+                               "SELECT current_setting('search_path'), EXISTS (SELECT 1 FROM pg_class WHERE "
+                               "relnamespace = pg_my_temp_schema() AND relname NOT LIKE 'orv$%')",
+                               {}, Owner);
+    if (Session.Text(0, 1) == "t") return;
+    TPGResult Plan;
+    try {
+        Plan = PGExec(Im.Db, "EXPLAIN (FORMAT JSON) " + ListSQL, PGParams(Params), Owner);
+    } catch (const EDatabaseError&) {
+        return; // the plain read says why, if it fails too
+    }
+    double Rows = -1;
+    if (Plan.Rows() == 0 || !PlanYieldsRowsOnce(Plan.Text(0, 0), Rows)) return;
+    Im.ListSQL = ListSQL;
+    Im.SearchPath = Session.Text(0, 0);
+    Im.Rows = Rows;
+}
+
 // The application's SELECT: columns as the server describes them. Plain columns of one table with a single
 // integer primary key, that key among them, are read and written there by it (a keyed query); anything else is
 // read through a copy of the result and is read-only.
@@ -680,7 +863,7 @@ TResultColumns PlanQuery(TPostgresDataSet::TImpl& Im, std::string SQL, const std
     TPGResult D = PGPrepare(Im.Db, Describe, "SELECT * FROM (\n" + SQL + "\n) AS \"orv$q\"", 0, Owner);
     TScopeGuard Unprepare([&] {
         try {
-            Im.Db->ExecSQL("DEALLOCATE " + Q(Describe));
+            PGExec(Im.Db, "DEALLOCATE " + Q(Describe), {}, nullptr);
         } catch (...) {
         }
     });
@@ -733,6 +916,8 @@ TResultColumns PlanQuery(TPostgresDataSet::TImpl& Im, std::string SQL, const std
         Im.KeyParams = Params;
         Im.WholeTable = false;
         Im.Editable = true;
+        PlanCursor(Im, "SELECT \"orv$q\"." + Q(PQfname(D.Get(), KeyAt)) + "::int8 FROM (\n" + SQL + "\n) AS \"orv$q\"",
+                   Params, Owner);
     } else {
         PlanCopy(Im, SQL, Params, N, Owner);
     }
@@ -752,6 +937,7 @@ void TPostgresDataSet::InternalOpen() {
     Im.Db = Connection();
     const std::string Table = TableNameForEditing();
     TFailureGuard Undo([&] {
+        Im.StopCursor(false);
         Im.Unprepare();
         Im.DropCopy();
         Im.Keys.Clear();
@@ -762,15 +948,19 @@ void TPostgresDataSet::InternalOpen() {
         Im.LoadKeys(this);
     } else {
         // The keys come in one request, whose length is not known before it ends: the watcher hears when it
-        // starts (and may still stop the open then) and when the count is known.
-        if (DoProgress(pkCountRecords, 0, 0)) Abort();
+        // starts (and may still stop the open then) and when the count is known. A cursor lists what the window
+        // shows.
+        const bool ByCursor = !Im.ListSQL.empty() && !InTransaction(Im.Db);
+        if (!ByCursor && DoProgress(pkCountRecords, 0, 0)) Abort();
         Im.LoadKeys(this);
-        if (!Im.Copied && Im.Keys.HasDuplicates()) {
-            const std::string SQL = Im.CopySQL;
-            PlanCopy(Im, SQL, Im.CopyParams, static_cast<int>(Cols.Names.size()), this);
-            Im.LoadKeys(this);
+        if (Im.Listing != TImpl::lsCursor) {
+            if (!Im.Copied && Im.Keys.HasDuplicates()) {
+                const std::string SQL = Im.CopySQL;
+                PlanCopy(Im, SQL, Im.CopyParams, static_cast<int>(Cols.Names.size()), this);
+                Im.LoadKeys(this);
+            }
+            DoProgress(pkCountRecords, Im.Keys.Count(), Im.Keys.Count());
         }
-        DoProgress(pkCountRecords, Im.Keys.Count(), Im.Keys.Count());
     }
     Im.Types = Cols.Types;
     TFieldDefs* Defs = GetFieldDefs();
@@ -781,6 +971,7 @@ void TPostgresDataSet::InternalOpen() {
 }
 
 void TPostgresDataSet::InternalClose() {
+    FImpl->StopCursor(false);
     FImpl->Unprepare();
     FImpl->DropCopy();
     FImpl->Keys.Clear();
@@ -796,6 +987,15 @@ void TPostgresDataSet::InternalRefresh() {
         Im.PrepareFetch(this);
     }
     Im.LoadKeys(this);
+}
+
+void TPostgresDataSet::CompleteListing() {
+    // Only a cursor holds anything on the server between slices.
+    if (GetActive() && FImpl->Listing == TImpl::lsCursor) FImpl->Finish();
+}
+
+bool TPostgresDataSet::GetListingStopped() const {
+    return GetActive() && FImpl->Stopped;
 }
 
 int TPostgresDataSet::InternalRecordCount() const {
@@ -908,6 +1108,21 @@ int TPostgresDataSet::InternalLocate(const std::vector<TField*>& Fields, const s
                          "SELECT " + K + "::int8 FROM " + Im.Table + " WHERE " + Where +
                              (First ? " ORDER BY " + K + " LIMIT 1" : ""),
                          Params, this);
+    if (Im.Listing == TImpl::lsCursor) {
+        // The first match in the query's order: the listed keys are searched, then each slice as it comes.
+        std::unordered_set<int64_t> Matches;
+        for (int Row = 0; Row < R.Rows(); ++Row)
+            Matches.insert(R.Int(Row, 0));
+        for (int I = 0, Waits = 0; !Matches.empty(); ++I) {
+            while (I >= Im.Listed() && !Im.Complete()) {
+                Im.Slice(kWaitSlice);
+                if (++Waits > 1 && DoProgress(pkCountRecords, Im.Listed(), Im.Estimate())) Abort();
+            }
+            if (I >= Im.Listed()) break;
+            if (Matches.count(Im.Keys.At(I))) return I;
+        }
+        return -1;
+    }
     int Best = -1;
     for (int Row = 0; Row < R.Rows(); ++Row) {
         const int Index = Im.Find(R.Int(Row, 0));
@@ -927,6 +1142,8 @@ int TPostgresDataSet::InternalPost(TRecBuf& Buffer, const std::vector<bool>& Cha
                                    int InsertIndex) {
     TImpl& Im = *FImpl;
     if (!Im.Editable) DatabaseError(SDataSetReadOnly, this);
+    // A query's keys are exact before its data change: the listing sees the rows as they were at open.
+    CompleteListing();
     std::vector<int> Cols;
     for (size_t I = 0; I < Im.Columns.size() && I < Changed.size(); ++I)
         if (Changed[I] && !Im.Columns[I].empty()) Cols.push_back(static_cast<int>(I));
@@ -941,18 +1158,31 @@ int TPostgresDataSet::InternalPost(TRecBuf& Buffer, const std::vector<bool>& Cha
             Marks += (I ? ", $" : "$") + IntToStr(static_cast<int64_t>(I + 1));
         }
         int64_t Key = 0;
-        WithSavepoint(Im.Db, [&] {
-            TPGResult R = PGExec(Im.Db,
-                                 "INSERT INTO " + Im.Table +
-                                     (Cols.empty() ? " DEFAULT VALUES" : " (" + Names + ") VALUES (" + Marks + ")") +
-                                     " RETURNING " + K + "::int8",
-                                 Params, this);
-            if (R.Rows() != 1) DatabaseError(SRecordNotFound, this);
-            Key = R.Int(0, 0);
-        });
+        int Listed = -1;
+        // A key in the span of the table still to list is listed there, in key order, rather than twice; it is
+        // listed before the write commits, so that a listing that fails writes nothing.
+        try {
+            WriteAsOne(
+                Im.Db, this, !Im.Complete(),
+                [&] {
+                    TPGResult R = PGExec(Im.Db,
+                                         "INSERT INTO " + Im.Table +
+                                             (Cols.empty() ? " DEFAULT VALUES"
+                                                           : " (" + Names + ") VALUES (" + Marks + ")") +
+                                             " RETURNING " + K + "::int8",
+                                         Params, this);
+                    if (R.Rows() != 1) DatabaseError(SRecordNotFound, this);
+                    Key = R.Int(0, 0);
+                },
+                [&] {
+                    if (Key >= Im.Next && Key <= Im.Hi) Listed = Im.Find(Key);
+                });
+        } catch (...) {
+            if (Listed >= 0) Im.Keys.Erase(Listed); // the commit failed: the row is not there
+            throw;
+        }
         Buffer.Key = Key;
-        // A key in the span still to list is listed there, in key order, rather than twice.
-        if (!Im.Complete() && Key >= Im.Next && Key <= Im.Hi) return Im.Find(Key);
+        if (Listed >= 0) return Listed;
         const int Index = std::clamp(InsertIndex, 0, Im.Keys.Count());
         Im.Keys.Insert(Index, Key);
         return Index;
@@ -970,7 +1200,7 @@ int TPostgresDataSet::InternalPost(TRecBuf& Buffer, const std::vector<bool>& Cha
     // The key comes back from the statement: writing the key column gives the record a new key, which the key
     // list and the bookmark must follow.
     int64_t Key = Buffer.Key;
-    WithSavepoint(Im.Db, [&] {
+    WithSavepoint(Im.Db, this, [&] {
         TPGResult R = PGExec(Im.Db,
                              "UPDATE " + Im.Table + " SET " + Set + " WHERE " + K + " = $" +
                                  IntToStr(static_cast<int64_t>(Params.size())) + " RETURNING " + K + "::int8",
@@ -988,7 +1218,8 @@ int TPostgresDataSet::InternalPost(TRecBuf& Buffer, const std::vector<bool>& Cha
 void TPostgresDataSet::InternalDelete(int Index) {
     TImpl& Im = *FImpl;
     if (!Im.Editable) DatabaseError(SDataSetReadOnly, this);
-    WithSavepoint(Im.Db, [&] {
+    CompleteListing();
+    WithSavepoint(Im.Db, this, [&] {
         TPGResult R = PGExec(Im.Db, "DELETE FROM " + Im.Table + " WHERE " + Q(Im.KeyColumn) + " = $1",
                              {{Variant(Im.KeyAt(Index)), false}}, this);
         if (R.Changed() == 0) DatabaseError(SRecordChanged, this);

@@ -190,11 +190,11 @@ struct TBoundParams {
     }
 };
 
-TPGResult Checked(PGresult* R, TPostgresDatabase* Db, const TComponent* Owner) {
+TPGResult Checked(PGresult* R, TPostgresDatabase* Db, const TComponent* Owner, PGconn* On = nullptr) {
     TPGResult Result(R);
     const ExecStatusType S = R ? PQresultStatus(R) : PGRES_FATAL_ERROR;
     if (S != PGRES_COMMAND_OK && S != PGRES_TUPLES_OK)
-        DatabaseError(Scrub(PGErrorText(R, Conn(Db)), Db->GetConnectionString()), Owner);
+        DatabaseError(Scrub(PGErrorText(R, On ? On : Conn(Db)), Db->GetConnectionString()), Owner);
     return Result;
 }
 
@@ -217,6 +217,19 @@ TPGResult PGExec(TPostgresDatabase* Db, const std::string& SQL, const std::vecto
     return Checked(PQexecParams(Conn(Db), SQL.c_str(), static_cast<int>(Params.size()), B.Types.data(),
                                 B.Values.data(), B.Lengths.data(), B.Formats.data(), BinaryResult ? 1 : 0),
                    Db, Owner);
+}
+
+TPGResult PGExecOn(void* Handle, TPostgresDatabase* Db, const std::string& SQL, const std::vector<TPGParam>& Params,
+                   const TComponent* Owner, bool BinaryResult) {
+    auto* C = static_cast<PGconn*>(Handle);
+    if (!C || PQstatus(C) != CONNECTION_OK)
+        DatabaseError(Scrub(TrimMessage(C ? PQerrorMessage(C) : "No connection"), Db->GetConnectionString()), Owner);
+    // Without parameters the simple protocol runs every statement of the text.
+    if (Params.empty() && !BinaryResult) return Checked(PQexec(C, SQL.c_str()), Db, Owner, C);
+    TBoundParams B(Params);
+    return Checked(PQexecParams(C, SQL.c_str(), static_cast<int>(Params.size()), B.Types.data(), B.Values.data(),
+                                B.Lengths.data(), B.Formats.data(), BinaryResult ? 1 : 0),
+                   Db, Owner, C);
 }
 
 TPGResult PGExecPrepared(TPostgresDatabase* Db, const std::string& Name, const std::vector<TPGParam>& Params,
@@ -267,44 +280,124 @@ std::string TPostgresDatabase::GetDisplayConnection() const {
     return FConnectionString.empty() ? std::string("(libpq defaults)") : MaskPassword(FConnectionString);
 }
 
-void TPostgresDatabase::Open() {
-    if (FHandle) return;
-    PGconn* C = PQconnectdb(FConnectionString.c_str());
-    if (!C) DatabaseError("Out of memory while connecting", this);
+namespace {
+
+// A new connection with the forms the backend parses. EDatabaseError (masked, as said by Owner) on failure.
+PGconn* Connect(const TPostgresDatabase* Db, const TComponent* Owner) {
+    const std::string& Settings = Db->GetConnectionString();
+    PGconn* C = PQconnectdb(Settings.c_str());
+    if (!C) DatabaseError("Out of memory while connecting", Owner);
     if (PQstatus(C) != CONNECTION_OK) {
-        const std::string Message = Scrub(TrimMessage(PQerrorMessage(C)), FConnectionString);
+        const std::string Message = Scrub(TrimMessage(PQerrorMessage(C)), Settings);
         PQfinish(C);
-        DatabaseError(Message + " (connecting with " + GetDisplayConnection() + ")", this);
+        DatabaseError(Message + " (connecting with " + Db->GetDisplayConnection() + ")", Owner);
     }
     PQsetNoticeProcessor(C, IgnoreNotice, nullptr);
     // Values are read as text: fix the forms the backend parses, whatever the server's defaults are.
     PGresult* R = PQexec(C, "SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 3");
     const bool Ok = R && PQresultStatus(R) == PGRES_COMMAND_OK;
-    const std::string Message = Ok ? std::string() : PGErrorText(R, C);
+    const std::string Message = Ok ? std::string() : Scrub(PGErrorText(R, C), Settings);
     PQclear(R);
     if (!Ok) {
         PQfinish(C);
-        DatabaseError(Message, this);
+        DatabaseError(Message, Owner);
     }
-    FHandle = C;
+    return C;
+}
+
+// Whether a statement text cannot wait for the locks a listing holds (a read's share lock on its table): plain
+// reads, writes and transaction control, one statement. Anything else (DDL, TRUNCATE, LOCK, VACUUM, DO, CALL,
+// several statements) may, and runs after the listings are done.
+bool LeavesListingsAlone(const std::string& SQL) {
+    size_t I = 0;
+    while (I < SQL.size() && (std::isspace(static_cast<unsigned char>(SQL[I])) || SQL[I] == '(')) ++I;
+    size_t End = I;
+    while (End < SQL.size() && std::isalpha(static_cast<unsigned char>(SQL[End]))) ++End;
+    std::string Word = SQL.substr(I, End - I);
+    for (char& C : Word)
+        C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+    static const char* const Harmless[] = {"SELECT", "INSERT", "UPDATE", "DELETE", "MERGE", "VALUES", "TABLE",
+                                           "WITH", "SHOW", "SET", "RESET", "BEGIN", "START", "COMMIT", "END",
+                                           "ROLLBACK", "ABORT", "SAVEPOINT", "RELEASE", "DEALLOCATE", "EXPLAIN"};
+    if (std::none_of(std::begin(Harmless), std::end(Harmless), [&](const char* H) { return Word == H; })) return false;
+    // A second statement after a semicolon (outside quotes) may be anything.
+    char Quote = 0;
+    for (size_t K = End; K < SQL.size(); ++K) {
+        const char C = SQL[K];
+        if (Quote) {
+            if (C == Quote) Quote = 0;
+        } else if (C == '\'' || C == '"') {
+            Quote = C;
+        } else if (C == ';') {
+            return SQL.find_first_not_of(" \t\r\n;", K) == std::string::npos;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void TPostgresDatabase::Open() {
+    if (FHandle) return;
+    FHandle = Connect(this, this);
     FTransactionDepth = 0;
     FRollbackPending = false;
 }
 
 void TPostgresDatabase::Close() {
-    if (!FHandle) return;
+    if (!FHandle && FIdleListingConnections.empty()) return;
     for (TDataSet* D : std::vector<TDataSet*>(FDataSets))
         D->Close();
+    for (void* L : FIdleListingConnections)
+        PQfinish(static_cast<PGconn*>(L));
+    FIdleListingConnections.clear();
     // Closing the connection ends an open transaction on the server (rolled back).
-    PQfinish(Conn(this));
+    if (FHandle) PQfinish(Conn(this));
     FHandle = nullptr;
     FTransactionDepth = 0;
     FRollbackPending = false;
 }
 
+void* TPostgresDatabase::AcquireListingConnection(const TComponent* Owner) {
+    while (!FIdleListingConnections.empty()) {
+        auto* C = static_cast<PGconn*>(FIdleListingConnections.back());
+        FIdleListingConnections.pop_back();
+        if (PQstatus(C) == CONNECTION_OK) return C;
+        PQfinish(C);
+    }
+    return Connect(this, Owner);
+}
+
+void TPostgresDatabase::ReleaseListingConnection(void* Handle) {
+    auto* C = static_cast<PGconn*>(Handle);
+    if (!C) return;
+    // Kept for the next listing only while the database is open and the connection idle outside a transaction;
+    // one idle connection is enough for a listing at a time.
+    if (FHandle && FIdleListingConnections.empty() && PQstatus(C) == CONNECTION_OK &&
+        PQtransactionStatus(C) == PQTRANS_IDLE)
+        FIdleListingConnections.push_back(C);
+    else
+        PQfinish(C);
+}
+
+void TPostgresDatabase::CompleteListings() {
+    for (TDataSet* D : std::vector<TDataSet*>(FDataSets)) {
+        auto* P = dynamic_cast<TPostgresDataSet*>(D);
+        if (!P) continue;
+        try {
+            P->CompleteListing();
+        } catch (const EAbort&) {
+            throw; // the watcher stopped the wait: the statement does not run
+        } catch (const EDatabaseError&) {
+            // A listing that fails lets go of its cursor and says so (ListingStopped): nothing is left to wait for.
+        }
+    }
+}
+
 int TPostgresDatabase::ExecSQL(const std::string& SQL, const std::vector<Variant>& Params) {
     if (!FHandle) Open();
     if (Trim(SQL).empty()) DatabaseError(SNoSQL, this);
+    if (!LeavesListingsAlone(SQL)) CompleteListings();
     if (Params.empty()) {
         // The simple protocol runs every statement of the text; the last one's result is what PQexec returns.
         CheckConnected(this, this);

@@ -2,9 +2,9 @@
 //
 // A run of consecutive keys (a gapless integer key, or the row numbers of a copy) is held as its first key and
 // length; any other list is held in full, with an index sorted by key built on the first search after a change
-// when the keys do not ascend. A table's keys arrive in slices, each ascending past the last: keys appended after
-// the sorted index was built are searched on their own while they ascend, so a listing that goes on between
-// searches never sorts the whole list again.
+// when the keys do not ascend. Keys arrive in slices: keys appended after the sorted index was built are searched
+// on their own while they ascend (a table's), else sorted alone and merged into it (a query's), so a listing that
+// goes on between searches never sorts the whole list again.
 #pragma once
 
 #include <algorithm>
@@ -66,8 +66,7 @@ public:
     // Whether some key is listed twice (a result that cannot be keyed by it).
     bool HasDuplicates() const {
         if (Ascending()) return false;
-        if (FOrder.size() != FKeys.size()) DropOrder();
-        BuildOrder();
+        MergeTail();
         for (size_t I = 1; I < FOrder.size(); ++I)
             if (FKeys[static_cast<size_t>(FOrder[I - 1])] == FKeys[static_cast<size_t>(FOrder[I])]) return true;
         return false;
@@ -80,7 +79,8 @@ public:
             auto It = std::lower_bound(FKeys.begin(), FKeys.end(), Key);
             return It != FKeys.end() && *It == Key ? static_cast<int>(It - FKeys.begin()) : -1;
         }
-        BuildOrder();
+        if (FOrder.size() < FKeys.size() && (!FTailAscending || FKeys.size() - FOrder.size() > FOrder.size()))
+            MergeTail();
         auto It = std::lower_bound(FOrder.begin(), FOrder.end(), Key,
                                    [this](int I, int64_t K) { return FKeys[static_cast<size_t>(I)] < K; });
         // The first occurrence in result order wins, as a scan would find it.
@@ -126,7 +126,8 @@ private:
     // when one does not, the index goes and is built again over everything.
     void PushBack(int64_t Key) {
         const bool AfterLast = FKeys.empty() || FKeys.back() < Key;
-        if (!AfterLast && FKeys.size() > FOrder.size()) DropOrder();
+        if (FKeys.size() == FOrder.size()) FTailAscending = true; // the key starts the tail
+        else if (!AfterLast) FTailAscending = false;
         FAscending = FAscending && AfterLast;
         FKeys.push_back(Key);
     }
@@ -142,13 +143,18 @@ private:
         FRun = false;
         FAscending = true;
     }
-    void BuildOrder() const {
-        if (!FOrder.empty() || FKeys.empty()) return;
+    // Brings every key into the sorted index: the tail is sorted on its own and merged in. Equal keys keep their
+    // result order (the sort and the merge are stable, the tail comes after).
+    void MergeTail() const {
+        const size_t Mid = FOrder.size();
+        if (Mid == FKeys.size()) return;
+        const auto ByKey = [this](int A, int B) { return FKeys[static_cast<size_t>(A)] < FKeys[static_cast<size_t>(B)]; };
         FOrder.resize(FKeys.size());
-        std::iota(FOrder.begin(), FOrder.end(), 0);
-        std::stable_sort(FOrder.begin(), FOrder.end(), [this](int A, int B) {
-            return FKeys[static_cast<size_t>(A)] < FKeys[static_cast<size_t>(B)];
-        });
+        const auto From = FOrder.begin() + static_cast<std::ptrdiff_t>(Mid);
+        std::iota(From, FOrder.end(), static_cast<int>(Mid));
+        std::stable_sort(From, FOrder.end(), ByKey);
+        std::inplace_merge(FOrder.begin(), From, FOrder.end(), ByKey);
+        FTailAscending = true;
     }
 
     bool FRun = true;
@@ -156,9 +162,10 @@ private:
     int FCount = 0;
     std::vector<int64_t> FKeys;
     bool FAscending = true;
-    // Indices of the first FOrder.size() keys sorted by key, empty until a search needs it; the keys after them
-    // ascend.
+    // Indices of the first FOrder.size() keys sorted by key, empty until a search needs it; whether the keys
+    // after them ascend.
     mutable std::vector<int> FOrder;
+    mutable bool FTailAscending = true;
 };
 
 } // namespace host

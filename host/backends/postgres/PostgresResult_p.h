@@ -51,6 +51,10 @@ struct TPGParam {
 };
 TPGResult PGExec(TPostgresDatabase* Db, const std::string& SQL, const std::vector<TPGParam>& Params,
                  const TComponent* Owner, bool BinaryResult = false);
+// The same on Conn, one of Db's listing connections: no reconnect, a lost connection fails the command. Without
+// parameters (and with text results) SQL may hold several statements.
+TPGResult PGExecOn(void* Conn, TPostgresDatabase* Db, const std::string& SQL, const std::vector<TPGParam>& Params,
+                   const TComponent* Owner, bool BinaryResult = false);
 TPGResult PGExecPrepared(TPostgresDatabase* Db, const std::string& Name, const std::vector<TPGParam>& Params,
                          const TComponent* Owner);
 // Prepares Name from SQL (parameters typed by the server) and returns its description.
