@@ -106,6 +106,19 @@ void BM_Grid_OpenAndFirstPaint10k(benchmark::State& State) {
     }
 }
 
+// The table opened again on a connection that has opened it before (what an application pays after its first
+// open: the server's catalog caches are warm), against BM_Libpq_FirstScreenWarm.
+void BM_Grid_ReopenAndFirstPaint(benchmark::State& State) {
+    EnsureTables();
+    Browser B;
+    B.Open();
+    for (auto _ : State) {
+        B.Table->Close();
+        B.Open();
+        benchmark::DoNotOptimize(B.Grid->GetRowCount());
+    }
+}
+
 // A page down and a page up from the middle of the table, each painted.
 void BM_Grid_PageDownAndUp(benchmark::State& State) {
     EnsureTables();
@@ -212,6 +225,16 @@ void BM_Libpq_FirstScreen(benchmark::State& State) {
     }
 }
 
+void BM_Libpq_FirstScreenWarm(benchmark::State& State) {
+    EnsureTables();
+    Plain P;
+    for (auto _ : State) {
+        P.Declare();
+        benchmark::DoNotOptimize(P.Read(FetchScreen.c_str()));
+        P.Run("COMMIT");
+    }
+}
+
 void BM_Libpq_SortedFirstScreen(benchmark::State& State) {
     EnsureTables();
     Plain P;
@@ -257,6 +280,8 @@ BENCHMARK(BM_Libpq_FirstScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Grid_OpenAndFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Grid_OpenAndFirstPaint10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Grid_OpenWithGaps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Libpq_FirstScreenWarm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Grid_ReopenAndFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Libpq_SortedFirstScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Grid_SortClick)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Libpq_ScreenForwardAndBack)->Unit(benchmark::kMillisecond);
@@ -283,6 +308,8 @@ int main(int argc, char** argv) {
     Ratio("open + first paint, 1M / libpq first screen", "BM_Grid_OpenAndFirstPaint", "BM_Libpq_FirstScreen");
     Ratio("open + first paint, 1M with gaps / libpq first screen", "BM_Grid_OpenWithGaps", "BM_Libpq_FirstScreen");
     Ratio("open + first paint, 1M / 10k", "BM_Grid_OpenAndFirstPaint", "BM_Grid_OpenAndFirstPaint10k");
+    Ratio("reopen + first paint, warm connection / libpq first screen, warm", "BM_Grid_ReopenAndFirstPaint",
+          "BM_Libpq_FirstScreenWarm");
     Ratio("sort click (reopen sorted + paint) / libpq sorted first screen", "BM_Grid_SortClick",
           "BM_Libpq_SortedFirstScreen");
     Ratio("page down and up / libpq screen forward and back", "BM_Grid_PageDownAndUp", "BM_Libpq_ScreenForwardAndBack");
