@@ -91,6 +91,17 @@ public:
     void ReleaseListingConnection(void* Handle);
     // Completes the listing of every open dataset on the connection.
     void CompleteListings();
+    // Internal: a statement prepared on the connection for Key (its text and what its result is made of), shared
+    // by the datasets and kept across their reopens, so that a reopen need not prepare again. Acquire prepares
+    // SQL when none is kept for Key; Release with Keep false deallocates it once no dataset uses it. Forget drops
+    // a statement the server no longer has (it is prepared anew next time). The connection's close ends them all.
+    // With Eager false a Key met for the first time is only noted and "" returned: the caller runs SQL as it is,
+    // and what runs once per connection costs no round trip of its own to prepare.
+    std::string AcquireStatement(const std::string& Key, const std::string& SQL, int ParamCount,
+                                 const TComponent* Owner, bool Eager = true);
+    void ReleaseStatement(const std::string& Name, bool Keep);
+    void ForgetStatement(const std::string& Name);
+    void ForgetStatements();
 
 private:
     std::string FConnectionString;
@@ -100,6 +111,11 @@ private:
     int FStatementCounter = 0;
     std::vector<TDataSet*> FDataSets;
     std::vector<void*> FIdleListingConnections;
+    struct TKeptStatement {
+        std::string Key, Name;
+        int Users = 0;
+    };
+    std::vector<TKeptStatement> FStatements; // least recently acquired first
 };
 
 // What the PostgreSQL datasets share: a connection (Database, or a ConnectionString the dataset connects with

@@ -264,6 +264,36 @@ template <typename W> void WithSavepoint(TPostgresDatabase* Db, const TComponent
     WriteAsOne(Db, Owner, false, Write, [] {});
 }
 
+// Runs Name, a statement the connection keeps for Key (prepared from SQL). One the session lost (DISCARD) or
+// whose result changed shape since it was prepared is prepared anew, once, outside a transaction; inside one the
+// failure has aborted it, and is the application's to see.
+TPGResult ExecKept(TPostgresDatabase* Db, std::string& Name, const std::string& Key, const std::string& SQL,
+                   int ParamCount, const std::vector<TPGParam>& Params, const TComponent* Owner) {
+    bool Stale = false;
+    try {
+        return PGExecPrepared(Db, Name, Params, Owner, &Stale);
+    } catch (const EDatabaseError&) {
+        if (!Stale || PQtransactionStatus(static_cast<PGconn*>(Db->Handle())) != PQTRANS_IDLE) throw;
+    }
+    Db->ForgetStatement(Name);
+    try {
+        PGExec(Db, "DEALLOCATE " + Q(Name), {}, nullptr);
+    } catch (const EDatabaseError&) {
+    }
+    Name = Db->AcquireStatement(Key, SQL, ParamCount, Owner);
+    return PGExecPrepared(Db, Name, Params, Owner);
+}
+
+// Runs SQL through a statement the connection keeps for it: what opens run again and again is parsed and planned
+// once per connection (from its second run on: a first run goes as it is).
+TPGResult RunKept(TPostgresDatabase* Db, const std::string& SQL, const std::vector<TPGParam>& Params,
+                  const TComponent* Owner) {
+    std::string Name = Db->AcquireStatement(SQL, SQL, static_cast<int>(Params.size()), Owner, false);
+    if (Name.empty()) return PGExec(Db, SQL, Params, Owner);
+    TScopeGuard Release([&] { Db->ReleaseStatement(Name, true); });
+    return ExecKept(Db, Name, SQL, SQL, static_cast<int>(Params.size()), Params, Owner);
+}
+
 // The first "Node Type" values of a plan in JSON form: whether every node is one that yields each row of its
 // input at most once (scans of one relation, sorts, limits, filters and aggregates; no joins, no unions, no
 // set-returning functions), so that the key of a table read by the plan cannot repeat. PlanRows gets the
@@ -313,7 +343,9 @@ struct TPostgresDataSet::TImpl {
     std::string ListSQL;
     std::string SearchPath; // the main connection's, for the listing connection
     std::string RunSQL; // min, max and count of a key that ascends with the records
-    std::string FetchName; // the prepared read by keys
+    std::string FetchName; // the prepared read by keys, kept on the connection (a copy's only while open)
+    std::string FetchSQL;
+    std::string FetchShape; // the server's types of Columns, which the kept read's result is made of
 
     // A table with an integer key (not a copy) lists its keys lazily, in key order: spans of the key counted
     // through the index while they have no gaps (no list kept), then the keys themselves after the last one
@@ -409,14 +441,17 @@ struct TPostgresDataSet::TImpl {
         return static_cast<int>(std::min<int64_t>(E, INT_MAX - 1));
     }
     // The key's range at open; the listing starts over.
+    // The first slice's count (the first kMinSlice key values) comes with it: the first window needs it anyway.
     void StartListing() {
         const std::string K = Q(KeyColumn);
-        TPGResult R = PGExec(Db,
-                             "SELECT (SELECT min(" + K + ")::int8 FROM " + Table + "), (SELECT max(" + K +
-                                 ")::int8 FROM " + Table + "), c.reltuples::float8, c.relpages::int8, "
-                                 "pg_relation_size(c.oid) / current_setting('block_size')::int8 FROM pg_class c "
+        TPGResult R = RunKept(Db,
+                             "WITH m AS (SELECT (SELECT min(" + K + ")::int8 FROM " + Table + ") AS lo, (SELECT max(" +
+                                 K + ")::int8 FROM " + Table + ") AS hi) SELECT m.lo, m.hi, c.reltuples::float8, "
+                                 "c.relpages::int8, pg_relation_size(c.oid) / current_setting('block_size')::int8, "
+                                 "(SELECT count(*) FROM " + Table + " WHERE " + K + " >= m.lo AND " + K +
+                                 " <= least(m.hi::numeric, m.lo::numeric + $2::int8)::int8) FROM m, pg_class c "
                                  "WHERE c.oid = $1::oid",
-                             {{Variant(RelOid), false}}, DataSet);
+                             {{Variant(RelOid), false}, {Variant(int64_t(kMinSlice - 1)), false}}, DataSet);
         Keys.Clear();
         Listing = lsDone;
         if (R.Rows() == 0 || R.IsNull(0, 0)) return;
@@ -427,6 +462,22 @@ struct TPostgresDataSet::TImpl {
         const int64_t Pages = R.Int(0, 3), Now = R.Int(0, 4);
         Rows = Tuples <= 0 ? -1 : Pages > 0 && Now > 0 ? Tuples / static_cast<double>(Pages) * Now : Tuples;
         Listing = lsSpans;
+        TakeSpanCount(SpanEnd(kMinSlice, Hi), R.Int(0, 5));
+    }
+    // The last key value of a span of Work values from Next, none past Through.
+    int64_t SpanEnd(int Work, int64_t Through) const {
+        const bool ToEnd = static_cast<uint64_t>(Through) - static_cast<uint64_t>(Next) < static_cast<uint64_t>(Work);
+        return ToEnd ? Through : Next + Work - 1;
+    }
+    // N keys between Next and Last: listed as a run when there is no gap; from a gap on the keys are listed.
+    void TakeSpanCount(int64_t Last, int64_t N) {
+        if (N != Last - Next + 1) {
+            Listing = lsKeys;
+            return;
+        }
+        Keys.AppendRun(Next, static_cast<int>(N));
+        if (Last == Hi) Listing = lsDone;
+        else Next = Last + 1;
     }
     // Lists about Work more keys, none past Through, with one statement. Nothing changes when it fails.
     void Slice(int Work) { Slice(Work, Hi); }
@@ -445,20 +496,12 @@ struct TPostgresDataSet::TImpl {
         Work = static_cast<int>(std::min<int64_t>(Work, Room));
         const std::string K = Q(KeyColumn);
         Through = std::clamp(Through, Next, Hi);
-        const bool ToEnd = static_cast<uint64_t>(Through) - static_cast<uint64_t>(Next) < static_cast<uint64_t>(Work);
-        const int64_t Last = ToEnd ? Through : Next + Work - 1;
         if (Listing == lsSpans) {
+            const int64_t Last = SpanEnd(Work, Through);
             TPGResult R = PGExec(Db, "SELECT count(*) FROM " + Table + " WHERE " + K + " >= $1::int8 AND " + K +
                                          " <= $2::int8",
                                  {{Variant(Next), false}, {Variant(Last), false}}, DataSet);
-            const int64_t N = R.Int(0, 0);
-            if (N != Last - Next + 1) {
-                Listing = lsKeys; // a gap: from here the keys themselves are listed
-                return;
-            }
-            Keys.AppendRun(Next, static_cast<int>(N));
-            if (Last == Hi) Listing = lsDone;
-            else Next = Last + 1;
+            TakeSpanCount(Last, R.Int(0, 0));
             return;
         }
         TPGResult R = PGExec(Db,
@@ -488,8 +531,14 @@ struct TPostgresDataSet::TImpl {
         const std::string Begin = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SELECT set_config('search_path', " +
                                   std::string(Path) + ", true)";
         PQfreemem(Path);
-        PGExecOn(Lister, Db, Begin, {}, DataSet);
-        PGExecOn(Lister, Db, "DECLARE \"orv$keys\" NO SCROLL CURSOR FOR " + ListSQL, PGParams(KeyParams), DataSet);
+        const std::string Declare = "DECLARE \"orv$keys\" NO SCROLL CURSOR FOR " + ListSQL;
+        // Without parameters the cursor is declared with the same request.
+        if (KeyParams.empty()) {
+            PGExecOn(Lister, Db, Begin + ";\n" + Declare, {}, DataSet);
+        } else {
+            PGExecOn(Lister, Db, Begin, {}, DataSet);
+            PGExecOn(Lister, Db, Declare, PGParams(KeyParams), DataSet);
+        }
     }
     // Ends the listing transaction (the cursor with it) and gives the connection back; the keys listed stay.
     void StopCursor(bool Done) noexcept {
@@ -588,16 +637,16 @@ struct TPostgresDataSet::TImpl {
         Keys.Assign(std::move(List));
     }
     void PrepareFetch(const TComponent* Owner) {
-        FetchName = Db->NewStatementName("orv$fetch");
-        PGPrepare(Db, FetchName,
-                  "SELECT " + Q(KeyColumn) + "::int8, " + JoinQuoted(Columns) + " FROM " + Table + " WHERE " +
-                      Q(KeyColumn) + " = ANY($1::int8[])",
-                  1, Owner);
+        FetchSQL = "SELECT " + Q(KeyColumn) + "::int8, " + JoinQuoted(Columns) + " FROM " + Table + " WHERE " +
+                   Q(KeyColumn) + " = ANY($1::int8[])";
+        FetchName = Db->AcquireStatement(FetchKey(), FetchSQL, 1, Owner);
     }
+    // The same text over columns of other types (ALTER COLUMN ... TYPE) is another statement.
+    std::string FetchKey() const { return FetchSQL + "\n" + FetchShape; }
     void Unprepare() noexcept {
-        if (!FetchName.empty() && Db && Db->Handle()) {
+        if (!FetchName.empty() && Db) {
             try {
-                PGExec(Db, "DEALLOCATE " + Q(FetchName), {}, nullptr);
+                Db->ReleaseStatement(FetchName, !Copied);
             } catch (...) {
             }
         }
@@ -709,30 +758,64 @@ struct TRelation {
     char Kind = 0;
 };
 
-TRelation RelationByOid(TPostgresDatabase* Db, const std::string& RelOid, const TComponent* Owner) {
-    TPGResult R = PGExec(Db,
-                         "SELECT n.nspname, c.relname, c.relkind FROM pg_class c JOIN pg_namespace n ON n.oid = "
-                         "c.relnamespace WHERE c.oid = $1::oid",
-                         {{Variant(RelOid), false}}, Owner);
-    if (R.Rows() == 0) return {};
-    return {RelOid, Q(R.Text(0, 0)) + "." + Q(R.Text(0, 1)), R.Text(0, 2)[0]};
-}
+// What the catalog says of a relation, read with one statement: the relation, its columns in order and the
+// columns of its primary key in key order.
+struct TCatalogColumn {
+    std::string Name;
+    Oid Type = 0;
+    int TypeMod = -1;
+    int Number = 0;
+};
+struct TCatalog {
+    TRelation Rel; // an empty Oid when there is no such relation
+    std::vector<TCatalogColumn> Columns, PrimaryKey;
 
-// The table's single integer primary key column (name and attribute number), or an empty name.
-std::pair<std::string, int> IntegerPrimaryKey(TPostgresDatabase* Db, const std::string& RelOid,
-                                              const TComponent* Owner, std::vector<std::string>* AllKeyColumns) {
-    TPGResult R = PGExec(Db,
-                         "SELECT a.attname, a.atttypid, a.attnum FROM pg_index i JOIN pg_attribute a ON a.attrelid = "
-                         "i.indrelid AND a.attnum = ANY(i.indkey) WHERE i.indrelid = $1::oid AND i.indisprimary "
-                         "ORDER BY array_position(i.indkey::int2[], a.attnum)",
-                         {{Variant(RelOid), false}}, Owner);
-    if (AllKeyColumns)
-        for (int I = 0; I < R.Rows(); ++I)
-            AllKeyColumns->push_back(R.Text(I, 0));
-    if (R.Rows() != 1) return {"", 0};
-    const auto Type = static_cast<Oid>(R.Int(0, 1));
-    if (Type != pgoid::Int2 && Type != pgoid::Int4 && Type != pgoid::Int8) return {"", 0};
-    return {R.Text(0, 0), static_cast<int>(R.Int(0, 2))};
+    // The single integer primary key column (name and attribute number), or an empty name.
+    std::pair<std::string, int> IntegerPrimaryKey() const {
+        if (PrimaryKey.size() != 1) return {"", 0};
+        const Oid Type = PrimaryKey[0].Type;
+        if (Type != pgoid::Int2 && Type != pgoid::Int4 && Type != pgoid::Int8) return {"", 0};
+        return {PrimaryKey[0].Name, PrimaryKey[0].Number};
+    }
+    // The server's types of the named columns, as a text to tell one shape of a result from another.
+    std::string Shape(const std::vector<std::string>& Names) const {
+        std::string S;
+        for (const auto& N : Names)
+            for (const auto& C : Columns)
+                if (C.Name == N) S += std::to_string(C.Type) + ":" + std::to_string(C.TypeMod) + ",";
+        return S;
+    }
+};
+
+// Where picks the relation from pg_class c joined to pg_namespace n, with $1 as its parameter (and may order
+// the candidates: the first is taken).
+TCatalog ReadCatalog(TPostgresDatabase* Db, const std::string& Where, const Variant& Param, const TComponent* Owner) {
+    TPGResult R = RunKept(
+        Db,
+        "WITH r AS (SELECT c.oid, n.nspname, c.relname, c.relkind FROM pg_class c JOIN pg_namespace n ON n.oid = "
+        "c.relnamespace WHERE " + Where + " LIMIT 1) "
+        "SELECT 0 AS part, r.nspname::text, r.relname::text, r.relkind::text, r.oid::int8, NULL::int8, 0::int8 AS ord "
+        "FROM r "
+        "UNION ALL SELECT 1, a.attname::text, NULL, NULL, a.atttypid::int8, a.atttypmod::int8, a.attnum::int8 "
+        "FROM r JOIN pg_attribute a ON a.attrelid = r.oid AND a.attnum > 0 AND NOT a.attisdropped "
+        "UNION ALL SELECT 2, a.attname::text, NULL, NULL, a.atttypid::int8, a.attnum::int8, "
+        "array_position(i.indkey::int2[], a.attnum)::int8 FROM r JOIN pg_index i ON i.indrelid = r.oid AND "
+        "i.indisprimary JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = ANY(i.indkey) "
+        "ORDER BY 1, 7",
+        {{Param, false}}, Owner);
+    TCatalog C;
+    for (int I = 0; I < R.Rows(); ++I) {
+        const int64_t Part = R.Int(I, 0);
+        if (Part == 0) {
+            C.Rel = {R.Text(I, 4), Q(R.Text(I, 1)) + "." + Q(R.Text(I, 2)), R.Text(I, 3)[0]};
+        } else if (Part == 1) {
+            C.Columns.push_back({R.Text(I, 1), static_cast<Oid>(R.Int(I, 4)), static_cast<int>(R.Int(I, 5)),
+                                 static_cast<int>(R.Int(I, 6))});
+        } else {
+            C.PrimaryKey.push_back({R.Text(I, 1), static_cast<Oid>(R.Int(I, 4)), -1, static_cast<int>(R.Int(I, 5))});
+        }
+    }
+    return C;
 }
 
 // Bytea columns whose first stored value is a picture are graphic fields (a look at the first rows only).
@@ -781,40 +864,35 @@ void PlanCopy(TPostgresDataSet::TImpl& Im, const std::string& SQL, const std::ve
 TResultColumns PlanTable(TPostgresDataSet::TImpl& Im, const std::string& Name, const TComponent* Owner) {
     if (Name.empty()) DatabaseError(SNoTableName, Owner);
     // The name as a table on the search path first, then as "schema.table".
-    TPGResult Found = PGExec(Im.Db,
-                             "SELECT c.oid, n.nspname, c.relname, c.relkind FROM pg_class c JOIN pg_namespace n ON "
-                             "n.oid = c.relnamespace WHERE c.relkind IN ('r', 'v', 'm', 'p', 'f') AND ((c.relname = "
-                             "$1::text AND pg_table_is_visible(c.oid)) OR n.nspname || '.' || c.relname = $1::text) "
-                             "ORDER BY c.relname = $1::text DESC LIMIT 1",
-                             {{Variant(Name), false}}, Owner);
-    if (Found.Rows() == 0) DatabaseError(Format("Table '%s' not found", Name.c_str()), Owner);
-    const TRelation Rel{Found.Text(0, 0), Q(Found.Text(0, 1)) + "." + Q(Found.Text(0, 2)), Found.Text(0, 3)[0]};
-    TPGResult Attrs = PGExec(Im.Db,
-                             "SELECT attname, atttypid, atttypmod FROM pg_attribute WHERE attrelid = $1::oid AND "
-                             "attnum > 0 AND NOT attisdropped ORDER BY attnum",
-                             {{Variant(Rel.Oid), false}}, Owner);
+    const TCatalog Cat = ReadCatalog(Im.Db,
+                                     "c.relkind IN ('r', 'v', 'm', 'p', 'f') AND ((c.relname = $1::text AND "
+                                     "pg_table_is_visible(c.oid)) OR n.nspname || '.' || c.relname = $1::text) "
+                                     "ORDER BY c.relname = $1::text DESC",
+                                     Variant(Name), Owner);
+    if (Cat.Rel.Oid.empty()) DatabaseError(Format("Table '%s' not found", Name.c_str()), Owner);
+    const TRelation& Rel = Cat.Rel;
     TResultColumns Cols;
     std::vector<std::string> Names;
-    for (int I = 0; I < Attrs.Rows(); ++I) {
+    for (const auto& C : Cat.Columns) {
         TFieldType T;
         int Size;
-        MapType(static_cast<Oid>(Attrs.Int(I, 1)), static_cast<int>(Attrs.Int(I, 2)), T, Size);
-        Cols.Add(Attrs.Text(I, 0), T, Size);
-        Names.push_back(Attrs.Text(I, 0));
+        MapType(C.Type, C.TypeMod, T, Size);
+        Cols.Add(C.Name, T, Size);
+        Names.push_back(C.Name);
     }
     if (Names.empty()) DatabaseError(Format("Table '%s' has no columns", Name.c_str()), Owner);
-    std::vector<std::string> KeyColumns;
-    const auto Key = IntegerPrimaryKey(Im.Db, Rel.Oid, Owner, &KeyColumns);
+    const auto Key = Cat.IntegerPrimaryKey();
     if (Key.first.empty()) {
         std::string Order;
-        for (const auto& K : KeyColumns)
-            Order += (Order.empty() ? "" : ", ") + Q(K);
+        for (const auto& K : Cat.PrimaryKey)
+            Order += (Order.empty() ? "" : ", ") + Q(K.Name);
         PlanCopy(Im, "SELECT " + JoinQuoted(Names) + " FROM " + Rel.Qualified + (Order.empty() ? "" : " ORDER BY " + Order),
                  {}, static_cast<int>(Names.size()), Owner);
     } else {
         Im.Table = Rel.Qualified;
         Im.KeyColumn = Key.first;
         Im.Columns = Names;
+        Im.FetchShape = Cat.Shape(Names);
         Im.Lazy = true;
         Im.RelOid = Rel.Oid;
         Im.WholeTable = true;
@@ -828,7 +906,7 @@ TResultColumns PlanTable(TPostgresDataSet::TImpl& Im, const std::string& Name, c
 // temporary table of the session is about, other than the datasets' own copies) and the plan cannot repeat a key.
 void PlanCursor(TPostgresDataSet::TImpl& Im, const std::string& ListSQL, const std::vector<Variant>& Params,
                 const TComponent* Owner) {
-    TPGResult Session = PGExec(Im.Db,
+    TPGResult Session = RunKept(Im.Db,
                                "SELECT current_setting('search_path'), EXISTS (SELECT 1 FROM pg_class WHERE "
                                "relnamespace = pg_my_temp_schema() AND relname NOT LIKE 'orv$%')",
                                {}, Owner);
@@ -858,15 +936,9 @@ TResultColumns PlanQuery(TPostgresDataSet::TImpl& Im, std::string SQL, const std
         !StartsWithKeyword(SQL, "TABLE"))
         DatabaseError(SNoResultSet, Owner);
     // As a subquery the text can only read: a second statement or a data-modifying WITH is refused by the server.
-    const std::string Describe = Im.Db->NewStatementName("orv$describe");
-    // The server counts the parameters the text uses (and types them) on its own.
-    TPGResult D = PGPrepare(Im.Db, Describe, "SELECT * FROM (\n" + SQL + "\n) AS \"orv$q\"", 0, Owner);
-    TScopeGuard Unprepare([&] {
-        try {
-            PGExec(Im.Db, "DEALLOCATE " + Q(Describe), {}, nullptr);
-        } catch (...) {
-        }
-    });
+    // The server counts the parameters the text uses (and types them) on its own. The unnamed statement needs
+    // no deallocating: the next one replaces it.
+    TPGResult D = PGPrepare(Im.Db, "", "SELECT * FROM (\n" + SQL + "\n) AS \"orv$q\"", 0, Owner);
     if (PQnparams(D.Get()) != static_cast<int>(Params.size()))
         DatabaseError(Format("The SQL text has %d parameters, %d values were given", PQnparams(D.Get()),
                              static_cast<int>(Params.size())),
@@ -884,11 +956,12 @@ TResultColumns PlanQuery(TPostgresDataSet::TImpl& Im, std::string SQL, const std
         if (PQftable(D.Get(), I) != Origin || PQftablecol(D.Get(), I) <= 0) Single = false;
     }
     std::pair<std::string, int> Key{"", 0};
-    TRelation Rel;
+    TCatalog Cat;
     if (Single) {
-        Rel = RelationByOid(Im.Db, std::to_string(Origin), Owner);
-        if (Rel.Kind == 'r' || Rel.Kind == 'p') Key = IntegerPrimaryKey(Im.Db, Rel.Oid, Owner, nullptr);
+        Cat = ReadCatalog(Im.Db, "c.oid = $1::oid", Variant(std::to_string(Origin)), Owner);
+        if (Cat.Rel.Kind == 'r' || Cat.Rel.Kind == 'p') Key = Cat.IntegerPrimaryKey();
     }
+    const TRelation& Rel = Cat.Rel;
     // The result column that is the key, listed once under a name of its own.
     int KeyAt = -1;
     for (int I = 0; I < N && !Key.first.empty(); ++I) {
@@ -900,17 +973,15 @@ TResultColumns PlanQuery(TPostgresDataSet::TImpl& Im, std::string SQL, const std
         break;
     }
     if (KeyAt >= 0) {
-        TPGResult Attrs = PGExec(Im.Db,
-                                 "SELECT attnum, attname FROM pg_attribute WHERE attrelid = $1::oid AND attnum > 0",
-                                 {{Variant(Rel.Oid), false}}, Owner);
         std::unordered_map<int64_t, std::string> ByNumber;
-        for (int I = 0; I < Attrs.Rows(); ++I)
-            ByNumber[Attrs.Int(I, 0)] = Attrs.Text(I, 1);
+        for (const auto& C : Cat.Columns)
+            ByNumber[C.Number] = C.Name;
         Im.Table = Rel.Qualified;
         Im.KeyColumn = Key.first;
         Im.Columns.clear();
         for (int I = 0; I < N; ++I)
             Im.Columns.push_back(ByNumber[PQftablecol(D.Get(), I)]);
+        Im.FetchShape = Cat.Shape(Im.Columns);
         Im.KeySQL = "SELECT array_agg(\"orv$q\"." + Q(PQfname(D.Get(), KeyAt)) + "::int8) FROM (\n" + SQL +
                     "\n) AS \"orv$q\"";
         Im.KeyParams = Params;
@@ -1050,8 +1121,8 @@ void TPostgresDataSet::InternalFetch(int First, int Count, TRecBuf* Buffers) {
             Batch[static_cast<size_t>(K)] = B.Key;
             At.emplace(B.Key, Done + K);
         }
-        TPGResult R =
-            PGExecPrepared(Im.Db, Im.FetchName, {{Variant(PGInt8ArrayText(Batch.data(), N)), false}}, this);
+        const std::vector<TPGParam> Keys{{Variant(PGInt8ArrayText(Batch.data(), N)), false}};
+        TPGResult R = ExecKept(Im.Db, Im.FetchName, Im.FetchKey(), Im.FetchSQL, 1, Keys, this);
         // Rows come back in any order; each is placed by its key.
         for (int Row = 0; Row < R.Rows(); ++Row) {
             auto It = At.find(R.Int(Row, 0));

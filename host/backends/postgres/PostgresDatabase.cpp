@@ -203,6 +203,7 @@ void CheckConnected(TPostgresDatabase* Db, const TComponent* Owner) {
     if (PQstatus(Conn(Db)) != CONNECTION_OK) {
         // A dropped connection is tried once more before the statement is given up.
         PQreset(Conn(Db));
+        Db->ForgetStatements(); // a new session has none of the old one's
         if (PQstatus(Conn(Db)) != CONNECTION_OK)
             DatabaseError(Scrub(TrimMessage(PQerrorMessage(Conn(Db))), Db->GetConnectionString()), Owner);
     }
@@ -233,12 +234,17 @@ TPGResult PGExecOn(void* Handle, TPostgresDatabase* Db, const std::string& SQL, 
 }
 
 TPGResult PGExecPrepared(TPostgresDatabase* Db, const std::string& Name, const std::vector<TPGParam>& Params,
-                         const TComponent* Owner) {
+                         const TComponent* Owner, bool* Stale) {
     CheckConnected(Db, Owner);
     TBoundParams B(Params);
-    return Checked(PQexecPrepared(Conn(Db), Name.c_str(), static_cast<int>(Params.size()), B.Values.data(),
-                                  B.Lengths.data(), B.Formats.data(), 0),
-                   Db, Owner);
+    PGresult* R = PQexecPrepared(Conn(Db), Name.c_str(), static_cast<int>(Params.size()), B.Values.data(),
+                                 B.Lengths.data(), B.Formats.data(), 0);
+    if (Stale) {
+        // 26000: the session lost the statement; 0A000: its result no longer has the shape it was prepared with.
+        const char* State = R ? PQresultErrorField(R, PG_DIAG_SQLSTATE) : nullptr;
+        *Stale = State && (std::strcmp(State, "26000") == 0 || std::strcmp(State, "0A000") == 0);
+    }
+    return Checked(R, Db, Owner);
 }
 
 TPGResult PGPrepare(TPostgresDatabase* Db, const std::string& Name, const std::string& SQL, int ParamCount,
@@ -335,6 +341,23 @@ bool LeavesListingsAlone(const std::string& SQL) {
     return true;
 }
 
+// Whether a statement text may deallocate the session's prepared statements (DEALLOCATE, DISCARD).
+bool ForgetsStatements(const std::string& SQL) {
+    size_t I = 0;
+    while (I < SQL.size() && std::isspace(static_cast<unsigned char>(SQL[I]))) ++I;
+    auto Is = [&](const char* Word) {
+        const size_t N = std::strlen(Word);
+        if (SQL.size() - I < N) return false;
+        for (size_t K = 0; K < N; ++K)
+            if (std::toupper(static_cast<unsigned char>(SQL[I + K])) != Word[K]) return false;
+        return true;
+    };
+    return Is("DEALLOCATE") || Is("DISCARD");
+}
+
+// Statements kept on the connection that no dataset uses at the moment, beyond which the oldest is deallocated.
+const size_t kKeptIdleStatements = 32;
+
 } // namespace
 
 void TPostgresDatabase::Open() {
@@ -351,8 +374,9 @@ void TPostgresDatabase::Close() {
     for (void* L : FIdleListingConnections)
         PQfinish(static_cast<PGconn*>(L));
     FIdleListingConnections.clear();
-    // Closing the connection ends an open transaction on the server (rolled back).
+    // Closing the connection ends an open transaction on the server (rolled back) and its prepared statements.
     if (FHandle) PQfinish(Conn(this));
+    FStatements.clear();
     FHandle = nullptr;
     FTransactionDepth = 0;
     FRollbackPending = false;
@@ -398,6 +422,7 @@ int TPostgresDatabase::ExecSQL(const std::string& SQL, const std::vector<Variant
     if (!FHandle) Open();
     if (Trim(SQL).empty()) DatabaseError(SNoSQL, this);
     if (!LeavesListingsAlone(SQL)) CompleteListings();
+    if (ForgetsStatements(SQL)) ForgetStatements();
     if (Params.empty()) {
         // The simple protocol runs every statement of the text; the last one's result is what PQexec returns.
         CheckConnected(this, this);
@@ -497,6 +522,59 @@ void TPostgresDatabase::RegisterDataSet(TDataSet* DataSet) {
 
 void TPostgresDatabase::UnregisterDataSet(TDataSet* DataSet) {
     FDataSets.erase(std::remove(FDataSets.begin(), FDataSets.end(), DataSet), FDataSets.end());
+}
+
+std::string TPostgresDatabase::AcquireStatement(const std::string& Key, const std::string& SQL, int ParamCount,
+                                                const TComponent* Owner, bool Eager) {
+    auto It = std::find_if(FStatements.begin(), FStatements.end(), [&](const TKeptStatement& S) { return S.Key == Key; });
+    if (It != FStatements.end() && !It->Name.empty()) {
+        TKeptStatement S = *It;
+        ++S.Users;
+        FStatements.erase(It);
+        FStatements.push_back(S);
+        return S.Name;
+    }
+    const bool Noted = It != FStatements.end();
+    if (Noted) FStatements.erase(It);
+    std::string Name;
+    if (Eager || Noted) {
+        CheckConnected(this, Owner);
+        Name = NewStatementName("orv$stmt");
+        Checked(PQprepare(Conn(this), Name.c_str(), SQL.c_str(), ParamCount, nullptr), this, Owner);
+    }
+    FStatements.push_back({Key, Name, Name.empty() ? 0 : 1});
+    size_t Idle = 0;
+    for (const auto& S : FStatements)
+        Idle += S.Users == 0;
+    if (Idle > kKeptIdleStatements) {
+        auto Oldest = std::find_if(FStatements.begin(), FStatements.end(), [](const TKeptStatement& S) { return S.Users == 0; });
+        const std::string Dropped = Oldest->Name;
+        FStatements.erase(Oldest);
+        if (!Dropped.empty()) PQclear(PQexec(Conn(this), ("DEALLOCATE " + QuoteIdentifier(Dropped)).c_str()));
+    }
+    return Name;
+}
+
+void TPostgresDatabase::ReleaseStatement(const std::string& Name, bool Keep) {
+    if (Name.empty()) return;
+    auto It = std::find_if(FStatements.begin(), FStatements.end(), [&](const TKeptStatement& S) { return S.Name == Name; });
+    if (It == FStatements.end()) return;
+    if (It->Users > 0) --It->Users;
+    if (Keep || It->Users > 0) return;
+    FStatements.erase(It);
+    if (FHandle && PQstatus(Conn(this)) == CONNECTION_OK)
+        PQclear(PQexec(Conn(this), ("DEALLOCATE " + QuoteIdentifier(Name)).c_str()));
+}
+
+void TPostgresDatabase::ForgetStatement(const std::string& Name) {
+    if (Name.empty()) return;
+    FStatements.erase(std::remove_if(FStatements.begin(), FStatements.end(),
+                                     [&](const TKeptStatement& S) { return S.Name == Name; }),
+                      FStatements.end());
+}
+
+void TPostgresDatabase::ForgetStatements() {
+    FStatements.clear();
 }
 
 std::string TPostgresDatabase::NewStatementName(const char* Prefix) {

@@ -55,8 +55,10 @@ TPGResult PGExec(TPostgresDatabase* Db, const std::string& SQL, const std::vecto
 // parameters (and with text results) SQL may hold several statements.
 TPGResult PGExecOn(void* Conn, TPostgresDatabase* Db, const std::string& SQL, const std::vector<TPGParam>& Params,
                    const TComponent* Owner, bool BinaryResult = false);
+// Stale, when given, tells whether a failure was the statement's own: gone from the session, or its result's
+// shape changed by DDL since it was prepared (prepared again, it runs).
 TPGResult PGExecPrepared(TPostgresDatabase* Db, const std::string& Name, const std::vector<TPGParam>& Params,
-                         const TComponent* Owner);
+                         const TComponent* Owner, bool* Stale = nullptr);
 // Prepares Name from SQL (parameters typed by the server) and returns its description.
 TPGResult PGPrepare(TPostgresDatabase* Db, const std::string& Name, const std::string& SQL, int ParamCount,
                     const TComponent* Owner);

@@ -395,6 +395,76 @@ TEST_F(PostgresDataSets, ClosedDataSetsListTheirFieldsAndTheDatabaseItsTables) {
     EXPECT_THROW(T.SetDatabase(nullptr), EDatabaseError);
 }
 
+// Reopens on one connection reuse what earlier opens prepared: each must still see the table as it is now.
+TEST_F(PostgresDataSets, ReopensSeeTheTableAsItIsAfterSchemaChanges) {
+    MakeItems(2);
+    TPostgresTable T;
+    T.SetDatabase(&Db);
+    T.SetTableName("items");
+    TPostgresQuery Q;
+    Q.SetDatabase(&Db);
+    Q.SetSQLText("SELECT id, name, amount FROM items ORDER BY id DESC");
+    auto Row = [&](TDataSet& D) {
+        std::string S;
+        for (int I = 0; I < D.GetFieldCount(); ++I)
+            S += D.GetFields()->Fields(I)->GetFieldName() + "=" + D.GetFields()->Fields(I)->GetAsString() + " ";
+        return S;
+    };
+    struct Step {
+        const char* SQL;
+        const char* TableRow;
+        const char* QueryRow;
+    };
+    const Step Steps[] = {
+        {"", "id=1 name=Name 1 amount=1.5 active=True born=2000-01-01 ", "id=2 name=Name 2 amount=3 "},
+        {"ALTER TABLE items ADD COLUMN note text DEFAULT 'n'",
+         "id=1 name=Name 1 amount=1.5 active=True born=2000-01-01 note=n ", "id=2 name=Name 2 amount=3 "},
+        // The same columns and types: the same statements, planned again by the server.
+        {"DROP TABLE items; CREATE TABLE items (id int PRIMARY KEY, name varchar(30), amount float8, active boolean, "
+         "born date, note text); INSERT INTO items VALUES (10, 'Ten', 2.5, false, '2001-02-03', 'x'), "
+         "(11, 'Eleven', NULL, NULL, NULL, NULL)",
+         "id=10 name=Ten amount=2.5 active=False born=2001-02-03 note=x ", "id=11 name=Eleven amount= "},
+        // The same texts over columns of other types.
+        {"ALTER TABLE items ALTER COLUMN amount TYPE text, ALTER COLUMN name TYPE varchar(40)",
+         "id=10 name=Ten amount=2.5 active=False born=2001-02-03 note=x ", "id=11 name=Eleven amount= "},
+        {"DEALLOCATE ALL", "id=10 name=Ten amount=2.5 active=False born=2001-02-03 note=x ",
+         "id=11 name=Eleven amount= "},
+    };
+    for (const Step& S : Steps) {
+        SCOPED_TRACE(S.SQL);
+        if (*S.SQL) Db.ExecSQL(S.SQL);
+        T.Open();
+        Q.Open();
+        EXPECT_EQ(Row(T), S.TableRow);
+        EXPECT_EQ(Row(Q), S.QueryRow);
+        T.Close();
+        Q.Close();
+    }
+    T.Open();
+    EXPECT_EQ(T.FieldByName("amount")->GetDataType(), ftString);
+    EXPECT_EQ(T.FieldByName("name")->GetSize(), 40);
+
+    // An open dataset whose read the session lost, or whose result changed shape, reads on after a refresh.
+    for (const char* SQL : {"DEALLOCATE ALL", "ALTER TABLE items ALTER COLUMN name TYPE varchar(50)"}) {
+        SCOPED_TRACE(SQL);
+        Db.ExecSQL(SQL);
+        T.Refresh();
+        T.Last();
+        EXPECT_EQ(T.FieldByName("name")->GetAsString(), "Eleven");
+    }
+    T.Close();
+
+    // Inside a transaction a changed table is read with a statement of its own: the transaction stays usable.
+    Db.StartTransaction();
+    Db.ExecSQL("ALTER TABLE items ALTER COLUMN note TYPE varchar(5)");
+    T.Open();
+    EXPECT_EQ(T.FieldByName("note")->GetAsString(), "x");
+    EXPECT_EQ(T.FieldByName("note")->GetSize(), 5);
+    T.Close();
+    EXPECT_EQ(Scalar("SELECT count(*) FROM items").AsString(), "2");
+    Db.Rollback();
+}
+
 TEST(PostgresConnections, PasswordsAreMaskedInEveryQuotedConnection) {
     const struct {
         const char* Given;
