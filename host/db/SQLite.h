@@ -106,9 +106,9 @@ private:
         void* Stmt;
     };
     static constexpr size_t kKeptStatements = 32;
-    std::vector<TKeptStatement> FKept;
-    void* TakeKept(const std::string& SQL, std::string* Tail);
-    void Keep(std::string SQL, std::string Tail, void* Stmt);
+    mutable std::vector<TKeptStatement> FKept; // a cache: taking and keeping change no state of the connection
+    void* TakeKept(const std::string& SQL, std::string* Tail) const;
+    void Keep(std::string SQL, std::string Tail, void* Stmt) const;
     void FinalizeKept();
 
     std::string FFileName;

@@ -20,7 +20,7 @@ TSQLiteStatement::TSQLiteStatement(const TSQLiteDatabase* Database, const std::s
     if (!Database || !Database->Handle()) DatabaseError(SNoDatabase);
     if (Reuse == rsKeep) {
         FSQL = SQL;
-        FStmt = static_cast<sqlite3_stmt*>(const_cast<TSQLiteDatabase*>(Database)->TakeKept(SQL, Tail));
+        FStmt = static_cast<sqlite3_stmt*>(Database->TakeKept(SQL, Tail));
         if (FStmt) return;
     }
     const char* tail = nullptr;
@@ -38,7 +38,7 @@ TSQLiteStatement::~TSQLiteStatement() {
     if (FReuse == rsKeep && FStmt && FDatabase->Handle()) {
         sqlite3_reset(FStmt);
         sqlite3_clear_bindings(FStmt);
-        const_cast<TSQLiteDatabase*>(FDatabase)->Keep(std::move(FSQL), std::move(FTail), FStmt);
+        FDatabase->Keep(std::move(FSQL), std::move(FTail), FStmt);
         return;
     }
     sqlite3_finalize(FStmt);
@@ -116,7 +116,7 @@ Variant TSQLiteStatement::Column(int Index) const {
 
 TSQLiteDatabase::TSQLiteDatabase(TComponent* AOwner) : TComponent(AOwner) {}
 
-void* TSQLiteDatabase::TakeKept(const std::string& SQL, std::string* Tail) {
+void* TSQLiteDatabase::TakeKept(const std::string& SQL, std::string* Tail) const {
     for (size_t i = FKept.size(); i-- > 0;) {
         if (FKept[i].SQL != SQL) continue;
         void* stmt = FKept[i].Stmt;
@@ -127,7 +127,7 @@ void* TSQLiteDatabase::TakeKept(const std::string& SQL, std::string* Tail) {
     return nullptr;
 }
 
-void TSQLiteDatabase::Keep(std::string SQL, std::string Tail, void* Stmt) {
+void TSQLiteDatabase::Keep(std::string SQL, std::string Tail, void* Stmt) const {
     if (FKept.size() >= kKeptStatements) {
         sqlite3_finalize(static_cast<sqlite3_stmt*>(FKept.front().Stmt));
         FKept.erase(FKept.begin());

@@ -13,8 +13,11 @@
 
 #include "host/DB.h"
 #include "support/DataFixtures.h"
+#include "support/ListingModel.h"
 
 using namespace host;
+using orvtest::CurrentId;
+using orvtest::ExpectMatches;
 
 namespace {
 
@@ -35,27 +38,6 @@ void Show(TDataSet& D, TDataSource& Source, orvtest::RecordingLink& Link) {
     Source.SetDataSet(&D);
     Link.SetBufferCount(30);
     Link.SetDataSource(&Source);
-}
-
-int CurrentId(TDataSet& D) {
-    return static_cast<int>(D.FieldByName("id")->GetAsInteger());
-}
-
-// The dataset against the model of its records in order (ids), as far as the dataset knows them.
-void ExpectMatches(TSQLiteDataSet& D, const std::vector<int>& Model, const std::string& Step) {
-    SCOPED_TRACE(Step);
-    D.CheckConsistency();
-    if (D.GetRecordCountKnown()) {
-        ASSERT_EQ(D.GetRecordCount(), static_cast<int>(Model.size()));
-    } else {
-        ASSERT_GE(D.GetRecordCount(), D.GetRecNo());
-    }
-    if (Model.empty()) return;
-    const int RecNo = D.GetRecNo();
-    ASSERT_GE(RecNo, 1);
-    ASSERT_LE(RecNo, static_cast<int>(Model.size()));
-    ASSERT_EQ(CurrentId(D), Model[static_cast<size_t>(RecNo - 1)]) << "record " << RecNo;
-    EXPECT_EQ(D.GetBookmarkIndex(D.GetBookmark()), RecNo - 1);
 }
 
 struct ScaleCase {

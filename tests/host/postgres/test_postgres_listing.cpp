@@ -11,8 +11,11 @@
 #include "host/DB.h"
 #include "host/postgres/PostgresFixture.h"
 #include "support/DataFixtures.h"
+#include "support/ListingModel.h"
 
 using namespace host;
+using orvtest::CurrentId;
+using orvtest::ExpectMatches;
 
 namespace {
 
@@ -39,30 +42,14 @@ struct PostgresListing : orvtest::PostgresTest {
         Link.SetDataSource(&Source);
         T.Open();
     }
-    static int Id(TDataSet& D) { return static_cast<int>(D.FieldByName("id")->GetAsInteger()); }
     static void ListAll(TDataSet& D) {
         while (D.ContinueBackgroundWork(5)) {
         }
     }
-    // The dataset against the model of its records in order, as far as the dataset knows them.
-    static void ExpectMatches(TDataSet& D, const std::vector<int>& Model, const std::string& Step) {
-        SCOPED_TRACE(Step);
-        D.CheckConsistency();
-        if (D.GetRecordCountKnown())
-            ASSERT_EQ(D.GetRecordCount(), static_cast<int>(Model.size()));
-        else
-            ASSERT_GE(D.GetRecordCount(), D.GetRecNo());
-        if (Model.empty()) return;
-        const int RecNo = D.GetRecNo();
-        ASSERT_GE(RecNo, 1);
-        ASSERT_LE(RecNo, static_cast<int>(Model.size()));
-        ASSERT_EQ(Id(D), Model[static_cast<size_t>(RecNo - 1)]) << "record " << RecNo;
-        EXPECT_EQ(D.GetBookmarkIndex(D.GetBookmark()), RecNo - 1);
-    }
     static std::vector<int> AllIds(TDataSet& D) {
         std::vector<int> Ids;
         for (D.First(); !D.GetEOF(); D.Next())
-            Ids.push_back(Id(D));
+            Ids.push_back(CurrentId(D));
         return Ids;
     }
 
@@ -108,7 +95,7 @@ TEST_F(PostgresListing, StaysExactUnderEditsWhileListing) {
                 T.Insert();
                 T.FieldByName("name")->SetAsString("New");
                 T.Post();
-                Model.insert(Model.begin() + At, Id(T));
+                Model.insert(Model.begin() + At, CurrentId(T));
                 What = "insert";
             } else if (Kind == 4 && Size > 1) {
                 const int At = T.GetRecNo() - 1;
@@ -121,17 +108,17 @@ TEST_F(PostgresListing, StaysExactUnderEditsWhileListing) {
             } else if (Kind == 6) {
                 // A bookmark taken now finds its record after the listing moved on.
                 const TBookmark B = T.GetBookmark();
-                const int Was = Id(T);
+                const int Was = CurrentId(T);
                 T.ContinueBackgroundWork(1);
                 T.First();
                 T.SetBookmark(B);
-                EXPECT_EQ(Id(T), Was);
+                EXPECT_EQ(CurrentId(T), Was);
                 What = "bookmark";
             } else if (Kind == 7) {
                 // A search for a record further on than the listing lists up to it.
                 const int Want = Model[Rng() % static_cast<unsigned>(Size)];
                 ASSERT_TRUE(T.Locate("id", Want));
-                EXPECT_EQ(Id(T), Want);
+                EXPECT_EQ(CurrentId(T), Want);
                 What = "Locate " + std::to_string(Want);
             } else if (Kind == 8 && Rng() % 4 == 0) {
                 T.Last();
@@ -168,7 +155,7 @@ TEST_F(PostgresListing, OpenListsLittleAndTheExactCountReplacesTheEstimate) {
     EXPECT_NEAR(Estimate, 75000, 7500) << "the server's estimate, not the key span of 100,000";
     T.MoveBy(40);
     EXPECT_EQ(T.GetRecNo(), 41);
-    EXPECT_EQ(Id(T), Ids[40]);
+    EXPECT_EQ(CurrentId(T), Ids[40]);
     const int Row = T.GetActiveRecord();
     Link.Clear();
     int Slices = 0;
@@ -192,10 +179,10 @@ TEST_F(PostgresListing, OpenListsLittleAndTheExactCountReplacesTheEstimate) {
     EXPECT_EQ(F.GetRecordCount(), 50000);
     T.Refresh();
     EXPECT_FALSE(T.GetRecordCountKnown());
-    EXPECT_EQ(Id(T), Ids[40]);
+    EXPECT_EQ(CurrentId(T), Ids[40]);
     T.Last();
     EXPECT_EQ(T.GetRecordCount(), 75000);
-    EXPECT_EQ(Id(T), 99999);
+    EXPECT_EQ(CurrentId(T), 99999);
 }
 
 // Keys the user writes into the span still to list are listed once, in key order; a key column written keeps the
@@ -221,7 +208,7 @@ TEST_F(PostgresListing, WrittenKeysAreListedOnce) {
     const int At = static_cast<int>(Place - Model.begin());
     Model.insert(Place, 50000);
     EXPECT_EQ(T.GetRecNo(), At + 1) << "in key order";
-    EXPECT_EQ(Id(T), 50000);
+    EXPECT_EQ(CurrentId(T), 50000);
     ExpectMatches(T, Model, "typed key");
 
     T.SetRecNo(3);
@@ -262,6 +249,6 @@ TEST_F(PostgresListing, WaitsCanBeStoppedAndFailedSlicesChangeNothing) {
     EXPECT_EQ(T.GetRecordCount(), Estimate) << "nothing changed";
     T.Last();
     EXPECT_EQ(T.GetRecordCount(), 200000);
-    EXPECT_EQ(Id(T), 200000);
+    EXPECT_EQ(CurrentId(T), 200000);
     ExpectMatches(T, Ids, "after the failure");
 }

@@ -13,8 +13,11 @@
 #include "host/DB.h"
 #include "host/postgres/PostgresFixture.h"
 #include "support/DataFixtures.h"
+#include "support/ListingModel.h"
 
 using namespace host;
+using orvtest::CurrentId;
+using orvtest::ExpectMatches;
 
 namespace {
 
@@ -72,21 +75,6 @@ struct PostgresQueryListing : orvtest::PostgresTest {
                           "pg_backend_pid() AND ($1::text IS NULL OR state = $1::text)",
                           {State ? Variant(std::string(State)) : Variant()})
                 .AsInt64());
-    }
-    static int Id(TDataSet& D) { return static_cast<int>(D.FieldByName("id")->GetAsInteger()); }
-    static void ExpectMatches(TDataSet& D, const std::vector<int>& Model, const std::string& Step) {
-        SCOPED_TRACE(Step);
-        D.CheckConsistency();
-        if (D.GetRecordCountKnown())
-            ASSERT_EQ(D.GetRecordCount(), static_cast<int>(Model.size()));
-        else
-            ASSERT_GE(D.GetRecordCount(), D.GetRecNo());
-        if (Model.empty()) return;
-        const int RecNo = D.GetRecNo();
-        ASSERT_GE(RecNo, 1);
-        ASSERT_LE(RecNo, static_cast<int>(Model.size()));
-        ASSERT_EQ(Id(D), Model[static_cast<size_t>(RecNo - 1)]) << "record " << RecNo;
-        EXPECT_EQ(D.GetBookmarkIndex(D.GetBookmark()), RecNo - 1);
     }
     // The dataset's keys in order, which are the ids of a keyed query (every one listed first).
     static std::vector<int> AllIds(TDataSet& D) {
@@ -192,7 +180,7 @@ TEST_F(PostgresQueryListing, StaysExactUnderWritesWhileListing) {
             Q.Insert();
             Q.FieldByName("name")->SetAsString("New " + std::to_string(Round));
             Q.Post();
-            Model.insert(Model.begin() + At, Id(Q));
+            Model.insert(Model.begin() + At, CurrentId(Q));
             What = "insert";
             break;
         default:
@@ -225,7 +213,7 @@ TEST_F(PostgresQueryListing, ListsTheRowsAsTheyWereAtOpen) {
     Other.Open();
     ASSERT_FALSE(Other.GetRecordCountKnown());
     EXPECT_EQ(OtherSessions("idle in transaction"), 2) << "a listing connection each";
-    EXPECT_EQ(Id(Other), kRows + 1) << "the later open sees the new row";
+    EXPECT_EQ(CurrentId(Other), kRows + 1) << "the later open sees the new row";
 
     // ALTER TABLE waits for every read of the table: the listings are completed before it runs.
     Db.ExecSQL("ALTER TABLE items ADD COLUMN note text");
@@ -282,11 +270,11 @@ TEST_F(PostgresQueryListing, StoppedAndFailedListingsKeepWhatTheyListed) {
     EXPECT_EQ(Q.GetRecNo(), 150000);
     ExpectMatches(Q, std::vector<int>(Model.begin(), Model.begin() + Listed), "after the failure");
     Q.Last();
-    EXPECT_EQ(Id(Q), Model[static_cast<size_t>(Listed - 1)]);
+    EXPECT_EQ(CurrentId(Q), Model[static_cast<size_t>(Listed - 1)]);
     Q.Edit();
     Q.FieldByName("name")->SetAsString("Still writable");
     Q.Post();
-    EXPECT_EQ(Scalar("SELECT name FROM items WHERE id = $1", {Variant(int64_t(Id(Q)))}).AsString(), "Still writable");
+    EXPECT_EQ(Scalar("SELECT name FROM items WHERE id = $1", {Variant(int64_t(CurrentId(Q)))}).AsString(), "Still writable");
 
     Q.Close();
     Q.Open();
@@ -347,11 +335,11 @@ TEST_F(PostgresQueryListing, AnInsertWhoseListingFailsWritesNothing) {
     T.OnProgress = nullptr;
     T.Post();
     EXPECT_EQ(Scalar("SELECT count(*) FROM items WHERE id = 190001").AsInt64(), 1);
-    EXPECT_EQ(Id(T), 190001);
+    EXPECT_EQ(CurrentId(T), 190001);
     const int At = T.GetRecNo();
     EXPECT_EQ(At, 190001 - 190001 / 7 + 1) << "in key order";
     T.Last();
     EXPECT_EQ(T.GetRecordCount(), 200000 - 200000 / 7 + 1) << "listed once";
     T.SetRecNo(At);
-    EXPECT_EQ(Id(T), 190001);
+    EXPECT_EQ(CurrentId(T), 190001);
 }
