@@ -342,6 +342,9 @@ protected:
     int SlotOfPath(const std::string& Path) const;
     // Before a bookmark move (SetBookmark, InternalGotoBookmark); may raise to refuse it.
     virtual void InternalBeforeGotoBookmark() {}
+    // The store's own invariants, checked after the window's by CheckConsistency (raises EDatabaseError). Minimal
+    // override: call the check of the structure the store keeps (its key listing).
+    virtual void InternalCheckConsistency() const {}
     // Store index of the first record whose Fields match Values; -1 when none. The base reads the records in
     // batches; a kind may answer with a query of its own.
     virtual int InternalLocate(const std::vector<TField*>& Fields, const std::vector<Variant>& Values,
