@@ -163,6 +163,7 @@ protected:
     // Searches with a WHERE of its own on the table or the copy (the base reads every record).
     int InternalLocate(const std::vector<TField*>& Fields, const std::vector<Variant>& Values,
                        TLocateOptions Options) override;
+    void InternalCheckConsistency() const override;
 
     // The SELECT text the result is read with (a query's own) and its parameter values; a table names itself.
     virtual std::string ResultSQL() const { return ""; }
