@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "KeyScript.h"
-#include "QueryOrder.h"
 #include "SampleDatabase.h"
 #include "StatusLine.h"
 #include "host/DB.h"
@@ -22,6 +21,7 @@
 #include "host/Menus.h"
 #include "host/db/PostgreSQL.h"
 #include "runtime/OrvDBGrids.h"
+#include "runtime/data/OrvSortOnTitleClick.h"
 #include "runtime/dialogs/OrvDBColumnsDialog.h"
 
 namespace {
@@ -400,7 +400,16 @@ std::string StatusText(host::TDataSet* DataSet, orv::TOrvCustomDBGrid* Grid) {
     if (!Known) S += ", counting";
     if (auto* Q = dynamic_cast<host::TSQLiteDataSet*>(DataSet); Q && Q->GetListingStopped())
         S += " (the listing was stopped: the records listed so far are shown)";
-    const std::string Order = demo::OrderInWords(Grid->GetOrderFields());
+    // The grid's order in words: "city, balance descending".
+    std::string Order;
+    const std::string Fields = Grid->GetOrderFields();
+    for (size_t I = 0; I < Fields.size(); ++I) {
+        if (Fields[I] == ',') Order += ", ";
+        else if (Fields.compare(I, 5, " DESC") == 0 && (I + 5 == Fields.size() || Fields[I + 5] == ',')) {
+            Order += " descending";
+            I += 4;
+        } else Order += Fields[I];
+    }
     S += Order.empty() ? "  |  unsorted" : "  |  sorted by " + Order;
     return S;
 }
@@ -688,49 +697,14 @@ int Run(const Options& O) {
             Grid->SelectedRows()->SetCurrentRowSelected(true);
         }
         DataSet->SetRecNo(5);
-    } else if (host::TStrings* SQL = demo::QuerySQL(DataSet)) {
-        Grid->SetupOrderFields(orv::ExtractOrderFields(SQL));
     }
 
-    // A title click sorts: the order goes into the query's ORDER BY and the query reopens; a table is read
-    // through a query of its own from then on. An order the database refuses puts the query back as it was.
-    Grid->OnOrderChanged = [&](host::TObject*) {
-        host::TStrings* SQL = demo::QuerySQL(DataSet);
-        if (!SQL) {
-            host::TDataSet* Query;
-            const std::string Select = "SELECT * FROM " + host::TSQLiteDatabase::QuoteIdentifier(Table);
-            if (Db) {
-                auto* Q = new host::TSQLiteQuery(Form);
-                Q->SetDatabase(Db);
-                Q->SetSQLText(Select);
-                Query = Q;
-            } else {
-                auto* Q = new host::TPostgresQuery(Form);
-                Q->SetDatabase(dynamic_cast<host::TPostgresDataSet*>(DataSet)->GetDatabase());
-                Q->SetSQLText(Select);
-                Query = Q;
-            }
-            Watch(Query);
-            DataSet->Close();
-            Source->SetDataSet(Query);
-            delete DataSet;
-            DataSet = Query;
-            SQL = demo::QuerySQL(DataSet);
-        }
-        const std::string Order = demo::OrderForQuery(DataSet, Grid->GetOrderFields());
-        const std::string Before = SQL->GetText();
+    // A title click sorts: the dataset rewrites its ORDER BY and reopens on the same record; an order the
+    // database refuses puts the query and the markers back as they were.
+    orv::SortOnTitleClick(Grid, [&] {
         BackgroundStopped = false;
-        DataSet->Close();
-        try {
-            orv::ModifyOrderFields(SQL, Order);
-            DataSet->Open();
-        } catch (...) {
-            SQL->SetText(Before);
-            DataSet->Open();
-            throw;
-        }
         UpdateStatus();
-    };
+    });
     Grid->OnKeyDown = [&](host::TObject*, host::WORD& Key, host::TShiftState Shift) {
         if (Key == host::VK_F9 || (Key == 'K' && Shift == host::TShiftState{host::ssCtrl})) {
             Key = 0;

@@ -1279,7 +1279,25 @@ void TPostgresTable::SetTableName(const std::string& Value) {
     if (Value == FTableName) return;
     if (GetActive()) DatabaseError(SDataSetOpen, this);
     FTableName = Value;
+    FSortSQL.reset();
     if (GetDefaultFields() || GetFields()->Count() == 0) GetFieldDefs()->Clear();
+}
+
+TStrings* TPostgresTable::SortSQL() {
+    if (FTableName.empty()) DatabaseError(SNoTableName, this);
+    if (!FSortSQL) {
+        // "schema.table" or a table's own name, as the table is looked up.
+        const size_t Dot = FTableName.find('.');
+        const std::string From =
+            Dot == std::string::npos ? Q(FTableName) : Q(FTableName.substr(0, Dot)) + "." + Q(FTableName.substr(Dot + 1));
+        FSortSQL = std::make_unique<TStringList>();
+        FSortSQL->SetText("SELECT * FROM " + From);
+    }
+    return FSortSQL.get();
+}
+
+std::string TPostgresTable::ResultSQL() const {
+    return FSortSQL ? FSortSQL->GetText() : std::string();
 }
 
 TPostgresQuery::TPostgresQuery(TComponent* AOwner) : TPostgresDataSet(AOwner), FSQL(std::make_unique<TStringList>()) {

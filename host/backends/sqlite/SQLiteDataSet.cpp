@@ -1151,7 +1151,21 @@ void TSQLiteTable::SetTableName(const std::string& Value) {
     if (Value == FTableName) return;
     if (GetActive()) DatabaseError(SDataSetOpen, this);
     FTableName = Value;
+    FSortSQL.reset();
     if (GetDefaultFields() || GetFields()->Count() == 0) GetFieldDefs()->Clear();
+}
+
+TStrings* TSQLiteTable::SortSQL() {
+    if (FTableName.empty()) DatabaseError(SNoTableName, this);
+    if (!FSortSQL) {
+        FSortSQL = std::make_unique<TStringList>();
+        FSortSQL->SetText("SELECT * FROM " + Q(FTableName));
+    }
+    return FSortSQL.get();
+}
+
+std::string TSQLiteTable::ResultSQL() const {
+    return FSortSQL ? FSortSQL->GetText() : std::string();
 }
 
 TSQLiteQuery::TSQLiteQuery(TComponent* AOwner) : TSQLiteDataSet(AOwner), FSQL(std::make_unique<TStringList>()) {
