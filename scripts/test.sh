@@ -5,7 +5,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 bash scripts/setup.sh
-jobs="$(nproc)"
+jobs="${ORV_JOBS:-$(nproc)}"
 export CTEST_OUTPUT_ON_FAILURE=1
 
 rm -rf build/fuzz build/test build/asan
