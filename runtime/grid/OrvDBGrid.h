@@ -834,7 +834,7 @@ public:
     void SetHintOptions(TOrvHintOptions Value);
     // The program's hint; cell hints pass through the base Hint and return to this copy.
     const std::string& GetHint() const { return FSavedHint; }
-    void SetHint(const std::string& Value);
+    void SetHint(const std::string& Value) override;
     // The in-place editor's hint: EditorHint through OnCellHint with hoEditorHints, else the program's hint.
     // Returns the CM_HINTSHOW result (0 shows, 1 suppresses) and sets the editor's Hint to the text.
     int EditorHintShow(host::TControl* Editor, std::string& HintStr);
