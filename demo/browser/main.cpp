@@ -335,6 +335,14 @@ void AddCityLookup(host::TComponent* Owner, host::TSQLiteDatabase* Db, host::TSQ
 }
 
 // The notes column's ellipsis button: the whole note of the current customer in a message box.
+// Money with two decimals and counts with thousands separators, in the grid and in the totals; the editor gets
+// the plain number.
+void ShowSampleNumbers(host::TDataSet* D) {
+    if (auto* Balance = dynamic_cast<host::TNumericField*>(D->FindField("balance")))
+        Balance->SetDisplayFormat("#,##0.00");
+    if (auto* Orders = dynamic_cast<host::TNumericField*>(D->FindField("orders"))) Orders->SetDisplayFormat("#,##0");
+}
+
 void ShowWholeNote(orv::TOrvDBGrid* Grid) {
     host::TDataSet* DataSet = Grid->GetDataSource() ? Grid->GetDataSource()->GetDataSet() : nullptr;
     host::TField* Notes = DataSet ? DataSet->FindField("notes") : nullptr;
@@ -451,10 +459,7 @@ void MakeTotalsRow(host::TForm* Form, host::TSQLiteDatabase* Db, orv::TOrvDBGrid
     auto* Query = new host::TSQLiteQuery(Form);
     Query->SetDatabase(Db);
     Query->SetSQLText("SELECT " + Select + " FROM customers");
-    Query->AfterOpen = [](host::TDataSet* D) {
-        if (auto* Balance = dynamic_cast<host::TNumericField*>(D->FindField("balance")))
-            Balance->SetDisplayFormat("%.2f");
-    };
+    Query->AfterOpen = [](host::TDataSet* D) { ShowSampleNumbers(D); };
     auto* Source = new host::TDataSource(Form);
     Source->SetDataSet(Query);
     Totals->SetHeight(Grid->GetDefaultRowHeight() + 4);
@@ -595,11 +600,8 @@ int Run(const Options& O) {
         };
     }
     if (Sample) {
-        // Money with two decimals; the fields are made anew at every open (the query reopens on a sort).
-        DataSet->AfterOpen = [](host::TDataSet* D) {
-            if (auto* Balance = dynamic_cast<host::TNumericField*>(D->FindField("balance")))
-                Balance->SetDisplayFormat("%.2f");
-        };
+        // The fields are made anew at every open (the query reopens on a sort).
+        DataSet->AfterOpen = [](host::TDataSet* D) { ShowSampleNumbers(D); };
     }
     auto* Source = new host::TDataSource(Form);
     Source->SetDataSet(DataSet);
