@@ -318,7 +318,10 @@ void TOrvCustomDBGrid::MouseDown(host::TMouseButton Button, host::TShiftState Sh
     if (!AcquireFocus()) return;
     const host::TGridCoord Cell = MouseCoord(X, Y);
     if (Shift.Contains(host::ssDouble) || Cell.X < 0 || Cell.Y < 0) {
-        // The base grid fires OnDblClick for a double click; a press on no cell is all the base grid's.
+        // The base grid fires OnDblClick for a double click; a press on no cell is all the base grid's. A press on
+        // the outer border of the last column or row (past the last cell) starts sizing too, which reloads the
+        // editor: the pending edit is posted first, as on every other border.
+        if (!Shift.Contains(host::ssDouble) && Sizing(X, Y)) PressStarts();
         FHintState = 0;
         TCustomGrid::MouseDown(Button, Shift, X, Y);
         return;
