@@ -1337,6 +1337,16 @@ int GetSystemMetrics(int Index) {
 std::string GetClipboardText() { return TheBackend().GetClipboard(); }
 void SetClipboardText(const std::string& Text) { TheBackend().SetClipboard(Text); }
 
-void MessageBeep(UINT Type) { (void)Type; }
+namespace {
+int BeepsSoFar = 0;
+} // namespace
+
+void MessageBeep(UINT Type) {
+    (void)Type;
+    ++BeepsSoFar;
+    TheBackend().Beep();
+}
+
+int MessageBeepCount() { return BeepsSoFar; }
 
 } // namespace host

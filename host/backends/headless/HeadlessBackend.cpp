@@ -17,6 +17,7 @@ public:
     void SetCursorShape(HCURSOR) override {}
     std::string GetClipboard() override { return FClipboard; }
     void SetClipboard(const std::string& Text) override { FClipboard = Text; }
+    void Beep() override {}
     TSize ScreenSize() override { return {1280, 1024}; }
     DWORD Ticks() override { return FClock; }
     void AdvanceClock(DWORD Ms) override { FClock += Ms; }
