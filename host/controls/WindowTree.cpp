@@ -1341,6 +1341,16 @@ void SetClipboardTextAndHtml(const std::string& Text, const std::string& Html) {
 }
 std::string GetClipboardHtml() { return TheBackend().GetClipboardHtml(); }
 
-void MessageBeep(UINT Type) { (void)Type; }
+namespace {
+int BeepsSoFar = 0;
+} // namespace
+
+void MessageBeep(UINT Type) {
+    (void)Type;
+    ++BeepsSoFar;
+    TheBackend().Beep();
+}
+
+int MessageBeepCount() { return BeepsSoFar; }
 
 } // namespace host
