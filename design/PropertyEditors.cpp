@@ -147,10 +147,9 @@ void TOrvDBGridImageIndexProperty::PropDrawName(TCanvas* ACanvas, const TRect& A
     DefaultPropertyDrawName(this, ACanvas, ARect);
 }
 
+// The value cell shows the thumbnail too.
 void TOrvDBGridImageIndexProperty::PropDrawValue(TCanvas* ACanvas, const TRect& ARect, bool ASelected) {
-    const std::string Value = GetVisualValue();
-    if (!Value.empty()) ListDrawValue(Value, ACanvas, ARect, ASelected);
-    else DefaultPropertyDrawValue(this, ACanvas, ARect);
+    PropertyDrawValueAsListItem(this, this, ACanvas, ARect, ASelected);
 }
 
 } // namespace orv

@@ -135,6 +135,69 @@ TEST_F(DesignTest, UnloadingTakesRegistrationsAway) {
     EXPECT_THROW(LoadDesignPackage("/nonexistent/libnothing.so"), EDesignError);
 }
 
+// Set and colour properties of the grid, its columns, fonts and the dialog, edited as the inspector does: the whole
+// set as text, one element as a True/False sub-row, a colour by name.
+TEST_F(DesignTest, SetAndColourPropertiesEditThroughTheInspectorsEditors) {
+    Grid->GetColumns()->SetState(orv::csCustomized);
+    orv::TOrvColumn* Column = Grid->GetColumns()->Add();
+    auto* Dialog = new orv::TOrvDBColumnsDialog(Form.Form());
+    auto SubRow = [&](TPropertyEditor& E, const std::string& Name) {
+        std::unique_ptr<TPropertyEditor> Found;
+        E.GetProperties([&](std::unique_ptr<TPropertyEditor> P) {
+            if (P->GetName() == Name) Found = std::move(P);
+        });
+        return Found;
+    };
+    struct {
+        TPersistent* Object;
+        const char* Property; // "Font.Style": a sub-row of an object property
+        const char* Typed;
+        const char* Element; // then this element's sub-row is set to True
+        const char* Shown;
+    } const Cases[] = {
+        {Grid, "Options", "[dgEditing,dgTitles]", "dgIndicator", "[dgEditing,dgTitles,dgIndicator]"},
+        {Grid, "HintOptions", "[]", "hoShowToolTips", "[hoShowToolTips]"},
+        {Grid, "Anchors", "[akLeft]", "akBottom", "[akLeft,akBottom]"},
+        {Grid, "Font.Style", "[fsItalic]", "fsBold", "[fsBold,fsItalic]"},
+        {Column, "PickOptions", "[poDropDownList]", "poListItemsOnly", "[poDropDownList,poListItemsOnly]"},
+        {Column, "ListOptions", "[]", "loAutoDropDown", "[loAutoDropDown]"},
+        {Dialog, "Options", "[]", "coMarkVisibleCols", "[coMarkVisibleCols]"},
+    };
+    for (const auto& Case : Cases) {
+        const std::string Path = Case.Property;
+        std::unique_ptr<TPropertyEditor> E;
+        if (const size_t Dot = Path.find('.'); Dot != std::string::npos)
+            E = SubRow(*Editor(Case.Object, Path.substr(0, Dot)), Path.substr(Dot + 1));
+        else
+            E = Editor(Case.Object, Path);
+        ASSERT_NE(E, nullptr) << Path;
+        EXPECT_EQ(typeid(*E), typeid(TSetProperty)) << Path;
+        EXPECT_NE(E->GetValue(), "(unknown)") << Path;
+        E->SetValue(Case.Typed);
+        EXPECT_EQ(E->GetValue(), Case.Typed) << Path;
+        auto Element = SubRow(*E, Case.Element);
+        ASSERT_NE(Element, nullptr) << Path;
+        Element->SetValue("True");
+        EXPECT_EQ(E->GetValue(), Case.Shown) << Path;
+        EXPECT_THROW(E->SetValue("[NoSuchElement]"), EPropertyError) << Path;
+        EXPECT_EQ(E->GetValue(), Case.Shown) << Path;
+    }
+    EXPECT_TRUE(Grid->GetOptions().Contains(orv::dgIndicator));
+    EXPECT_FALSE(Grid->GetOptions().Contains(orv::dgColLines));
+    EXPECT_TRUE(Grid->GetFont()->GetStyle().Contains(fsBold));
+
+    auto Colour = Editor(Grid, "Color");
+    EXPECT_EQ(typeid(*Colour), typeid(TColorProperty));
+    EXPECT_EQ(Colour->GetValue(), "clWindow");
+    Colour->SetValue("clRed");
+    EXPECT_EQ(Grid->GetColor(), clRed);
+    auto TitleFont = Editor(Column->GetTitle(), "Font");
+    auto TitleColour = SubRow(*TitleFont, "Color");
+    ASSERT_NE(TitleColour, nullptr);
+    TitleColour->SetValue("clBtnText");
+    EXPECT_EQ(Column->GetTitle()->GetFont()->GetColor(), clBtnText);
+}
+
 TEST_F(DesignTest, FieldNameListOpensAClosedDatasetAndClosesItAgain) {
     auto Data = orvtest::MakeObjectDataSet(2, Form.Form());
     auto* Source = new TDataSource(Form.Form());
