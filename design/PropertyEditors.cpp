@@ -68,12 +68,16 @@ void TOrvDBGridFieldNameProperty::GetValues(const TGetStrProc& Proc) {
         EnumerateFields(Data->GetFields(), Proc);
         return;
     }
+    // The closes run in the open on success, so their own errors reach the inspector.
     Data->DisableControls();
-    TScopeGuard Enable([Data] { Data->EnableControls(); });
-    Data->Open();
-    TFailureGuard CloseAgain([Data] { Data->Close(); });
-    EnumerateFields(Data->GetFields(), Proc);
-    Data->Close();
+    CloseAfter(
+        [&] {
+            Data->Open();
+            auto CloseOnError = CloseOnFailure([Data] { Data->Close(); });
+            EnumerateFields(Data->GetFields(), Proc);
+            Data->Close();
+        },
+        [Data] { Data->EnableControls(); });
 }
 
 TPropertyAttributes TOrvDBGridImageIndexProperty::GetAttributes() { return {paValueList, paMultiSelect, paRevertable}; }

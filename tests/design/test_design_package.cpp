@@ -331,6 +331,53 @@ TEST_F(DesignTest, ColumnsEditorAddDeleteSelectsAndReportsModified) {
     EXPECT_TRUE(DesignWindows().empty());
 }
 
+// An inspector reads the designer's selection when it hears that the form changed; every object it is handed then
+// must still exist.
+class SelectionProbe : public TDesignWindow {
+public:
+    SelectionProbe(TOrvDBGrid* AGrid) : TDesignWindow(Application), FGrid(AGrid) {}
+    void ItemsModified(const IDesigner* ADesigner) override {
+        TDesignerSelections List;
+        ADesigner->GetSelections(List);
+        orv::TOrvDBGridColumns* Columns = FGrid->GetColumns();
+        for (int I = 0; I < List.Count(); ++I) {
+            bool Live = List.Get(I) == Columns || List.Get(I) == FGrid;
+            for (int C = 0; C < Columns->Count(); ++C) Live = Live || List.Get(I) == Columns->GetColumn(C);
+            if (!Live) ++StaleReads;
+            else (void)List.Get(I)->GetNamePath(); // what an inspector does first
+        }
+        ++Heard;
+    }
+    int Heard = 0;
+    int StaleReads = 0;
+
+private:
+    TOrvDBGrid* FGrid;
+};
+
+TEST_F(DesignTest, ColumnsEditorReportsChangesOnlyAfterTheSelectionHoldsLiveColumns) {
+    auto* E = OpenOnFields();
+    auto* Probe = new SelectionProbe(Grid);
+    TListView* L = E->FormListView;
+    orvtest::Focus(L);
+    orvtest::KeyDown(VK_END);
+    orvtest::KeyDown(VK_UP, {ssShift});
+    orvtest::KeyDown(VK_DELETE); // the two selected columns go
+    EXPECT_EQ(Grid->GetColumns()->Count(), 3);
+    orvtest::KeyDown(VK_HOME);
+    orvtest::KeyDown(VK_DELETE);
+    Application->OnModalShow = [](TCustomForm* F) { dynamic_cast<TButton*>(F->FindComponent("Yes"))->Click(); };
+    E->AddAll->Execute(); // Yes: every selected column is replaced
+    Application->OnModalShow = nullptr;
+    EXPECT_EQ(Grid->GetColumns()->Count(), 5);
+    E->SelectExecute(nullptr);
+    E->Delete->Execute(); // all of them: the grid falls back to its default columns
+    EXPECT_EQ(L->GetItems()->Count(), 0);
+    EXPECT_GE(Probe->Heard, 4);
+    EXPECT_EQ(Probe->StaleReads, 0);
+    EXPECT_EQ(Designer->Selected(), (std::vector<std::string>{"Grid1.Columns"}));
+}
+
 TEST_F(DesignTest, ColumnsEditorSettingsPersist) {
     auto* E = orv::ShowColumnsEditor(Designer.get(), Grid);
     E->LabelsExecute(nullptr);
