@@ -206,7 +206,6 @@ public:
 
 protected:
     void Paint() override;
-    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void ActionChanged();
     TToolButtonStyle FStyle = tbsButton;
     TAction* FAction = nullptr;

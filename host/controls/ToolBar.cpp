@@ -5,7 +5,11 @@
 
 namespace host {
 
+// A tool button knows no double click: the second press of a quick pair comes as a press, so it is a second click.
 TToolButton::TToolButton(TComponent* AOwner) : TGraphicControl(AOwner) {
+    TControlStyle S = GetControlStyle();
+    S.Exclude(csDoubleClicks);
+    SetControlStyle(S);
     SetWidth(23);
     SetHeight(22);
 }
@@ -69,11 +73,6 @@ void TToolButton::Click() {
     }
     if (FStyle == tbsCheck && (!FDown || FAllowAllUp || !FGrouped)) SetDown(!FDown);
     TGraphicControl::Click();
-}
-
-void TToolButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    TGraphicControl::MouseUp(Button, Shift, X, Y);
-    if (Button == mbLeft && X >= 0 && Y >= 0 && X < GetWidth() && Y < GetHeight()) Click();
 }
 
 void TToolButton::Paint() {
