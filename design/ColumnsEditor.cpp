@@ -336,6 +336,8 @@ void TOrvDBGridColumnsEditor::LabelsExecute(TObject*) {
         FormToolBar->SetButtonWidth(23);
         FormToolBar->SetHeight(30);
     }
+    // The host aligns siblings only when asked: the splitter and the list follow the bar's new height.
+    Realign();
 }
 
 void TOrvDBGridColumnsEditor::ToolbarExecute(TObject*) {

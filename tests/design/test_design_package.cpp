@@ -408,6 +408,34 @@ TEST_F(DesignTest, ColumnsEditorToolBarHasAGlyphForEveryAction) {
     EXPECT_LT(E->StretchToolButton->GetImageIndex(), E->FormImageList->GetCount());
 }
 
+// Text Labels: each button shows its glyph above its caption, the buttons are wide enough for every caption, and
+// the list starts under the taller bar.
+TEST_F(DesignTest, ColumnsEditorTextLabelsShowGlyphsAndCaptionsSideBySide) {
+    auto* E = OpenOnFields(false);
+    E->SetWidth(900); // every button in view
+    E->LabelsExecute(nullptr);
+    orvtest::PaintPending();
+    EXPECT_GE(E->FormListView->GetTop(), E->FormToolBar->GetTop() + E->FormToolBar->GetHeight());
+    const TColor Face = static_cast<TColor>(ColorToRGB(clBtnFace));
+    TToolButton* Previous = nullptr;
+    for (TToolButton* B : {E->AddNewToolButton, E->DeleteToolButton, E->AddAllToolButton, E->RestoreToolButton,
+                           E->SynchroToolButton}) {
+        const int W = B->GetWidth();
+        const TRect Glyph = Rect((W - 16) / 2, 3, (W - 16) / 2 + 16, 19);
+        EXPECT_GT(256 - orvtest::CountPixels(B, Glyph, Face), 10) << B->GetName() << ": no glyph";
+        const TRect Caption = Rect(0, 20, W, B->GetHeight());
+        EXPECT_GT(W * Caption.Height() - orvtest::CountPixels(B, Caption, Face), 10) << B->GetName();
+        std::string Text = B->GetCaption();
+        Text.erase(std::remove(Text.begin(), Text.end(), '&'), Text.end());
+        EXPECT_LE(B->GetFont()->TextWidth(Text), W) << B->GetName();
+        if (Previous != nullptr) EXPECT_LE(Previous->GetLeft() + Previous->GetWidth(), B->GetLeft()) << B->GetName();
+        Previous = B;
+    }
+    E->LabelsExecute(nullptr); // and back to small buttons under a 30 pixel bar
+    EXPECT_EQ(E->AddNewToolButton->GetWidth(), 23);
+    EXPECT_EQ(E->FormListView->GetTop(), 33);
+}
+
 TEST_F(DesignTest, ColumnsEditorDragMovesTheSelectedColumns) {
     auto* E = OpenOnFields();
     TListView* L = E->FormListView;
