@@ -21,6 +21,7 @@
 #include "host/Dialogs.h"
 #include "host/Forms.h"
 #include "host/Menus.h"
+#include "host/StdCtrls.h"
 #include "host/db/PostgreSQL.h"
 #include "runtime/OrvDBGrids.h"
 #include "runtime/dialogs/OrvDBColumnsDialog.h"
@@ -387,6 +388,30 @@ void PostPendingEdit(host::TDataSet* DataSet) {
     }
 }
 
+// Before the window closes: a pending edit is posted, and when the database refuses it the user chooses to post
+// it again, discard it, or go back to it (the window stays). True when the window may close.
+bool SettlePendingEdit(host::TDataSet* DataSet) {
+    for (;;) {
+        try {
+            PostPendingEdit(DataSet);
+            return true;
+        } catch (const std::exception& E) {
+            host::TForm* Box = host::CreateMessageDialog(
+                std::string(E.what()) + "\n\nPost it again, discard the edit, or go back to it?", host::mtWarning,
+                {host::mbYes, host::mbNo, host::mbCancel});
+            host::TScopeGuard FreeBox([Box] { delete Box; });
+            Box->SetCaption(host::Application->GetTitle());
+            for (auto [Name, Caption] : {std::pair{"Yes", "&Post again"}, {"No", "&Discard"}, {"Cancel", "Go &back"}})
+                if (auto* B = dynamic_cast<host::TButton*>(Box->FindComponent(Name))) B->SetCaption(Caption);
+            const int Answer = Box->ShowModal();
+            if (Answer == host::mrYes) continue;
+            if (Answer != host::mrNo) return false;
+            DataSet->Cancel();
+            return true;
+        }
+    }
+}
+
 // A PostgreSQL URI or key word connection string rather than a file name.
 bool IsServerConnection(const std::string& Db) {
     if (Db.rfind("postgresql://", 0) == 0 || Db.rfind("postgres://", 0) == 0) return true;
@@ -641,6 +666,8 @@ int Run(const Options& O) {
         CustomiseSampleColumns(Grid, Layout, StatusImages, TitleIcons);
     }
     Grid->OnEditButtonClick = [Grid](host::TObject*) { ShowWholeNote(Grid); };
+    // Cut cells show their whole text in a tooltip when the pointer rests on them.
+    Grid->SetShowHint(true);
     Grid->SetDataSource(Source);
 
     // The handlers below see this frame's locals: they go with it (the form, and with it the grid and the data,
@@ -763,13 +790,15 @@ int Run(const Options& O) {
     Grid->SetPopupMenu(Menu);
     UpdateStatus();
 
-    // Errors raised by what the steps or the user do (a refused post, a bad value) are reported and the demo goes
-    // on, as a message box would let it; the end still posts what is pending and fails on a refusal. Work the user
-    // stopped needs no message.
-    host::Application->OnException = [](host::TObject*, const std::exception& E) {
-        if (dynamic_cast<const host::EAbort*>(&E)) return;
-        std::fprintf(stderr, "orvdbgrid-demo: %s\n", E.what());
-    };
+    // Errors raised by what the steps or the user do (a refused post, a bad value): in a window the application
+    // shows them in its message box; headless they are reported on stderr and the demo goes on, as the box would
+    // let it. The end still posts what is pending and fails on a refusal. Work the user stopped needs no message.
+    if (Headless)
+        host::Application->OnException = [](host::TObject*, const std::exception& E) {
+            if (dynamic_cast<const host::EAbort*>(&E)) return;
+            std::fprintf(stderr, "orvdbgrid-demo: %s\n", E.what());
+        };
+    Form->OnCloseQuery = [&](host::TObject*, bool& CanClose) { CanClose = SettlePendingEdit(DataSet); };
     // The steps play one at a time from the idle handler, so the queue runs between them and a dialog that a step
     // opens (its own modal loop idles too) takes the steps that follow.
     demo::TKeyScriptPlayer Player(O.Keys, Grid);
@@ -777,6 +806,7 @@ int Run(const Options& O) {
     host::TScopeGuard DropHandlers([&] {
         host::Application->OnIdle = nullptr;
         host::Application->OnException = nullptr;
+        Form->OnCloseQuery = nullptr;
     });
     // A slice of the count (a few milliseconds, so input is never held up); true while more is left.
     auto CountSlice = [&] {
