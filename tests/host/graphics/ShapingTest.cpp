@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -229,4 +230,52 @@ TEST(Shaping, RightToLeftRunsInsideLeftToRightTextComeOutInVisualOrder) {
             differ += ColorToRGB(b->Surface()->GetPixel(x, y)) != ColorToRGB(static_cast<TColor>(
                                                                     ((run.At(x, y) & 0xFF) << 16) | (run.At(x, y) & 0xFF00) | (run.At(x, y) >> 16)));
     EXPECT_EQ(differ, 0);
+}
+
+// DrawText's ellipsis and word wrap keep clusters whole: what it draws is always some run of whole clusters and
+// "...", and a wrapped line starts at a cluster.
+TEST(Shaping, DrawTextCutsAndWrapsBetweenClusters) {
+    const std::string text = "a" + Devanagari + Devanagari + Devanagari;
+    TCanvas measure;
+    const std::vector<size_t> bounds = measure.TextClusterBounds(text);
+    ASSERT_EQ(bounds.size(), 5u);
+    auto picture = [](const std::function<void(TCanvas*)>& Draw) {
+        auto b = MakeBitmap(W, H);
+        b->GetCanvas()->GetBrush()->SetStyle(bsClear);
+        Draw(b->GetCanvas());
+        std::vector<TColor> px;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                px.push_back(b->Surface()->GetPixel(x, y));
+        return px;
+    };
+    for (int max = measure.TextWidth("a..."); max < measure.TextWidth(text); ++max) {
+        const TRect r = Rect(X0, Y0, X0 + max, H);
+        const auto got = picture([&](TCanvas* C) {
+            TRect dr = r;
+            DrawText(C, text, dr, DT_END_ELLIPSIS | DT_SINGLELINE | DT_NOPREFIX);
+        });
+        bool whole = false;
+        for (size_t b : bounds)
+            whole = whole || got == picture([&](TCanvas* C) { C->TextRect(r, X0, Y0, text.substr(0, b) + "..."); });
+        EXPECT_TRUE(whole) << "width " << max;
+    }
+    // Wrapped between ideographs, a kana keeps its voiced sound mark (which takes no room once attached): "ri ga"
+    // fits the width of "ri ka" on one line, and one pixel less puts the whole "ga" on the next.
+    const std::string ka = "\xE3\x81\x8B", voiced = "\xE3\x82\x99", ri = "\xE6\x97\xA5";
+    const int line = measure.TextHeight("Wg");
+    for (int less : {0, 1}) {
+        TRect wrap = Rect(X0, Y0, X0 + measure.TextWidth(ri + ka) - less, H);
+        const auto wrapped =
+            picture([&](TCanvas* C) { DrawText(C, ri + ka + voiced, wrap, DT_WORDBREAK | DT_NOPREFIX); });
+        const auto expected = picture([&](TCanvas* C) {
+            if (less == 0) {
+                C->TextOut(X0, Y0, ri + ka + voiced);
+                return;
+            }
+            C->TextOut(X0, Y0, ri);
+            C->TextOut(X0, Y0 + line, ka + voiced);
+        });
+        EXPECT_TRUE(wrapped == expected) << "narrower by " << less;
+    }
 }
