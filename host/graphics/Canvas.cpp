@@ -112,8 +112,7 @@ namespace {
 }
 bool RegionInside(const TRegion& R, const TRect& Outer) {
     for (const TRect& r : R.Rects())
-        if (r.Left < Outer.Left || r.Top < Outer.Top || r.Right > Outer.Right || r.Bottom > Outer.Bottom)
-            return false;
+        if (r.Left < Outer.Left || r.Top < Outer.Top || r.Right > Outer.Right || r.Bottom > Outer.Bottom) return false;
     return true;
 }
 } // namespace

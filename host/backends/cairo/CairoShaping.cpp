@@ -29,8 +29,8 @@ bool Simple(char32_t C) {
     if (C < 0x0483) return true;
     if (C < 0x048A) return false; // Cyrillic combining marks
     if (C < 0x0530) return true;
-    if (C < 0x1E00) return false; // Armenian onwards: right-to-left, joining and Indic scripts
-    if (C < 0x2000) return true;  // Latin extended additional, Greek extended
+    if (C < 0x1E00) return false;                 // Armenian onwards: right-to-left, joining and Indic scripts
+    if (C < 0x2000) return true;                  // Latin extended additional, Greek extended
     if (C >= 0x200B && C <= 0x200F) return false; // joiners and direction marks
     if (C >= 0x202A && C <= 0x202E) return false; // embeddings and overrides
     if (C >= 0x2066 && C <= 0x2069) return false; // isolates
@@ -229,7 +229,8 @@ void ShapeText(FontResource& Font, std::u32string_view Text, bool RightToLeft, S
             g.Face = face;
             g.Index = shaper ? info[k].codepoint : 0;
             // Whole pixels, each advance and offset rounded on its own, as the plain path's hinted advances are.
-            g.Advance = shaper ? static_cast<int>(std::lround(pos[k].x_advance / 64.0)) : Font.Glyph(Text[g.Cluster]).Advance;
+            g.Advance =
+                shaper ? static_cast<int>(std::lround(pos[k].x_advance / 64.0)) : Font.Glyph(Text[g.Cluster]).Advance;
             g.X = pen + (shaper ? static_cast<int>(std::lround(pos[k].x_offset / 64.0)) : 0);
             g.Y = shaper ? -static_cast<int>(std::lround(pos[k].y_offset / 64.0)) : 0;
             pen += g.Advance;
@@ -305,9 +306,8 @@ GlyphMask RenderColorMask(FontResource& Font, FallbackFace& Face, unsigned Index
         std::copy(bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch,
                   bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch + bm.width * 4,
                   src.begin() + static_cast<std::ptrdiff_t>(y) * srcStride);
-    cairo_surface_t* strike = cairo_image_surface_create_for_data(src.data(), CAIRO_FORMAT_ARGB32,
-                                                                  static_cast<int>(bm.width),
-                                                                  static_cast<int>(bm.rows), srcStride);
+    cairo_surface_t* strike = cairo_image_surface_create_for_data(
+        src.data(), CAIRO_FORMAT_ARGB32, static_cast<int>(bm.width), static_cast<int>(bm.rows), srcStride);
     cairo_surface_t* dst = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(dst);
     cairo_translate(cr, gx - left, gy - top);

@@ -120,9 +120,7 @@ double Mismatch(const Picture& A, const Picture& B) {
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             // Only clearly inked pixels count: the faintest antialiasing differs between any two renderers.
-            auto dark = [](uint32_t P) {
-                return ((P >> 16) & 0xFF) + ((P >> 8) & 0xFF) + (P & 0xFF) < 3 * 160;
-            };
+            auto dark = [](uint32_t P) { return ((P >> 16) & 0xFF) + ((P >> 8) & 0xFF) + (P & 0xFF) < 3 * 160; };
             if (dark(A.At(x, y))) {
                 ++inked;
                 missed += !near(B, x, y);
@@ -159,9 +157,9 @@ std::vector<bool> InkedColumns(const Picture& P, const TRect& Box) {
     return out;
 }
 
-const std::string Arabic = "\xD9\x85\xD8\xAD\xD9\x85\xD8\xAF";                 // Muhammad: four joining letters
+const std::string Arabic = "\xD9\x85\xD8\xAD\xD9\x85\xD8\xAF";                     // Muhammad: four joining letters
 const std::string Devanagari = "\xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB7\xE0\xA4\xBF"; // ka virama ssa, vowel sign i
-const std::string Emoji = "\xF0\x9F\x98\x80";                                     // grinning face
+const std::string Emoji = "\xF0\x9F\x98\x80";                                      // grinning face
 const std::string Hebrew = "\xD7\x90\xD7\x91\xD7\x92";                             // alef bet gimel
 
 } // namespace
@@ -227,8 +225,9 @@ TEST(Shaping, RightToLeftRunsInsideLeftToRightTextComeOutInVisualOrder) {
     int differ = 0;
     for (int y = 0; y < H; ++y)
         for (int x = right - c.TextWidth(alef); x < right; ++x)
-            differ += ColorToRGB(b->Surface()->GetPixel(x, y)) != ColorToRGB(static_cast<TColor>(
-                                                                    ((run.At(x, y) & 0xFF) << 16) | (run.At(x, y) & 0xFF00) | (run.At(x, y) >> 16)));
+            differ += ColorToRGB(b->Surface()->GetPixel(x, y)) !=
+                      ColorToRGB(static_cast<TColor>(((run.At(x, y) & 0xFF) << 16) | (run.At(x, y) & 0xFF00) |
+                                                     (run.At(x, y) >> 16)));
     EXPECT_EQ(differ, 0);
 }
 

@@ -81,7 +81,7 @@ TEST(WrapTextLines, BreaksAtSpacesOrBetweenIdeographsAndHonoursTheLineLimit) {
         {"aaaa\r\naaaa aaaa", AA - 1, -1, "aaaa\r\naaaa\raaaa"}, // explicit breaks start a new line
         {"", 5, -1, ""},
         {Ri + Ben + Ri + Ben + Ri, Ideographs2, -1, Ri + Ben + "\r" + Ri + Ben + "\r" + Ri}, // no spaces needed
-        {Ri + Ben + Stop + Ri, Ideographs2, -1, Ri + "\r" + Ben + Stop + "\r" + Ri},           // 。never starts a line
+        {Ri + Ben + Stop + Ri, Ideographs2, -1, Ri + "\r" + Ben + Stop + "\r" + Ri},         // 。never starts a line
         {"aaaa" + Ri + Ben, B.C->TextWidth("aaaa"), -1, "aaaa\r" + Ri + Ben},                // after a Latin word
         {Ri + Ben + Ri + Ben, Ideographs2, 1, Ri + Ben + "\r" + Ri + Ben},
     };
@@ -120,9 +120,10 @@ TEST(TruncateWithEllipsis, CutsToWidthKeepingOneCharacterAndWholeUtf8) {
 // conjunct with its vowel sign, an emoji sequence joined by zero-width joiners are each one.
 TEST(TruncateWithEllipsis, CutsBetweenShapedClustersOnly) {
     Board B(400, 60);
-    const std::string Acute = "e\xCC\x81";                                                 // e, combining acute
-    const std::string Kshi = "\xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB7\xE0\xA4\xBF";             // ka virama ssa i
-    const std::string Family = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"; // man ZWJ woman ZWJ girl
+    const std::string Acute = "e\xCC\x81";                                       // e, combining acute
+    const std::string Kshi = "\xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB7\xE0\xA4\xBF"; // ka virama ssa i
+    const std::string Family =
+        "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"; // man ZWJ woman ZWJ girl
     struct Case {
         std::string Text;
         std::vector<size_t> Bounds;
