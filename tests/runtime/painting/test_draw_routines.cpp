@@ -145,7 +145,9 @@ TEST(TruncateWithEllipsis, CutsBetweenShapedClustersOnly) {
             const size_t Kept = S.size() - 3;
             EXPECT_NE(std::find(Bounds.begin(), Bounds.end(), Kept), Bounds.end())
                 << K.Text << " cut inside a cluster at byte " << Kept << " for width " << Max;
-            if (Kept > Bounds[1]) EXPECT_LE(B.C->TextWidth(S), Max) << K.Text;
+            if (Kept > Bounds[1]) {
+                EXPECT_LE(B.C->TextWidth(S), Max) << K.Text;
+            }
         }
     }
 }
