@@ -342,7 +342,12 @@ const GlyphInfo& FontResource::RenderedGlyph(char32_t C) {
     if (known.MaskReady) return known;
     GlyphInfo& g = const_cast<GlyphInfo&>(known); // the cache owns it; only the mask is filled in
     g.MaskReady = true;
-    if (Printable(C)) g.Mask = RenderMask(g.Source ? g.Source : Scaled, g.Index);
+    if (!Printable(C)) return g;
+    // A character only a colour face has (an emoji in the symbol blocks) draws in its colours here too.
+    if (g.Fallback >= 0 && Fallbacks[static_cast<size_t>(g.Fallback)].Color)
+        g.Mask = RenderColorMask(*this, Fallbacks[static_cast<size_t>(g.Fallback)], static_cast<unsigned>(g.Index));
+    else
+        g.Mask = RenderMask(g.Source ? g.Source : Scaled, g.Index);
     return g;
 }
 

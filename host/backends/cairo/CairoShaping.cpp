@@ -19,7 +19,11 @@ namespace host::detail {
 
 namespace {
 
-constexpr int OwnFace = 0, EmojiSlot = 1, FirstFallback = 2;
+constexpr int NoFace = -1, OwnFace = 0, EmojiSlot = 1, FirstFallback = 2;
+
+bool IsControl(char32_t C) {
+    return C < 32 || (C >= 0x7F && C < 0xA0);
+}
 
 // Characters drawn one glyph each at their advance, whatever surrounds them: Latin, Greek and Cyrillic without
 // combining marks, general punctuation and symbols, kana and ideographs, Hangul syllables, full-width forms.
@@ -211,7 +215,7 @@ void ShapeText(FontResource& Font, std::u32string_view Text, bool RightToLeft, S
     for (const Run& r : runs) {
         int face = r.Slot;
         hb_font_t* shaper = SlotShaper(Font, face);
-        if (!shaper && face != OwnFace) shaper = SlotShaper(Font, face = OwnFace);
+        if (!shaper) shaper = SlotShaper(Font, face = OwnFace); // CanShape made sure this one opens
         hb_buffer_clear_contents(buf);
         // The whole text goes in as context, so that letters join across a change of face.
         hb_buffer_add_utf32(buf, reinterpret_cast<const uint32_t*>(Text.data()), static_cast<int>(n),
@@ -219,7 +223,7 @@ void ShapeText(FontResource& Font, std::u32string_view Text, bool RightToLeft, S
         hb_buffer_set_direction(buf, (r.Level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
         hb_buffer_set_script(buf, r.Script);
         hb_buffer_set_language(buf, hb_language_get_default());
-        if (shaper) hb_shape(shaper, buf, nullptr, 0);
+        hb_shape(shaper, buf, nullptr, 0);
         unsigned count = 0;
         const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
         const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
@@ -227,12 +231,16 @@ void ShapeText(FontResource& Font, std::u32string_view Text, bool RightToLeft, S
             ShapedGlyph g;
             g.Cluster = info[k].cluster;
             g.Face = face;
-            g.Index = shaper ? info[k].codepoint : 0;
+            g.Index = info[k].codepoint;
             // Whole pixels, each advance and offset rounded on its own, as the plain path's hinted advances are.
-            g.Advance =
-                shaper ? static_cast<int>(std::lround(pos[k].x_advance / 64.0)) : Font.Glyph(Text[g.Cluster]).Advance;
-            g.X = pen + (shaper ? static_cast<int>(std::lround(pos[k].x_offset / 64.0)) : 0);
-            g.Y = shaper ? -static_cast<int>(std::lround(pos[k].y_offset / 64.0)) : 0;
+            g.Advance = static_cast<int>(std::lround(pos[k].x_advance / 64.0));
+            g.X = pen + static_cast<int>(std::lround(pos[k].x_offset / 64.0));
+            g.Y = -static_cast<int>(std::lround(pos[k].y_offset / 64.0));
+            if (g.Cluster < n && IsControl(Text[g.Cluster])) {
+                // As on the plain path: control characters take no room and draw nothing.
+                g.Face = NoFace;
+                g.Advance = 0;
+            }
             pen += g.Advance;
             if (g.Cluster < n) {
                 Out.ClusterStart[g.Cluster] = 1;
@@ -256,8 +264,10 @@ FT_Library FreeType() {
     return library;
 }
 
-// A colour glyph from the face's bitmap strikes (FreeType's BGRA bitmaps, premultiplied as Cairo's ARGB32 is),
-// scaled by Cairo from the strike nearest above the font's size down to that size.
+} // namespace
+
+// From the face's bitmap strikes: FreeType's BGRA bitmaps, premultiplied as Cairo's ARGB32 is, scaled by Cairo from
+// the strike nearest above the font's size down to that size.
 GlyphMask RenderColorMask(FontResource& Font, FallbackFace& Face, unsigned Index) {
     GlyphMask out;
     static std::mutex lock; // one FreeType face per colour face, loaded from here only
@@ -333,8 +343,6 @@ GlyphMask RenderColorMask(FontResource& Font, FallbackFace& Face, unsigned Index
     return out;
 }
 
-} // namespace
-
 bool NeedsShaping(std::u32string_view Text) {
     for (char32_t c : Text)
         if (c >= 0x0300 && !Simple(c)) return true;
@@ -342,7 +350,7 @@ bool NeedsShaping(std::u32string_view Text) {
 }
 
 bool CanShape(FontResource& Font) {
-    return !Font.File.empty();
+    return SlotShaper(Font, OwnFace) != nullptr;
 }
 
 const ShapedText& Shape(FontResource& Font, std::u32string_view Text, bool RightToLeft) {
@@ -364,7 +372,9 @@ const GlyphMask& ShapedMask(FontResource& Font, int Face, unsigned Index) {
     auto it = Font.ShapedMasks.find(key);
     if (it != Font.ShapedMasks.end()) return it->second;
     GlyphMask m;
-    if (Face == OwnFace) {
+    if (Face == NoFace) {
+        // nothing to draw
+    } else if (Face == OwnFace) {
         m = RenderMask(Font.Scaled, Index);
     } else {
         FallbackFace* f = SlotFace(Font, Face);

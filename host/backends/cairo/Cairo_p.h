@@ -48,7 +48,7 @@ struct FallbackFace {
 // Y its offset below the baseline; Cluster the index of the first character of its cluster in the text.
 struct ShapedGlyph {
     unsigned Index = 0;
-    int Face = 0; // 0: the own face; 1: the emoji face; 2 + i: Fallbacks[i]
+    int Face = 0; // 0: the own face; 1: the emoji face; 2 + i: Fallbacks[i]; -1: nothing to draw
     int X = 0, Y = 0, Advance = 0;
     unsigned Cluster = 0;
 };
@@ -112,6 +112,8 @@ const ShapedText& Shape(FontResource& Font, std::u32string_view Text, bool Right
 const GlyphMask& ShapedMask(FontResource& Font, int Face, unsigned Index);
 // Coverage rendered by Cairo for glyph Index of Scaled at a whole-pixel origin, cropped to its ink.
 GlyphMask RenderMask(cairo_scaled_font_t* Scaled, unsigned long Index);
+// The colour picture of glyph Index of a colour face (FallbackFace::Color) at Font's size.
+GlyphMask RenderColorMask(FontResource& Font, FallbackFace& Face, unsigned Index);
 
 // One Cairo image surface over a TSurface's pixels and a context drawing on it, recreated on resize.
 struct SurfaceImpl {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -177,6 +178,9 @@ TEST(Shaping, ArabicWordIsOneJoinedRun) {
     for (size_t i = 0; i < Arabic.size(); i += 2)
         isolated += c.TextWidth(Arabic.substr(i, 2));
     EXPECT_LT(c.TextWidth(Arabic), isolated); // joined forms are narrower than the isolated ones
+    // Control characters take no room and draw nothing, as in text that is not shaped.
+    EXPECT_EQ(c.TextWidth(Arabic + "\r\n\x01"), c.TextWidth(Arabic));
+    EXPECT_EQ(Ours(Arabic + "\r\n\x01").Rgb, ours.Rgb);
     ExpectLikeReference(Arabic);
 }
 
@@ -188,22 +192,25 @@ TEST(Shaping, ClustersAndEmojiLookAsTheReferenceDrawsThem) {
 }
 
 TEST(Shaping, EmojiAreDrawnInColourAtTheFontSize) {
-    const Picture ours = Ours(Emoji);
-    const TRect box = Box(ours);
     TCanvas c;
     const int em = c.TextHeight("Wg");
-    EXPECT_GE(box.Height(), em / 2);
-    EXPECT_LE(box.Height(), em + 2);
-    EXPECT_LE(box.Width(), em + 2);
-    // The grinning face is yellow: red and green well above blue, whatever the text colour (black here).
-    int yellow = 0;
-    for (int y = box.Top; y < box.Bottom; ++y)
-        for (int x = box.Left; x < box.Right; ++x) {
-            const uint32_t p = ours.At(x, y);
-            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-            yellow += r > 180 && g > 120 && b < 100;
-        }
-    EXPECT_GE(yellow, box.Width() * box.Height() / 4);
+    // A face from the pictographic planes, and a heavy circle from the symbol blocks, which the font lacks and
+    // only the colour face has: both in their own colours, whatever the text colour (black here).
+    for (const std::string& t : {Emoji, std::string("\xE2\xAD\x95")}) {
+        const Picture ours = Ours(t);
+        const TRect box = Box(ours);
+        EXPECT_GE(box.Height(), em / 2) << t;
+        EXPECT_LE(box.Height(), em + 2) << t;
+        EXPECT_LE(box.Width(), em + 2) << t;
+        int colourful = 0;
+        for (int y = box.Top; y < box.Bottom; ++y)
+            for (int x = box.Left; x < box.Right; ++x) {
+                const uint32_t p = ours.At(x, y);
+                const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                colourful += std::max({r, g, b}) - std::min({r, g, b}) > 100;
+            }
+        EXPECT_GE(colourful, box.Width() * box.Height() / 6) << t;
+    }
     // An emoji with its presentation selector and a modifier sequence are one glyph each, as wide as one emoji.
     EXPECT_EQ(c.TextWidth(Emoji + "\xEF\xB8\x8F"), c.TextWidth(Emoji));
     EXPECT_EQ(c.TextClusterBounds("\xF0\x9F\x91\x8B\xF0\x9F\x8F\xBD").size(), 2u); // waving hand, medium skin
