@@ -162,6 +162,33 @@ TEST(SQLiteListing, AWriteCompletesTheListingsOfItsConnection) {
     EXPECT_EQ(Other.QueryValue("SELECT name FROM items WHERE id = 5").AsString(), "written");
 }
 
+// A query that cannot be keyed is copied into the temporary schema, which no listing reads: opening it leaves
+// the other listings of the connection where they were, and both read their records.
+TEST(SQLiteListing, ACopyInTheTemporarySchemaLeavesTheListingsAlone) {
+    orvtest::TempDir Dir;
+    const std::string File = MakeTable(Dir, "copy.db", 30000, 0);
+    TSQLiteDatabase Db;
+    Db.SetFileName(File);
+    TSQLiteQuery Sorted;
+    Sorted.SetDatabase(&Db);
+    Sorted.SetSQLText("SELECT * FROM items ORDER BY name DESC");
+    Sorted.Open();
+    ASSERT_FALSE(Sorted.GetRecordCountKnown());
+    const int Listed = Sorted.GetRecordCount();
+    TSQLiteQuery Totals;
+    Totals.SetDatabase(&Db);
+    Totals.SetSQLText("SELECT count(*) AS n, max(id) AS top FROM items");
+    Totals.Open();
+    EXPECT_FALSE(Totals.GetEditable()) << "an aggregate is read through a copy";
+    EXPECT_EQ(Totals.FieldByName("n")->GetAsInteger(), 30000);
+    EXPECT_FALSE(Sorted.GetRecordCountKnown()) << "the copy completed the sorted query's listing";
+    EXPECT_EQ(Sorted.GetRecordCount(), Listed);
+    Sorted.MoveBy(500);
+    EXPECT_EQ(Sorted.GetRecNo(), 501);
+    Sorted.Last();
+    EXPECT_EQ(Sorted.GetRecNo(), 30000);
+}
+
 // A query without end shows its first rows at once; going to its end is stopped by OnProgress or by Interrupt
 // from another thread, with a clear error, leaving what was read and the connection usable; a long listing stopped
 // later keeps what it listed too.
