@@ -16,6 +16,7 @@
 #include "KeyScript.h"
 #include "SampleDatabase.h"
 #include "StatusLine.h"
+#include "TotalsRow.h"
 #include "host/DB.h"
 #include "host/Dialogs.h"
 #include "host/Forms.h"
@@ -469,60 +470,6 @@ void ShowColumnsDialog(orv::TOrvDBGrid* Grid) {
     Dialog.Execute();
 }
 
-// The sample's totals row: a grid of one record, the sums of the numeric columns, in the main grid's ring, so that
-// it follows the main grid's widths, column order and horizontal scroll as a footer row does. It is read again
-// after every post and delete.
-void MakeTotalsRow(host::TForm* Form, host::TSQLiteDatabase* Db, orv::TOrvDBGrid* Grid, orv::TOrvDBGrid* Totals,
-                   host::TDataSet* DataSet) {
-    std::string Select;
-    for (int I = 0; I < Grid->GetColumns()->Count(); ++I) {
-        orv::TOrvColumn* C = Grid->GetColumns()->GetColumn(I);
-        const std::string Name = C->GetFieldName();
-        if (Name.empty()) continue;
-        host::TField* F = C->GetField();
-        // Codes shown as images or check boxes have no sum worth showing.
-        const bool Numeric = F && F->GetFieldKind() == host::fkData && !C->GetImages() && !C->GetCheckBox() &&
-                             (F->GetDataType() == host::ftSmallint || F->GetDataType() == host::ftInteger ||
-                              F->GetDataType() == host::ftLargeint || F->GetDataType() == host::ftFloat ||
-                              F->GetDataType() == host::ftCurrency);
-        const std::string Quoted = host::TSQLiteDatabase::QuoteIdentifier(Name);
-        Select += (Select.empty() ? "" : ", ") + (Numeric ? "SUM(" + Quoted + ")" : std::string("NULL")) + " AS " +
-                  Quoted;
-    }
-    if (Select.empty()) return;
-    auto* Query = new host::TSQLiteQuery(Form);
-    Query->SetDatabase(Db);
-    Query->SetSQLText("SELECT " + Select + " FROM customers");
-    Query->AfterOpen = [](host::TDataSet* D) { ShowSampleNumbers(D); };
-    auto* Source = new host::TDataSource(Form);
-    Source->SetDataSet(Query);
-    Totals->SetHeight(Grid->GetDefaultRowHeight() + 4);
-    Totals->SetOptions(Grid->GetOptions() - orv::dgTitles - orv::dgEditing - orv::dgMultiSelect -
-                       orv::dgAlwaysShowSelection);
-    Totals->SetScrollBars(host::ssNone);
-    Totals->SetReadOnly(true);
-    Totals->SetTabStop(false);
-    Totals->BeginLayout();
-    for (int I = 0; I < Grid->GetColumns()->Count(); ++I) {
-        orv::TOrvColumn* From = Grid->GetColumns()->GetColumn(I);
-        orv::TOrvColumn* To = Totals->GetColumns()->Add();
-        To->SetFieldName(From->GetFieldName());
-        To->SetAlignment(From->GetAlignment());
-    }
-    Totals->EndLayout();
-    Totals->SetDataSource(Source);
-    Query->Open();
-    // Opened first, joined second: joining makes the main grid's layout the ring's.
-    Totals->SetMasterGrid(Grid);
-    auto Reread = [Query](host::TDataSet*) {
-        Query->Close();
-        Query->Open();
-    };
-    DataSet->AfterPost = Reread;
-    DataSet->AfterDelete = Reread;
-}
-
-
 int Run(const Options& O) {
     const bool Headless = !O.Snapshot.empty() || O.Print || !HasDisplay();
     if (Headless) setenv("ORV_HEADLESS", "1", 1);
@@ -714,7 +661,9 @@ int Run(const Options& O) {
     Source->OnDataChange = [&](host::TObject*, host::TField*) { UpdateStatus(); };
 
     DataSet->Open();
-    if (Totals) MakeTotalsRow(Form, Db, Grid, Totals, DataSet);
+    // The totals row shows a placeholder now and its sums once the idle slices have made them.
+    std::unique_ptr<demo::TTotalsRow> TotalsRow;
+    if (Totals) TotalsRow = std::make_unique<demo::TTotalsRow>(Form, Db, Grid, Totals, DataSet);
 
     Form->Show();
     Grid->SetFocus();
@@ -803,7 +752,9 @@ int Run(const Options& O) {
             UpdateStatus();
         }
         if (Player.PlayNext()) return;
-        if (CountSlice()) Done = false;
+        // The sums first (the user reads them), then the count; one slice per idle call.
+        if (TotalsRow && TotalsRow->Continue(8)) Done = false;
+        else if (CountSlice()) Done = false;
         if (Headless && host::Application->ModalLevel() > 0) {
             // Nothing else can close it headless.
             std::fprintf(stderr, "orvdbgrid-demo: the steps ended with a dialog open; it was cancelled\n");
@@ -829,7 +780,9 @@ int Run(const Options& O) {
             host::Application->ProcessMessages();
         }
         host::Application->ProcessMessages();
-        // The count completes as the idle slices would complete it in the window.
+        // The sums and the count complete as the idle slices would complete them in the window.
+        while (TotalsRow && TotalsRow->Continue(8))
+            host::Application->ProcessMessages();
         while (CountSlice())
             host::Application->ProcessMessages();
         Status->EndWork();
