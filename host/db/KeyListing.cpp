@@ -314,9 +314,17 @@ bool TKeyListing::Continue(std::chrono::steady_clock::duration Budget) {
         if (FNanosPerKey > 0)
             Work = static_cast<int>(std::clamp(Left / FNanosPerKey, 0.0, static_cast<double>(kMaxBackgroundSlice)));
         if (!First && Work < FSource->MinSlice()) break;
+        // A source fed by another thread gives what it has; the idle slice never waits for more.
+        const int Ready = FSource->Ready();
+        if (Ready <= 0) {
+            // Nothing to take: the source still hears of the slice (it may be stopped there), then the slice ends.
+            if (FSource->MinSlice() == 0) Slice(0, INT64_MAX);
+            break;
+        }
+        Work = std::min(std::max(Work, FSource->MinSlice()), Ready);
         const int Before = Listed();
         const auto SliceStart = Clock::now();
-        Slice(std::max(Work, FSource->MinSlice()), INT64_MAX);
+        Slice(Work, INT64_MAX);
         const int Got = Listed() - Before;
         const double Took = static_cast<double>(
             std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - SliceStart).count());

@@ -108,8 +108,11 @@ public:
     virtual bool WillList(int64_t /*Key*/) const { return false; }
     // Whether a failed NextKeys leaves the source able to go on (else the listing stops with what it has).
     virtual bool Resumable() const { return false; }
-    // The fewest keys worth one call.
+    // The fewest keys worth one call (0: a source that may be called for none, to hear of a slice).
     virtual int MinSlice() const { return 64; }
+    // Keys NextKeys gives now without waiting for them (a source fed by another thread); a background slice takes
+    // no more than these. At least 1 once the source is at its end, so that the end is seen.
+    virtual int Ready() const { return INT32_MAX; }
     // Ends the listing early and lets go of what it holds (statements, cursors, connections).
     virtual void Stop() noexcept {}
 };

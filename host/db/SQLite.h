@@ -16,6 +16,7 @@
 //     SInterrupted. A listing stopped that way keeps the keys it had (ListingStopped).
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -86,8 +87,10 @@ public:
     // statement, which raises EDatabaseError SInterrupted. Set it before Open or at any time after.
     std::function<bool()> OnProgress;
     static constexpr int kProgressSteps = 4000;
-    // Stops the statement running now, from any thread (a no-op when none runs).
+    // Stops the statement running now, from any thread (a no-op when none runs); a listing waited for stops too.
     void Interrupt();
+    // How many times Interrupt was called: a wait that is not a statement of the connection watches it.
+    unsigned InterruptCount() const { return FInterrupts.load(); }
     // Completes the key listings of the datasets on the connection (a write must not wait behind a read).
     void CompleteListings();
 
@@ -117,6 +120,7 @@ private:
     int FTransactionDepth = 0;
     bool FRollbackPending = false;
     std::vector<TDataSet*> FDataSets;
+    std::atomic<unsigned> FInterrupts{0};
 };
 
 // What the SQLite datasets share: a connection (Database, or a FileName the dataset opens itself), a result kept as

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "host/backends/sqlite/SQLiteKeyWorker_p.h"
 #include "host/backends/sqlite/SQLiteStatement_p.h"
 #include "host/classes/ScopeGuard.h"
 #include "host/db/KeyListing.h"
@@ -329,6 +330,7 @@ private:
 
 struct TSQLiteDataSet::TImpl {
     TSQLiteDatabase* Db = nullptr;
+    const TComponent* Owner = nullptr; // named in errors
     // The keys in result order and their listing (invariant 4): open lists the first kOpenKeys keys; the rest
     // come on demand (a record number, the count, a bookmark) or in background slices. TKeyListing owns the
     // states and their check.
@@ -446,9 +448,22 @@ struct TSQLiteDataSet::TImpl {
             const Variant hi = Db->QueryValue("SELECT max(rowid) FROM " + QualifiedTable());
             TableRows = lo.IsNull() || hi.IsNull() ? 0 : hi.AsInt64() - lo.AsInt64() + 1;
         }
+        Listing.Keys().Reserve(static_cast<size_t>(std::min<int64_t>(TableRows, 1 << 28)));
+        // Apart: a worker lists every key while the first screen comes from a LIMIT read here, which SQLite
+        // answers without a full sort; the window never waits for a sort no index serves.
+        if (auto Worker = MakeKeyWorker(Db, KeySQL, KeyParams, TableRows, Owner)) {
+            TSQLiteStatement First(Db, KeySQL + " LIMIT " + std::to_string(kOpenKeys), nullptr,
+                                   TSQLiteStatement::rsKeep);
+            First.BindAll(KeyParams);
+            std::vector<int64_t> Keys;
+            while (First.Step())
+                Keys.push_back(sqlite3_column_int64(First.Handle(), 0));
+            Worker->SetFirst(std::move(Keys));
+            Listing.Start(std::move(Worker), kOpenKeys);
+            return;
+        }
         auto Lister = std::make_unique<TSQLiteStatement>(Db, KeySQL, nullptr, TSQLiteStatement::rsKeep);
         Lister->BindAll(KeyParams);
-        Listing.Keys().Reserve(static_cast<size_t>(std::min<int64_t>(TableRows, 1 << 28)));
         Listing.Start(std::make_unique<TStatementKeys>(std::move(Lister), TableRows), kOpenKeys);
     }
     bool Continue(std::chrono::steady_clock::duration Budget) { return Listing.Continue(Budget); }
@@ -739,6 +754,7 @@ void TSQLiteDataSet::InternalOpen() {
     TImpl& im = *FImpl;
     im = TImpl();
     im.Listing.SetOwner(this);
+    im.Owner = this;
     im.Db = Connection();
     const std::string table = TableNameForEditing();
     const TResultColumns cols =
