@@ -3,7 +3,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <numeric>
+#include <thread>
 
 #include "host/db/DataSet.h"
 
@@ -15,6 +19,52 @@ const int kWaitSlice = 1 << 16;          // keys listed between two progress rep
 const int kMaxBackgroundSlice = 1 << 20; // the most keys one background call takes
 const int kFirstBackgroundSlice = 8192;  // before anything was measured
 const int kRoom = INT32_MAX - 1;         // keys a record number can name
+const size_t kReleaseApart = 8u << 20;   // bytes of keys given back on a thread of their own
+
+// Gives large key lists back on a thread of its own: freeing the pages of millions of keys costs tens of
+// milliseconds, which a sort click or a close need not wait for. Joined at exit.
+class TReleaser {
+public:
+    static TReleaser& Instance() {
+        static TReleaser R;
+        return R;
+    }
+    void Release(TKeyList&& Keys) {
+        {
+            std::lock_guard<std::mutex> Lock(FMutex);
+            FQueue.push_back(std::move(Keys));
+            if (!FThread.joinable()) FThread = std::thread([this] { Run(); });
+        }
+        FWake.notify_one();
+    }
+    ~TReleaser() {
+        {
+            std::lock_guard<std::mutex> Lock(FMutex);
+            FStop = true;
+        }
+        FWake.notify_one();
+        if (FThread.joinable()) FThread.join();
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> Lock(FMutex);
+        for (;;) {
+            FWake.wait(Lock, [this] { return FStop || !FQueue.empty(); });
+            if (FQueue.empty()) return;
+            TKeyList Going = std::move(FQueue.front());
+            FQueue.pop_front();
+            Lock.unlock();
+            Going.Clear();
+            Lock.lock();
+        }
+    }
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    std::deque<TKeyList> FQueue;
+    std::thread FThread;
+    bool FStop = false;
+};
 
 } // namespace
 
@@ -229,6 +279,13 @@ void TKeyListing::End(TState State) noexcept {
 
 void TKeyListing::Clear() noexcept {
     End(lsDone);
+    if (FKeys.MemoryBytes() >= kReleaseApart) {
+        try {
+            TReleaser::Instance().Release(std::move(FKeys));
+        } catch (...) {
+            // No thread to be had: given back here.
+        }
+    }
     FKeys.Clear();
     FNanosPerKey = 0;
 }
@@ -315,7 +372,11 @@ bool TKeyListing::Continue(std::chrono::steady_clock::duration Budget) {
             Work = static_cast<int>(std::clamp(Left / FNanosPerKey, 0.0, static_cast<double>(kMaxBackgroundSlice)));
         if (!First && Work < FSource->MinSlice()) break;
         // A source fed by another thread gives what it has; the idle slice never waits for more.
-        const int Ready = FSource->Ready();
+        int Ready = FSource->Ready();
+        if (Ready <= 0 && First) {
+            FSource->AwaitReady(std::chrono::nanoseconds(static_cast<int64_t>(std::max(0.0, Left))));
+            Ready = FSource->Ready();
+        }
         if (Ready <= 0) {
             // Nothing to take: the source still hears of the slice (it may be stopped there), then the slice ends.
             if (FSource->MinSlice() == 0) Slice(0, INT64_MAX);

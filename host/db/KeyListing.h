@@ -113,6 +113,9 @@ public:
     // Keys NextKeys gives now without waiting for them (a source fed by another thread); a background slice takes
     // no more than these. At least 1 once the source is at its end, so that the end is seen.
     virtual int Ready() const { return INT32_MAX; }
+    // Waits up to For for keys to become ready (a background slice with nothing to take spends its budget here
+    // rather than coming back at once).
+    virtual void AwaitReady(std::chrono::steady_clock::duration /*For*/) {}
     // Ends the listing early and lets go of what it holds (statements, cursors, connections).
     virtual void Stop() noexcept {}
 };

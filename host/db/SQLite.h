@@ -142,6 +142,8 @@ public:
     void CompleteListing();
     // The listing was ended by an error or an interrupt: the dataset holds the records listed until then.
     bool GetListingStopped() const;
+    // Bytes the key listing holds now (keys, their search order and the room reserved for keys to come).
+    size_t GetListingBytes() const;
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
 

@@ -824,6 +824,10 @@ void TSQLiteDataSet::InternalCheckConsistency() const {
     FImpl->Listing.CheckConsistency();
 }
 
+size_t TSQLiteDataSet::GetListingBytes() const {
+    return FImpl->Listing.Keys().MemoryBytes();
+}
+
 bool TSQLiteDataSet::GetListingStopped() const {
     return GetActive() && FImpl->Listing.Stopped();
 }

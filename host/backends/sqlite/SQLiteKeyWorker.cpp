@@ -83,6 +83,10 @@ public:
         std::lock_guard<std::mutex> Lock(FMutex);
         return FEnded ? std::max<int>(1, static_cast<int>(FReady.size())) : static_cast<int>(FReady.size());
     }
+    void AwaitReady(std::chrono::steady_clock::duration For) override {
+        std::unique_lock<std::mutex> Lock(FMutex);
+        FChanged.wait_for(Lock, For, [this] { return !FReady.empty() || FEnded; });
+    }
     int64_t Estimate(int Listed) const override { return std::max<int64_t>(Listed + 1, FTableRows); }
     int MinSlice() const override { return 0; }
     void Stop() noexcept override {
