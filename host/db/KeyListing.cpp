@@ -115,7 +115,8 @@ void TKeyList::Append(const int64_t* Keys, size_t Count) {
 }
 
 void TKeyList::Reserve(size_t Count) {
-    if (!FRun) FKeys.reserve(Count);
+    if (FRun) FReserve = Count; // taken when the run becomes a list: a run needs no room
+    else FKeys.reserve(Count);
 }
 
 void TKeyList::Trim() {
@@ -130,22 +131,36 @@ bool TKeyList::HasDuplicates() const {
     return false;
 }
 
+// Places next to the last one found are tried first when every key is known to be listed once.
 int TKeyList::Find(int64_t Key) const {
     if (FRun) return Key >= FBase && Key - FBase < FCount ? static_cast<int>(Key - FBase) : -1;
+    const int N = static_cast<int>(FKeys.size());
+    auto Near = [&]() {
+        for (const int D : {1, 0, -1, 2}) {
+            const int I = FHint + D;
+            if (I >= 0 && I < N && FKeys[static_cast<size_t>(I)] == Key) return FHint = I;
+        }
+        return -1;
+    };
     if (FAscending) {
+        if (const int I = Near(); I >= 0) return I;
         auto It = std::lower_bound(FKeys.begin(), FKeys.end(), Key);
-        return It != FKeys.end() && *It == Key ? static_cast<int>(It - FKeys.begin()) : -1;
+        if (It == FKeys.end() || *It != Key) return -1;
+        return FHint = static_cast<int>(It - FKeys.begin());
     }
     // A tail that ascends and is small beside the sorted part is searched on its own; else it is merged in.
     if (FOrder.size() < FKeys.size() && (!FTailAscending || FKeys.size() - FOrder.size() > FOrder.size()))
         MergeTail();
+    if (FOrderUnique && FOrder.size() == FKeys.size())
+        if (const int I = Near(); I >= 0) return I;
     auto It = std::lower_bound(FOrder.begin(), FOrder.end(), Key,
                                [this](int32_t I, int64_t K) { return FKeys[static_cast<size_t>(I)] < K; });
     // The first place in result order wins, as a scan would find it; the tail comes after the sorted part.
-    if (It != FOrder.end() && FKeys[static_cast<size_t>(*It)] == Key) return *It;
+    if (It != FOrder.end() && FKeys[static_cast<size_t>(*It)] == Key) return FHint = *It;
     const auto Tail = FKeys.begin() + static_cast<std::ptrdiff_t>(FOrder.size());
     auto T = std::lower_bound(Tail, FKeys.end(), Key);
-    return T != FKeys.end() && *T == Key ? static_cast<int>(T - FKeys.begin()) : -1;
+    if (T == FKeys.end() || *T != Key) return -1;
+    return FHint = static_cast<int>(T - FKeys.begin());
 }
 
 size_t TKeyList::OrderPosition(int64_t Key, int Index) const {
@@ -181,6 +196,7 @@ void TKeyList::Insert(int Index, int64_t Key) {
     const size_t At = OrderPosition(Key, Index);
     FOrder.insert(FOrder.begin() + static_cast<std::ptrdiff_t>(At), Index);
     FTailAscending = true;
+    KeepUnique(At);
 }
 
 void TKeyList::Erase(int Index) {
@@ -211,8 +227,21 @@ void TKeyList::Replace(int Index, int64_t Key) {
     FKeys[static_cast<size_t>(Index)] = Key;
     const auto I = static_cast<size_t>(Index);
     FAscending = FAscending && (I == 0 || FKeys[I - 1] < Key) && (I + 1 == FKeys.size() || Key < FKeys[I + 1]);
-    if (Keep) FOrder.insert(FOrder.begin() + static_cast<std::ptrdiff_t>(OrderPosition(Key, Index)), Index);
-    else FTailAscending = FAscending;
+    if (Keep) {
+        const size_t At = OrderPosition(Key, Index);
+        FOrder.insert(FOrder.begin() + static_cast<std::ptrdiff_t>(At), Index);
+        KeepUnique(At);
+    } else {
+        FTailAscending = FAscending;
+    }
+}
+
+// A key that joined the search order at At is listed once unless a neighbour there holds it too.
+void TKeyList::KeepUnique(size_t At) {
+    const int64_t K = FKeys[static_cast<size_t>(FOrder[At])];
+    if ((At > 0 && FKeys[static_cast<size_t>(FOrder[At - 1])] == K) ||
+        (At + 1 < FOrder.size() && FKeys[static_cast<size_t>(FOrder[At + 1])] == K))
+        FOrderUnique = false;
 }
 
 // Appends one key to the full list. The keys past the search order must ascend to be searched on their own.
@@ -226,6 +255,7 @@ void TKeyList::PushBack(int64_t Key) {
 
 void TKeyList::Expand() {
     if (!FRun) return;
+    FKeys.reserve(std::max(FReserve, static_cast<size_t>(FCount)));
     FKeys.resize(static_cast<size_t>(FCount));
     std::iota(FKeys.begin(), FKeys.end(), FBase);
     FRun = false;
@@ -248,6 +278,9 @@ void TKeyList::MergeTail() const {
     if (!FTailAscending) std::stable_sort(From, FOrder.end(), ByKey);
     std::inplace_merge(FOrder.begin(), From, FOrder.end(), ByKey);
     FTailAscending = true;
+    FOrderUnique = true;
+    for (size_t I = 1; I < FOrder.size() && FOrderUnique; ++I)
+        FOrderUnique = FKeys[static_cast<size_t>(FOrder[I - 1])] != FKeys[static_cast<size_t>(FOrder[I])];
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -78,6 +78,7 @@ private:
     // Position of (Key, Index) in the search order (which covers every key).
     size_t OrderPosition(int64_t Key, int Index) const;
     void DropOrder() const { std::vector<int32_t>().swap(FOrder); }
+    void KeepUnique(size_t At);
 
     bool FRun = true;
     int64_t FBase = 1;
@@ -88,6 +89,11 @@ private:
     // keys after them ascend (then they are searched on their own, else merged in first).
     mutable std::vector<int32_t> FOrder;
     mutable bool FTailAscending = true;
+    // Whether the keys the search order covers are all different (then a key found next to the last one found is
+    // its only place: walks in result order search in constant time), and the place last found.
+    mutable bool FOrderUnique = false;
+    mutable int FHint = -1;
+    size_t FReserve = 0; // room to take when the run becomes a list
 };
 
 // What a backend supplies: the next keys of its result in order, an estimate of how many there are, and a stop.

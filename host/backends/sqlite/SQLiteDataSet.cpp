@@ -448,7 +448,9 @@ struct TSQLiteDataSet::TImpl {
             const Variant hi = Db->QueryValue("SELECT max(rowid) FROM " + QualifiedTable());
             TableRows = lo.IsNull() || hi.IsNull() ? 0 : hi.AsInt64() - lo.AsInt64() + 1;
         }
-        Listing.Keys().Reserve(static_cast<size_t>(std::min<int64_t>(TableRows, 1 << 28)));
+        // Room for the keys the listing is expected to bring, taken at once: growing a list of millions by steps
+        // would copy it inside one slice.
+        const auto Room = static_cast<size_t>(std::min<int64_t>(TableRows, 1 << 28));
         // Apart: a worker lists every key while the first screen comes from a LIMIT read here, which SQLite
         // answers without a full sort; the window never waits for a sort no index serves.
         if (auto Worker = MakeKeyWorker(Db, KeySQL, KeyParams, TableRows, Owner)) {
@@ -459,12 +461,14 @@ struct TSQLiteDataSet::TImpl {
             while (First.Step())
                 Keys.push_back(sqlite3_column_int64(First.Handle(), 0));
             Worker->SetFirst(std::move(Keys));
-            Listing.Start(std::move(Worker), kOpenKeys);
-            return;
+            Listing.Start(std::move(Worker), 0);
+        } else {
+            auto Lister = std::make_unique<TSQLiteStatement>(Db, KeySQL, nullptr, TSQLiteStatement::rsKeep);
+            Lister->BindAll(KeyParams);
+            Listing.Start(std::make_unique<TStatementKeys>(std::move(Lister), TableRows), 0);
         }
-        auto Lister = std::make_unique<TSQLiteStatement>(Db, KeySQL, nullptr, TSQLiteStatement::rsKeep);
-        Lister->BindAll(KeyParams);
-        Listing.Start(std::make_unique<TStatementKeys>(std::move(Lister), TableRows), kOpenKeys);
+        Listing.Keys().Reserve(Room);
+        Listing.CountUpTo(kOpenKeys);
     }
     bool Continue(std::chrono::steady_clock::duration Budget) { return Listing.Continue(Budget); }
     std::string QualifiedTable() const { return Q(Schema) + "." + Q(Table); }

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <unordered_set>
@@ -53,16 +54,27 @@ public:
         std::string Error;
         {
             std::unique_lock<std::mutex> Lock(FMutex);
-            while (FReady.size() < static_cast<size_t>(Work) && !FEnded) {
+            while (FReadyKeys < static_cast<size_t>(Work) && !FEnded) {
+                FWanted = true; // the worker hands over what it has at its next row
                 FChanged.wait_for(Lock, std::chrono::milliseconds(20));
-                if (FReady.size() >= static_cast<size_t>(Work) || FEnded) break;
+                if (FReadyKeys >= static_cast<size_t>(Work) || FEnded) break;
                 Lock.unlock();
                 CheckStop();
                 Lock.lock();
             }
-            const size_t N = std::min(FReady.size(), static_cast<size_t>(Work));
-            Taken.assign(FReady.begin(), FReady.begin() + static_cast<std::ptrdiff_t>(N));
-            FReady.erase(FReady.begin(), FReady.begin() + static_cast<std::ptrdiff_t>(N));
+            // Whole batches while they fit, then the part of one that Work leaves room for.
+            while (!FReady.empty() && Taken.size() < static_cast<size_t>(Work)) {
+                std::vector<int64_t>& B = FReady.front();
+                const size_t N = std::min(B.size() - FFrontTaken, static_cast<size_t>(Work) - Taken.size());
+                Taken.insert(Taken.end(), B.begin() + static_cast<std::ptrdiff_t>(FFrontTaken),
+                             B.begin() + static_cast<std::ptrdiff_t>(FFrontTaken + N));
+                FFrontTaken += N;
+                if (FFrontTaken == B.size()) {
+                    FReady.pop_front();
+                    FFrontTaken = 0;
+                }
+                FReadyKeys -= N;
+            }
             Ended = FEnded && FReady.empty();
             Error = FError;
         }
@@ -81,11 +93,13 @@ public:
     int Ready() const override {
         if (!FFirstGiven) return std::max<int>(1, static_cast<int>(FFirst.size()));
         std::lock_guard<std::mutex> Lock(FMutex);
-        return FEnded ? std::max<int>(1, static_cast<int>(FReady.size())) : static_cast<int>(FReady.size());
+        const int N = static_cast<int>(std::min<size_t>(FReadyKeys, INT32_MAX - 1));
+        return FEnded ? std::max(1, N) : N;
     }
     void AwaitReady(std::chrono::steady_clock::duration For) override {
         std::unique_lock<std::mutex> Lock(FMutex);
-        FChanged.wait_for(Lock, For, [this] { return !FReady.empty() || FEnded; });
+        FWanted = true;
+        FChanged.wait_for(Lock, For, [this] { return FReadyKeys > 0 || FEnded; });
     }
     int64_t Estimate(int Listed) const override { return std::max<int64_t>(Listed + 1, FTableRows); }
     int MinSlice() const override { return 0; }
@@ -101,22 +115,32 @@ public:
     }
 
 private:
+    // Batches grow from a screen's worth to kHandOver, so that the first keys a wait needs come at once; a waiter
+    // (FWanted) takes what there is at the next row.
     void Run() noexcept {
         std::vector<int64_t> Batch;
-        Batch.reserve(kHandOver);
+        size_t Size = 64;
         int Rc = SQLITE_ROW;
-        while (!FStop && (Rc = sqlite3_step(FStmt)) == SQLITE_ROW) {
-            Batch.push_back(sqlite3_column_int64(FStmt, 0));
-            if (Batch.size() < kHandOver) continue;
+        auto HandOver = [&] {
             {
                 std::lock_guard<std::mutex> Lock(FMutex);
-                FReady.insert(FReady.end(), Batch.begin(), Batch.end());
+                FReadyKeys += Batch.size();
+                FReady.push_back(std::move(Batch));
+                FWanted = false;
             }
             FChanged.notify_all();
-            Batch.clear();
+            Batch = {};
+            Batch.reserve(Size);
+        };
+        Batch.reserve(Size);
+        while (!FStop && (Rc = sqlite3_step(FStmt)) == SQLITE_ROW) {
+            Batch.push_back(sqlite3_column_int64(FStmt, 0));
+            if (Batch.size() < Size && !FWanted.load(std::memory_order_relaxed)) continue;
+            Size = std::min(Size * 2, kHandOver);
+            HandOver();
         }
+        if (!Batch.empty()) HandOver();
         std::lock_guard<std::mutex> Lock(FMutex);
-        FReady.insert(FReady.end(), Batch.begin(), Batch.end());
         if (FStop || Rc == SQLITE_INTERRUPT) FError = SInterrupted;
         else if (Rc != SQLITE_DONE) FError = sqlite3_errmsg(FApart);
         FEnded = true;
@@ -136,8 +160,11 @@ private:
     std::atomic<bool> FStop{false};
     mutable std::mutex FMutex;
     std::condition_variable FChanged;
-    std::vector<int64_t> FReady; // handed over, not taken yet
-    bool FEnded = false;         // the worker is done (FError says why when not at the end)
+    std::deque<std::vector<int64_t>> FReady; // batches handed over, not taken yet
+    size_t FFrontTaken = 0;                  // keys of the first batch taken already
+    size_t FReadyKeys = 0;                   // keys handed over, not taken yet
+    std::atomic<bool> FWanted{false};        // a waiter wants keys now
+    bool FEnded = false;                     // the worker is done (FError says why when not at the end)
     std::string FError;
 };
 
