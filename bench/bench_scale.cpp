@@ -353,6 +353,22 @@ void BM_WalkSortedKeys(benchmark::State& State) {
     }
 }
 
+// The walk every whole-dataset selection makes when a listener hears of each record (bench_row_selection's
+// baseline): every record of the sorted query in order, controls disabled.
+void BM_WalkSortedRecords(benchmark::State& State) {
+    Browser B(static_cast<int>(State.range(0)), "SELECT * FROM customers ORDER BY name");
+    B.OpenAndPaint();
+    B.Data->Last();
+    for (auto _ : State) {
+        B.Data->DisableControls();
+        size_t Sum = 0;
+        for (B.Data->First(); !B.Data->GetEOF(); B.Data->Next())
+            Sum += B.Data->GetBookmark().size();
+        benchmark::DoNotOptimize(Sum);
+        B.Data->EnableControls();
+    }
+}
+
 // What a complete listing of a sorted query holds, per row, and a sort click made right after one completed (its
 // keys are given back apart from the click).
 void BM_ListingBytes(benchmark::State& State) {
@@ -412,6 +428,7 @@ void Register() {
                         benchmark::RegisterBenchmark("BM_InvertFullSorted", BM_InvertFullSorted),
                         benchmark::RegisterBenchmark("BM_InvertFullSortedDesc", BM_InvertFullSortedDesc),
                         benchmark::RegisterBenchmark("BM_WalkSortedKeys", BM_WalkSortedKeys),
+                        benchmark::RegisterBenchmark("BM_WalkSortedRecords", BM_WalkSortedRecords),
                         benchmark::RegisterBenchmark("BM_ListingBytes", BM_ListingBytes),
                         benchmark::RegisterBenchmark("BM_SortClickAfterListing", BM_SortClickAfterListing)})
             B->Arg(N)->Unit(benchmark::kMillisecond);
@@ -492,6 +509,10 @@ int main(int argc, char** argv) {
               "BM_WalkSortedKeys", N);
         Ratio(("the same, descending / walk of its keys" + At).c_str(), "BM_InvertFullSortedDesc", N,
               "BM_WalkSortedKeys", N);
+        Ratio(("invert full selection, sorted / walk of its records" + At).c_str(), "BM_InvertFullSorted", N,
+              "BM_WalkSortedRecords", N);
+        Ratio(("the same, descending / walk of its records" + At).c_str(), "BM_InvertFullSortedDesc", N,
+              "BM_WalkSortedRecords", N);
         Ratio(("sort click after a complete listing / after none" + At).c_str(), "BM_SortClickAfterListing", N,
               "BM_SortIndexed", N);
         Ratio(("SelectAll / stepping SELECT rowid" + At).c_str(), "BM_SelectAll", N, "BM_BaselineRowids", N);

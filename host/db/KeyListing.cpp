@@ -20,6 +20,7 @@ const int kMaxBackgroundSlice = 1 << 20; // the most keys one background call ta
 const int kFirstBackgroundSlice = 8192;  // before anything was measured
 const int kRoom = INT32_MAX - 1;         // keys a record number can name
 const size_t kReleaseApart = 8u << 20;   // bytes of keys given back on a thread of their own
+const int kScansBeforeOrder = 8;         // searches by scan before a list in any order gets its search order
 
 // Gives large key lists back on a thread of its own: freeing the pages of millions of keys costs tens of
 // milliseconds, which a sort click or a close need not wait for. Joined at exit.
@@ -148,11 +149,22 @@ int TKeyList::Find(int64_t Key) const {
         if (It == FKeys.end() || *It != Key) return -1;
         return FHint = static_cast<int>(It - FKeys.begin());
     }
-    // A tail that ascends and is small beside the sorted part is searched on its own; else it is merged in.
-    if (FOrder.size() < FKeys.size() && (!FTailAscending || FKeys.size() - FOrder.size() > FOrder.size()))
-        MergeTail();
-    if (FOrderUnique && FOrder.size() == FKeys.size())
+    if (FKnownUnique || (FOrderUnique && FOrder.size() == FKeys.size()))
         if (const int I = Near(); I >= 0) return I;
+    // A tail that ascends and is small beside the sorted part is searched on its own; else it is merged in, unless
+    // searches are still few since the keys changed: a scan of the tail costs less than sorting it then.
+    if (FOrder.size() < FKeys.size() && (!FTailAscending || FKeys.size() - FOrder.size() > FOrder.size())) {
+        if (FScans < kScansBeforeOrder) {
+            ++FScans;
+            auto At = std::lower_bound(FOrder.begin(), FOrder.end(), Key,
+                                       [this](int32_t I, int64_t K) { return FKeys[static_cast<size_t>(I)] < K; });
+            if (At != FOrder.end() && FKeys[static_cast<size_t>(*At)] == Key) return FHint = *At;
+            const auto T = std::find(FKeys.begin() + static_cast<std::ptrdiff_t>(FOrder.size()), FKeys.end(), Key);
+            if (T == FKeys.end()) return -1;
+            return FHint = static_cast<int>(T - FKeys.begin());
+        }
+        MergeTail();
+    }
     auto It = std::lower_bound(FOrder.begin(), FOrder.end(), Key,
                                [this](int32_t I, int64_t K) { return FKeys[static_cast<size_t>(I)] < K; });
     // The first place in result order wins, as a scan would find it; the tail comes after the sorted part.
@@ -278,6 +290,7 @@ void TKeyList::MergeTail() const {
     if (!FTailAscending) std::stable_sort(From, FOrder.end(), ByKey);
     std::inplace_merge(FOrder.begin(), From, FOrder.end(), ByKey);
     FTailAscending = true;
+    FScans = 0;
     FOrderUnique = true;
     for (size_t I = 1; I < FOrder.size() && FOrderUnique; ++I)
         FOrderUnique = FKeys[static_cast<size_t>(FOrder[I - 1])] != FKeys[static_cast<size_t>(FOrder[I])];
@@ -290,6 +303,7 @@ void TKeyListing::Start(std::unique_ptr<TKeySource> Source, int First) {
     Clear();
     FSource = std::move(Source);
     FState = lsListing;
+    FKeys.SetKnownUnique(FSource->KeysUnique());
     if (First > 0) CountUpTo(First);
 }
 

@@ -59,6 +59,9 @@ public:
     bool Ascending() const { return FRun || FAscending; }
     // Whether some key is listed twice (a result that cannot be keyed by it).
     bool HasDuplicates() const;
+    // The keys are known to be listed once each (a source that cannot repeat one): searches next to the last place
+    // found need no search order then. Reset by Clear and Assign.
+    void SetKnownUnique(bool Value) { FKnownUnique = Value; }
     // Index of Key (its first place in result order), -1 when it is not listed.
     int Find(int64_t Key) const;
     // Edits of the list; the record keeps its place.
@@ -93,6 +96,8 @@ private:
     // its only place: walks in result order search in constant time), and the place last found.
     mutable bool FOrderUnique = false;
     mutable int FHint = -1;
+    bool FKnownUnique = false; // the source lists every key once (and edits bring new keys only)
+    mutable int FScans = 0;    // searches made by scanning since the search order last covered every key
     size_t FReserve = 0; // room to take when the run becomes a list
 };
 
@@ -112,6 +117,8 @@ public:
     virtual int64_t NextKey() const { return INT64_MIN; }
     // Whether a key written now into the result would be met by the listing still to come (listed there).
     virtual bool WillList(int64_t /*Key*/) const { return false; }
+    // Whether the source cannot list a key twice (rowids of one table, a key of a plan that yields rows once).
+    virtual bool KeysUnique() const { return false; }
     // Whether a failed NextKeys leaves the source able to go on (else the listing stops with what it has).
     virtual bool Resumable() const { return false; }
     // The fewest keys worth one call (0: a source that may be called for none, to hear of a slice).

@@ -241,6 +241,7 @@ public:
     // The span still to list (exact while it has no gaps).
     int64_t Estimate(int Listed) const override { return Listed + (FHi - FNext + 1); }
     bool KeysAscend() const override { return true; }
+    bool KeysUnique() const override { return true; }
     int64_t NextKey() const override { return FNext; }
     int MinSlice() const override { return kOpenKeys; }
     void Stop() noexcept override {
@@ -279,6 +280,8 @@ public:
     }
     // The query's table size: no row is listed twice.
     int64_t Estimate(int Listed) const override { return std::max<int64_t>(Listed + 1, FTableRows); }
+    // The rowids of one table's rows.
+    bool KeysUnique() const override { return true; }
     void Stop() noexcept override { FLister.reset(); }
 
 private:

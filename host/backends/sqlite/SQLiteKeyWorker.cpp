@@ -54,8 +54,10 @@ public:
         std::string Error;
         {
             std::unique_lock<std::mutex> Lock(FMutex);
+            // Once per call the worker is asked to hand over what it has at its next row: a wait for the few keys of
+            // a screen ends at once, a wait for many takes the batches as they come.
+            if (FReadyKeys < static_cast<size_t>(Work) && !FEnded) FWanted = true;
             while (FReadyKeys < static_cast<size_t>(Work) && !FEnded) {
-                FWanted = true; // the worker hands over what it has at its next row
                 FChanged.wait_for(Lock, std::chrono::milliseconds(20));
                 if (FReadyKeys >= static_cast<size_t>(Work) || FEnded) break;
                 Lock.unlock();
@@ -102,6 +104,7 @@ public:
         FChanged.wait_for(Lock, For, [this] { return FReadyKeys > 0 || FEnded; });
     }
     int64_t Estimate(int Listed) const override { return std::max<int64_t>(Listed + 1, FTableRows); }
+    bool KeysUnique() const override { return true; } // the rowids of one table's rows
     int MinSlice() const override { return 0; }
     void Stop() noexcept override {
         if (!FThread.joinable()) return;

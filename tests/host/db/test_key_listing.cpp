@@ -35,7 +35,7 @@ void ExpectSame(const TKeyList& List, const std::vector<int64_t>& Model, const s
 
 struct KeyCase {
     const char* Name;
-    int Modulo; // keys drawn below it (small: keys listed twice); 0: ascending keys
+    int Modulo;  // keys drawn below it (small: keys listed twice); 0: ascending keys; -1: scrambled, each once
 };
 
 class KeyListModel : public ::testing::TestWithParam<KeyCase> {};
@@ -43,8 +43,14 @@ class KeyListModel : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(KeyListModel, SearchesFindTheFirstPlaceAfterEveryEdit) {
     const KeyCase& C = GetParam();
     std::mt19937 Rng(20270105);
-    auto NewKey = [&](int64_t After) { return C.Modulo ? int64_t(Rng() % C.Modulo) : After + 1 + Rng() % 3; };
+    int64_t Drawn = 0;
+    auto NewKey = [&](int64_t After) -> int64_t {
+        if (C.Modulo < 0) return (++Drawn * 2654435761) % (int64_t(1) << 34); // distinct below 2^34
+        return C.Modulo ? int64_t(Rng() % static_cast<unsigned>(C.Modulo)) : After + 1 + int64_t(Rng() % 3);
+    };
     TKeyList List;
+    // As a source that cannot repeat a key tells the list.
+    if (C.Modulo < 0) List.SetKnownUnique(true);
     std::vector<int64_t> Model;
     for (int Step = 0; Step < 300; ++Step) {
         const int Kind = static_cast<int>(Rng() % 6);
@@ -61,7 +67,7 @@ TEST_P(KeyListModel, SearchesFindTheFirstPlaceAfterEveryEdit) {
             What = "append";
         } else if (Kind == 2) {
             const int At = static_cast<int>(Rng() % static_cast<unsigned>(Size + 1));
-            const int64_t Key = C.Modulo ? NewKey(0) : int64_t(1) << 35 | Step; // past the others
+            const int64_t Key = C.Modulo ? NewKey(0) : int64_t(1) << 35 | Step; // past the others (ascending)
             List.Insert(At, Key);
             Model.insert(Model.begin() + At, Key);
             What = "insert at " + std::to_string(At);
@@ -86,7 +92,7 @@ TEST_P(KeyListModel, SearchesFindTheFirstPlaceAfterEveryEdit) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyListModel,
                          ::testing::Values(KeyCase{"Ascending", 0}, KeyCase{"AnyOrder", 1 << 30},
-                                           KeyCase{"ListedTwice", 50}),
+                                           KeyCase{"ListedTwice", 50}, KeyCase{"KnownUnique", -1}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 } // namespace
