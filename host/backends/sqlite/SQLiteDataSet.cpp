@@ -23,6 +23,9 @@ const int kBatch = 64;          // records read per statement by key
 const int kAhead = 256;         // records a walk reads ahead
 const int kRun = 65536;         // pairs per sorted run of the key index
 const int kOpenKeys = 64;       // keys listed at open: the first screen and a little more
+// Keys a sorted query's first read gives before its worker has any: a screen and the walk's read-ahead past it, so
+// that neither waits for the worker's sort.
+const int kFirstRead = kOpenKeys + kAhead;
 const int64_t kChunk = 8192;    // rowids a table is checked for gaps by at a time
 
 std::string Q(const std::string& Name) {
@@ -457,7 +460,7 @@ struct TSQLiteDataSet::TImpl {
         // Apart: a worker lists every key while the first screen comes from a LIMIT read here, which SQLite
         // answers without a full sort; the window never waits for a sort no index serves.
         if (auto Worker = MakeKeyWorker(Db, KeySQL, KeyParams, TableRows, Owner)) {
-            TSQLiteStatement First(Db, KeySQL + " LIMIT " + std::to_string(kOpenKeys), nullptr,
+            TSQLiteStatement First(Db, KeySQL + " LIMIT " + std::to_string(kFirstRead), nullptr,
                                    TSQLiteStatement::rsKeep);
             First.BindAll(KeyParams);
             std::vector<int64_t> Keys;
