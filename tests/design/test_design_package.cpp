@@ -112,7 +112,8 @@ TEST_F(DesignTest, PaletteVerbsAndEditorsAsRegistered) {
     };
     for (const auto& Row : Table) {
         auto E = Editor(Row.Object, Row.Property);
-        EXPECT_EQ(typeid(*E), Row.Editor) << Row.Property;
+        const auto& EObject = *E; // named: clang warns on a dereference inside typeid
+        EXPECT_EQ(typeid(EObject), Row.Editor) << Row.Property;
     }
     EXPECT_EQ(Editor(Grid, "Columns")->GetValue(), "(TOrvDBGridColumns)");
     EXPECT_EQ(Editor(Grid, "Columns")->GetAttributes(), (TPropertyAttributes{paDialog, paReadOnly}));
@@ -171,7 +172,8 @@ TEST_F(DesignTest, SetAndColourPropertiesEditThroughTheInspectorsEditors) {
         else
             E = Editor(Case.Object, Path);
         ASSERT_NE(E, nullptr) << Path;
-        EXPECT_EQ(typeid(*E), typeid(TSetProperty)) << Path;
+        const auto& EObject = *E; // named: clang warns on a dereference inside typeid
+        EXPECT_EQ(typeid(EObject), typeid(TSetProperty)) << Path;
         EXPECT_NE(E->GetValue(), "(unknown)") << Path;
         E->SetValue(Case.Typed);
         EXPECT_EQ(E->GetValue(), Case.Typed) << Path;
@@ -187,7 +189,8 @@ TEST_F(DesignTest, SetAndColourPropertiesEditThroughTheInspectorsEditors) {
     EXPECT_TRUE(Grid->GetFont()->GetStyle().Contains(fsBold));
 
     auto Colour = Editor(Grid, "Color");
-    EXPECT_EQ(typeid(*Colour), typeid(TColorProperty));
+    const auto& ColourObject = *Colour; // named: clang warns on a dereference inside typeid
+    EXPECT_EQ(typeid(ColourObject), typeid(TColorProperty));
     EXPECT_EQ(Colour->GetValue(), "clWindow");
     Colour->SetValue("clRed");
     EXPECT_EQ(Grid->GetColor(), clRed);
