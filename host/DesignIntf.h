@@ -65,13 +65,12 @@ enum TEditStateFlag { esCanUndo, esCanRedo, esCanCut, esCanCopy, esCanPaste, esC
 using TEditState = TSet<TEditStateFlag>;
 
 // ---- The designer -------------------------------------------------------------------------------------------------
-class IDesigner {
+class IDesigner : public IDesignerHook {
 public:
-    virtual ~IDesigner() = default;
     // The form (or data module) being designed.
     virtual TComponent* GetRoot() const = 0;
     // The form was changed: marks it modified and tells every designer window (ItemsModified).
-    virtual void Modified() = 0;
+    void Modified() override = 0;
     virtual void SelectComponent(TPersistent* Instance) = 0;
     virtual void SetSelections(const TDesignerSelections& List) = 0;
     virtual void GetSelections(TDesignerSelections& List) const = 0;

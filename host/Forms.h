@@ -23,7 +23,15 @@
 namespace host {
 
 class TMainMenu;
-class IDesigner;
+
+// What a form's controls tell the designer editing it. The designer interfaces (host/DesignIntf.h, IDesigner)
+// implement it, so that controls reach their designer without depending on the design-time layer.
+class IDesignerHook {
+public:
+    virtual ~IDesignerHook() = default;
+    // The form was changed by one of its controls (a grid's column sized with the mouse, say).
+    virtual void Modified() = 0;
+};
 
 using TModalResult = int;
 constexpr TModalResult mrNone = 0;
@@ -105,8 +113,8 @@ public:
     void SaveToPNG(const std::string& FileName);
 
     // The designer editing this form (nil at run time); its controls tell it when they change themselves.
-    IDesigner* GetDesigner() const { return FDesigner; }
-    void SetDesigner(IDesigner* Value) { FDesigner = Value; }
+    IDesignerHook* GetDesigner() const { return FDesigner; }
+    void SetDesigner(IDesignerHook* Value) { FDesigner = Value; }
     // A form file holds the components the form owns, in creation order; each control comes back on the form.
     void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
 
@@ -152,7 +160,7 @@ protected:
     bool FKeyPreview = false;
     TWindowState FWindowState = wsNormal;
     TMainMenu* FMenu = nullptr;
-    IDesigner* FDesigner = nullptr;
+    IDesignerHook* FDesigner = nullptr;
     bool FPlaced = false;
     std::unique_ptr<TCanvas> FCanvas;
 };

@@ -629,7 +629,7 @@ protected:
 // ---------------------------------------------------------------------------------------------------------------
 // TCoordGrid: the host's plain test grid. Fixed cells show their index ("3" in the fixed row above column 3, the
 // row number in the fixed column), scrolling cells "col:row" or the text last edited into them; every cell is
-// editable with goEditing. Used by the base grid's tests and the host showcase until the data grid exists.
+// editable with goEditing. Used by the base grid's tests, which need the base grid without the data grid.
 // ---------------------------------------------------------------------------------------------------------------
 class TCoordGrid : public TDrawGrid {
 public:
