@@ -506,6 +506,7 @@ struct TCreateParams {
     std::string WinClassName;
 };
 
+// A control with a window of its own: it takes the focus and keys and holds other controls.
 class TWinControl : public TControl {
 public:
     HOST_CLASS_NAME(TWinControl)

@@ -199,6 +199,7 @@ public:
     virtual void ListMeasureHeight(const std::string& Value, TCanvas* ACanvas, int& AHeight) = 0;
     virtual void ListDrawValue(const std::string& Value, TCanvas* ACanvas, const TRect& ARect, bool ASelected) = 0;
 };
+// What a property editor implements to draw its value and its value list itself (image thumbnails, colours).
 class ICustomPropertyDrawing {
 public:
     virtual ~ICustomPropertyDrawing() = default;
@@ -267,6 +268,7 @@ protected:
     TPropertyType FPropType;
 };
 
+// The base editor of ordinal properties (integers, enumerations, sets, characters).
 class TOrdinalProperty : public TPropertyEditor {
 public:
     using TPropertyEditor::TPropertyEditor;
@@ -301,6 +303,7 @@ public:
     void PropDrawValue(TCanvas* ACanvas, const TRect& ARect, bool ASelected) override;
 };
 
+// The editor of floating-point properties.
 class TFloatProperty : public TPropertyEditor {
 public:
     using TPropertyEditor::TPropertyEditor;
@@ -310,6 +313,7 @@ public:
     bool AllEqual() override;
 };
 
+// The editor of string properties.
 class TStringProperty : public TPropertyEditor {
 public:
     using TPropertyEditor::TPropertyEditor;
@@ -327,6 +331,7 @@ public:
     void GetProperties(const TGetPropProc& Proc) override;
 };
 
+// The editor of component references: its value list names the components of the form that fit.
 class TComponentProperty : public TPropertyEditor {
 public:
     using TPropertyEditor::TPropertyEditor;

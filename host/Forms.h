@@ -58,6 +58,7 @@ using TFormStateSet = TSet<TFormState>;
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
+// The base of top-level windows: caption, border, modal loop, active control and the designer hook.
 class TCustomForm : public TWinControl {
 public:
     HOST_CLASS_NAME(TCustomForm)
@@ -165,6 +166,7 @@ protected:
     std::unique_ptr<TCanvas> FCanvas;
 };
 
+// A top-level window of the application, as an application makes and shows it.
 class TForm : public TCustomForm {
 public:
     HOST_CLASS_NAME(TForm)
@@ -226,6 +228,7 @@ using TShowHintEvent = std::function<void(std::string& HintStr, bool& CanShow, T
 using THelpEvent = std::function<bool(UINT Command, intptr_t Data, bool& CallHelp)>;
 using TModalShowEvent = std::function<void(TCustomForm* Form)>;
 
+// The application object: the message loop, the exception handler, the hint machinery and the main form.
 class TApplication : public TComponent {
 public:
     HOST_CLASS_NAME(TApplication)

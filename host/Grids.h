@@ -149,6 +149,7 @@ struct TGridAxisDrawInfo {
     int GridCellCount = 0; // ColCount or RowCount
 };
 
+// The geometry of both axes of a base grid, as painting and hit testing read it.
 struct TGridDrawInfo {
     TGridAxisDrawInfo Horz;
     TGridAxisDrawInfo Vert;

@@ -124,6 +124,7 @@ enum TProgressKind { pkCountRecords, pkSelectAll, pkInvertAll, pkSelectRange };
 using TDataSetProgressEvent =
     std::function<void(TDataSet* DataSet, TProgressKind Kind, int Done, int Total, bool& Cancel)>;
 
+// The base of datasets: a cursor over records with a window of buffered records for its links.
 class TDataSet : public TComponent {
 public:
     HOST_CLASS_NAME(TDataSet)
@@ -439,6 +440,7 @@ private:
 
 using TDataChangeEvent = std::function<void(TObject* Sender, TField* Field)>;
 
+// The link between a dataset and the data-aware controls that show it.
 class TDataSource : public TComponent {
 public:
     HOST_CLASS_NAME(TDataSource)

@@ -195,6 +195,7 @@ private:
 // 3. TOrvCustomDBGrid
 // ---------------------------------------------------------------------------------------------------------------
 
+// The data-aware grid: the records of a dataset as rows, its fields as columns.
 class TOrvCustomDBGrid : public host::TCustomGrid {
     // The collection builds the replacement collection of a stream load through CreateColumns.
     friend class TOrvDBGridColumns;
@@ -269,6 +270,7 @@ protected:
     void RowHeightsChanged() override;
     // A width the base grid changed (the user's sizing included) becomes the column's Width (ColumnSizing.cpp).
     void ColWidthsChanged() override;
+    // A data column whose width in the base grid differs from its column's Width.
     struct TNewColWidth {
         int Index, Width; // data column, width in the base grid
     };
