@@ -54,6 +54,7 @@ struct Window {
     PSurface Surface;
     void* Native = nullptr; // backend's window
     TImeMode ImeMode = imDontCare; // SetImeMode
+    TRect ImeComposition;          // SetImeCompositionRect, client coordinates; empty: the client area
     bool TopLevel() const { return Parent == 0; }
 };
 
