@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "design/IDEGridsDlg.h"
 #include "design/IDELinesDlg.h"
@@ -376,6 +378,58 @@ TEST_F(DesignTest, ColumnsEditorReportsChangesOnlyAfterTheSelectionHoldsLiveColu
     EXPECT_GE(Probe->Heard, 4);
     EXPECT_EQ(Probe->StaleReads, 0);
     EXPECT_EQ(Designer->Selected(), (std::vector<std::string>{"Grid1.Columns"}));
+}
+
+// The same picture of a control twice, compared as PNG files.
+std::string Picture(TControl* C, const std::string& Name) {
+    const std::string Path = orvtest::TempDir() + "/" + Name + ".png";
+    orvtest::SavePNG(C, Path);
+    std::ifstream In(Path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(In), {});
+}
+
+// At design time the grid is a component on a form being laid out: a click selects it, a double click opens its
+// columns editor, keys are the designer's; only a sizing border (customized columns) reaches the grid itself.
+TEST_F(DesignTest, DesignedGridTakesOnlyWhatItsDesignHitTestLetsThrough) {
+    OpenOnFields(false);
+    for (TDesignWindow* W : DesignWindows()) delete W;
+    TDataSet* Data = Grid->GetDataSource()->GetDataSet();
+    std::vector<WORD> FormKeys;
+    Form->SetKeyPreview(true);
+    Form->OnKeyDown = [&](TObject*, WORD& Key, TShiftState) { FormKeys.push_back(Key); };
+    Form->SetDesigning(true);
+    orvtest::Focus(Grid); // as if it had the focus: the keys still go to the designer
+    orvtest::PaintPending();
+    const std::string Before = Picture(Grid, "designed_before");
+    const TRect Row3 = Grid->CellRect(2, 3);
+    orvtest::Click(Grid, Row3.Left + 5, Row3.Top + 5);
+    orvtest::KeyDown(VK_DOWN);
+    orvtest::KeyDown(VK_NEXT);
+    orvtest::Wheel(Grid, Row3.Left + 5, Row3.Top + 5, -2);
+    orvtest::PaintPending();
+    EXPECT_EQ(Data->GetRecNo(), 1);
+    EXPECT_EQ(Designer->Selected(), (std::vector<std::string>{"Grid1"}));
+    EXPECT_EQ(FormKeys, (std::vector<WORD>{VK_DOWN, VK_NEXT}));
+    EXPECT_TRUE(Picture(Grid, "designed_after") == Before) << "the indicator or the current cell moved";
+
+    orvtest::AdvanceTime(1000);
+    orvtest::DoubleClick(Grid, Row3.Left + 5, Row3.Top + 5);
+    ASSERT_EQ(DesignWindows().size(), 1u);
+    auto* E = dynamic_cast<orv::TOrvDBGridColumnsEditor*>(DesignWindows()[0]);
+    ASSERT_NE(E, nullptr);
+    EXPECT_EQ(E->GetGrid(), Grid);
+    EXPECT_EQ(Data->GetRecNo(), 1);
+
+    // Customized columns: the title's column border sizes the column at design time.
+    E->AddAll->Execute();
+    delete E; // it opened over the grid
+    orvtest::PaintPending();
+    const TRect Title = Grid->CellRect(1, 0);
+    const int Width = Grid->GetColumns()->GetColumn(0)->GetWidth();
+    orvtest::AdvanceTime(1000);
+    orvtest::Drag(Grid, Title.Right, Title.Top + 5, Title.Right + 30, Title.Top + 5);
+    EXPECT_EQ(Grid->GetColumns()->GetColumn(0)->GetWidth(), Width + 30);
+    EXPECT_EQ(Data->GetRecNo(), 1);
 }
 
 TEST_F(DesignTest, ColumnsEditorSettingsPersist) {
