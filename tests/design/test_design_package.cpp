@@ -243,6 +243,58 @@ TEST_F(DesignTest, ComponentReferencesOfferOnlyComponentsOfTheirClass) {
     EXPECT_THROW(Master->SetValue("Source1"), EPropertyError);
 }
 
+// Image indexes: the list offers the valid indexes of the property's image list (the filler also the indicator
+// images as -2, -3, ...), and the list items and the value cell show each image before its number.
+TEST_F(DesignTest, ImageIndexListsOfferTheirImagesWithThumbnails) {
+    auto* Titles = new TImageList(Form.Form());
+    Titles->SetWidth(16);
+    Titles->SetHeight(16);
+    for (TColor Colour : {clRed, clLime, clBlue}) {
+        TBitmap Image(16, 16);
+        Image.GetCanvas()->GetBrush()->SetColor(Colour);
+        Image.GetCanvas()->FillRect(Rect(0, 0, 16, 16));
+        Titles->Add(&Image);
+    }
+    Grid->GetColumns()->SetState(orv::csCustomized);
+    orv::TOrvColumnTitle* Title = Grid->GetColumns()->Add()->GetTitle();
+    auto ImageIndex = Editor(Title, "ImageIndex");
+    EXPECT_TRUE(ImageIndex->ValueList().empty()); // no title images yet
+    Grid->SetTitleImages(Titles);
+    EXPECT_EQ(ImageIndex->ValueList(), (std::vector<std::string>{"0", "1", "2"}));
+    auto Filler = Editor(Grid, "FillerIndex");
+    EXPECT_EQ(Filler->ValueList(), (std::vector<std::string>{"0", "1", "2", "-2", "-3", "-4", "-5", "-6", "-7",
+                                                             "-8", "-9"}));
+    EXPECT_EQ(Editor(Title, "MarkerIndex")->ValueList().size(), 20u);
+
+    auto* List = dynamic_cast<ICustomPropertyListDrawing*>(ImageIndex.get());
+    ASSERT_NE(List, nullptr);
+    int Height = 10, Width = 30;
+    List->ListMeasureHeight("1", nullptr, Height);
+    List->ListMeasureWidth("1", nullptr, Width);
+    EXPECT_EQ(Height, 20);
+    EXPECT_EQ(Width, 50);
+    TBitmap Cell(80, 20);
+    TCanvas* C = Cell.GetCanvas();
+    auto Clear = [&] {
+        C->GetBrush()->SetColor(clWhite);
+        C->FillRect(Rect(0, 0, 80, 20));
+    };
+    Clear();
+    List->ListDrawValue("2", C, Rect(0, 0, 80, 20), false);
+    EXPECT_EQ(C->GetPixel(10, 10), clBlue);
+    Clear();
+    List->ListDrawValue("5", C, Rect(0, 0, 80, 20), false); // out of range: the number alone
+    EXPECT_EQ(C->GetPixel(10, 10), clWhite);
+    Clear();
+    List->ListDrawValue("1", C, Rect(0, 0, 80, 12), false); // too low for the image
+    EXPECT_NE(C->GetPixel(10, 6), clLime);
+    // The value cell shows the current image too.
+    Title->SetImageIndex(1);
+    Clear();
+    dynamic_cast<ICustomPropertyDrawing*>(ImageIndex.get())->PropDrawValue(C, Rect(0, 0, 80, 20), false);
+    EXPECT_EQ(C->GetPixel(10, 10), clLime);
+}
+
 TEST_F(DesignTest, MasterGridListLeavesOutCycles) {
     auto* B = Form.Add<TOrvDBGrid>(0, 0, 10, 10);
     B->SetName("GridB");
