@@ -93,6 +93,13 @@ public:
     virtual std::string GetBaseRegKey() const = 0;
     // Brings the object inspector forward; Ch (0 = none) starts typing in the value of the current property.
     virtual void ActivateInspector(TChar Ch) = 0;
+    // Every message a control of the designed form receives comes here first (the control's WndProc asks while
+    // the control is designed); true means the designer took it and the control never sees it.
+    virtual bool IsDesignMsg(TControl* Sender, TMessage& Message) {
+        (void)Sender;
+        (void)Message;
+        return false;
+    }
 };
 
 // ---- Designer windows and notifications --------------------------------------------------------------------------
@@ -157,6 +164,15 @@ public:
     bool CanPaste() const override;
     std::string GetBaseRegKey() const override { return FBaseRegKey; }
     void ActivateInspector(TChar Ch) override;
+    // Mouse and keys of the designed controls (the root passes everything, for the designer program's own
+    // handlers). A mouse message the control's design-time hit test (CM_DESIGNHITTEST) answers 1 for goes to the
+    // control, and so does everything while the control holds the capture after such a press. The rest is the
+    // designer's: OnDesignMessage first, then a press selects the component, a double click opens its component
+    // editor (Edit), and keys go to the root form (its key handlers are the designer's keys). The control sees
+    // none of them, so a designed grid neither moves its dataset nor takes the focus.
+    bool IsDesignMsg(TControl* Sender, TMessage& Message) override;
+    // The designer program's handling of a designed control's mouse or key message; true = handled.
+    std::function<bool(TControl* Sender, TMessage& Message)> OnDesignMessage;
 
     int ModifiedCount() const { return FModifiedCount; }
     // Watches components added to the root since (for ItemDeleted); the designer calls it after each paste.
@@ -167,6 +183,7 @@ public:
 private:
     class TWatcher;
     void Forget(TComponent* Component);
+    TComponent* DesignedComponentOf(TControl* Sender) const;
     TComponent* FRoot;
     std::string FBaseRegKey;
     std::vector<TPersistent*> FSelection;

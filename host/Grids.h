@@ -420,8 +420,11 @@ public:
     // Drawing information of the fixed cells only (scrolling part treated as empty): Vert.FixedBoundary is the
     // bottom of the fixed rows.
     void CalcFixedInfo(TGridDrawInfo& DrawInfo) const;
-    // Maps the canvas for right-to-left (mirrored) or left-to-right drawing.
+#ifndef ORV_HOST_V5
+    // Maps the canvas for right-to-left (mirrored) or left-to-right drawing. The version-5 base grid has none:
+    // a descendant that switches orientation while painting carries its own.
     void ChangeGridOrientation(bool RightToLeft);
+#endif
 
     // --- Invalidation ----------------------------------------------------------------------------------------
     void InvalidateCell(int ACol, int ARow);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "host/Controls.h"
+#include "host/DesignIntf.h"
 #include "host/Forms.h"
 #include "host/Menus.h"
 #include "host/classes/ScopeGuard.h"
@@ -550,6 +551,10 @@ LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
 }
 
 void TControl::WndProc(TMessage& Message) {
+    // A designed control hears only what its form's designer leaves it (a sizing border, an expand button).
+    if (ComponentState().Contains(csDesigning))
+        if (TCustomForm* Form = GetParentForm(this); Form != nullptr && Form->GetDesigner() != nullptr)
+            if (Form->GetDesigner()->IsDesignMsg(this, Message)) return;
     // A control without double clicks takes the second press of a quick pair as a plain press (its parent window
     // may well want double clicks for itself).
     if (!FControlStyle.Contains(csDoubleClicks)) {

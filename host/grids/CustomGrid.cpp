@@ -675,21 +675,6 @@ bool TCustomGrid::Sizing(int X, int Y) {
     return state != gsNormal;
 }
 
-void TCustomGrid::ChangeGridOrientation(bool RightToLeft) {
-    TCanvas* c = GetCanvas();
-    HDC dc = c->GetHandle();
-    int w = GetClientWidth(), h = GetClientHeight();
-    SetMapMode(dc, MM_ANISOTROPIC);
-    if (RightToLeft) {
-        SetWindowOrgEx(dc, w, 0);
-        SetWindowExtEx(dc, -w, h);
-    } else {
-        SetWindowOrgEx(dc, 0, 0);
-        SetWindowExtEx(dc, w, h);
-    }
-    SetViewportExtEx(dc, w, h);
-}
-
 // ---- Scroll bars -------------------------------------------------------------------------------------------------
 
 void TCustomGrid::UpdateScrollRange() {

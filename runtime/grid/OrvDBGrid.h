@@ -565,6 +565,12 @@ protected:
 
     bool FSkipNextErase = false; // set by WMSize: the next background erase is skipped
 
+#ifdef ORV_HOST_V5
+    // The version-5 base grid cannot map its canvas: the grid maps it itself, right to left (mirrored over the
+    // client area) or left to right, as the version-7 base grid's operation of the same name does.
+    void ChangeGridOrientation(bool RightToLeft);
+#endif
+
 private:
     struct TCellPaint; // the state DrawCell shares with its painters
     void DrawIndicatorCell(TCellPaint& P);

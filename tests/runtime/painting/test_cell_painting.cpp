@@ -136,6 +136,7 @@ TEST(CheckBoxes, CellShowsTheFrameOfItsValueAndNoText) {
     EXPECT_NEAR((Box.Top + Box.Bottom) / 2, (Checked.Top + Checked.Bottom) / 2, 1);
 }
 
+#ifndef ORV_HOST_V5 // the version-5 host draws no themes
 TEST(CheckBoxes, ThemedGridDrawsTheThemeBoxAndItsDisabledState) {
     PaintGrid P(3);
     AddColumn(P, "name");
@@ -179,6 +180,7 @@ TEST(CheckBoxes, ThemedGridDrawsTheThemeBoxAndItsDisabledState) {
     EXPECT_NE(Reference(host::tbCheckBoxCheckedNormal), Reference(host::tbCheckBoxUncheckedNormal));
     EXPECT_NE(Reference(host::tbCheckBoxCheckedNormal), Reference(host::tbCheckBoxCheckedDisabled));
 }
+#endif
 
 TEST(ImageColumns, IndexFromTheFieldOrTheHandlerAndAFailingHandler) {
     PaintGrid P;
@@ -331,6 +333,16 @@ TEST(RightToLeft, IndicatorOnTheRightAndSuppressRTLColumnsKeepLeftToRight) {
     ASSERT_FALSE(Kept.IsEmpty());
     EXPECT_NEAR(Kept.Left, Cell.Left + 2, 2) << "SuppressRTL: left to right in the mirrored place";
 }
+
+#ifdef ORV_HOST_V5
+// The version-5 base grid has no orientation mapping of its own; the grid's, which the SuppressRTL columns above
+// switch with, is the only one.
+template <typename G>
+constexpr bool MapsOrientation = requires(G& Grid) { Grid.ChangeGridOrientation(true); };
+TEST(RightToLeft, TheVersion5BaseGridLeavesTheOrientationToTheGrid) {
+    EXPECT_FALSE(MapsOrientation<host::TCustomGrid>);
+}
+#endif
 
 TEST(RightToLeft, SuppressRTLColumnLeavesTheReadingOrderOfTheCellsAfterIt) {
     PaintGrid P;
