@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sstream>
 
 #include "host/Classes.h"
 #include "host/classes/Filer.h"
@@ -14,6 +15,26 @@ namespace {
 bool EndsWith(const std::string& S, const char* Tail) {
     const size_t N = std::strlen(Tail);
     return S.size() >= N && S.compare(S.size() - N, N, Tail) == 0;
+}
+// The root's own Visible line in the text form set to Visible: the root's property lines are the ones indented by
+// two spaces before its first nested object.
+std::string WithVisible(const std::string& Text, bool Visible) {
+    std::istringstream In(Text);
+    std::string Line, Out;
+    bool InRoot = false, Done = false;
+    while (std::getline(In, Line)) {
+        const bool Property = Line.size() > 2 && Line.compare(0, 2, "  ") == 0 && Line[2] != ' ';
+        const bool Nested = Property && (Line.compare(2, 7, "object ") == 0 || Line.compare(2, 10, "inherited ") == 0 ||
+                                         Line.compare(2, 7, "inline ") == 0);
+        if (InRoot && !Done && (Nested || Line == "end")) {
+            Out += std::string("  Visible = ") + (Visible ? "True" : "False") + "\n";
+            Done = true;
+        }
+        if (!InRoot && Line.rfind("object ", 0) == 0) InRoot = true;
+        else if (InRoot && !Done && Property && Line.compare(2, 10, "Visible = ") == 0) continue;
+        Out += Line + "\n";
+    }
+    return Out;
 }
 } // namespace
 
@@ -40,13 +61,24 @@ host::TForm* LoadForm(const std::string& FileName) {
     return Form.release();
 }
 
-void SaveForm(host::TComponent* Root, const std::string& FileName) {
+void SaveForm(host::TComponent* Root, const std::string& FileName, std::optional<bool> Visible) {
     host::TMemoryStream Binary;
     Binary.WriteComponent(Root);
     host::TMemoryStream Text;
-    if (EndsWith(FileName, ".txt")) {
+    auto* Form = dynamic_cast<host::TCustomForm*>(Root);
+    const bool Patch = Form != nullptr && Visible.has_value() && Form->GetVisible() != *Visible;
+    if (EndsWith(FileName, ".txt") || Patch) {
         Binary.SetPosition(0);
         host::ObjectBinaryToText(&Binary, &Text);
+    }
+    if (Patch) {
+        const std::string Fixed = WithVisible(std::string(reinterpret_cast<const char*>(Text.Memory()),
+                                                          static_cast<size_t>(Text.GetSize())), *Visible);
+        Text.Clear();
+        Text.Write(Fixed.data(), static_cast<int64_t>(Fixed.size()));
+        Text.SetPosition(0);
+        Binary.Clear();
+        host::ObjectTextToBinary(&Text, &Binary);
     }
     const std::string Temporary = FileName + ".saving";
     try {
