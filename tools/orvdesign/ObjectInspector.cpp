@@ -534,12 +534,17 @@ bool TObjectInspector::Apply(const std::string& Text) {
 }
 
 bool TObjectInspector::SelectRow(const std::string& Path) {
-    for (size_t I = 0; I < FRows.size(); ++I)
-        if (FRows[I].Kind != rkCategory && SameText(FRows[I].Path, Path)) {
-            FProperties->SetItemIndex(static_cast<int>(I));
-            ShowCurrentValue();
-            return true;
-        }
+    for (int Pass = 0; Pass < 2; ++Pass) {
+        for (size_t I = 0; I < FRows.size(); ++I)
+            if (FRows[I].Kind != rkCategory && SameText(FRows[I].Path, Path)) {
+                FProperties->SetItemIndex(static_cast<int>(I));
+                ShowCurrentValue();
+                return true;
+            }
+        // A sub-property shows once the rows above it are open.
+        for (size_t Dot = Path.find('.'); Pass == 0 && Dot != std::string::npos; Dot = Path.find('.', Dot + 1))
+            Expand(Path.substr(0, Dot), true);
+    }
     return false;
 }
 
@@ -577,7 +582,17 @@ void TObjectInspector::SetByCategory(bool Value) {
 bool TObjectInspector::RowKey(WORD& Key, TShiftState Shift) {
     const int Current = FProperties->GetItemIndex();
     const bool Valid = Current >= 0 && Current < static_cast<int>(FRows.size());
-    if ((Key == VK_DOWN && Shift.Contains(ssAlt)) || Key == VK_F4) return DropDown() || true;
+    if ((Key == VK_DOWN && Shift.Contains(ssAlt)) || Key == VK_F4) {
+        // "Path=" in the value line names the row whose list drops down.
+        const std::string Text = FValue->GetText();
+        if (const size_t Eq = Text.find('='); Eq != std::string::npos && Eq + 1 == Text.size())
+            if (!SelectRow(Trim(Text.substr(0, Eq)))) {
+                SetStatus("no property " + Text.substr(0, Eq) + " here");
+                return true;
+            }
+        DropDown();
+        return true;
+    }
     if (Key == VK_UP || Key == VK_DOWN) {
         const int Next = Current + (Key == VK_UP ? -1 : 1);
         if (Next >= 0 && Next < static_cast<int>(FRows.size())) FProperties->SetItemIndex(Next);
@@ -634,7 +649,7 @@ bool TObjectInspector::DropDown() {
     const TPoint At = ScreenToClient(FProperties->ClientToScreen({NameWidth, R.Bottom}));
     FValueList->SetBounds(At.X, At.Y, std::max(Width, 80), Shown * Height + 4);
     const std::string Value = ValueOf(Row);
-    FValueList->SetItemIndex(-1);
+    FValueList->SetItemIndex(Items.empty() ? -1 : 0);
     for (size_t I = 0; I < Items.size(); ++I)
         if (Items[I] == Value) FValueList->SetItemIndex(static_cast<int>(I));
     FValueList->SetVisible(true);

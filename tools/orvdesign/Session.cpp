@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "Desktop.h"
+#include "StandardComponents.h"
 #include "FormFiles.h"
 #include "host/DB.h"
 #include "host/Dialogs.h"
@@ -17,6 +18,7 @@ using namespace host;
 namespace fs = std::filesystem;
 
 TDesignSession::TDesignSession() {
+    RegisterStandardComponents();
     FPalette = Application->CreateForm<TForm>();
     FPalette->SetName("palette");
     FPalette->SetCaption("orvdesign");
@@ -29,6 +31,8 @@ TDesignSession::TDesignSession() {
     // The palette is the main window: closing it ends the program, after asking about unsaved changes.
     Application->SetMainForm(FPalette);
     FPalette->OnCloseQuery = [this](TObject*, bool& CanClose) { CanClose = ConfirmClose(); };
+    // Windows that open later (a columns editor) come up beside the form, not over the palette at 0,0.
+    Application->OnMessage = [this](TMsg&, bool&) { PlaceNewWindows(); };
     FPalette->SetKeyPreview(true);
     FPalette->OnKeyDown = [this](TObject*, WORD& Key, TShiftState Shift) {
         if (FileKey(Key, Shift)) Key = 0;
@@ -36,6 +40,7 @@ TDesignSession::TDesignSession() {
 }
 
 TDesignSession::~TDesignSession() {
+    Application->OnMessage = nullptr;
     // What is left open goes before the designer and the packages whose code its windows run.
     for (TDesignWindow* W : DesignWindows())
         if (W != FInspector) delete W;
@@ -62,6 +67,7 @@ void TDesignSession::Start() {
     TCanvas* C = Measure.GetCanvas();
     auto Bar = [&](int Top) {
         auto* B = new TToolBar(FPalette);
+        B->SetAlign(alNone);
         B->SetParent(FPalette);
         B->SetShowCaptions(true);
         B->SetButtonHeight(24);
@@ -69,7 +75,6 @@ void TDesignSession::Start() {
         return B;
     };
     FFileBar = Bar(0);
-    FComponentBar = Bar(30);
     auto Button = [&](TToolBar* On, const std::string& Name, const std::string& Caption, const std::string& Hint,
                       std::function<void()> Run) {
         auto* Action = new TAction(FPalette);
@@ -103,28 +108,42 @@ void TDesignSession::Start() {
     Button(FFileBar, "SaveButton", "Save", "Save the form (Ctrl+S)", Guard([this] { Save(); }));
     Button(FFileBar, "SaveAsButton", "Save As...", "Save the form under another name (Ctrl+Shift+S)",
            Guard([this] { SaveAs(); }));
-    int Widest = 0;
-    std::vector<std::string> Classes;
-    for (const std::string& Page : GetPalettePages())
-        for (const std::string& Class : GetPaletteClasses(Page))
-            if (std::find(Classes.begin(), Classes.end(), Class) == Classes.end()) {
-                Classes.push_back(Class);
-                const std::string Caption = Class.size() > 1 && Class[0] == 'T' ? Class.substr(1) : Class;
-                Widest = std::max(Widest, C->TextWidth(Caption));
-                auto* B = Button(FComponentBar, Caption + "Button", Caption, Page + ": " + Class,
-                                 [this, Class] { Drop(Class); });
-                B->SetStyle(tbsCheck);
-                FPaletteButtons.emplace_back(Class, B);
-            }
-    // Every caption whole: the buttons are as wide as the widest caption.
-    FComponentBar->SetButtonWidth(std::max(Widest + 16, 60));
+    // One row per palette page, its name before it; every caption whole (a row's buttons are as wide as its
+    // widest caption).
+    const int LabelWidth = C->TextWidth("Data Controls") + 16;
     FFileBar->SetButtonWidth(std::max(C->TextWidth("Save As...") + 16, 60));
-    const int Width = std::max(FComponentBar->GetButtonWidth() * static_cast<int>(Classes.size()),
-                               FFileBar->GetButtonWidth() * 4);
+    int Width = FFileBar->GetButtonWidth() * 4, Top = 30;
+    std::vector<std::string> Seen;
+    for (const std::string& Page : GetPalettePages()) {
+        std::vector<std::string> Classes;
+        int Widest = 0;
+        for (const std::string& Class : GetPaletteClasses(Page))
+            if (std::find(Seen.begin(), Seen.end(), Class) == Seen.end()) {
+                Seen.push_back(Class);
+                Classes.push_back(Class);
+            }
+        if (Classes.empty()) continue;
+        auto* Label = new TLabel(FPalette);
+        Label->SetParent(FPalette);
+        Label->SetCaption(Page);
+        Label->SetBounds(4, Top + 6, LabelWidth - 4, 16);
+        TToolBar* Row = Bar(Top);
+        Row->SetLeft(LabelWidth);
+        for (const std::string& Class : Classes) {
+            const std::string Caption = Class.size() > 1 && Class[0] == 'T' ? Class.substr(1) : Class;
+            Widest = std::max(Widest, C->TextWidth(Caption));
+            auto* B = Button(Row, Caption + "Button", Caption, Page + ": " + Class, [this, Class] { Drop(Class); });
+            B->SetStyle(tbsCheck);
+            FPaletteButtons.emplace_back(Class, B);
+        }
+        Row->SetButtonWidth(std::max(Widest + 16, 60));
+        Row->SetWidth(Row->GetButtonWidth() * static_cast<int>(Classes.size()) + 4);
+        Width = std::max(Width, LabelWidth + Row->GetWidth());
+        Top += 30;
+    }
     FPalette->SetClientWidth(std::max(Width + 8, 480));
-    FPalette->SetClientHeight(60);
+    FPalette->SetClientHeight(Top + 2);
     FFileBar->SetWidth(FPalette->GetClientWidth());
-    FComponentBar->SetWidth(FPalette->GetClientWidth());
     FInspector->SetClientHeight(std::max(560, FForm ? FForm->GetHeight() : 0));
     PlaceWindows(FPalette, FInspector, FForm);
     FPalette->Show();
@@ -135,6 +154,29 @@ void TDesignSession::Start() {
     }
 }
 
+void TDesignSession::PlaceNewWindows() {
+    for (int I = 0; I < Screen->FormCount(); ++I) {
+        TCustomForm* F = Screen->Forms(I);
+        if (!F->GetVisible() || F == FPalette || F == FInspector || F == FForm || F->GetFormState().Contains(fsModal))
+            continue;
+        if (std::find(FPlaced.begin(), FPlaced.end(), F) != FPlaced.end()) continue;
+        FPlaced.push_back(F);
+        if (F->GetLeft() != 0 || F->GetTop() != 0 || FForm == nullptr) continue;
+        int X = FForm->GetLeft() + FForm->GetWidth() + 8;
+        if (X + F->GetWidth() > Screen->GetWidth())
+            X = std::max(0, std::min(FForm->GetLeft() + 40, Screen->GetWidth() - F->GetWidth()));
+        F->SetBounds(X, FForm->GetTop(), F->GetWidth(), F->GetHeight());
+    }
+    // Forget the windows that went away (a pointer may come back for a new window).
+    FPlaced.erase(std::remove_if(FPlaced.begin(), FPlaced.end(),
+                                 [](TCustomForm* F) {
+                                     for (int I = 0; I < Screen->FormCount(); ++I)
+                                         if (Screen->Forms(I) == F) return !F->GetVisible();
+                                     return true;
+                                 }),
+                  FPlaced.end());
+}
+
 TToolButton* TDesignSession::PaletteButton(const std::string& ClassName) const {
     for (const auto& [Class, B] : FPaletteButtons)
         if (SameText(Class, ClassName)) return B;
@@ -143,10 +185,9 @@ TToolButton* TDesignSession::PaletteButton(const std::string& ClassName) const {
 
 void TDesignSession::Drop(const std::string& ClassName) {
     if (!FSurface) return;
-    // A button clicked while its class waits gives the drop up, as it does on every palette.
-    const bool Again = FSurface->PendingClass() == ClassName;
-    FSurface->SetPendingClass(Again ? "" : ClassName);
-    for (const auto& [Class, B] : FPaletteButtons) B->SetDown(!Again && Class == ClassName);
+    // Esc on the form gives the drop up; a second click on the button keeps it waiting.
+    FSurface->SetPendingClass(ClassName);
+    for (const auto& [Class, B] : FPaletteButtons) B->SetDown(!ClassName.empty() && Class == ClassName);
 }
 
 void TDesignSession::CloseForm() {
@@ -315,7 +356,7 @@ void TDesignSession::FormKeyDown(WORD& Key, TShiftState Shift) {
                 if (FForm->Components(I) == Selected) Next = (I + 1 + (ShiftKey ? FForm->ComponentCount() - 2 : 0)) % FForm->ComponentCount();
             FDesigner->SelectComponent(FForm->Components(Next));
         } else if (Key == VK_F11) FInspector->Activate(0);
-        else if (Key == VK_ESCAPE && !FSurface->PendingClass().empty()) Drop(FSurface->PendingClass());
+        else if (Key == VK_ESCAPE && !FSurface->PendingClass().empty()) Drop("");
         else if (Key == VK_ESCAPE && Selected && Selected != FForm) {
             // Esc selects the parent, as far as the form.
             auto* Control = dynamic_cast<TControl*>(Selected);

@@ -62,18 +62,19 @@ private:
     bool FileKey(host::WORD Key, host::TShiftState Shift);
     void UpdateCaption();
     void CloseForm();
+    void PlaceNewWindows();
 
     std::vector<std::unique_ptr<host::TDesignPackage>> FPackages;
     std::vector<std::string> FPackagePaths;
     host::TForm* FPalette = nullptr;
     host::TToolBar* FFileBar = nullptr;
-    host::TToolBar* FComponentBar = nullptr;
     std::vector<std::pair<std::string, host::TToolButton*>> FPaletteButtons;
     TObjectInspector* FInspector = nullptr;
     host::TForm* FForm = nullptr;
     std::unique_ptr<host::TFormDesigner> FDesigner;
     std::unique_ptr<TDesignSurface> FSurface;
     std::string FFileName;
+    std::vector<host::TCustomForm*> FPlaced; // windows that showed and were placed (or left where they stood)
     bool FDesignedVisible = false; // the form's own Visible, whatever its window does at design time
     int FSavedAt = 0;              // the designer's modification count when the file was last written
 };
