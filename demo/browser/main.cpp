@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -76,7 +77,9 @@ const char* const Usage = "usage: orvdbgrid-demo [options]\n"
                           "  --close-after SEC    close the window after SEC seconds\n"
                           "  --help               this text\n"
                           "In the window: a title click sorts (the query is reopened in that order), F9 or Ctrl+K\n"
-                          "and the grid's menu show the columns dialog, Esc stops long work where it can stop.\n"
+                          "and the grid's menu show the columns dialog, Ctrl+C copies the selected rows (or the\n"
+                          "cell) as tab-separated text and Ctrl+V pastes into the cell, Esc stops long work where\n"
+                          "it can stop.\n"
                           "Whatever is still being edited is posted at the end; a post the database refuses is\n"
                           "reported and ends the demo with exit code 1. --save-columns saves after the steps.\n";
 
@@ -743,11 +746,18 @@ int Run(const Options& O) {
             UpdateStatus();
         }
     };
+    // Ctrl+C / Ctrl+Insert copy the selected rows (or the cell) for a spreadsheet; Ctrl+V / Shift+Insert paste.
+    orv::ConnectGridClipboard(Grid);
     auto* Menu = new host::TPopupMenu(Form);
-    auto* ColumnsItem = new host::TMenuItem(Menu);
-    ColumnsItem->SetCaption("Columns...\tF9");
-    ColumnsItem->OnClick = [Grid](host::TObject*) { ShowColumnsDialog(Grid); };
-    Menu->GetItems()->Add(ColumnsItem);
+    auto AddMenuItem = [Menu](const std::string& Caption, std::function<void()> Action) {
+        auto* Item = new host::TMenuItem(Menu);
+        Item->SetCaption(Caption);
+        Item->OnClick = [Action](host::TObject*) { Action(); };
+        Menu->GetItems()->Add(Item);
+    };
+    AddMenuItem("Columns...\tF9", [Grid] { ShowColumnsDialog(Grid); });
+    AddMenuItem("Copy\tCtrl+C", [Grid] { orv::CopyGridToClipboard(Grid); });
+    AddMenuItem("Paste\tCtrl+V", [Grid] { orv::PasteIntoGridCell(Grid); });
     Grid->SetPopupMenu(Menu);
     UpdateStatus();
 

@@ -1336,6 +1336,10 @@ int GetSystemMetrics(int Index) {
 
 std::string GetClipboardText() { return TheBackend().GetClipboard(); }
 void SetClipboardText(const std::string& Text) { TheBackend().SetClipboard(Text); }
+void SetClipboardTextAndHtml(const std::string& Text, const std::string& Html) {
+    TheBackend().SetClipboardWithHtml(Text, Html);
+}
+std::string GetClipboardHtml() { return TheBackend().GetClipboardHtml(); }
 
 void MessageBeep(UINT Type) { (void)Type; }
 
