@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "host/DB.h"
 #include "host/Messages.h"
+#include "host/db/SQLite.h"
 #include "host/win/Gdi.h"
 #include "host/SysUtils.h"
 #include "host/classes/TypInfo.h"
@@ -97,7 +99,8 @@ TObjectInspector::TObjectInspector(TFormDesigner* Designer) : TDesignWindow(Appl
     FValue->SetParent(this);
     FValue->SetAlign(alBottom);
     FValue->OnKeyDown = [this](TObject*, WORD& Key, TShiftState Shift) {
-        if (Key == VK_RETURN) Apply(FValue->GetText());
+        if (Key == VK_RETURN && Shift.Contains(ssCtrl)) OpenDialog(FValue->GetText());
+        else if (Key == VK_RETURN) Apply(FValue->GetText());
         else if (Key == VK_ESCAPE) ReturnFocus();
         else if (!RowKey(Key, Shift)) return;
         Key = 0;
@@ -496,6 +499,12 @@ bool TObjectInspector::ApplyTo(const TRow& Row, const std::string& Value, bool E
                 return false;
             }
         }
+        // A dataset or connection takes its settings only while closed: at design time it closes for the change
+        // (the designer opens it again once it can).
+        for (TPersistent* O : Row.Objects) {
+            if (auto* D = dynamic_cast<TDataSet*>(O); D != nullptr && D->GetActive()) D->Close();
+            if (auto* Db = dynamic_cast<TSQLiteDatabase*>(O); Db != nullptr && Db->GetConnected()) Db->Close();
+        }
         SetRowValue(Row, Value);
     } catch (const Exception& E) {
         SetStatus(Row.Path + ": " + E.Message());
@@ -531,6 +540,15 @@ bool TObjectInspector::Apply(const std::string& Text) {
     if (!SelectRow(Path)) FProperties->SetItemIndex(std::min(Index, static_cast<int>(FRows.size()) - 1));
     ShowCurrentValue();
     return true;
+}
+
+bool TObjectInspector::OpenDialog(const std::string& Text) {
+    const size_t Eq = Text.find('=');
+    if (Eq != std::string::npos && !SelectRow(Trim(Text.substr(0, Eq)))) {
+        SetStatus("no property " + Text.substr(0, Eq) + " here");
+        return false;
+    }
+    return Apply("");
 }
 
 bool TObjectInspector::SelectRow(const std::string& Path) {
@@ -713,6 +731,8 @@ void TObjectInspector::Activate(TChar Ch) {
     if (Ch != 0) {
         FValue->SetText(CharToUtf8(Ch));
         FValue->SetSelStart(static_cast<int>(FValue->GetText().size()));
+    } else {
+        FValue->SelectAll();
     }
 }
 

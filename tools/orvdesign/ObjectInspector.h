@@ -36,6 +36,8 @@ public:
     // Options.dgEditing=False; "Path=" sets the empty value), a text without "=" sets the current row; an empty
     // text opens the dialog of a property that has one. False with the reason in Status.
     bool Apply(const std::string& Text);
+    // Ctrl+Enter: opens the dialog of the row "Path=" names (or of the current row).
+    bool OpenDialog(const std::string& Text);
     // Runs verb Index of the selected component's editor.
     void ExecuteVerb(int Index);
 

@@ -9,8 +9,10 @@
 #include "StandardComponents.h"
 #include "FormFiles.h"
 #include "host/DB.h"
+#include "host/db/SQLite.h"
 #include "host/Dialogs.h"
 #include "host/Messages.h"
+#include "host/win/User.h"
 
 namespace orvdesign {
 
@@ -25,6 +27,7 @@ TDesignSession::TDesignSession() {
     FInspector = new TObjectInspector(nullptr);
     FInspector->SetName("inspector");
     FInspector->OnSelection = [this] {
+        OpenDataSets(false);
         if (FSurface) FSurface->SelectionChanged();
         UpdateCaption();
     };
@@ -32,7 +35,23 @@ TDesignSession::TDesignSession() {
     Application->SetMainForm(FPalette);
     FPalette->OnCloseQuery = [this](TObject*, bool& CanClose) { CanClose = ConfirmClose(); };
     // Windows that open later (a columns editor) come up beside the form, not over the palette at 0,0.
-    Application->OnMessage = [this](TMsg&, bool&) { PlaceNewWindows(); };
+    // F11 reaches the inspector from every window of the designer.
+    Application->OnMessage = [this](TMsg& Msg, bool& Handled) {
+        PlaceNewWindows();
+        TCustomForm* Active = Screen->GetActiveForm();
+        if (Msg.message != WM_KEYDOWN || Active == nullptr || Active->GetFormState().Contains(fsModal)) return;
+        if (Msg.wParam == VK_F11) {
+            FInspector->Activate(0);
+            Handled = true;
+            return;
+        }
+        // The file keys work from every designer window, as its menu would.
+        TShiftState Shift;
+        if (GetKeyState(VK_CONTROL) < 0) Shift.Include(ssCtrl);
+        if (GetKeyState(VK_SHIFT) < 0) Shift.Include(ssShift);
+        const WORD Key = static_cast<WORD>(Msg.wParam);
+        if (Shift.Contains(ssCtrl) && (Key == 'N' || Key == 'O' || Key == 'S' || Key == 'Q')) Handled = FileKey(Key, Shift);
+    };
     FPalette->SetKeyPreview(true);
     FPalette->OnKeyDown = [this](TObject*, WORD& Key, TShiftState Shift) {
         if (FileKey(Key, Shift)) Key = 0;
@@ -225,13 +244,7 @@ void TDesignSession::Design(TForm* Form, const std::string& FileName) {
         CanClose = false;
         if (ConfirmClose()) NewForm();
     };
-    // Design time shows data: every dataset of the form is opened; one that cannot be is reported and stays closed.
-    for (int I = 0; I < Form->ComponentCount(); ++I)
-        if (auto* D = dynamic_cast<TDataSet*>(Form->Components(I))) try {
-                D->Open();
-            } catch (const std::exception& E) {
-                std::fprintf(stderr, "orvdesign: %s stays closed: %s\n", D->GetName().c_str(), E.what());
-            }
+    OpenDataSets(true);
     TComponent* First = Form;
     for (int I = 0; I < Form->ComponentCount(); ++I)
         if (dynamic_cast<TControl*>(Form->Components(I))) {
@@ -246,6 +259,27 @@ void TDesignSession::Design(TForm* Form, const std::string& FileName) {
         FForm->Show();
         FForm->SetFocus();
     }
+}
+
+// Design time shows data: every dataset of the form that can open is opened. Opening a form reports those that
+// cannot; later tries (after each change) stay quiet, since a dataset half set up cannot open yet.
+void TDesignSession::OpenDataSets(bool Report) {
+    if (!FForm || FOpening) return;
+    FOpening = true;
+    for (int I = 0; I < FForm->ComponentCount(); ++I) {
+        auto* D = dynamic_cast<TDataSet*>(FForm->Components(I));
+        if (D == nullptr || D->GetActive()) continue;
+        auto* Table = dynamic_cast<TSQLiteTable*>(D);
+        if (!Report && (D->ComponentState().Contains(csDestroying) ||
+                        (Table != nullptr && (Table->GetTableName().empty() || Table->GetDatabase() == nullptr))))
+            continue;
+        try {
+            D->Open();
+        } catch (const std::exception& E) {
+            if (Report) std::fprintf(stderr, "orvdesign: %s stays closed: %s\n", D->GetName().c_str(), E.what());
+        }
+    }
+    FOpening = false;
 }
 
 void TDesignSession::NewForm() {

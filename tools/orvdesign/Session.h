@@ -63,6 +63,7 @@ private:
     void UpdateCaption();
     void CloseForm();
     void PlaceNewWindows();
+    void OpenDataSets(bool Report);
 
     std::vector<std::unique_ptr<host::TDesignPackage>> FPackages;
     std::vector<std::string> FPackagePaths;
@@ -76,6 +77,7 @@ private:
     std::string FFileName;
     std::vector<host::TCustomForm*> FPlaced; // windows that showed and were placed (or left where they stood)
     bool FDesignedVisible = false; // the form's own Visible, whatever its window does at design time
+    bool FOpening = false;
     int FSavedAt = 0;              // the designer's modification count when the file was last written
 };
 
