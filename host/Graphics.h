@@ -501,6 +501,10 @@ public:
     TSize TextExtent(const std::string& Text);
     int TextWidth(const std::string& Text);
     int TextHeight(const std::string& Text);
+    // The byte offsets at which the clusters of Text start, in order, then Text.size(): a cluster is what the
+    // font's shaping draws as one (a letter with its marks, a ligature, an emoji sequence), one character in text
+    // that needs no shaping. Text is cut, wrapped and shortened only there.
+    std::vector<size_t> TextClusterBounds(const std::string& Text);
 
     // Copies Source's rectangle SourceRect onto Dest of this canvas, stretched to fit. A rectangle with Left > Right
     // (or Top > Bottom) mirrors the copy. Both canvases may be the same.

@@ -5,6 +5,7 @@ packages=(
   build-essential g++ cmake ninja-build pkg-config
   libcairo2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei libpng-dev
   libsdl2-dev libsqlite3-dev libpq-dev postgresql
+  libharfbuzz-dev libfribidi-dev fonts-noto-color-emoji fonts-lohit-deva libpango1.0-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth

@@ -78,6 +78,8 @@ public:
         SetClipboard(Text);
     }
     virtual std::string GetClipboardHtml() { return {}; }
+    // The alert sound of MessageBeep; the headless backend has none (MessageBeepCount records every call).
+    virtual void Beep() = 0;
     virtual TSize ScreenSize() = 0;
     virtual DWORD Ticks() = 0;
     // Headless: moves the virtual clock; a display backend ignores it.

@@ -112,8 +112,7 @@ namespace {
 }
 bool RegionInside(const TRegion& R, const TRect& Outer) {
     for (const TRect& r : R.Rects())
-        if (r.Left < Outer.Left || r.Top < Outer.Top || r.Right > Outer.Right || r.Bottom > Outer.Bottom)
-            return false;
+        if (r.Left < Outer.Left || r.Top < Outer.Top || r.Right > Outer.Right || r.Bottom > Outer.Bottom) return false;
     return true;
 }
 } // namespace
@@ -445,6 +444,18 @@ int TCanvas::TextWidth(const std::string& Text) {
     return detail::TextWidth(FFont->GetHandle().Resource(), Text);
 }
 
+std::vector<size_t> TCanvas::TextClusterBounds(const std::string& Text) {
+    std::vector<size_t> offsets, bounds;
+    const std::u32string chars = detail::DecodeUtf8(Text, &offsets);
+    std::vector<int> advances;
+    std::vector<uint8_t> starts;
+    detail::ClusterAdvances(FFont->GetHandle().Resource(), chars, advances, starts);
+    for (size_t i = 0; i < chars.size(); ++i)
+        if (starts[i]) bounds.push_back(offsets[i]);
+    bounds.push_back(Text.size());
+    return bounds;
+}
+
 int TCanvas::TextHeight(const std::string& Text) {
     (void)Text; // every text is one line of the font's height
     return FFont->Metrics().tmHeight;
@@ -470,6 +481,7 @@ void ExtTextOutImpl(TCanvas& C, int X, int Y, unsigned Options, const TRect* R, 
     } else {
         width = TextWidth(font, std::u32string_view(chars));
     }
+    const bool shaped = IsShaped(font, chars);
 
     const bool rtl = (Options & ETO_RTLREADING) || (st.TextAlign & TA_RTLREADING);
     const unsigned h = st.TextAlign & TA_CENTER;
@@ -505,6 +517,11 @@ void ExtTextOutImpl(TCanvas& C, int X, int Y, unsigned Options, const TRect* R, 
     if (st.BkMode == OPAQUE && !((Options & ETO_OPAQUE) && (Options & ETO_CLIPPED) && R))
         FillRect(*s, *clip, box, st.BkColor);
 
+    if (shaped) {
+        DrawShapedRun(*s, *clip, font, box.Left, box.Top, chars, rtl, Dx, st.TextColor);
+        return;
+    }
+    // Not shaped: text in one direction, or a font that cannot shape (a face Cairo chose itself), reordered here.
     bool plain = !rtl;
     if (plain)
         for (char32_t c : chars)

@@ -4,12 +4,18 @@
 namespace host::detail {
 
 std::u32string DecodeUtf8(std::string_view S) {
+    return DecodeUtf8(S, nullptr);
+}
+
+std::u32string DecodeUtf8(std::string_view S, std::vector<size_t>* Offsets) {
     std::u32string out;
     out.reserve(S.size());
+    if (Offsets) Offsets->clear();
     size_t i = 0;
     const size_t n = S.size();
     while (i < n) {
         const unsigned char c = static_cast<unsigned char>(S[i]);
+        if (Offsets) Offsets->push_back(i);
         if (c < 0x80) {
             out.push_back(c);
             ++i;

@@ -276,6 +276,9 @@ TSysLocale SysLocaleFromEnvironment();
 // acts, so tests and applications may assign it.
 extern TSysLocale SysLocale;
 
+// The desktop's alert sound (the display backend rings the terminal bell; SDL has no sound of its own for it).
 void MessageBeep(UINT Type);
+// How many times MessageBeep has been called in this process: what a test reads of a beep on any backend.
+int MessageBeepCount();
 
 } // namespace host

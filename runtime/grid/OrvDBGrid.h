@@ -955,6 +955,8 @@ protected:
     // Leaving the grid: drops an untouched new record (dgCancelOnExit) or posts the cell edit; keeps the focus when
     // that fails.
     void CMExit(host::TMessage& Message) override;
+    // Ends the editor's flash of a refused key (CellText.cpp); other timers go to the base grid.
+    void WMTimer(host::TMessage& Message) override;
     // Input method steps of focus changes and compositions (InputMethod.cpp).
     void WMSetFocus(host::TMessage& Message) override;
     void WMKillFocus(host::TMessage& Message) override;
@@ -976,10 +978,16 @@ private:
     TDBGridInplaceEdit* GridEditor() const;
     // Writes the pending cell edit when a press starts in the grid, and makes the editor drop its list again.
     void PressStarts();
+    // A key the field refuses is dropped with a sign: the desktop's beep and a short flash of the editor, so a
+    // value never changes tenfold unnoticed ("12.5" typed into an integer field).
+    void SignalRefusedKey();
+    void EndEditorFlash();
 
     std::string FCellEditText; // loaded by GetEditText, overwritten by SetEditText, posted by UpdateData
     std::string FSavedImeName; // ImeName and ImeMode taken when the window is created
     uint8_t FSavedImeMode = 0;
+    bool FEditorFlashing = false;         // the editor shows the flash colour until the flash timer fires
+    host::TColor FEditorFlashSaved = 0;   // the editor's colour before the flash
 };
 
 // ---------------------------------------------------------------------------------------------------------------

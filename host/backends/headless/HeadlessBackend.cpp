@@ -25,6 +25,7 @@ public:
         FClipboardHtml = Html;
     }
     std::string GetClipboardHtml() override { return FClipboardHtml; }
+    void Beep() override {}
     TSize ScreenSize() override { return {1280, 1024}; }
     DWORD Ticks() override { return FClock; }
     void AdvanceClock(DWORD Ms) override { FClock += Ms; }
