@@ -18,7 +18,8 @@ using namespace host;
 
 namespace {
 
-constexpr int RowHeight = 18;
+// Tall enough for a 16-pixel thumbnail with the 2-pixel margins the image editors keep.
+constexpr int RowHeight = 21;
 constexpr int NameWidth = 150;
 constexpr int Indent = 12;
 const char* const OtherCategory = "Miscellaneous";
@@ -50,18 +51,6 @@ protected:
     }
 };
 
-bool Nestable(TObject* Child) {
-    return Child != nullptr && dynamic_cast<TPersistent*>(Child) && !dynamic_cast<TCollection*>(Child) &&
-           !dynamic_cast<TStrings*>(Child) && !dynamic_cast<TComponent*>(Child);
-}
-
-std::string SetTextOf(const TEnumInfo* Enum, int64_t Bits) {
-    std::string Out = "[";
-    for (int I = 0; Enum != nullptr && I < Enum->Count(); ++I)
-        if (Bits & (int64_t(1) << I)) Out += (Out.size() > 1 ? "," : "") + Enum->Name(I);
-    return Out + "]";
-}
-
 } // namespace
 
 TObjectInspector::TObjectInspector(TFormDesigner* Designer) : TDesignWindow(Application), FFormDesigner(Designer) {
@@ -80,6 +69,11 @@ TObjectInspector::TObjectInspector(TFormDesigner* Designer) : TDesignWindow(Appl
     FCategoryBox->SetAlign(alTop);
     FCategoryBox->SetCaption("By category");
     FCategoryBox->OnClick = [this](TObject*) { SetByCategory(FCategoryBox->GetChecked()); };
+    FEventsBox = new TCheckBox(this);
+    FEventsBox->SetParent(this);
+    FEventsBox->SetAlign(alTop);
+    FEventsBox->SetCaption("Events");
+    FEventsBox->OnClick = [this](TObject*) { SetShowEvents(FEventsBox->GetChecked()); };
 
     FStatusLabel = new TLabel(this);
     FStatusLabel->SetParent(this);
@@ -138,7 +132,10 @@ TObjectInspector::TObjectInspector(TFormDesigner* Designer) : TDesignWindow(Appl
     FValueList->SetStyle(lbOwnerDrawFixed);
     FValueList->SetVisible(false);
     Values->OnPaintItem = [this](TCanvas* C, int I, TRect R, TOwnerDrawState S) { DrawValueItem(C, I, R, S); };
-    FValueList->OnClick = [this](TObject*) { ChooseDropped(); };
+    // A click picks; the keys only move (a list reports their moves as clicks too).
+    FValueList->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+        if (Button == mbLeft && FValueList->ItemAtPos({X, Y}, true) >= 0) ChooseDropped();
+    };
     FValueList->OnKeyDown = [this](TObject*, WORD& Key, TShiftState) {
         if (Key == VK_RETURN) ChooseDropped();
         else if (Key == VK_ESCAPE) CloseDropDown();
@@ -172,13 +169,11 @@ void TObjectInspector::ItemsModified(const IDesigner* ADesigner) {
 void TObjectInspector::ItemDeleted(const IDesigner* ADesigner, TPersistent* Item) {
     if (ADesigner != GetDesigner()) return;
     if (Item == FReturnTo) FReturnTo = nullptr;
-    for (const TRow& Row : FRows)
-        if (std::find(Row.Objects.begin(), Row.Objects.end(), Item) != Row.Objects.end()) {
-            CloseDropDown();
-            FRows.clear();
-            FProperties->GetItems()->Clear();
-            break;
-        }
+    // An object the rows edit went: their editors point at it. The designer has taken it out of the selection.
+    if (std::find(FObjects.begin(), FObjects.end(), Item) != FObjects.end()) {
+        CloseDropDown();
+        Rebuild();
+    }
 }
 
 void TObjectInspector::DesignerClosed(const IDesigner* ADesigner, bool) {
@@ -187,84 +182,108 @@ void TObjectInspector::DesignerClosed(const IDesigner* ADesigner, bool) {
 
 // ---- Rows -----------------------------------------------------------------------------------------------------------
 
-void TObjectInspector::AddPropertyRow(const std::vector<TPersistent*>& Objects, const TPropInfo* Prop,
-                                      const std::string& Prefix, int Depth) {
-    TRow Row{rkProperty, Prefix + Prop->Name, Prop->Name, Objects, Depth, -1, false};
-    std::vector<TPersistent*> Nested;
-    if (Prop->Kind == TPropKind::Object && Prop->GetObject)
-        for (TPersistent* O : Objects)
-            if (TObject* Child = Prop->GetObject(O); Nestable(Child)) Nested.push_back(static_cast<TPersistent*>(Child));
-    Row.Expandable = (Prop->Kind == TPropKind::Set && Prop->Enum != nullptr) ||
-                     (!Nested.empty() && Nested.size() == Objects.size());
+void TObjectInspector::AddEditorRow(std::shared_ptr<TPropertyEditor> Editor, const std::string& Prefix, int Depth) {
+    TRow Row;
+    Row.Kind = rkProperty;
+    Row.Name = Editor->GetName();
+    Row.Path = Prefix + Row.Name;
+    Row.Depth = Depth;
+    try {
+        Row.Expandable = Editor->GetAttributes().Contains(paSubProperties);
+    } catch (const Exception&) {
+        Row.Expandable = false;
+    }
+    Row.Editor = Editor;
     FRows.push_back(Row);
     if (!Row.Expandable || !FExpanded.count(Row.Path)) return;
-    if (Prop->Kind == TPropKind::Set) {
-        for (int E = 0; E < Prop->Enum->Count(); ++E)
-            FRows.push_back({rkElement, Row.Path + "." + Prop->Enum->Name(E), Prop->Name, Objects, Depth + 1, E, false});
-    } else {
-        AddRows(Nested, Row.Path + ".", Depth + 1);
-    }
+    const std::string Path = Row.Path;
+    Editor->GetProperties([&](std::unique_ptr<TPropertyEditor> Sub) {
+        if (Sub) AddEditorRow(std::shared_ptr<TPropertyEditor>(std::move(Sub)), Path + ".", Depth + 1);
+    });
 }
 
-void TObjectInspector::AddRows(const std::vector<TPersistent*>& Objects, const std::string& Prefix, int Depth) {
+std::vector<std::shared_ptr<TPropertyEditor>> TObjectInspector::TopEditors(const std::vector<TPersistent*>& Objects,
+                                                                           bool Events) const {
+    std::vector<std::shared_ptr<TPropertyEditor>> Out;
     const TClassInfo* Info = GetClassInfo(Objects.front());
-    if (Info == nullptr) return;
-    std::vector<const TPropInfo*> Props;
+    if (Info == nullptr) return Out;
+    std::vector<std::string> Names;
     for (const TPropInfo* Prop : Info->Properties())
-        if (Prop->Kind != TPropKind::Method && Prop->Name != "Name") Props.push_back(Prop);
-    std::stable_sort(Props.begin(), Props.end(),
-                     [](const TPropInfo* A, const TPropInfo* B) { return AnsiCompareText(A->Name, B->Name) < 0; });
-    if (!FByCategory || Depth > 0) {
-        for (const TPropInfo* Prop : Props) AddPropertyRow(Objects, Prop, Prefix, Depth);
+        if ((Prop->Kind == TPropKind::Method) == Events && Prop->Name != "Name") Names.push_back(Prop->Name);
+    std::stable_sort(Names.begin(), Names.end(),
+                     [](const std::string& A, const std::string& B) { return AnsiCompareText(A, B) < 0; });
+    for (const std::string& Name : Names) try {
+            if (auto E = GetPropertyEditor(GetDesigner(), Objects, Name)) Out.push_back(std::move(E));
+        } catch (const Exception&) {
+            // a property some of the selected objects lack is not theirs in common
+        }
+    return Out;
+}
+
+void TObjectInspector::AddRows(const std::vector<TPersistent*>& Objects) {
+    if (!FByCategory) {
+        for (auto& E : TopEditors(Objects, FEvents)) AddEditorRow(E, "", 0);
         return;
     }
-    // Categories in the order the packages registered them, most derived class first; a property stands under
-    // each of its categories, one without any under the last.
+    // Categories in the order the packages registered them, most derived class first; a property or event stands
+    // under each of its categories, one without any under the last.
+    std::vector<std::shared_ptr<TPropertyEditor>> Editors = TopEditors(Objects, false);
+    for (auto& E : TopEditors(Objects, true)) Editors.push_back(E);
     std::vector<std::string> Categories;
     auto Note = [&](const std::string& C) {
         if (std::find(Categories.begin(), Categories.end(), C) == Categories.end()) Categories.push_back(C);
     };
-    for (const TClassInfo* C = Info; C != nullptr; C = C->Parent())
+    for (const TClassInfo* C = GetClassInfo(Objects.front()); C != nullptr; C = C->Parent())
         for (const std::string& Category : GetCategories(C->Name())) Note(Category);
     std::vector<std::vector<std::string>> Of;
-    for (const TPropInfo* Prop : Props) {
-        Of.push_back(GetPropertyCategories(Objects.front(), Prop->Name));
+    for (auto& E : Editors) {
+        Of.push_back(E->GetCategories());
         for (const std::string& Category : Of.back()) Note(Category);
     }
     Note(OtherCategory);
     for (const std::string& Category : Categories) {
-        std::vector<const TPropInfo*> In;
-        for (size_t I = 0; I < Props.size(); ++I)
+        std::vector<size_t> In;
+        for (size_t I = 0; I < Editors.size(); ++I)
             if (std::find(Of[I].begin(), Of[I].end(), Category) != Of[I].end() ||
                 (Of[I].empty() && Category == OtherCategory))
-                In.push_back(Props[I]);
+                In.push_back(I);
         if (In.empty()) continue;
-        FRows.push_back({rkCategory, "[" + Category + "]", Category, Objects, 0, -1, true});
+        TRow Header;
+        Header.Kind = rkCategory;
+        Header.Path = "[" + Category + "]";
+        Header.Name = Category;
+        Header.Expandable = true;
+        FRows.push_back(Header);
         if (FCollapsedCategories.count(Category)) continue;
-        for (const TPropInfo* Prop : In) AddPropertyRow(Objects, Prop, Prefix, 1);
+        for (size_t I : In) AddEditorRow(Editors[I], "", 1);
     }
 }
 
 void TObjectInspector::Rebuild() {
     FRows.clear();
     FDropEditor.reset();
+    FObjects.clear();
     TDesignerSelections Selection;
     if (GetDesigner() != nullptr) GetDesigner()->GetSelections(Selection);
-    std::vector<TPersistent*> Objects;
-    for (int I = 0; I < Selection.Count(); ++I) Objects.push_back(Selection.Get(I));
+    for (int I = 0; I < Selection.Count(); ++I) FObjects.push_back(Selection.Get(I));
     std::string Title;
-    if (Objects.size() == 1) {
-        auto* C = dynamic_cast<TComponent*>(Objects.front());
-        Title = (C ? C->GetName() + ": " : std::string()) + Objects.front()->ClassName();
-        if (C != nullptr) FRows.push_back({rkName, "Name", "Name", Objects, 0, -1, false});
-    } else if (Objects.size() > 1) {
-        Title = std::to_string(Objects.size()) + " objects selected";
+    if (FObjects.size() == 1) {
+        auto* C = dynamic_cast<TComponent*>(FObjects.front());
+        Title = (C ? C->GetName() + ": " : std::string()) + FObjects.front()->ClassName();
+        if (C != nullptr && !FEvents) {
+            TRow Name;
+            Name.Kind = rkName;
+            Name.Path = Name.Name = "Name";
+            FRows.push_back(Name);
+        }
+    } else if (FObjects.size() > 1) {
+        Title = std::to_string(FObjects.size()) + " objects selected";
     }
     FSelectionLabel->SetCaption(Title);
-    if (!Objects.empty()) AddRows(Objects, "", 0);
+    if (!FObjects.empty()) AddRows(FObjects);
     FVerbs->GetItems()->Clear();
-    if (Objects.size() == 1)
-        if (auto* C = dynamic_cast<TComponent*>(Objects.front())) {
+    if (FObjects.size() == 1)
+        if (auto* C = dynamic_cast<TComponent*>(FObjects.front())) {
             auto Editor = GetComponentEditor(C, GetDesigner());
             for (int I = 0; I < Editor->GetVerbCount(); ++I) FVerbs->GetItems()->Add(Editor->GetVerb(I));
         }
@@ -299,66 +318,54 @@ std::vector<std::string> TObjectInspector::Rows() const {
 }
 
 bool TObjectInspector::Resolve(const std::string& Path, TRow& Row) const {
+    if (FObjects.empty()) return false;
+    Row = TRow();
     if (SameText(Path, "Name")) {
-        for (const TRow& R : FRows)
-            if (R.Kind == rkName) {
-                Row = R;
-                return true;
-            }
-        return false;
+        if (dynamic_cast<TComponent*>(FObjects.front()) == nullptr || FObjects.size() != 1) return false;
+        Row.Kind = rkName;
+        Row.Path = Row.Name = "Name";
+        return true;
     }
-    TDesignerSelections Selection;
-    if (GetDesigner() != nullptr) GetDesigner()->GetSelections(Selection);
-    std::vector<TPersistent*> Objects;
-    for (int I = 0; I < Selection.Count(); ++I) Objects.push_back(Selection.Get(I));
     std::string Rest = Path, Prefix;
-    while (!Objects.empty()) {
+    std::shared_ptr<TPropertyEditor> Editor;
+    while (true) {
         const size_t Dot = Rest.find('.');
-        const std::string Part = Rest.substr(0, Dot);
-        const TClassInfo* Info = GetClassInfo(Objects.front());
-        const TPropInfo* Prop = nullptr;
-        for (const TPropInfo* P : Info ? Info->Properties() : std::vector<const TPropInfo*>{})
-            if (SameText(P->Name, Part) && P->Kind != TPropKind::Method) Prop = P;
-        if (Prop == nullptr) return false;
-        if (Dot == std::string::npos) {
-            Row = {rkProperty, Prefix + Prop->Name, Prop->Name, Objects, 0, -1, false};
-            return true;
+        const std::string Part = Trim(Rest.substr(0, Dot));
+        std::shared_ptr<TPropertyEditor> Found;
+        try {
+            if (!Editor) {
+                const TClassInfo* Info = GetClassInfo(FObjects.front());
+                const TPropInfo* Prop = Info ? Info->FindProperty(Part) : nullptr;
+                if (Prop != nullptr) Found = GetPropertyEditor(GetDesigner(), FObjects, Prop->Name);
+            } else {
+                Editor->GetProperties([&](std::unique_ptr<TPropertyEditor> Sub) {
+                    if (!Found && Sub && SameText(Sub->GetName(), Part)) Found = std::move(Sub);
+                });
+            }
+        } catch (const Exception&) {
+            return false;
         }
+        if (!Found) return false;
+        Editor = Found;
+        Prefix += Editor->GetName();
+        if (Dot == std::string::npos) break;
+        Prefix += ".";
         Rest = Rest.substr(Dot + 1);
-        if (Prop->Kind == TPropKind::Set && Prop->Enum != nullptr) {
-            const int E = Prop->Enum->ValueOf(Rest);
-            if (E < 0) return false;
-            Row = {rkElement, Prefix + Prop->Name + "." + Prop->Enum->Name(E), Prop->Name, Objects, 0, E, false};
-            return true;
-        }
-        std::vector<TPersistent*> Nested;
-        for (TPersistent* O : Objects)
-            if (TObject* Child = Prop->GetObject ? Prop->GetObject(O) : nullptr; Nestable(Child))
-                Nested.push_back(static_cast<TPersistent*>(Child));
-        if (Nested.size() != Objects.size()) return false;
-        Objects = Nested;
-        Prefix += Prop->Name + ".";
     }
-    return false;
-}
-
-std::unique_ptr<TPropertyEditor> TObjectInspector::EditorOf(const TRow& Row) const {
-    return GetPropertyEditor(GetDesigner(), Row.Objects, Row.Name);
+    Row.Kind = rkProperty;
+    Row.Path = Prefix;
+    Row.Name = Editor->GetName();
+    Row.Editor = Editor;
+    return true;
 }
 
 std::string TObjectInspector::ValueOf(const TRow& Row) const {
     try {
         if (Row.Kind == rkName) {
-            auto* C = dynamic_cast<TComponent*>(Row.Objects.front());
+            auto* C = FObjects.empty() ? nullptr : dynamic_cast<TComponent*>(FObjects.front());
             return C ? C->GetName() : "";
         }
-        if (Row.Kind == rkElement) {
-            const TClassInfo* Info = GetClassInfo(Row.Objects.front());
-            const TPropInfo* Prop = Info ? Info->FindProperty(Row.Name) : nullptr;
-            if (Prop == nullptr) return "";
-            return (Prop->GetOrd(Row.Objects.front()) & (int64_t(1) << Row.Element)) ? "True" : "False";
-        }
-        return EditorOf(Row)->GetVisualValue();
+        return Row.Editor ? Row.Editor->GetVisualValue() : "";
     } catch (const Exception& E) {
         return "(" + E.Message() + ")";
     }
@@ -407,13 +414,12 @@ void TObjectInspector::DrawRow(TCanvas* C, int Index, TRect R, TOwnerDrawState S
             C->LineTo(Box.Left + 4, Box.Bottom - 2);
         }
     }
-    const std::string Name = Row.Kind == rkElement ? Row.Path.substr(Row.Path.rfind('.') + 1) : Row.Name;
+    const std::string& Name = Row.Name;
     C->TextRect(Rect(X + Indent, R.Top, NameCell.Right - 1, R.Bottom), X + Indent, R.Top + 2, Name);
     C->GetFont()->SetColor(clWindowText);
     // The editor's own drawing of its value (an image index shows its thumbnail); plain text otherwise.
     if (Row.Kind == rkProperty) try {
-            auto Editor = EditorOf(Row);
-            if (auto* Drawing = dynamic_cast<ICustomPropertyDrawing*>(Editor.get())) {
+            if (auto* Drawing = dynamic_cast<ICustomPropertyDrawing*>(Row.Editor.get())) {
                 C->GetBrush()->SetStyle(bsSolid);
                 C->GetBrush()->SetColor(clWindow);
                 C->GetPen()->SetColor(clWindowText);
@@ -451,7 +457,7 @@ void TObjectInspector::DrawValueItem(TCanvas* C, int Index, TRect R, TOwnerDrawS
 
 void TObjectInspector::SetRowValue(const TRow& Row, const std::string& Value) {
     if (Row.Kind == rkName) {
-        auto* C = dynamic_cast<TComponent*>(Row.Objects.front());
+        auto* C = dynamic_cast<TComponent*>(FObjects.front());
         const std::string Name = Trim(Value);
         if (!IsValidIdent(Name)) throw EPropertyError("'" + Value + "' is not a valid component name");
         TComponent* Other = GetDesigner() ? GetDesigner()->GetComponent(Name) : nullptr;
@@ -461,31 +467,14 @@ void TObjectInspector::SetRowValue(const TRow& Row, const std::string& Value) {
         if (GetDesigner()) GetDesigner()->Modified();
         return;
     }
-    auto Editor = EditorOf(Row);
-    if (Row.Kind == rkElement) {
-        bool On;
-        if (SameText(Trim(Value), "True")) On = true;
-        else if (SameText(Trim(Value), "False")) On = false;
-        else throw EPropertyError("Invalid property value '" + Value + "': True or False");
-        const TPropInfo* Prop = Editor->GetPropInfo();
-        const int64_t Bit = int64_t(1) << Row.Element;
-        const int64_t Old = Prop->GetOrd(Row.Objects.front());
-        const int64_t New = On ? (Old | Bit) : (Old & ~Bit);
-        if (New == Old) return;
-        // The element goes through the set's own editor, as the whole value would.
-        Editor->SetValue(SetTextOf(Prop->Enum, New));
-        if (Prop->GetOrd(Row.Objects.front()) != New)
-            throw EPropertyError("The editor of " + Row.Name + " did not take " + SetTextOf(Prop->Enum, New));
-        return;
-    }
-    Editor->SetValue(Value);
+    Row.Editor->SetValue(Value);
 }
 
 bool TObjectInspector::ApplyTo(const TRow& Row, const std::string& Value, bool Explicit) {
     if (Row.Kind == rkCategory) return false;
     try {
         if (Row.Kind == rkProperty) {
-            auto Editor = EditorOf(Row);
+            const auto& Editor = Row.Editor;
             const TPropertyAttributes Attributes = Editor->GetAttributes();
             // An empty line on a property with a dialog opens it; "Name=" with nothing after sets the empty value.
             if (Value.empty() && !Explicit && Attributes.Contains(paDialog)) {
@@ -501,7 +490,7 @@ bool TObjectInspector::ApplyTo(const TRow& Row, const std::string& Value, bool E
         }
         // A dataset or connection takes its settings only while closed: at design time it closes for the change
         // (the designer opens it again once it can).
-        for (TPersistent* O : Row.Objects) {
+        for (TPersistent* O : FObjects) {
             if (auto* D = dynamic_cast<TDataSet*>(O); D != nullptr && D->GetActive()) D->Close();
             if (auto* Db = dynamic_cast<TSQLiteDatabase*>(O); Db != nullptr && Db->GetConnected()) Db->Close();
         }
@@ -597,6 +586,13 @@ void TObjectInspector::SetByCategory(bool Value) {
     Rebuild();
 }
 
+void TObjectInspector::SetShowEvents(bool Value) {
+    if (FEventsBox->GetChecked() != Value) FEventsBox->SetChecked(Value);
+    if (FEvents == Value) return;
+    FEvents = Value;
+    Rebuild();
+}
+
 bool TObjectInspector::RowKey(WORD& Key, TShiftState Shift) {
     const int Current = FProperties->GetItemIndex();
     const bool Valid = Current >= 0 && Current < static_cast<int>(FRows.size());
@@ -632,11 +628,9 @@ bool TObjectInspector::DropDown() {
     if (Current < 0 || Current >= static_cast<int>(FRows.size())) return false;
     const TRow& Row = FRows[static_cast<size_t>(Current)];
     std::vector<std::string> Items;
-    if (Row.Kind == rkElement) {
-        Items = {"False", "True"};
-    } else if (Row.Kind == rkProperty) {
+    if (Row.Kind == rkProperty) {
         try {
-            FDropEditor = EditorOf(Row);
+            FDropEditor = Row.Editor;
             if (!FDropEditor->GetAttributes().Contains(paValueList)) {
                 FDropEditor.reset();
                 return false;

@@ -47,6 +47,8 @@ public:
     bool SelectRow(const std::string& Path);
     bool Expand(const std::string& Path, bool Expanded);
     void SetByCategory(bool Value);
+    // The events instead of the properties (in category view both stand under their categories).
+    void SetShowEvents(bool Value);
     bool GetByCategory() const { return FByCategory; }
     // Drops the current row's value list down (false when it has none); its items as the editor gives them.
     bool DropDown();
@@ -61,23 +63,23 @@ public:
     std::function<void()> OnSelection;
 
 private:
-    enum TRowKind { rkCategory, rkProperty, rkName, rkElement };
+    enum TRowKind { rkCategory, rkProperty, rkName };
     struct TRow {
         TRowKind Kind = rkProperty;
-        std::string Path;                        // "Title.Caption", "Options.dgEditing", "[Layout]" for a category
-        std::string Name;                        // the property (the set's for an element)
-        std::vector<host::TPersistent*> Objects; // the objects holding the property, one per selected object
+        std::string Path; // "Title.Caption", "Options.dgEditing", "[Layout]" for a category
+        std::string Name; // the editor's name (the category's for a category)
+        std::shared_ptr<host::TPropertyEditor> Editor; // rkProperty: the row's editor (a sub-row's from its parent)
         int Depth = 0;
-        int Element = -1;                        // a set element's ordinal
         bool Expandable = false;
     };
     void Rebuild();
     void RefreshValues();
-    void AddRows(const std::vector<host::TPersistent*>& Objects, const std::string& Prefix, int Depth);
-    void AddPropertyRow(const std::vector<host::TPersistent*>& Objects, const host::TPropInfo* Prop,
-                        const std::string& Prefix, int Depth);
+    void AddRows(const std::vector<host::TPersistent*>& Objects);
+    void AddEditorRow(std::shared_ptr<host::TPropertyEditor> Editor, const std::string& Prefix, int Depth);
+    // The editors of the selection's properties (or events), by name.
+    std::vector<std::shared_ptr<host::TPropertyEditor>> TopEditors(const std::vector<host::TPersistent*>& Objects,
+                                                                   bool Events) const;
     bool Resolve(const std::string& Path, TRow& Row) const;
-    std::unique_ptr<host::TPropertyEditor> EditorOf(const TRow& Row) const;
     std::string ValueOf(const TRow& Row) const;
     void SetRowValue(const TRow& Row, const std::string& Value);
     bool ApplyTo(const TRow& Row, const std::string& Value, bool Explicit);
@@ -94,15 +96,18 @@ private:
     host::TFormDesigner* FFormDesigner;
     host::TLabel* FSelectionLabel;
     host::TCheckBox* FCategoryBox;
+    host::TCheckBox* FEventsBox;
     host::TListBox* FProperties;
     host::TListBox* FValueList;
     host::TEdit* FValue;
     host::TListBox* FVerbs;
     host::TLabel* FStatusLabel;
     std::vector<TRow> FRows;
-    std::unique_ptr<host::TPropertyEditor> FDropEditor; // the editor whose values show in the drop-down
+    std::vector<host::TPersistent*> FObjects;            // the selection the rows are of
+    std::shared_ptr<host::TPropertyEditor> FDropEditor; // the editor whose values show in the drop-down
     std::set<std::string> FExpanded, FCollapsedCategories;
     bool FByCategory = false;
+    bool FEvents = false;
     std::string FStatus;
     host::TCustomForm* FReturnTo = nullptr;
     host::TBitmap FMeasure; // a canvas for the editors' measuring
