@@ -272,20 +272,22 @@ TEST_F(DesignerTest, ClicksSelectAndDragsMoveAndSize) {
 }
 
 TEST_F(DesignerTest, APaletteClickThenAFormClickDropsThere) {
+    // The first drop shows, in front of the grid it overlaps (which is yellow, so that it cannot be mistaken).
+    Grid->SetColor(clYellow);
     TToolButton* Button = Session->PaletteButton("TOrvDBGrid");
     ASSERT_NE(Button, nullptr);
     orvtest::Click(Button, 10, 10);
-    orvtest::Click(Form(), 320, 200);
+    orvtest::Click(Form(), 200, 100);
     TComponent* Added = Form()->FindComponent("OrvDBGrid1");
     ASSERT_NE(Added, nullptr);
     auto* New = static_cast<TOrvDBGrid*>(Added);
-    EXPECT_EQ(New->GetLeft(), 320);
-    EXPECT_EQ(New->GetTop(), 200);
-    EXPECT_TRUE(New->GetVisible());
+    EXPECT_EQ(New->GetLeft(), 200);
+    EXPECT_EQ(New->GetTop(), 100);
     EXPECT_EQ(Selected(), std::vector<std::string>{"OrvDBGrid1"});
-    // It shows, in front of what it overlaps.
-    EXPECT_EQ(New->GetParent(), Form());
-    EXPECT_EQ(Session->Surface()->ComponentAt({330, 210}), Added);
+    EXPECT_EQ(Session->Surface()->ComponentAt({210, 110}), Added);
+    EXPECT_EQ(orvtest::CountPixels(Form(), Rect(220, 130, 300, 150), clYellow), 0);
+    EXPECT_GT(orvtest::CountPixels(Form(), Rect(220, 130, 300, 150), static_cast<TColor>(ColorToRGB(clWindow))), 1000);
+    EXPECT_GT(orvtest::CountPixels(Form(), Rect(150, 130, 190, 150), clYellow), 400);
     // The next click selects again: one click, one component.
     orvtest::Click(Form(), 500, 380);
     EXPECT_EQ(Form()->FindComponent("OrvDBGrid2"), nullptr);
@@ -311,6 +313,18 @@ TEST_F(DesignerTest, CopyAndPasteMakeAComponentBesideTheOriginal) {
     orvtest::PressKey(VK_DELETE);
     EXPECT_EQ(Form()->FindComponent("OrvDBGrid1"), nullptr);
     EXPECT_EQ(Selected(), std::vector<std::string>{"Form1"});
+}
+
+TEST_F(DesignerTest, AFormKeepsItsOwnVisibleWhateverItsWindowDoes) {
+    const std::string Shown = orvtest::TempDir() + "/shown.dfm", Closed = orvtest::TempDir() + "/closed.dfm";
+    Session->SaveTo(Shown);
+    Form()->Hide();
+    Session->SaveTo(Closed);
+    TMemoryStream A, B;
+    A.LoadFromFile(Shown);
+    B.LoadFromFile(Closed);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(A.Memory()), A.GetSize()),
+              std::string(reinterpret_cast<const char*>(B.Memory()), B.GetSize()));
 }
 
 } // namespace

@@ -369,7 +369,11 @@ void TDesignSurface::PaintIcons() {
         C->GetFont()->SetColor(clBtnText);
         C->GetBrush()->SetStyle(bsClear);
         C->TextRect(Rect(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1), R.Left + 3, R.Top + 8, Short);
-        C->TextOut(R.Left, R.Bottom + 2, Comp->GetName());
+        // The name under the icon, centred and cut at the room between neighbouring icons.
+        const std::string Label = Comp->GetName();
+        const int Mid = (R.Left + R.Right) / 2, W = C->TextWidth(Label);
+        const TRect Room = Rect(Mid - 32, R.Bottom + 1, Mid + 32, R.Bottom + 16);
+        C->TextRect(Room, std::max(Room.Left, Mid - W / 2), R.Bottom + 2, Label);
         C->GetBrush()->SetStyle(bsSolid);
     }
 }

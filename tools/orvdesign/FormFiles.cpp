@@ -8,6 +8,7 @@
 #include "host/Classes.h"
 #include "host/classes/Filer.h"
 #include "host/classes/Streams.h"
+#include "host/classes/TypInfo.h"
 
 namespace orvdesign {
 
@@ -16,9 +17,9 @@ bool EndsWith(const std::string& S, const char* Tail) {
     const size_t N = std::strlen(Tail);
     return S.size() >= N && S.compare(S.size() - N, N, Tail) == 0;
 }
-// The root's own Visible line in the text form set to Visible: the root's property lines are the ones indented by
-// two spaces before its first nested object.
-std::string WithVisible(const std::string& Text, bool Visible) {
+// The root's own Visible line in the text form set to Visible (none when that is the default, as the writer does):
+// the root's property lines are the ones indented by two spaces before its first nested object.
+std::string WithVisible(const std::string& Text, bool Visible, bool IsDefault) {
     std::istringstream In(Text);
     std::string Line, Out;
     bool InRoot = false, Done = false;
@@ -27,7 +28,7 @@ std::string WithVisible(const std::string& Text, bool Visible) {
         const bool Nested = Property && (Line.compare(2, 7, "object ") == 0 || Line.compare(2, 10, "inherited ") == 0 ||
                                          Line.compare(2, 7, "inline ") == 0);
         if (InRoot && !Done && (Nested || Line == "end")) {
-            Out += std::string("  Visible = ") + (Visible ? "True" : "False") + "\n";
+            if (!IsDefault) Out += std::string("  Visible = ") + (Visible ? "True" : "False") + "\n";
             Done = true;
         }
         if (!InRoot && Line.rfind("object ", 0) == 0) InRoot = true;
@@ -72,8 +73,10 @@ void SaveForm(host::TComponent* Root, const std::string& FileName, std::optional
         host::ObjectBinaryToText(&Binary, &Text);
     }
     if (Patch) {
+        const host::TPropInfo* Prop = host::GetPropInfo(Form, "Visible");
+        const bool IsDefault = Prop != nullptr && Prop->Default && (*Prop->Default != 0) == *Visible;
         const std::string Fixed = WithVisible(std::string(reinterpret_cast<const char*>(Text.Memory()),
-                                                          static_cast<size_t>(Text.GetSize())), *Visible);
+                                                          static_cast<size_t>(Text.GetSize())), *Visible, IsDefault);
         Text.Clear();
         Text.Write(Fixed.data(), static_cast<int64_t>(Fixed.size()));
         Text.SetPosition(0);

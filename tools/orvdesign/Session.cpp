@@ -218,7 +218,11 @@ void TDesignSession::CloseForm() {
 }
 
 void TDesignSession::Design(TForm* Form, const std::string& FileName) {
+    // A form read from a file keeps the Visible it read; a new one has the property's default, as its file would.
     FDesignedVisible = Form->GetVisible();
+    if (FileName.empty() && !Form->GetVisible())
+        if (const TPropInfo* Prop = GetPropInfo(Form, "Visible"); Prop != nullptr && Prop->Default)
+            FDesignedVisible = *Prop->Default != 0;
     Form->SetVisible(false);
     if (ClampFormSize(Form))
         std::fprintf(stderr, "orvdesign: the form is larger than %d pixels a side; it is shown at that size\n",
