@@ -109,13 +109,14 @@ TObjectInspector::TObjectInspector(TFormDesigner* Designer) : TDesignWindow(Appl
     FProperties->OnClick = [this](TObject*) { ShowCurrentValue(); };
     FProperties->OnDblClick = [this](TObject*) {
         const int I = FProperties->GetItemIndex();
+        if (I >= 0 && I < static_cast<int>(FRows.size()) && FRows[I].Kind == rkCategory) return; // the click did it
         if (I >= 0 && I < static_cast<int>(FRows.size()) && FRows[I].Expandable) Toggle(I);
         else Apply("");
     };
     FProperties->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int X, int Y) {
         const int I = FProperties->ItemAtPos({X, Y}, true);
         if (I < 0 || I >= static_cast<int>(FRows.size()) || !FRows[I].Expandable) return;
-        if (X < FRows[I].Depth * Indent + Indent + 2) Toggle(I);
+        if (FRows[I].Kind == rkCategory || X < FRows[I].Depth * Indent + Indent + 2) Toggle(I);
     };
     FProperties->OnKeyDown = [this](TObject*, WORD& Key, TShiftState Shift) {
         if (Key == VK_RETURN) Activate(0);
@@ -594,27 +595,32 @@ void TObjectInspector::SetShowEvents(bool Value) {
 }
 
 bool TObjectInspector::RowKey(WORD& Key, TShiftState Shift) {
-    const int Current = FProperties->GetItemIndex();
-    const bool Valid = Current >= 0 && Current < static_cast<int>(FRows.size());
-    if ((Key == VK_DOWN && Shift.Contains(ssAlt)) || Key == VK_F4) {
-        // "Path=" in the value line names the row whose list drops down.
+    const bool Drop = (Key == VK_DOWN && Shift.Contains(ssAlt)) || Key == VK_F4;
+    const bool Open = Shift.Contains(ssCtrl) && (Key == VK_RIGHT || Key == VK_LEFT);
+    if (Drop || Open) {
+        // "Path=" in the value line names the row the key is for.
         const std::string Text = FValue->GetText();
         if (const size_t Eq = Text.find('='); Eq != std::string::npos && Eq + 1 == Text.size())
             if (!SelectRow(Trim(Text.substr(0, Eq)))) {
                 SetStatus("no property " + Text.substr(0, Eq) + " here");
                 return true;
             }
+    }
+    if (Drop) {
         DropDown();
+        return true;
+    }
+    const int Current = FProperties->GetItemIndex();
+    const bool Valid = Current >= 0 && Current < static_cast<int>(FRows.size());
+    if (Open) {
+        if (Valid && FRows[Current].Expandable)
+            Expand(FRows[Current].Kind == rkCategory ? FRows[Current].Name : FRows[Current].Path, Key == VK_RIGHT);
         return true;
     }
     if (Key == VK_UP || Key == VK_DOWN) {
         const int Next = Current + (Key == VK_UP ? -1 : 1);
         if (Next >= 0 && Next < static_cast<int>(FRows.size())) FProperties->SetItemIndex(Next);
         ShowCurrentValue();
-        return true;
-    }
-    if (Valid && FRows[Current].Expandable && Shift.Contains(ssCtrl) && (Key == VK_RIGHT || Key == VK_LEFT)) {
-        Expand(FRows[Current].Kind == rkCategory ? FRows[Current].Name : FRows[Current].Path, Key == VK_RIGHT);
         return true;
     }
     return false;
