@@ -44,7 +44,7 @@ bool Simple(char32_t C) {
     if (C >= 0xAC00 && C <= 0xD7A3) return true;
     if (C >= 0xF900 && C <= 0xFAFF) return true;
     if (C >= 0xFF00 && C <= 0xFFEF) return true;
-    return false;
+    return C == 0xFFFD; // what a malformed byte decodes to: mis-encoded Latin data stays on the plain path
 }
 
 // Emoji that have colour presentation of their own (most of the pictographic planes) or ask for it (U+FE0F).
@@ -354,6 +354,12 @@ bool CanShape(FontResource& Font) {
 }
 
 const ShapedText& Shape(FontResource& Font, std::u32string_view Text, bool RightToLeft) {
+    // Cell texts are short and repaint often; a long text (a memo) is shaped each time rather than kept.
+    if (Text.size() > 256) {
+        Font.LongText = ShapedText{};
+        ShapeText(Font, Text, RightToLeft, Font.LongText);
+        return Font.LongText;
+    }
     std::u32string key;
     key.reserve(Text.size() + 1);
     key.push_back(RightToLeft ? 1 : 0);
