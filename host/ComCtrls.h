@@ -206,7 +206,6 @@ public:
 
 protected:
     void Paint() override;
-    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void ActionChanged();
     TToolButtonStyle FStyle = tbsButton;
     TAction* FAction = nullptr;
@@ -215,7 +214,8 @@ protected:
     bool FDown = false, FGrouped = false, FAllowAllUp = false;
 };
 
-// Lays its buttons out left to right from Indent; separators keep their own width.
+// Lays its buttons out left to right from Indent; separators keep their own width. With ShowCaptions each button
+// shows its glyph above its caption and all are as wide as the widest caption needs (at least ButtonWidth).
 class TToolBar : public TCustomControl {
 public:
     HOST_CLASS_NAME(TToolBar)
@@ -240,6 +240,7 @@ public:
 protected:
     void Paint() override;
     void AlignControls(TControl* AControl, TRect& Rect) override;
+    int CaptionedButtonWidth() const;
     bool FShowCaptions = false;
     int FButtonWidth = 23, FButtonHeight = 22, FIndent = 0;
     bool FFlat = true;

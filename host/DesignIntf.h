@@ -192,92 +192,6 @@ struct TPropertyType {
     static TPropertyType Component(std::string Name) { return {TPropKind::Component, std::move(Name)}; }
 };
 
-// Edits one published property of the selected persistent objects. Values are text as the inspector shows them.
-class TPropertyEditor : public TObject {
-public:
-    TPropertyEditor(IDesigner* Designer, std::vector<TPersistent*> Components, const TPropInfo* Prop,
-                    TPropertyType PropType);
-    const char* ClassName() const override { return "TPropertyEditor"; }
-    virtual TPropertyAttributes GetAttributes();
-    virtual std::string GetValue();
-    // Raises EPropertyError (nothing changed) when the text is not a valid value.
-    virtual void SetValue(const std::string& Value);
-    virtual void GetValues(const TGetStrProc& Proc);
-    virtual void Edit();
-    // The value when every selected object has the same one, else "".
-    std::string GetVisualValue();
-    virtual bool AllEqual();
-    std::string GetName() const { return FProp->Name; }
-    TPersistent* GetComponent(int Index) const;
-    int PropCount() const { return static_cast<int>(FComponents.size()); }
-    IDesigner* GetDesigner() const { return FDesigner; }
-    const TPropInfo* GetPropInfo() const { return FProp; }
-    const TPropertyType& GetPropType() const { return FPropType; }
-    // The value list as GetValues gives it, sorted when paSortList is set (as the inspector shows it).
-    std::vector<std::string> ValueList();
-
-protected:
-    int64_t GetOrdValue() const;
-    void SetOrdValue(int64_t Value);
-    std::string GetStrValue() const;
-    void SetStrValue(const std::string& Value);
-    TObject* GetObjectValue() const;
-    void SetObjectValue(TObject* Value);
-    void Modified();
-
-    IDesigner* FDesigner;
-    std::vector<TPersistent*> FComponents;
-    const TPropInfo* FProp;
-    TPropertyType FPropType;
-};
-
-class TOrdinalProperty : public TPropertyEditor {
-public:
-    using TPropertyEditor::TPropertyEditor;
-    bool AllEqual() override;
-};
-
-class TIntegerProperty : public TOrdinalProperty {
-public:
-    using TOrdinalProperty::TOrdinalProperty;
-    TPropertyAttributes GetAttributes() override;
-    std::string GetValue() override;
-    void SetValue(const std::string& Value) override; // a number inside the property's range
-};
-
-class TStringProperty : public TPropertyEditor {
-public:
-    using TPropertyEditor::TPropertyEditor;
-    TPropertyAttributes GetAttributes() override;
-    std::string GetValue() override;
-    void SetValue(const std::string& Value) override;
-};
-
-class TClassProperty : public TPropertyEditor {
-public:
-    using TPropertyEditor::TPropertyEditor;
-    TPropertyAttributes GetAttributes() override;
-    std::string GetValue() override; // "(TClassName)"
-};
-
-class TComponentProperty : public TPropertyEditor {
-public:
-    using TPropertyEditor::TPropertyEditor;
-    TPropertyAttributes GetAttributes() override;
-    std::string GetValue() override;
-    void SetValue(const std::string& Value) override; // a component name of the root, or "" for none
-    void GetValues(const TGetStrProc& Proc) override;
-};
-
-class TEnumProperty : public TOrdinalProperty {
-public:
-    using TOrdinalProperty::TOrdinalProperty;
-    TPropertyAttributes GetAttributes() override;
-    std::string GetValue() override;
-    void SetValue(const std::string& Value) override;
-    void GetValues(const TGetStrProc& Proc) override;
-};
-
 // Custom drawing of a property's drop-down list and of its name and value cells.
 class ICustomPropertyListDrawing {
 public:
@@ -292,9 +206,194 @@ public:
     virtual void PropDrawName(TCanvas* ACanvas, const TRect& ARect, bool ASelected) = 0;
     virtual void PropDrawValue(TCanvas* ACanvas, const TRect& ARect, bool ASelected) = 0;
 };
+class TPropertyEditor;
+// Receives one sub-property editor (GetProperties); the receiver owns it.
+using TGetPropProc = std::function<void(std::unique_ptr<TPropertyEditor> Prop)>;
+
+// Edits one published property of the selected persistent objects. Values are text as the inspector shows them.
+//
+// What an inspector asks, per row:
+//  - GetName, GetValue (GetVisualValue for a multi-selection), GetAttributes;
+//  - paValueList: GetValues (ValueList gives them sorted when paSortList is set); paDialog: Edit;
+//  - paSubProperties: GetProperties, one editor per sub-row (an object's published properties, a set's elements);
+//  - GetCategories, the categories the property is registered in for its object's class;
+//  - an editor that also implements ICustomPropertyListDrawing / ICustomPropertyDrawing draws its list items and
+//    its cells itself (dynamic_cast to ask).
+// SetValue either changes every selected object or raises EPropertyError and changes none.
+class TPropertyEditor : public TObject {
+public:
+    TPropertyEditor(IDesigner* Designer, std::vector<TPersistent*> Components, const TPropInfo* Prop,
+                    TPropertyType PropType);
+    const char* ClassName() const override { return "TPropertyEditor"; }
+    virtual TPropertyAttributes GetAttributes(); // the base: read-only
+    virtual std::string GetValue();
+    // Raises EPropertyError (nothing changed) when the text is not a valid value; the base editor, which knows no
+    // way to set the property, always raises.
+    virtual void SetValue(const std::string& Value);
+    virtual void GetValues(const TGetStrProc& Proc);
+    virtual void GetProperties(const TGetPropProc& Proc);
+    virtual void Edit();
+    // The value when every selected object has the same one, else "".
+    std::string GetVisualValue();
+    virtual bool AllEqual();
+    virtual std::string GetName() const { return FProp->Name; }
+    // Categories of the property on the first object's class (RegisterPropertiesInCategory), in registration
+    // order; none for a sub-row that is no property of its own (a set element).
+    virtual std::vector<std::string> GetCategories();
+    TPersistent* GetComponent(int Index) const;
+    int PropCount() const { return static_cast<int>(FComponents.size()); }
+    IDesigner* GetDesigner() const { return FDesigner; }
+    const TPropInfo* GetPropInfo() const { return FProp; }
+    const TPropertyType& GetPropType() const { return FPropType; }
+    // The value list as GetValues gives it, sorted when paSortList is set (as the inspector shows it).
+    std::vector<std::string> ValueList();
+
+protected:
+    int64_t GetOrdValue() const;
+    void SetOrdValue(int64_t Value);
+    // Each selected object gets New(its old value); all or none (as SetValue).
+    void SetOrdValues(const std::function<int64_t(int64_t Old)>& New);
+    std::string GetStrValue() const;
+    void SetStrValue(const std::string& Value);
+    double GetFloatValue() const;
+    void SetFloatValue(double Value);
+    TObject* GetObjectValue() const;
+    void SetObjectValue(TObject* Value);
+    void Modified();
+    [[noreturn]] void RaiseInvalidValue(const std::string& Value) const;
+
+    IDesigner* FDesigner;
+    std::vector<TPersistent*> FComponents;
+    const TPropInfo* FProp;
+    TPropertyType FPropType;
+};
+
+class TOrdinalProperty : public TPropertyEditor {
+public:
+    using TPropertyEditor::TPropertyEditor;
+    bool AllEqual() override;
+};
+
+// Integers; a property with an identifier table (TPropInfo::Idents: charsets, cursors) shows and accepts the
+// names and offers them as its value list.
+class TIntegerProperty : public TOrdinalProperty {
+public:
+    using TOrdinalProperty::TOrdinalProperty;
+    TPropertyAttributes GetAttributes() override;
+    std::string GetValue() override;
+    void SetValue(const std::string& Value) override; // a name or a number inside the property's range
+    void GetValues(const TGetStrProc& Proc) override;
+};
+
+// TColor properties: the name of a named or system colour ("clRed", "clBtnFace") or "$00BBGGRR"; accepts names,
+// "$hex" and decimal numbers; the value list holds every colour name, each drawn with a swatch.
+class TColorProperty : public TIntegerProperty, public ICustomPropertyListDrawing, public ICustomPropertyDrawing {
+public:
+    using TIntegerProperty::TIntegerProperty;
+    const char* ClassName() const override { return "TColorProperty"; }
+    TPropertyAttributes GetAttributes() override;
+    std::string GetValue() override;
+    void SetValue(const std::string& Value) override;
+    void GetValues(const TGetStrProc& Proc) override;
+    void ListMeasureWidth(const std::string& Value, TCanvas* ACanvas, int& AWidth) override;
+    void ListMeasureHeight(const std::string& Value, TCanvas* ACanvas, int& AHeight) override;
+    void ListDrawValue(const std::string& Value, TCanvas* ACanvas, const TRect& ARect, bool ASelected) override;
+    void PropDrawName(TCanvas* ACanvas, const TRect& ARect, bool ASelected) override;
+    void PropDrawValue(TCanvas* ACanvas, const TRect& ARect, bool ASelected) override;
+};
+
+class TFloatProperty : public TPropertyEditor {
+public:
+    using TPropertyEditor::TPropertyEditor;
+    TPropertyAttributes GetAttributes() override;
+    std::string GetValue() override;
+    void SetValue(const std::string& Value) override;
+    bool AllEqual() override;
+};
+
+class TStringProperty : public TPropertyEditor {
+public:
+    using TPropertyEditor::TPropertyEditor;
+    TPropertyAttributes GetAttributes() override;
+    std::string GetValue() override;
+    void SetValue(const std::string& Value) override;
+};
+
+// Owned objects (Font, Title, a TStrings): "(TClassName)", their published properties as sub-rows.
+class TClassProperty : public TPropertyEditor {
+public:
+    using TPropertyEditor::TPropertyEditor;
+    TPropertyAttributes GetAttributes() override;
+    std::string GetValue() override; // "(TClassName)"
+    void GetProperties(const TGetPropProc& Proc) override;
+};
+
+class TComponentProperty : public TPropertyEditor {
+public:
+    using TPropertyEditor::TPropertyEditor;
+    TPropertyAttributes GetAttributes() override;
+    std::string GetValue() override;
+    void SetValue(const std::string& Value) override; // a component name of the root, or "" for none
+    void GetValues(const TGetStrProc& Proc) override;
+};
+
+// Enumerations and booleans: the member names, offered as the value list.
+class TEnumProperty : public TOrdinalProperty {
+public:
+    using TOrdinalProperty::TOrdinalProperty;
+    TPropertyAttributes GetAttributes() override;
+    std::string GetValue() override;
+    void SetValue(const std::string& Value) override;
+    void GetValues(const TGetStrProc& Proc) override;
+};
+
+// Sets: the value as "[dgEditing,dgTitles]" (members in ordinal order), typed the same way (brackets optional,
+// "[]" or "" for the empty set); each element is a True/False sub-row.
+class TSetProperty : public TOrdinalProperty {
+public:
+    using TOrdinalProperty::TOrdinalProperty;
+    TPropertyAttributes GetAttributes() override;
+    std::string GetValue() override;
+    void SetValue(const std::string& Value) override;
+    void GetProperties(const TGetPropProc& Proc) override;
+};
+
+// One element of a set property: True when the set holds it. Setting it includes or excludes that element in
+// each selected object's own set, leaving the other elements as they are.
+class TSetElementProperty : public TPropertyEditor {
+public:
+    TSetElementProperty(IDesigner* Designer, std::vector<TPersistent*> Components, const TPropInfo* Prop,
+                        TPropertyType PropType, int Element);
+    const char* ClassName() const override { return "TSetElementProperty"; }
+    TPropertyAttributes GetAttributes() override;
+    std::string GetName() const override;
+    std::string GetValue() override;
+    void SetValue(const std::string& Value) override;
+    void GetValues(const TGetStrProc& Proc) override;
+    bool AllEqual() override;
+    std::vector<std::string> GetCategories() override { return {}; }
+    int GetElement() const { return FElement; }
+
+private:
+    bool Holds(const TPersistent* P) const;
+    int FElement;
+};
+
+// Events: this designer binds no code, so the value is empty and read-only.
+class TMethodProperty : public TPropertyEditor {
+public:
+    using TPropertyEditor::TPropertyEditor;
+    TPropertyAttributes GetAttributes() override;
+    std::string GetValue() override { return ""; }
+};
+
 void DefaultPropertyListDrawValue(const std::string& Value, TCanvas* ACanvas, const TRect& ARect, bool ASelected);
 void DefaultPropertyDrawName(TPropertyEditor* Prop, TCanvas* ACanvas, const TRect& ARect);
 void DefaultPropertyDrawValue(TPropertyEditor* Prop, TCanvas* ACanvas, const TRect& ARect);
+// The value cell of an editor that draws its list items (thumbnails, swatches): the visual value drawn as its list
+// item, or the default drawing when the selected objects' values differ.
+void PropertyDrawValueAsListItem(TPropertyEditor* Prop, ICustomPropertyListDrawing* Drawing, TCanvas* ACanvas,
+                                 const TRect& ARect, bool ASelected);
 
 // ---- Component editors --------------------------------------------------------------------------------------------
 class TComponentEditor : public TObject {

@@ -243,12 +243,16 @@ public:
     void Terminate();
     bool Terminated() const { return FTerminated; }
     // OnException when assigned; otherwise the exception is rethrown to whoever pumps messages (the tests), except
-    // inside Run, which shows it in a message box (headless: nowhere) and goes on.
+    // inside Run, which shows it with ShowException and goes on (modal loops inside Run too, their form staying).
     void HandleException(TObject* Sender);
+    // The exception's message in a modal error box titled with the application's title; EAbort shows nothing.
+    // Headless the box shows only when OnModalShow is there to answer it.
     void ShowException(const std::exception& E);
     TCustomForm* GetMainForm() const { return FMainForm; }
     void SetMainForm(TCustomForm* Form) { FMainForm = Form; }
-    std::string GetTitle() const { return FTitle; }
+    // The title set, or else the program file's name without its extension; message boxes and the exception box
+    // carry it.
+    std::string GetTitle() const;
     void SetTitle(const std::string& Value) { FTitle = Value; }
     std::string GetExeName() const;
     // True when the windows are the headless backend's off-screen surfaces.
@@ -327,6 +331,7 @@ private:
     bool FInRun = false;
     TCustomForm* FMainForm = nullptr;
     std::string FTitle;
+    bool FShowingException = false; // the exception box is up
     bool FShowHint = true;
     int FHintPause = 500;
     int FHintShortPause = 50;

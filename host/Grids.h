@@ -201,6 +201,9 @@ public:
     // Restores the text the editor held when it was loaded (the cell's text); reports the change to the grid.
     void Undo();
     bool CanUndo() const { return GetText() != FLoadedText; }
+    // Puts Text in place of the selection as a paste does (the first line only, through the mask when there is
+    // one); nothing when the grid refuses the change. Returns whether the text was taken.
+    bool PasteText(const std::string& Text);
 
 protected:
     friend class TCustomGrid;
@@ -225,7 +228,7 @@ protected:
     // Cut / paste keys (Ctrl+X, Shift+Del / Ctrl+V, Shift+Ins): Key becomes 0 when the editor handled or refused it.
     void ClipboardKey(bool Cut, WORD& Key);
     void MaskCut();
-    void MaskPaste();
+    void MaskPaste(const std::string& Text);
     void SetMaskedText(const std::vector<TChar>& Chars, int Caret);
     void WMGetDlgCode(TMessage& Message) override;
 

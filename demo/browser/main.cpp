@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "host/Dialogs.h"
 #include "host/Forms.h"
 #include "host/Menus.h"
+#include "host/StdCtrls.h"
 #include "host/db/PostgreSQL.h"
 #include "runtime/OrvDBGrids.h"
 #include "runtime/dialogs/OrvDBColumnsDialog.h"
@@ -76,7 +78,9 @@ const char* const Usage = "usage: orvdbgrid-demo [options]\n"
                           "  --close-after SEC    close the window after SEC seconds\n"
                           "  --help               this text\n"
                           "In the window: a title click sorts (the query is reopened in that order), F9 or Ctrl+K\n"
-                          "and the grid's menu show the columns dialog, Esc stops long work where it can stop.\n"
+                          "and the grid's menu show the columns dialog, Ctrl+C copies the selected rows (or the\n"
+                          "cell) as tab-separated text and Ctrl+V pastes into the cell, Esc stops long work where\n"
+                          "it can stop.\n"
                           "Whatever is still being edited is posted at the end; a post the database refuses is\n"
                           "reported and ends the demo with exit code 1. --save-columns saves after the steps.\n";
 
@@ -332,6 +336,14 @@ void AddCityLookup(host::TComponent* Owner, host::TSQLiteDatabase* Db, host::TSQ
 }
 
 // The notes column's ellipsis button: the whole note of the current customer in a message box.
+// Money with two decimals and counts with thousands separators, in the grid and in the totals; the editor gets
+// the plain number.
+void ShowSampleNumbers(host::TDataSet* D) {
+    if (auto* Balance = dynamic_cast<host::TNumericField*>(D->FindField("balance")))
+        Balance->SetDisplayFormat("#,##0.00");
+    if (auto* Orders = dynamic_cast<host::TNumericField*>(D->FindField("orders"))) Orders->SetDisplayFormat("#,##0");
+}
+
 void ShowWholeNote(orv::TOrvDBGrid* Grid) {
     host::TDataSet* DataSet = Grid->GetDataSource() ? Grid->GetDataSource()->GetDataSet() : nullptr;
     host::TField* Notes = DataSet ? DataSet->FindField("notes") : nullptr;
@@ -373,6 +385,30 @@ void PostPendingEdit(host::TDataSet* DataSet) {
         DataSet->CheckBrowseMode();
     } catch (const std::exception& E) {
         throw host::Exception(std::string("the edited record was not saved: ") + E.what());
+    }
+}
+
+// Before the window closes: a pending edit is posted, and when the database refuses it the user chooses to post
+// it again, discard it, or go back to it (the window stays). True when the window may close.
+bool SettlePendingEdit(host::TDataSet* DataSet) {
+    for (;;) {
+        try {
+            PostPendingEdit(DataSet);
+            return true;
+        } catch (const std::exception& E) {
+            host::TForm* Box = host::CreateMessageDialog(
+                std::string(E.what()) + "\n\nPost it again, discard the edit, or go back to it?", host::mtWarning,
+                {host::mbYes, host::mbNo, host::mbCancel});
+            host::TScopeGuard FreeBox([Box] { delete Box; });
+            Box->SetCaption(host::Application->GetTitle());
+            for (auto [Name, Caption] : {std::pair{"Yes", "&Post again"}, {"No", "&Discard"}, {"Cancel", "Go &back"}})
+                if (auto* B = dynamic_cast<host::TButton*>(Box->FindComponent(Name))) B->SetCaption(Caption);
+            const int Answer = Box->ShowModal();
+            if (Answer == host::mrYes) continue;
+            if (Answer != host::mrNo) return false;
+            DataSet->Cancel();
+            return true;
+        }
     }
 }
 
@@ -448,10 +484,7 @@ void MakeTotalsRow(host::TForm* Form, host::TSQLiteDatabase* Db, orv::TOrvDBGrid
     auto* Query = new host::TSQLiteQuery(Form);
     Query->SetDatabase(Db);
     Query->SetSQLText("SELECT " + Select + " FROM customers");
-    Query->AfterOpen = [](host::TDataSet* D) {
-        if (auto* Balance = dynamic_cast<host::TNumericField*>(D->FindField("balance")))
-            Balance->SetDisplayFormat("%.2f");
-    };
+    Query->AfterOpen = [](host::TDataSet* D) { ShowSampleNumbers(D); };
     auto* Source = new host::TDataSource(Form);
     Source->SetDataSet(Query);
     Totals->SetHeight(Grid->GetDefaultRowHeight() + 4);
@@ -592,11 +625,8 @@ int Run(const Options& O) {
         };
     }
     if (Sample) {
-        // Money with two decimals; the fields are made anew at every open (the query reopens on a sort).
-        DataSet->AfterOpen = [](host::TDataSet* D) {
-            if (auto* Balance = dynamic_cast<host::TNumericField*>(D->FindField("balance")))
-                Balance->SetDisplayFormat("%.2f");
-        };
+        // The fields are made anew at every open (the query reopens on a sort).
+        DataSet->AfterOpen = [](host::TDataSet* D) { ShowSampleNumbers(D); };
     }
     auto* Source = new host::TDataSource(Form);
     Source->SetDataSet(DataSet);
@@ -636,6 +666,8 @@ int Run(const Options& O) {
         CustomiseSampleColumns(Grid, Layout, StatusImages, TitleIcons);
     }
     Grid->OnEditButtonClick = [Grid](host::TObject*) { ShowWholeNote(Grid); };
+    // Cut cells show their whole text in a tooltip when the pointer rests on them.
+    Grid->SetShowHint(true);
     Grid->SetDataSource(Source);
 
     // The handlers below see this frame's locals: they go with it (the form, and with it the grid and the data,
@@ -743,21 +775,30 @@ int Run(const Options& O) {
             UpdateStatus();
         }
     };
+    // Ctrl+C / Ctrl+Insert copy the selected rows (or the cell) for a spreadsheet; Ctrl+V / Shift+Insert paste.
+    orv::ConnectGridClipboard(Grid);
     auto* Menu = new host::TPopupMenu(Form);
-    auto* ColumnsItem = new host::TMenuItem(Menu);
-    ColumnsItem->SetCaption("Columns...\tF9");
-    ColumnsItem->OnClick = [Grid](host::TObject*) { ShowColumnsDialog(Grid); };
-    Menu->GetItems()->Add(ColumnsItem);
+    auto AddMenuItem = [Menu](const std::string& Caption, std::function<void()> Action) {
+        auto* Item = new host::TMenuItem(Menu);
+        Item->SetCaption(Caption);
+        Item->OnClick = [Action](host::TObject*) { Action(); };
+        Menu->GetItems()->Add(Item);
+    };
+    AddMenuItem("Columns...\tF9", [Grid] { ShowColumnsDialog(Grid); });
+    AddMenuItem("Copy\tCtrl+C", [Grid] { orv::CopyGridToClipboard(Grid); });
+    AddMenuItem("Paste\tCtrl+V", [Grid] { orv::PasteIntoGridCell(Grid); });
     Grid->SetPopupMenu(Menu);
     UpdateStatus();
 
-    // Errors raised by what the steps or the user do (a refused post, a bad value) are reported and the demo goes
-    // on, as a message box would let it; the end still posts what is pending and fails on a refusal. Work the user
-    // stopped needs no message.
-    host::Application->OnException = [](host::TObject*, const std::exception& E) {
-        if (dynamic_cast<const host::EAbort*>(&E)) return;
-        std::fprintf(stderr, "orvdbgrid-demo: %s\n", E.what());
-    };
+    // Errors raised by what the steps or the user do (a refused post, a bad value): in a window the application
+    // shows them in its message box; headless they are reported on stderr and the demo goes on, as the box would
+    // let it. The end still posts what is pending and fails on a refusal. Work the user stopped needs no message.
+    if (Headless)
+        host::Application->OnException = [](host::TObject*, const std::exception& E) {
+            if (dynamic_cast<const host::EAbort*>(&E)) return;
+            std::fprintf(stderr, "orvdbgrid-demo: %s\n", E.what());
+        };
+    Form->OnCloseQuery = [&](host::TObject*, bool& CanClose) { CanClose = SettlePendingEdit(DataSet); };
     // The steps play one at a time from the idle handler, so the queue runs between them and a dialog that a step
     // opens (its own modal loop idles too) takes the steps that follow.
     demo::TKeyScriptPlayer Player(O.Keys, Grid);
@@ -765,6 +806,7 @@ int Run(const Options& O) {
     host::TScopeGuard DropHandlers([&] {
         host::Application->OnIdle = nullptr;
         host::Application->OnException = nullptr;
+        Form->OnCloseQuery = nullptr;
     });
     // A slice of the count (a few milliseconds, so input is never held up); true while more is left.
     auto CountSlice = [&] {

@@ -72,6 +72,8 @@ public:
     explicit TIdentMap(std::vector<TIdentMapEntry> Entries) : FEntries(std::move(Entries)) {}
     bool ToIdent(int64_t Value, std::string& Ident) const;
     bool ToInt(std::string_view Ident, int64_t& Value) const;
+    // Every named value, in table order (what a designer offers as the value list).
+    const std::vector<TIdentMapEntry>& Entries() const { return FEntries; }
 
 private:
     std::vector<TIdentMapEntry> FEntries;

@@ -363,13 +363,27 @@ class TNumericField : public TField {
 public:
     HOST_CLASS_NAME(TNumericField)
     explicit TNumericField(TComponent* AOwner);
-    // printf-style format of the display text with exactly one conversion ("%.2f", "%5d"); empty = the kind's
-    // own. Other formats raise EDatabaseError.
+    // Format of the display text: a picture ("#,##0.00", host/db/NumberFormat.h) or a printf-style format with
+    // exactly one conversion ("%.2f", "%5d"); empty = the kind's own. Other formats raise EDatabaseError.
     const std::string& GetDisplayFormat() const { return FDisplayFormat; }
     void SetDisplayFormat(const std::string& Value);
+    // Format of the text an editor is given, the same kinds; empty = the plain number, which every reader takes.
+    // Text typed back may hold the thousands separators such a format shows.
+    const std::string& GetEditFormat() const { return FEditFormat; }
+    void SetEditFormat(const std::string& Value);
 
 protected:
+    // The text of Value in the display or the edit format; empty when that format is not set.
+    std::string FormatNumber(double Value, bool DisplayText) const;
+    std::string FormatNumber(int64_t Value, bool DisplayText) const;
+    // Text typed for this field with thousands separators taken out; raises the field's conversion error when a
+    // ',' is no thousands separator.
+    std::string NumberText(const std::string& Text, const char* ErrorFormat) const;
+    void CheckNumberFormat(const std::string& Value) const;
+    // The edit format shows thousands separators, so a typed ',' is part of the number.
+    bool EditsThousands() const { return FEditFormat.find(',') != std::string::npos; }
     std::string FDisplayFormat;
+    std::string FEditFormat;
 };
 
 // Whole numbers within the kind's range (16, 32 or 64 bits); ftAutoInc fields are read-only to the user.

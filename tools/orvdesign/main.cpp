@@ -80,11 +80,13 @@ bool HasDisplay() {
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
-// The package next to the program (a build tree keeps executables in bin/ and libraries in lib/).
+// The package next to the program (a build tree keeps executables in bin/ and libraries in lib/; an install keeps
+// them in its own library folder).
 std::string DefaultPackage() {
     std::error_code Ec;
     const fs::path Exe = fs::read_symlink("/proc/self/exe", Ec);
-    for (const fs::path& Dir : {Exe.parent_path(), Exe.parent_path().parent_path() / "lib"}) {
+    for (const fs::path& Dir :
+         {Exe.parent_path(), Exe.parent_path().parent_path() / "lib", Exe.parent_path() / ORV_BIN_TO_LIB}) {
         const fs::path Candidate = Dir / "libDCLOrvDBGrid70.so";
         if (fs::exists(Candidate, Ec)) return Candidate.string();
     }

@@ -193,6 +193,8 @@ TEST_F(EditorTest, DataListChosenByKeysAndByMouseWritesTheKeyField) {
     orvtest::MouseUp(List, Row.Left + 5, Row.Top + 2);
     EXPECT_FALSE(E->IsListOpen());
     EXPECT_EQ(City(), "City0");
+    EXPECT_TRUE(E->GetVisible());
+    EXPECT_EQ(E->GetText(), "Oslo") << "the open editor shows the chosen city at once";
     EXPECT_EQ(PostedCity(1), "City0");
 }
 
@@ -211,6 +213,7 @@ TEST_F(EditorTest, KeypadPlusAndMinusCycleWithWrapAroundAndTypeNothing) {
         for (const Step& S : PickSteps) {
             PressKey(S.Key);
             EXPECT_EQ(City(), S.Want) << Field;
+            EXPECT_EQ(E->GetText(), Titles[S.Want[4] - '0']) << Field << ": the editor follows the value";
             EXPECT_EQ(E->GetText().find_first_of("+-"), std::string::npos) << Field << ": " << E->GetText();
             EXPECT_EQ(E->GetSelText(), E->GetText()) << Field;
         }
