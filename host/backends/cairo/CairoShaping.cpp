@@ -21,8 +21,9 @@ namespace {
 
 constexpr int NoFace = -1, OwnFace = 0, EmojiSlot = 1, FirstFallback = 2;
 
+// As the plain path counts them (CairoFonts.cpp): no room, no ink.
 bool IsControl(char32_t C) {
-    return C < 32 || (C >= 0x7F && C < 0xA0);
+    return C < 32 || C == 0x7F;
 }
 
 // Characters drawn one glyph each at their advance, whatever surrounds them: Latin, Greek and Cyrillic without
@@ -259,7 +260,7 @@ void ShapeText(FontResource& Font, std::u32string_view Text, bool RightToLeft, S
             }
             Out.Glyphs.push_back(g);
         }
-        // Control characters shaped to nothing still start a cluster of their own.
+        // The shaper never merges characters across runs: each run starts a cluster.
         Out.ClusterStart[r.Start] = 1;
     }
     hb_buffer_destroy(buf);
