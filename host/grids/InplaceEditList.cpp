@@ -242,6 +242,13 @@ void TInplaceEditList::WndProc(TMessage& Message) {
             return;
         }
         break;
+    case WM_MOUSEWHEEL:
+        // The wheel comes to the focused editor; while its list is down it scrolls the list, not the grid.
+        if (FListVisible && FActiveList != nullptr && FActiveList->HandleAllocated()) {
+            Message.Result = SendMessage(FActiveList->GetHandle(), Message.Msg, Message.WParam, Message.LParam);
+            return;
+        }
+        break;
     case WM_KILLFOCUS:
         TInplaceEdit::WndProc(Message);
         CloseUp(false);
