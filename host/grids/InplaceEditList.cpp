@@ -20,7 +20,7 @@ namespace detail {
 class TGridPickList : public TCustomListBox {
 public:
     HOST_CLASS_NAME(TGridPickList)
-    using TCustomListBox::TCustomListBox;
+    explicit TGridPickList(TComponent* AOwner) : TCustomListBox(AOwner) { FPointerSelects = true; }
 
 protected:
     void CreateParams(TCreateParams& Params) override {

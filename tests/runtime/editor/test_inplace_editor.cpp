@@ -165,6 +165,23 @@ TEST_F(EditorTest, PickListChosenByPressDragAndReleaseOnAnEntry) {
     EXPECT_EQ(PostedCity(1), "City0");
 }
 
+TEST_F(EditorTest, PickListHighlightFollowsThePointerAndAClickPicksIt) {
+    TDBGridInplaceEdit* E = Open("CITY");
+    ASSERT_NE(E, nullptr);
+    PressKey(host::VK_DOWN, {host::ssAlt});
+    host::TCustomListBox* List = PickList();
+    ASSERT_EQ(List->GetItemIndex(), 1);
+    const host::TRect Last = List->ItemRect(2);
+    orvtest::MouseMove(List, Last.Left + 5, Last.Top + 3);
+    EXPECT_EQ(List->GetItemIndex(), 2);
+    EXPECT_EQ(orvtest::Pixel(List, Last.Right - 2, Last.Top + 1), Screen(host::clHighlight));
+    const host::TRect First = List->ItemRect(0);
+    EXPECT_NE(orvtest::Pixel(List, First.Right - 2, First.Top + 1), Screen(host::clHighlight));
+    orvtest::Click(List, First.Left + 5, First.Top + 3);
+    EXPECT_FALSE(E->IsListOpen());
+    EXPECT_EQ(City(), "City0");
+}
+
 TEST_F(EditorTest, DataListChosenByKeysAndByMouseWritesTheKeyField) {
     TDBGridInplaceEdit* E = Open("CITYNAME");
     ASSERT_NE(E, nullptr);
