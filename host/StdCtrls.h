@@ -329,6 +329,9 @@ protected:
     void UpdateScrollBar();
     void MakeVisible(int Index);
     void MoveCurrent(int NewIndex, TShiftState Shift);
+    // Drop-down lists set it: with no button held, the item under the pointer becomes the current one, as a combo
+    // box's list highlights what a click would pick.
+    bool FPointerSelects = false;
 
     // The items with each one's selected flag, check state and enabled flag, which follow the item through
     // inserts, deletes and moves made on the list.

@@ -592,6 +592,14 @@ void TDBGridInplaceEdit::WndProc(host::TMessage& Message) {
             return;
         }
         break;
+    case host::WM_MOUSEWHEEL:
+        // The wheel comes to the focused editor; while its list is down it scrolls the list, not the grid.
+        if (FListOpen && FCurrentList != nullptr && FCurrentList->HandleAllocated()) {
+            Message.Result =
+                host::SendMessage(FCurrentList->GetHandle(), Message.Msg, Message.WParam, Message.LParam);
+            return;
+        }
+        break;
     default:
         break;
     }

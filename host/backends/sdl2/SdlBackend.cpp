@@ -272,6 +272,10 @@ private:
 } // namespace
 
 std::unique_ptr<Backend> MakeSdlBackend() {
+    // Windows present a software surface of ours. A renderer-backed window surface would make SDL recreate the
+    // native window at its first present, where it was created rather than where it was moved since: a popup
+    // placed under a cell while hidden would show at the screen's corner. (The environment can still ask for it.)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
     if (SDL_GetNumVideoDisplays() < 1) {
         SDL_Quit();
