@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libsqlite3-dev libpq-dev postgresql
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth
+  xvfb xauth libx11-dev libxtst-dev openbox
 )
 missing=()
 for p in "${packages[@]}"; do
