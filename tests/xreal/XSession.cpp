@@ -290,6 +290,11 @@ void TXSession::Type(const std::string& Utf8) {
     }
 }
 
+void TXSession::ResizeWindow(unsigned long W, int Width, int Height) {
+    XResizeWindow(Dpy(FDisplay), W, static_cast<unsigned>(Width), static_cast<unsigned>(Height));
+    Sync();
+}
+
 host::TColor TXSession::Pixel(int X, int Y) const {
     Display* D = Dpy(FDisplay);
     XImage* I = XGetImage(D, DefaultRootWindow(D), X, Y, 1, 1, AllPlanes, ZPixmap);

@@ -54,6 +54,9 @@ public:
     // code first, as a keyboard layout of that language would have them.
     void Type(const std::string& Utf8);
 
+    // Resizes a top-level window as the window manager (or, without one, a program) would.
+    void ResizeWindow(unsigned long Window, int Width, int Height);
+
     // --- What the server holds -------------------------------------------------------------------------------------
     host::TColor Pixel(int X, int Y) const;
     // Number of pixels of the screen rectangle with colour C.

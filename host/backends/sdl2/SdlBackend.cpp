@@ -110,9 +110,12 @@ public:
         int x, y, cw, ch;
         SDL_GetWindowPosition(w, &x, &y);
         SDL_GetWindowSize(w, &cw, &ch);
+        
         if (x != W.Bounds.Left || y != W.Bounds.Top) SDL_SetWindowPosition(w, W.Bounds.Left, W.Bounds.Top);
+        
         if (cw != W.Bounds.Width() || ch != W.Bounds.Height())
             SDL_SetWindowSize(w, std::max(1, W.Bounds.Width()), std::max(1, W.Bounds.Height()));
+        
     }
     void SetCaption(Window& W, const std::string& Caption) override {
         if (W.Native) SDL_SetWindowTitle(static_cast<SDL_Window*>(W.Native), NativeCaption(Caption).c_str());
@@ -352,6 +355,13 @@ private:
 std::unique_ptr<Backend> MakeSdlBackend(std::string& Error) {
     // Only a close of the main form ends the program, not the last window going (a form being recreated).
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A click that activates a window is a click in it too (InputMouseButton activates the form first); SDL would
+    // drop a click that comes within a few milliseconds of a focus change, such as the first one on a popup.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The pixels are ours already: the window system's own frame buffer takes them. A renderer behind the window
+    // surface would make SDL recreate the window at the first present, at the place it was created, so that a
+    // popup moved while hidden (a lookup list placed under its cell) would show at the screen's corner.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A named X display is the one to use: SDL's other drivers would try the console instead.
     const char* Wayland = std::getenv("WAYLAND_DISPLAY");
     if (!std::getenv("SDL_VIDEODRIVER") && !(Wayland && *Wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
