@@ -7,20 +7,22 @@ what="${1:-test}"
 case "$what" in demo | test) ;; *) echo "usage: setup.sh [demo|test]" >&2; exit 2 ;; esac
 
 # The library and the demo: compilers and build tools, drawing and text (Cairo, FreeType, Fontconfig, HarfBuzz,
-# FriBidi and the fonts the demo shows), windows (SDL2), data (SQLite, libpq).
+# FriBidi and the fonts the demo shows), windows (SDL2, and Xlib for the window hints SDL2 lacks), data (SQLite,
+# libpq).
 demo_packages=(
   build-essential g++ cmake ninja-build pkg-config
   libcairo2-dev libfreetype-dev libfontconfig-dev libpng-dev
   libharfbuzz-dev libfribidi-dev fonts-dejavu-core fonts-wqy-microhei fonts-noto-color-emoji fonts-lohit-deva
-  libsdl2-dev libsqlite3-dev libpq-dev
+  libsdl2-dev libx11-dev libsqlite3-dev libpq-dev
 )
 # The tests: GoogleTest and Google Benchmark, clang with its sanitizer and fuzzer runtimes, a PostgreSQL server
-# for the throw-away cluster, Pango as the reference renderer of the text tests, a private X server, doxygen.
+# for the throw-away cluster, Pango as the reference renderer of the text tests, a private X server with XTest
+# and a small window manager for the real-window tests, doxygen.
 test_packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   postgresql libpango1.0-dev
-  xvfb xauth
+  xvfb xauth libxtst-dev openbox
   doxygen
 )
 packages=("${demo_packages[@]}")
