@@ -93,13 +93,6 @@ public:
     virtual std::string GetBaseRegKey() const = 0;
     // Brings the object inspector forward; Ch (0 = none) starts typing in the value of the current property.
     virtual void ActivateInspector(TChar Ch) = 0;
-    // Every message a control of the designed form receives comes here first (the control's WndProc asks while
-    // the control is designed); true means the designer took it and the control never sees it.
-    virtual bool IsDesignMsg(TControl* Sender, TMessage& Message) {
-        (void)Sender;
-        (void)Message;
-        return false;
-    }
 };
 
 // ---- Designer windows and notifications --------------------------------------------------------------------------

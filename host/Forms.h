@@ -31,6 +31,13 @@ public:
     virtual ~IDesignerHook() = default;
     // The form was changed by one of its controls (a grid's column sized with the mouse, say).
     virtual void Modified() = 0;
+    // Every message a control of the designed form receives comes here first (the control's WndProc asks while
+    // the control is designed); true means the designer took it and the control never sees it.
+    virtual bool IsDesignMsg(TControl* Sender, TMessage& Message) {
+        (void)Sender;
+        (void)Message;
+        return false;
+    }
 };
 
 using TModalResult = int;

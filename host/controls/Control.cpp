@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "host/Controls.h"
-#include "host/DesignIntf.h"
 #include "host/Forms.h"
 #include "host/Menus.h"
 #include "host/classes/ScopeGuard.h"
