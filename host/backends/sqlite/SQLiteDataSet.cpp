@@ -20,7 +20,6 @@ namespace {
 
 const int kBatch = 64;          // records read per statement by key
 const int kAhead = 256;         // records a walk reads ahead
-const int kRun = 65536;         // pairs per sorted run of the key index
 const int kOpenKeys = 64;       // keys listed at open: the first screen and a little more
 const int64_t kChunk = 8192;    // rowids a table is checked for gaps by at a time
 
