@@ -20,7 +20,8 @@
 
 #include "host/classes/Filer.h" // MessageText
 #include "host/classes/ScopeGuard.h"
-#include "runtime/OrvDBGrids.h" // the order text routines defined here
+#include "runtime/grid/GridErrors.h"
+#include "runtime/grid/OrderText.h"
 #include "runtime/columns/OrvColumns.h"
 #include "runtime/data/OrvGridDataLink.h"
 #include "runtime/grid/GridBrackets_p.h"
