@@ -94,7 +94,9 @@ TOrderItem ParseOrderItem(const std::string& Item) {
                 break;
             }
         }
-        Rest = " " + host::UpperCase(Item.substr(std::min(I + 1, Item.size())));
+        // Appended to the space, not prepended: GCC 12 reports a false -Wrestrict for a prepend at -O3.
+        Rest = " ";
+        Rest += host::UpperCase(Item.substr(std::min(I + 1, Item.size())));
         Result.Descending = Rest.find(" DESC") != std::string::npos;
         return Result;
     }
@@ -473,8 +475,10 @@ std::string SafeOrderText(const std::string& OrderFields, std::vector<std::strin
 
 std::string JoinLines(const host::TStrings& Strings) {
     std::string Text;
-    for (int I = 0; I < Strings.Count(); ++I)
-        Text += (I ? "\n" : "") + Strings.Get(I);
+    for (int I = 0; I < Strings.Count(); ++I) {
+        if (I) Text += '\n'; // two appends: a literal + string gives GCC 12 a false -Wrestrict
+        Text += Strings.Get(I);
+    }
     return Text;
 }
 
