@@ -94,8 +94,8 @@ TOrderItem ParseOrderItem(const std::string& Item) {
                 break;
             }
         }
-        // Appended to the space, not prepended: GCC 12 reports a false -Wrestrict for a prepend at -O3.
-        Rest = " ";
+        // A space, then the rest appended: GCC 12 reports a false -Wrestrict for a literal joined to a string at -O3.
+        Rest.assign(1, ' ');
         Rest += host::UpperCase(Item.substr(std::min(I + 1, Item.size())));
         Result.Descending = Rest.find(" DESC") != std::string::npos;
         return Result;
