@@ -484,6 +484,25 @@ TEST_F(DesignTest, DesignedGridTakesOnlyWhatItsDesignHitTestLetsThrough) {
     EXPECT_EQ(Data->GetRecNo(), 1);
 }
 
+// The stretch mode comes back on after a column change; a layout error there reaches the one who clicked.
+TEST_F(DesignTest, ColumnsEditorPassesOnAnErrorOfTheReStretch) {
+    auto* E = OpenOnFields();
+    E->StretchExecute(nullptr);
+    ASSERT_TRUE(Grid->GetStretchMode());
+    bool Armed = false;
+    Grid->OnColumnResize = [&](TObject*) {
+        if (Armed && Grid->GetStretchMode()) throw EInvalidGridOperation("resize refused");
+    };
+    Armed = true;
+    const int Before = Designer->ModifiedCount();
+    EXPECT_THROW(E->AddNew->Execute(), EInvalidGridOperation);
+    Armed = false;
+    // The column was added: the list and the inspector hear of it all the same.
+    EXPECT_EQ(Grid->GetColumns()->Count(), 6);
+    EXPECT_EQ(E->FormListView->GetItems()->Count(), 6);
+    EXPECT_GT(Designer->ModifiedCount(), Before);
+}
+
 TEST_F(DesignTest, ColumnsEditorSettingsPersist) {
     auto* E = orv::ShowColumnsEditor(Designer.get(), Grid);
     E->LabelsExecute(nullptr);
