@@ -114,7 +114,8 @@ TEST_F(DesignTest, PaletteVerbsAndEditorsAsRegistered) {
     };
     for (const auto& Row : Table) {
         auto E = Editor(Row.Object, Row.Property);
-        EXPECT_EQ(typeid(*E), Row.Editor) << Row.Property;
+        const TPropertyEditor& Made = *E;
+        EXPECT_EQ(typeid(Made), Row.Editor) << Row.Property;
     }
     EXPECT_EQ(Editor(Grid, "Columns")->GetValue(), "(TOrvDBGridColumns)");
     EXPECT_EQ(Editor(Grid, "Columns")->GetAttributes(), (TPropertyAttributes{paDialog, paReadOnly}));
@@ -173,7 +174,8 @@ TEST_F(DesignTest, SetAndColourPropertiesEditThroughTheInspectorsEditors) {
         else
             E = Editor(Case.Object, Path);
         ASSERT_NE(E, nullptr) << Path;
-        EXPECT_EQ(typeid(*E), typeid(TSetProperty)) << Path;
+        const TPropertyEditor& Made = *E;
+        EXPECT_EQ(typeid(Made), typeid(TSetProperty)) << Path;
         EXPECT_NE(E->GetValue(), "(unknown)") << Path;
         E->SetValue(Case.Typed);
         EXPECT_EQ(E->GetValue(), Case.Typed) << Path;
@@ -189,7 +191,8 @@ TEST_F(DesignTest, SetAndColourPropertiesEditThroughTheInspectorsEditors) {
     EXPECT_TRUE(Grid->GetFont()->GetStyle().Contains(fsBold));
 
     auto Colour = Editor(Grid, "Color");
-    EXPECT_EQ(typeid(*Colour), typeid(TColorProperty));
+    const TPropertyEditor& ColourEditor = *Colour;
+    EXPECT_EQ(typeid(ColourEditor), typeid(TColorProperty));
     EXPECT_EQ(Colour->GetValue(), "clWindow");
     Colour->SetValue("clRed");
     EXPECT_EQ(Grid->GetColor(), clRed);
