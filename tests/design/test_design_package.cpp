@@ -556,7 +556,9 @@ TEST_F(DesignTest, ColumnsEditorTextLabelsShowGlyphsAndCaptionsSideBySide) {
         std::string Text = B->GetCaption();
         Text.erase(std::remove(Text.begin(), Text.end(), '&'), Text.end());
         EXPECT_LE(B->GetFont()->TextWidth(Text), W) << B->GetName();
-        if (Previous != nullptr) EXPECT_LE(Previous->GetLeft() + Previous->GetWidth(), B->GetLeft()) << B->GetName();
+        if (Previous != nullptr) {
+            EXPECT_LE(Previous->GetLeft() + Previous->GetWidth(), B->GetLeft()) << B->GetName();
+        }
         Previous = B;
     }
     E->LabelsExecute(nullptr); // and back to small buttons under a 30 pixel bar
