@@ -206,7 +206,7 @@ TEST_F(PropertyEditorTest, EventsAndUnknownKindsAreReadOnlyAndRefuseText) {
     EXPECT_EQ(A->GetCount(), 0);
 }
 
-TEST_F(PropertyEditorTest, EnumerationsAndBooleansOfferTheirMembers) {
+TEST_F(PropertyEditorTest, EnumerationsAndReferencesOfferTheirValues) {
     auto Mode = Editor({A}, "Mode");
     EXPECT_TRUE(Mode->GetAttributes().Contains(paValueList));
     EXPECT_EQ(Mode->ValueList(), (std::vector<std::string>{"wmFast", "wmOff", "wmSlow"}));
