@@ -65,13 +65,12 @@ enum TEditStateFlag { esCanUndo, esCanRedo, esCanCut, esCanCopy, esCanPaste, esC
 using TEditState = TSet<TEditStateFlag>;
 
 // ---- The designer -------------------------------------------------------------------------------------------------
-class IDesigner {
+class IDesigner : public IDesignerHook {
 public:
-    virtual ~IDesigner() = default;
     // The form (or data module) being designed.
     virtual TComponent* GetRoot() const = 0;
     // The form was changed: marks it modified and tells every designer window (ItemsModified).
-    virtual void Modified() = 0;
+    void Modified() override = 0;
     virtual void SelectComponent(TPersistent* Instance) = 0;
     virtual void SetSelections(const TDesignerSelections& List) = 0;
     virtual void GetSelections(TDesignerSelections& List) const = 0;
@@ -94,13 +93,6 @@ public:
     virtual std::string GetBaseRegKey() const = 0;
     // Brings the object inspector forward; Ch (0 = none) starts typing in the value of the current property.
     virtual void ActivateInspector(TChar Ch) = 0;
-    // Every message a control of the designed form receives comes here first (the control's WndProc asks while
-    // the control is designed); true means the designer took it and the control never sees it.
-    virtual bool IsDesignMsg(TControl* Sender, TMessage& Message) {
-        (void)Sender;
-        (void)Message;
-        return false;
-    }
 };
 
 // ---- Designer windows and notifications --------------------------------------------------------------------------
@@ -217,6 +209,7 @@ public:
     virtual void ListMeasureHeight(const std::string& Value, TCanvas* ACanvas, int& AHeight) = 0;
     virtual void ListDrawValue(const std::string& Value, TCanvas* ACanvas, const TRect& ARect, bool ASelected) = 0;
 };
+// What a property editor implements to draw its value and its value list itself (image thumbnails, colours).
 class ICustomPropertyDrawing {
 public:
     virtual ~ICustomPropertyDrawing() = default;
@@ -285,6 +278,7 @@ protected:
     TPropertyType FPropType;
 };
 
+// The base editor of ordinal properties (integers, enumerations, sets, characters).
 class TOrdinalProperty : public TPropertyEditor {
 public:
     using TPropertyEditor::TPropertyEditor;
@@ -319,6 +313,7 @@ public:
     void PropDrawValue(TCanvas* ACanvas, const TRect& ARect, bool ASelected) override;
 };
 
+// The editor of floating-point properties.
 class TFloatProperty : public TPropertyEditor {
 public:
     using TPropertyEditor::TPropertyEditor;
@@ -328,6 +323,7 @@ public:
     bool AllEqual() override;
 };
 
+// The editor of string properties.
 class TStringProperty : public TPropertyEditor {
 public:
     using TPropertyEditor::TPropertyEditor;
@@ -345,6 +341,7 @@ public:
     void GetProperties(const TGetPropProc& Proc) override;
 };
 
+// The editor of component references: its value list names the components of the form that fit.
 class TComponentProperty : public TPropertyEditor {
 public:
     using TPropertyEditor::TPropertyEditor;

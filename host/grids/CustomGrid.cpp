@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "host/DesignIntf.h"
 #include "host/Forms.h"
 #include "host/Grids.h"
 #include "host/classes/ScopeGuard.h"

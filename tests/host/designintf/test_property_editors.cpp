@@ -62,7 +62,7 @@ TEST_F(PropertyEditorTest, ValuesInAndOutAndRefusals) {
     };
     for (const auto& Case : Cases) {
         auto E = Editor({A}, Case.Property);
-        const TPropertyEditor& Made = *E;
+        const auto& Made = *E; // typeid of a named object: clang warns on a dereference inside typeid
         EXPECT_EQ(typeid(Made), Case.Editor) << Case.Property;
         EXPECT_EQ(E->GetValue(), Case.Shown) << Case.Property;
         int Modified = Designer.ModifiedCount();
@@ -188,7 +188,7 @@ TEST_F(PropertyEditorTest, ObjectPropertiesGiveTheirPropertiesAsSubRows) {
     EXPECT_EQ(B->GetInner()->GetSize(), 12);
     // Sub-rows nest: the inner set has its element rows.
     auto Parts = Sub(*E, "Parts");
-    const TPropertyEditor& PartsEditor = *Parts;
+    const auto& PartsEditor = *Parts;
     EXPECT_EQ(typeid(PartsEditor), typeid(TSetProperty));
     Sub(*Parts, "wpTail")->SetValue("True");
     EXPECT_EQ(A->GetInner()->GetParts(), (TWidgetParts{wpBody, wpTail}));
@@ -206,7 +206,7 @@ TEST_F(PropertyEditorTest, EventsAndUnknownKindsAreReadOnlyAndRefuseText) {
     EXPECT_EQ(A->GetCount(), 0);
 }
 
-TEST_F(PropertyEditorTest, EnumerationsAndReferencesOfferTheirValues) {
+TEST_F(PropertyEditorTest, EnumerationsAndBooleansOfferTheirMembers) {
     auto Mode = Editor({A}, "Mode");
     EXPECT_TRUE(Mode->GetAttributes().Contains(paValueList));
     EXPECT_EQ(Mode->ValueList(), (std::vector<std::string>{"wmFast", "wmOff", "wmSlow"}));
