@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,11 @@ Options ParseArgs(int argc, char** argv) {
         }
     }
     if (!O.Table.empty() && !O.Sql.empty()) Fail("--table and --sql exclude each other");
+    try {
+        demo::CheckKeyScriptPoints(O.Keys, O.Width, O.Height);
+    } catch (const demo::EKeyScriptError& E) {
+        Fail(std::string("--keys: ") + E.what());
+    }
     // The styles are drawn by the unthemed fixed area only.
     if (O.StyleGiven && !O.ThemeGiven) {
         O.Theme = orv::ftNone;
@@ -844,14 +850,19 @@ int main(int argc, char** argv) {
     // Ctrl+C and kill end the demo at once; the window layer would otherwise turn them into a quit request that
     // nothing asks for.
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
-    const Options O = ParseArgs(argc, argv);
-    if (O.Help) {
-        std::fputs(Usage, stdout);
-        std::fputs(demo::KeyScriptHelp, stdout);
-        return 0;
-    }
+    // The options are read inside the handler too: a script too long for the memory there is ends with a line,
+    // not with an abort.
     try {
+        const Options O = ParseArgs(argc, argv);
+        if (O.Help) {
+            std::fputs(Usage, stdout);
+            std::fputs(demo::KeyScriptHelp, stdout);
+            return 0;
+        }
         return Run(O);
+    } catch (const std::bad_alloc&) {
+        std::fputs("orvdbgrid-demo: out of memory\n", stderr);
+        return 1;
     } catch (const std::exception& E) {
         std::fprintf(stderr, "orvdbgrid-demo: %s\n", E.what());
         return 1;
