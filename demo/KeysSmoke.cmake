@@ -5,7 +5,8 @@
 #   database, which is looked at only after).
 # navigate: a plain navigation script renders its snapshot.
 # edit: a text cell typed over in a copy of the sample reaches the file, and the original stays as it was.
-# refuse: a standing the database's check refuses is reported at the end, the demo exits 1, the file keeps its data.
+# refuse: a standing the database's check refuses is reported at the end (and once, however often it is met), the
+#   demo exits 1, the file keeps its data.
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/SmokeRun.cmake)
 smoke_begin(KeysSmoke.cmake ${WORK} DEMO WORK MODE)
@@ -24,6 +25,7 @@ if(MODE STREQUAL "parse")
       "wheel up|wheel needs a number of notches"
       "ctrl+wait 5|wait takes no modifiers"
       "type 'open|unclosed quote"
+      "type 'a	b'|type types no control characters (Enter, Tab and the like have names of their own), not U+0009"
       "click 5000,5000|click 5000,5000 is outside the 640x360 window"
       "drag 10,10 640,20|drag 640,20 is outside the 640x360 window")
     string(REPLACE "|" ";" pair "${case}")
@@ -69,6 +71,11 @@ elseif(MODE STREQUAL "refuse")
   run_demo(out --db ${sample} --size 640x360 --keys "Right Right Right Right F2 Home shift+End type X Enter"
     --snapshot ${WORK}/refused.png)
   expect("${demo_stderr}" "the edited record was not saved: .*CHECK constraint failed" "the refused post")
+  # Moving off the refused record again and again is one refusal, reported once before the end's.
+  run_demo(out --db ${sample} --size 640x360
+    --keys "Right Right Right Right F2 Home shift+End type X Enter Down Down Down" --snapshot ${WORK}/refused.png)
+  expect("${demo_stderr}" "^orvdbgrid-demo: CHECK constraint failed[^\n]*\norvdbgrid-demo: the edited record was not saved: CHECK constraint failed[^\n]*\n$"
+    "the refusal met three times")
   set(EXPECT_RC 0)
   run_demo(out --db ${sample} --sql "SELECT count(*) AS odd FROM customers WHERE standing NOT IN ('A', 'P', 'B')"
     --print)

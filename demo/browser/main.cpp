@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ErrorReports.h"
 #include "KeyScript.h"
 #include "QueryOrder.h"
 #include "SampleDatabase.h"
@@ -762,7 +763,7 @@ int Run(const Options& O) {
     // stopped needs no message.
     host::Application->OnException = [](host::TObject*, const std::exception& E) {
         if (dynamic_cast<const host::EAbort*>(&E)) return;
-        std::fprintf(stderr, "orvdbgrid-demo: %s\n", E.what());
+        demo::ReportError(E.what());
     };
     // The steps play one at a time from the idle handler, so the queue runs between them and a dialog that a step
     // opens (its own modal loop idles too) takes the steps that follow.

@@ -160,10 +160,22 @@ std::string Scrub(std::string Message, const std::string& ConnectionString) {
     return Message;
 }
 
-std::string TrimMessage(std::string S) {
-    while (!S.empty() && (S.back() == '\n' || S.back() == ' '))
-        S.pop_back();
-    return S;
+// libpq's message as one line: it writes some on several ("server closed the connection unexpectedly" and, on
+// indented lines, what that probably means; "connection to server ... failed" and "Is the server running ...?"),
+// and an error reaches the user as one line.
+std::string TrimMessage(const std::string& S) {
+    std::string Out;
+    bool Blank = false;
+    for (char C : S) {
+        if (C == '\n' || C == '\r' || C == '\t' || C == ' ') {
+            Blank = !Out.empty();
+            continue;
+        }
+        if (Blank) Out += ' ';
+        Blank = false;
+        Out += C;
+    }
+    return Out;
 }
 
 void IgnoreNotice(void*, const char*) {}
@@ -188,7 +200,7 @@ std::string PGErrorText(const PGresult* Result, const PGconn* Conn) {
     std::string Text = Primary;
     if (const char* Detail = PQresultErrorField(Result, PG_DIAG_MESSAGE_DETAIL)) Text += " (" + std::string(Detail) + ")";
     if (const char* Hint = PQresultErrorField(Result, PG_DIAG_MESSAGE_HINT)) Text += " Hint: " + std::string(Hint);
-    return Text;
+    return TrimMessage(Text);
 }
 
 std::vector<TPGParam> PGParams(const std::vector<Variant>& Values) {

@@ -87,3 +87,33 @@ TEST(PostgresDisplay, AnOpenConnectionShowsWhereItWentWithoutThePassword) {
     EXPECT_EQ(Shown.find("hunter2"), std::string::npos) << Shown;
     Db.Close();
 }
+
+// libpq writes some messages on several lines (a server that is not there, a connection the server ended): the
+// error the user gets is one line that still says it all.
+TEST(PostgresDisplay, ALostOrMissingServerIsReportedOnOneLine) {
+    TPostgresDatabase Missing;
+    Missing.SetConnectionString("host=/nonexistent/socket/dir port=1 connect_timeout=2");
+    try {
+        Missing.Open();
+        ADD_FAILURE() << "connected";
+    } catch (const EDatabaseError& E) {
+        const std::string Message = E.what();
+        EXPECT_EQ(Message.find('\n'), std::string::npos) << Message;
+        EXPECT_EQ(Message.find('\t'), std::string::npos) << Message;
+        EXPECT_NE(Message.find("failed: No such file or directory Is the server running"), std::string::npos) << Message;
+    }
+
+    TPostgresDatabase Db, Killer;
+    Db.Open();
+    Killer.Open();
+    const std::string Pid = Db.QueryValue("SELECT pg_backend_pid()").AsString();
+    Killer.ExecSQL("SELECT pg_terminate_backend(" + Pid + ")");
+    try {
+        Db.QueryValue("SELECT 1");
+        // libpq may notice the end only now and reconnect: then the statement simply runs.
+    } catch (const EDatabaseError& E) {
+        const std::string Message = E.what();
+        EXPECT_EQ(Message.find('\n'), std::string::npos) << Message;
+        EXPECT_NE(Message.find("terminat"), std::string::npos) << Message;
+    }
+}
