@@ -218,6 +218,11 @@ std::vector<TKeyStep> ParseKeyScript(const std::string& Text) {
                 // Each character's step names the text by its start only: a copy of the whole text in every
                 // step would make a long text cost memory by the square of its length.
                 const std::vector<char32_t> Chars = Utf8ToChars(Value);
+                // A control character would play as nothing or as a key the script did not name.
+                for (char32_t C : Chars)
+                    if (C < 0x20 || C == 0x7F)
+                        Refuse(Word + " types no control characters (Enter, Tab and the like have names of their "
+                                      "own), not " + Format("U+%04X", static_cast<unsigned>(C)));
                 std::string Source = Word + " ";
                 for (size_t K = 0; K < Chars.size() && K < 24; ++K)
                     Source += CharToUtf8(Chars[K]);
