@@ -10,9 +10,11 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "ErrorReports.h"
 #include "KeyScript.h"
 #include "SampleDatabase.h"
 #include "StatusLine.h"
@@ -166,6 +168,11 @@ Options ParseArgs(int argc, char** argv) {
         }
     }
     if (!O.Table.empty() && !O.Sql.empty()) Fail("--table and --sql exclude each other");
+    try {
+        demo::CheckKeyScriptPoints(O.Keys, O.Width, O.Height);
+    } catch (const demo::EKeyScriptError& E) {
+        Fail(std::string("--keys: ") + E.what());
+    }
     // The styles are drawn by the unthemed fixed area only.
     if (O.StyleGiven && !O.ThemeGiven) {
         O.Theme = orv::ftNone;
@@ -714,12 +721,13 @@ int Run(const Options& O) {
     UpdateStatus();
 
     // Errors raised by what the steps or the user do (a refused post, a bad value): in a window the application
-    // shows them in its message box; headless they are reported on stderr and the demo goes on, as the box would
-    // let it. The end still posts what is pending and fails on a refusal. Work the user stopped needs no message.
+    // shows them in its message box; headless they are reported on stderr (each refusal once) and the demo goes on,
+    // as the box would let it. The end still posts what is pending and fails on a refusal. Work the user stopped
+    // needs no message.
     if (Headless)
         host::Application->OnException = [](host::TObject*, const std::exception& E) {
             if (dynamic_cast<const host::EAbort*>(&E)) return;
-            std::fprintf(stderr, "orvdbgrid-demo: %s\n", E.what());
+            demo::ReportError(E.what());
         };
     Form->OnCloseQuery = [&](host::TObject*, bool& CanClose) { CanClose = SettlePendingEdit(DataSet); };
     // The steps play one at a time from the idle handler, so the queue runs between them and a dialog that a step
@@ -813,14 +821,19 @@ int main(int argc, char** argv) {
     // Ctrl+C and kill end the demo at once; the window layer would otherwise turn them into a quit request that
     // nothing asks for.
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
-    const Options O = ParseArgs(argc, argv);
-    if (O.Help) {
-        std::fputs(Usage, stdout);
-        std::fputs(demo::KeyScriptHelp, stdout);
-        return 0;
-    }
+    // The options are read inside the handler too: a script too long for the memory there is ends with a line,
+    // not with an abort.
     try {
+        const Options O = ParseArgs(argc, argv);
+        if (O.Help) {
+            std::fputs(Usage, stdout);
+            std::fputs(demo::KeyScriptHelp, stdout);
+            return 0;
+        }
         return Run(O);
+    } catch (const std::bad_alloc&) {
+        std::fputs("orvdbgrid-demo: out of memory\n", stderr);
+        return 1;
     } catch (const std::exception& E) {
         std::fprintf(stderr, "orvdbgrid-demo: %s\n", E.what());
         return 1;
