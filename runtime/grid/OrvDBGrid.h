@@ -509,12 +509,6 @@ public:
     void SetupOrderFields(const std::string& Value);
     // Fires OnColExpand (called by a column whose expansion changed).
     virtual void ColExpand(TOrvColumn* Column);
-    // True while the data link reports a field layout change.
-    bool GetLayoutFromDataSet() const { return FLayoutFromDataSet; }
-    void SetLayoutFromDataSet(bool Value) { FLayoutFromDataSet = Value; }
-
-private:
-    bool FLayoutFromDataSet = false;
 
     // ==== painting (CellPainting.cpp, FixedPainting.cpp) ============================================================
 public:
