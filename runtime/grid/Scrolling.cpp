@@ -91,12 +91,9 @@ void TOrvCustomDBGrid::UpdateActive() {
         MoveColRow(GetCol(), NewRow, false, false);
         InvalidateEditor();
     }
-    // The record under the editor may hold another value now (a re-read, another record): the editor reloads.
-    if (host::TField* Field = GetSelectedField()) {
-        std::string Text;
-        ColGetText(CurrentColumn(), Field->GetEditText(), Text, tkEdit);
-        if (Text != GetCellEditText()) InvalidateEditor();
-    }
+    // No reload of the editor's text here: every way its record or value changes reloads it already (RecordChanged,
+    // DataChanged's own InvalidateEditor, Scroll's hide and show, the move above), and inside a layout, where this
+    // also runs, a reload could only hide the editor.
 }
 
 // ---------------------------------------------------------------------------------------------------------------
