@@ -10,6 +10,7 @@
 #include "runtime/grid/DrawRoutines.h" // the unit's drawing routines (painting topic)
 #include "runtime/grid/OrvBookmarkList.h"
 #include "runtime/grid/DBGridInplaceEdit.h"
+#include "runtime/grid/GridClipboard.h"
 #include "runtime/grid/OrvDBGrid.h"
 
 namespace orv {

@@ -34,6 +34,7 @@ using TDBGridInplaceEditBase = host::TInplaceEditList;
 using TDBGridInplaceEditBase = host::TInplaceEdit;
 #endif
 
+// The grid's in-place editor, with the pick list and lookup list drop-downs and the ellipsis button.
 class TDBGridInplaceEdit : public TDBGridInplaceEditBase {
 public:
     HOST_CLASS_NAME(TDBGridInplaceEdit)
@@ -88,6 +89,8 @@ protected:
     host::TPopupDataList* LookupList();
     // The data list: the chosen key into the key field; the pick list: ColSetText of the chosen text into the field.
     void WriteChoice(bool FromDataList, bool Chosen, const host::Variant& Key, const std::string& Text);
+    // After a lookup's key field was written: the lookup's cell and the editor show the new value.
+    void LookupKeyWritten();
     // Connects the data list to the lookup dataset with the key field's value selected.
     void PrepareDataList();
     // Hides the open list, disconnects the data list and, with Accept, writes the choice.

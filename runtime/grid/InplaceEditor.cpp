@@ -167,13 +167,24 @@ void TDBGridInplaceEdit::WriteChoice(bool FromDataList, bool Chosen, const host:
     if (G == nullptr || C == nullptr) return;
     if (FromDataList) {
         host::TField* K = LookupKeyField();
-        if (K != nullptr && K->GetCanModify() && G->DataLink()->Edit()) K->SetAsVariant(Key);
+        if (K != nullptr && K->GetCanModify() && G->DataLink()->Edit()) {
+            K->SetAsVariant(Key);
+            LookupKeyWritten();
+        }
         return;
     }
     if (!Chosen || C->GetField() == nullptr || !MayModify()) return;
     std::string Stored;
     G->ColSetText(C, Text, Stored);
     C->GetField()->SetEditText(Stored);
+}
+
+void TDBGridInplaceEdit::LookupKeyWritten() {
+    // The dataset reports the change as one of the key field, which no column of a lookup shows: the lookup's cell
+    // and this editor are told as if the lookup field itself had changed.
+    TOrvCustomDBGrid* G = DBGrid();
+    TOrvColumn* C = Column();
+    if (G != nullptr && C != nullptr && C->GetField() != nullptr) G->RecordChanged(C->GetField());
 }
 
 void TDBGridInplaceEdit::CloseCurrentList(bool Accept) {
@@ -233,6 +244,7 @@ bool TDBGridInplaceEdit::SelectNextValue(bool Next) {
             L->Last();
         }
         if (!L->IsEmpty()) K->SetAsVariant(L->FieldByName(LookupKeys)->GetAsVariant());
+        LookupKeyWritten();
         SelectAll();
         return true;
     }
@@ -263,6 +275,7 @@ bool TDBGridInplaceEdit::ClearValue() {
         host::TField* K = LookupKeyField();
         if (K == nullptr || !K->GetCanModify() || !G->DataLink()->Edit()) return false;
         K->SetEditText(std::string());
+        LookupKeyWritten();
         SelectAll();
         return true;
     }
@@ -573,6 +586,14 @@ void TDBGridInplaceEdit::WndProc(host::TMessage& Message) {
             }
             Message.WParam = Key;
         }
+        if (FListOpen && FCurrentList != nullptr && FCurrentList->HandleAllocated()) {
+            Message.Result =
+                host::SendMessage(FCurrentList->GetHandle(), Message.Msg, Message.WParam, Message.LParam);
+            return;
+        }
+        break;
+    case host::WM_MOUSEWHEEL:
+        // The wheel comes to the focused editor; while its list is down it scrolls the list, not the grid.
         if (FListOpen && FCurrentList != nullptr && FCurrentList->HandleAllocated()) {
             Message.Result =
                 host::SendMessage(FCurrentList->GetHandle(), Message.Msg, Message.WParam, Message.LParam);

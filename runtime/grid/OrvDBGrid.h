@@ -195,6 +195,7 @@ private:
 // 3. TOrvCustomDBGrid
 // ---------------------------------------------------------------------------------------------------------------
 
+// The data-aware grid: the records of a dataset as rows, its fields as columns.
 class TOrvCustomDBGrid : public host::TCustomGrid {
     // The collection builds the replacement collection of a stream load through CreateColumns.
     friend class TOrvDBGridColumns;
@@ -269,6 +270,7 @@ protected:
     void RowHeightsChanged() override;
     // A width the base grid changed (the user's sizing included) becomes the column's Width (ColumnSizing.cpp).
     void ColWidthsChanged() override;
+    // A data column whose width in the base grid differs from its column's Width.
     struct TNewColWidth {
         int Index, Width; // data column, width in the base grid
     };
@@ -530,6 +532,9 @@ public:
     int GetIndicatorRow() const { return FIndicatorRow; }
     TSelections GetCellSelections() const { return FCellSelections; }
     bool GetCellHighlight() const { return FCellHighlight; }
+    // The text a data cell of Column shows for the dataset's current record: the field's display text (a memo's
+    // text when the column shows blobs), then OnColGetText and the pick list's text.
+    std::string CellDisplayText(TOrvColumn* Column);
 
 protected:
     // The cell painter of the base grid: every visible cell, raw coordinates.
@@ -554,6 +559,12 @@ protected:
 
     bool FSkipNextErase = false; // set by WMSize: the next background erase is skipped
 
+#ifdef ORV_HOST_V5
+    // The version-5 base grid cannot map its canvas: the grid maps it itself, right to left (mirrored over the
+    // client area) or left to right, as the version-7 base grid's operation of the same name does.
+    void ChangeGridOrientation(bool RightToLeft);
+#endif
+
 private:
     struct TCellPaint; // the state DrawCell shares with its painters
     void DrawIndicatorCell(TCellPaint& P);
@@ -563,7 +574,6 @@ private:
     void ShiftPressedContent(const TCellPaint& P, host::TRect& Rect, int DX, int DY);
     void PaintDataCell(TCellPaint& P, TOrvColumn* Column);
     void DefaultDrawCell(TCellPaint& P, TOrvColumn* Column, const std::string& Text);
-    std::string CellDisplayText(TOrvColumn* Column);
     void InvalidateFiller();
 
     TSelections FCellSelections; // of the data cell being painted (read by DefaultDrawColumnCell)
@@ -828,7 +838,7 @@ public:
     void SetHintOptions(TOrvHintOptions Value);
     // The program's hint; cell hints pass through the base Hint and return to this copy.
     const std::string& GetHint() const { return FSavedHint; }
-    void SetHint(const std::string& Value);
+    void SetHint(const std::string& Value) override;
     // The in-place editor's hint: EditorHint through OnCellHint with hoEditorHints, else the program's hint.
     // Returns the CM_HINTSHOW result (0 shows, 1 suppresses) and sets the editor's Hint to the text.
     int EditorHintShow(host::TControl* Editor, std::string& HintStr);
