@@ -110,10 +110,13 @@ void TOrvCustomDBGrid::UpdateScrollBar() {
     host::TScrollInfo New = Old;
     const bool Browsing = DataSet->GetState() < host::dsInsert;
     const unsigned Page = static_cast<unsigned>(std::max(0, GetVisibleRowCount()));
+    // Records that all show on one page give a thumb over the whole track: the page counts only the rows there
+    // are, so the usual range (count + page - 1) would draw five rows of five as a thumb half the track long.
+    auto Range = [Page](int Count) { return Count <= static_cast<int>(Page) ? static_cast<int>(Page) : Count + static_cast<int>(Page) - 1; };
     if (ForcedSequence()) {
         New.nMin = 1;
         New.nPage = Page;
-        New.nMax = static_cast<int>(Page) + FSequenceCount - 1;
+        New.nMax = Range(FSequenceCount);
         if (Browsing) {
             // The ends pin the counted number: moves there may have been clipped by the dataset.
             if (FDataLink->GetBOF())
@@ -125,7 +128,7 @@ void TOrvCustomDBGrid::UpdateScrollBar() {
     } else if (DataSet->IsSequenced()) {
         New.nMin = 1;
         New.nPage = Page;
-        New.nMax = DataSet->GetRecordCount() + static_cast<int>(Page) - 1;
+        New.nMax = Range(DataSet->GetRecordCount());
         if (Browsing) New.nPos = DataSet->GetRecNo();
     } else {
         // Without record numbers the thumb only says top, middle or bottom.
