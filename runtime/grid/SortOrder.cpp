@@ -518,6 +518,16 @@ void TOrvCustomDBGrid::SetupOrderFields(const std::string& Value) {
     SetOrderFields(Value);
 }
 
+std::string TOrvCustomDBGrid::OrderTextOfNames(const std::string& Value) {
+    std::string Text;
+    for (const std::string& Piece : SplitOrderText(host::Trim(Value))) {
+        const TOrderItem Item = ParseOrderItem(Piece);
+        if (Item.Name.empty()) continue;
+        Text += (Text.empty() ? "" : ",") + QuoteOrderName(Item.Name) + (Item.Descending ? " DESC" : "");
+    }
+    return Text;
+}
+
 void TOrvCustomDBGrid::OrderChanged() {
     if (OnOrderChanged) OnOrderChanged(this);
 }
