@@ -607,7 +607,8 @@ void ModifyOrderFields(host::TStrings* Strings, const std::string& OrderFields, 
     std::string Order = host::Trim(OrderFields);
     std::vector<std::string> Names;
     Order = host::UpperCase(Order) == "DESC" ? std::string() : SafeOrderText(Order, Names);
-    if (Result)
+    // A dataset that knows no fields yet (never opened) cannot tell a missing name from one it has.
+    if (Result && (Result->GetFieldCount() > 0 || Result->GetFieldDefs()->Count() > 0))
         for (const std::string& Name : Names)
             if (!Result->FindField(Name) && Result->GetFieldDefs()->IndexOf(Name) < 0)
                 RaiseGridOperationError("The order cannot be written into the SQL: the result has no field \"" +
