@@ -56,6 +56,9 @@ inline constexpr const char* SFieldValueOutOfRange = "'%s' is out of range for t
 inline constexpr const char* SStringTooLong = "Text is too long for field '%s'";
 inline constexpr const char* SCannotAssignText = "Cannot assign a value to field '%s'";
 inline constexpr const char* SRecordNotFound = "Record not found";
+inline constexpr const char* SRecordChangedByOther =
+    "The record was changed by another user since it was read; cancel your edit (Esc) to see it as it is now";
+inline constexpr const char* SRecordDeletedByOther = "The record was deleted by another user since it was read";
 inline constexpr const char* SInvalidBookmark = "Invalid bookmark";
 inline constexpr const char* SCircularDataLink = "Circular datalinks are not allowed";
 inline constexpr const char* SDeleteRecordQuestion = "Delete record?";
@@ -339,6 +342,13 @@ protected:
     // Buffer.Key for a new record. Raises on failure with nothing changed.
     virtual int InternalPost(TRecBuf& Buffer, const std::vector<bool>& Changed, bool Inserting, int InsertIndex) = 0;
     virtual void InternalDelete(int Index) = 0;
+    // For the kinds whose store other programs write too. The record being edited as it was read (for a post), and
+    // the current record as it was read (for a delete), so that a write can check the store still holds it.
+    const TRecBuf& EditOriginal() const { return FOldBuffer; }
+    const TRecBuf& CurrentBuffer() const { return FBuffers[static_cast<size_t>(CursorIndex() - FTop)]; }
+    // Raises SRecordChangedByOther (or SRecordDeletedByOther) for a write the store refused because another user
+    // changed the record since it was read; a Cancel that follows reads the record again.
+    [[noreturn]] void RaiseChangedByOther(bool Deleted);
     virtual bool InternalCanModify() const { return true; }
     // Called when the store may have changed under the dataset (Refresh).
     virtual void InternalRefresh() {}
@@ -433,6 +443,7 @@ private:
     int FInsertIndex = -1;
     std::vector<TRecBuf> FBuffers;
     TRecBuf FOldBuffer;             // the record as it was when editing began
+    bool FStaleRecord = false;      // a write found the record changed by another user: Cancel reads it again
     std::vector<bool> FChanged;     // slots written since editing began
     TRecBuf FEmptyBuffer;           // what fields read when there is no record
     TRecBuf FInsertBuf;             // the new record while the window is rebuilt during an insert

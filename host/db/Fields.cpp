@@ -536,7 +536,7 @@ bool TField::IsValidChar(const std::string& Key) const {
 }
 
 std::string TField::GetClassDesc() const {
-    return "(" + std::string(FieldTypeName(FDataType)) + ")";
+    return std::string("(") + FieldTypeName(FDataType) + ")"; // not "(" + string: a false -Wrestrict of GCC 12
 }
 
 std::string TField::FormatText(const Variant& Value, bool) const {

@@ -174,6 +174,10 @@ protected:
     std::unique_ptr<TImpl> FImpl;
 
 private:
+    // Raises the changed-by-another-user error unless the stored row of Expected's record still holds Expected's
+    // values in the slots Cols; the row stays locked until the write's transaction ends.
+    void CheckStoredRow(const TRecBuf& Expected, const std::vector<int>& Cols);
+    std::vector<int> StoredColumns() const; // the slots read from the table's columns
     TPostgresDatabase* FDatabase = nullptr;
     std::unique_ptr<TPostgresDatabase> FOwnDatabase;
     std::string FConnectionString;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "runtime/OrvDBGrids.h"
+#include "runtime/grid/OrderText.h"
 
 namespace orv {
 

@@ -34,7 +34,8 @@
 
 #include "host/Classes.h"
 #include "host/Controls.h"
-#include "host/DB.h"
+#include "host/db/DataSet.h"
+#include "host/db/Fields.h"
 #include "host/Graphics.h"
 #include "host/Grids.h"
 #include "host/ImgList.h"

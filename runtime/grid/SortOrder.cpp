@@ -20,7 +20,8 @@
 
 #include "host/classes/Filer.h" // MessageText
 #include "host/classes/ScopeGuard.h"
-#include "runtime/OrvDBGrids.h" // the order text routines defined here
+#include "runtime/grid/GridErrors.h"
+#include "runtime/grid/OrderText.h"
 #include "runtime/columns/OrvColumns.h"
 #include "runtime/data/OrvGridDataLink.h"
 #include "runtime/grid/GridBrackets_p.h"
@@ -93,7 +94,9 @@ TOrderItem ParseOrderItem(const std::string& Item) {
                 break;
             }
         }
-        Rest = " " + host::UpperCase(Item.substr(std::min(I + 1, Item.size())));
+        // A space, then the rest appended: GCC 12 reports a false -Wrestrict for a literal joined to a string at -O3.
+        Rest.assign(1, ' ');
+        Rest += host::UpperCase(Item.substr(std::min(I + 1, Item.size())));
         Result.Descending = Rest.find(" DESC") != std::string::npos;
         return Result;
     }
@@ -472,8 +475,10 @@ std::string SafeOrderText(const std::string& OrderFields, std::vector<std::strin
 
 std::string JoinLines(const host::TStrings& Strings) {
     std::string Text;
-    for (int I = 0; I < Strings.Count(); ++I)
-        Text += (I ? "\n" : "") + Strings.Get(I);
+    for (int I = 0; I < Strings.Count(); ++I) {
+        if (I) Text += '\n'; // two appends: a literal + string gives GCC 12 a false -Wrestrict
+        Text += Strings.Get(I);
+    }
     return Text;
 }
 
