@@ -183,8 +183,8 @@ SampleLayout InspectSampleDatabase(const std::string& Path) {
                                  {host::Variant(Table), host::Variant(Column)})
                        .AsInt64() > 0;
         };
-        if (Db.QueryValue("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'customers'").AsInt64() == 0)
-            return L;
+        const char* HasCustomers = "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'customers'";
+        if (Db.QueryValue(HasCustomers).AsInt64() == 0) return L;
         L.Rows = static_cast<int>(Db.QueryValue("SELECT count(*) FROM customers").AsInt64());
         // A customers table without the sample's key is a user's own, whatever the file says it is.
         if (!HasColumn("customers", "id")) return L;

@@ -46,7 +46,8 @@ void ReadColumns(TOrvDBGridColumns& Target, host::TStream& Stream, TStreamedColu
 void ApplyOrder(TOrvDBGridColumns& Target, const std::string& OrderFields) {
     TOrvCustomDBGrid* Grid = Target.Grid();
     if (!Grid) return;
-    Grid->SetOrderFields(Target.GetState() == csDefault ? TOrvCustomDBGrid::OrderTextOfNames(OrderFields) : OrderFields);
+    Grid->SetOrderFields(Target.GetState() == csDefault ? TOrvCustomDBGrid::OrderTextOfNames(OrderFields)
+                                                        : OrderFields);
 }
 
 // Replaces Target's columns by the read ones and applies their order. Once the copy has begun a failure no longer

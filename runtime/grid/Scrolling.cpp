@@ -112,7 +112,9 @@ void TOrvCustomDBGrid::UpdateScrollBar() {
     const unsigned Page = static_cast<unsigned>(std::max(0, GetVisibleRowCount()));
     // Records that all show on one page give a thumb over the whole track: the page counts only the rows there
     // are, so the usual range (count + page - 1) would draw five rows of five as a thumb half the track long.
-    auto Range = [Page](int Count) { return Count <= static_cast<int>(Page) ? static_cast<int>(Page) : Count + static_cast<int>(Page) - 1; };
+    auto Range = [Page](int Count) {
+        return Count <= static_cast<int>(Page) ? static_cast<int>(Page) : Count + static_cast<int>(Page) - 1;
+    };
     if (ForcedSequence()) {
         New.nMin = 1;
         New.nPage = Page;
