@@ -6,7 +6,7 @@
 # navigate: a plain navigation script renders its snapshot.
 # edit: a text cell typed over in a copy of the sample reaches the file, and the original stays as it was.
 # refuse: a standing the database's check refuses is reported at the end (and once, however often it is met), the
-#   demo exits 1, the file keeps its data.
+#   demo exits 1, the file keeps its data; a title click meanwhile changes neither the order nor its markers.
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/SmokeRun.cmake)
 smoke_begin(KeysSmoke.cmake ${WORK} DEMO WORK MODE)
@@ -76,6 +76,18 @@ elseif(MODE STREQUAL "refuse")
     --keys "Right Right Right Right F2 Home shift+End type X Enter Down Down Down" --snapshot ${WORK}/refused.png)
   expect("${demo_stderr}" "^orvdbgrid-demo: CHECK constraint failed[^\n]*\norvdbgrid-demo: the edited record was not saved: CHECK constraint failed[^\n]*\n$"
     "the refusal met three times")
+  # A title click while the refused edit is pending sorts nothing: the markers and the status line keep the order
+  # the rows have (Esc then drops the edit, so that the columns are saved at the end).
+  set(EXPECT_RC 0)
+  run_demo(out --db ${sample} --size 640x360
+    --keys "Right Right Right Right F2 Home shift+End type X Enter click 60,20 Esc Esc"
+    --snapshot ${WORK}/clicked.png --save-columns ${WORK}/clicked.cols)
+  expect("${out}" "Status line: Record 5 of 40  \\|  sorted by city, balance descending\n" "the order after the click")
+  file(STRINGS ${WORK}/clicked.cols markers REGEX "tm(Ascend|Descend)")
+  list(LENGTH markers count)
+  if(NOT count EQUAL 2)
+    message(FATAL_ERROR "the city and balance markers should stay, not: ${markers}")
+  endif()
   set(EXPECT_RC 0)
   run_demo(out --db ${sample} --sql "SELECT count(*) AS odd FROM customers WHERE standing NOT IN ('A', 'P', 'B')"
     --print)

@@ -64,8 +64,12 @@ void MapType(Oid Type, int TypeMod, TFieldType& Kind, int& Size) {
         break;
     case pgoid::Float4:
     case pgoid::Float8:
+        Kind = ftFloat;
+        break;
     case pgoid::Numeric:
         Kind = ftFloat;
+        // numeric(p, s): the modifier is ((p << 16) | s) + 4, and -1 for a numeric without one.
+        Size = TypeMod >= 4 ? (TypeMod - 4) & 0xFFFF : 0;
         break;
     case pgoid::Money:
         Kind = ftCurrency;

@@ -71,6 +71,12 @@ TEST_F(PostgresDataSets, TablesMapTheServerTypesAndReadInKeyOrder) {
     EXPECT_EQ(K->FieldByName("v")->GetSize(), 12);
     EXPECT_EQ(K->FieldByName("c")->GetAsString(), "ab ");
     EXPECT_DOUBLE_EQ(K->FieldByName("n")->GetAsFloat(), 12.25);
+    EXPECT_EQ(K->FieldByName("n")->GetSize(), 2); // the column's scale
+    EXPECT_EQ(K->FieldByName("f")->GetSize(), 0);
+    K->Edit();
+    K->FieldByName("n")->SetAsFloat(29.2);
+    EXPECT_EQ(K->FieldByName("n")->GetDisplayText(), "29.20");
+    K->Cancel();
     EXPECT_DOUBLE_EQ(K->FieldByName("m")->GetAsFloat(), 9.5);
     EXPECT_TRUE(K->FieldByName("b")->GetAsBoolean());
     EXPECT_EQ(K->FieldByName("d")->GetAsString(), "2024-02-29");
