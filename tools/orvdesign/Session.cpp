@@ -288,14 +288,29 @@ void TDesignSession::OpenDataSets(bool Report) {
 
 void TDesignSession::NewForm() {
     auto* Form = new TForm(Application);
-    Form->SetName("Form1");
     Form->SetCaption("Form1");
     Form->SetClientWidth(640);
     Form->SetClientHeight(420);
     Design(Form, "");
+    // Named once the form it replaces is gone: the application's forms have names of their own.
+    Form->SetName("Form1");
+    FInspector->SetFormDesigner(FDesigner.get());
 }
 
-void TDesignSession::OpenForm(const std::string& FileName) { Design(LoadForm(FileName), FileName); }
+void TDesignSession::OpenForm(const std::string& FileName) {
+    // The file's form most likely has the current one's name (Form1): the current one lends it until the file
+    // has been read, and gets it back when the file cannot be.
+    const std::string Name = FForm ? FForm->GetName() : std::string();
+    if (FForm) FForm->SetName("");
+    TForm* Loaded = nullptr;
+    try {
+        Loaded = LoadForm(FileName);
+    } catch (...) {
+        if (FForm) FForm->SetName(Name);
+        throw;
+    }
+    Design(Loaded, FileName);
+}
 
 bool TDesignSession::Modified() const { return FDesigner && FDesigner->ModifiedCount() != FSavedAt; }
 
