@@ -11,6 +11,7 @@
 #include "Session.h"
 #include "host/DB.h"
 #include "host/ImgList.h"
+#include "host/Menus.h"
 #include "host/db/MemDataSet.h"
 #include "host/win/User.h"
 #include "runtime/OrvDBGrids.h"
@@ -410,6 +411,38 @@ TEST_F(DesignerTest, OpenReadsAFormOfTheSameNameAndABadFileKeepsTheCurrentOne) {
     EXPECT_EQ(Form()->GetName(), "Form1");
     EXPECT_NE(Form()->FindComponent("Grid1"), nullptr);
     EXPECT_EQ(Session->FileName(), Good);
+}
+
+TEST_F(DesignerTest, ARightClickOffersTheVerbsAndTheEditCommands) {
+    orvtest::Click(Form(), 100, 100, mbRight);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"Grid1"});
+    TPopupMenu* Menu = Session->Surface()->Menu();
+    ASSERT_TRUE(Menu->IsShowing());
+    std::vector<std::string> Captions;
+    for (int I = 0; I < Menu->GetItems()->Count(); ++I) Captions.push_back(Menu->GetItems()->Items(I)->GetCaption());
+    EXPECT_EQ(Captions, (std::vector<std::string>{"Orv-DBGrid Component", "-", "Co&lumns Editor...", "-", "Cu&t",
+                                                  "&Copy", "&Paste", "&Delete", "-", "Bring to &Front",
+                                                  "Send to &Back"}));
+    // The verb runs the component's editor: the columns editor opens.
+    const size_t Windows = DesignWindows().size();
+    Menu->ChooseItem(2);
+    orvtest::ProcessMessages();
+    EXPECT_EQ(DesignWindows().size(), Windows + 1);
+    // Send to Back puts a control behind the one it overlapped.
+    auto* Front = new TOrvDBGrid(Form());
+    Front->SetName("Grid2");
+    Front->SetBounds(50, 50, 200, 100);
+    Front->SetParent(Form());
+    orvtest::AdvanceTime(1000);
+    orvtest::Click(Form(), 100, 100, mbRight);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"Grid2"});
+    Menu->ChooseItem(Menu->GetItems()->Count() - 1);
+    EXPECT_EQ(Session->Surface()->ComponentAt({100, 100}), Grid);
+    // The Apps key pops the same menu up for the selection.
+    orvtest::Focus(Form());
+    orvtest::PressKey(VK_APPS);
+    EXPECT_TRUE(Menu->IsShowing());
+    Menu->CloseMenu();
 }
 
 } // namespace

@@ -417,6 +417,11 @@ void TDesignSession::FormKeyDown(WORD& Key, TShiftState Shift) {
                                            ? static_cast<TComponent*>(Control->GetParent())
                                            : FForm);
         } else if (Key == VK_DELETE) FDesigner->DeleteSelection();
+        else if (Key == VK_APPS) {
+            auto* Control = dynamic_cast<TControl*>(Selected);
+            FSurface->PopupMenu(Control && Control != FForm ? TPoint{Control->GetLeft() + 8, Control->GetTop() + 8}
+                                                            : TPoint{8, 8});
+        }
         else if (Ctrl && Key == 'C') FDesigner->CopySelection();
         else if (Ctrl && Key == 'X') FDesigner->CutSelection();
         else if (Ctrl && Key == 'V') FSurface->Paste();
