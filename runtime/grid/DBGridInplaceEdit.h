@@ -34,6 +34,7 @@ using TDBGridInplaceEditBase = host::TInplaceEditList;
 using TDBGridInplaceEditBase = host::TInplaceEdit;
 #endif
 
+// The grid's in-place editor, with the pick list and lookup list drop-downs and the ellipsis button.
 class TDBGridInplaceEdit : public TDBGridInplaceEditBase {
 public:
     HOST_CLASS_NAME(TDBGridInplaceEdit)

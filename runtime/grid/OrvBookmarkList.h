@@ -75,6 +75,7 @@ template <typename F> int TBookmarkStrings::RemoveIf(F&& Drop) {
     return Gone;
 }
 
+// The selected rows of a grid, as bookmarks in the dataset's order.
 class TOrvBookmarkList {
 public:
     explicit TOrvBookmarkList(TOrvCustomDBGrid* AGrid);

@@ -195,6 +195,7 @@ private:
 // 3. TOrvCustomDBGrid
 // ---------------------------------------------------------------------------------------------------------------
 
+// The data-aware grid: the records of a dataset as rows, its fields as columns.
 class TOrvCustomDBGrid : public host::TCustomGrid {
     // The collection builds the replacement collection of a stream load through CreateColumns.
     friend class TOrvDBGridColumns;
@@ -269,6 +270,7 @@ protected:
     void RowHeightsChanged() override;
     // A width the base grid changed (the user's sizing included) becomes the column's Width (ColumnSizing.cpp).
     void ColWidthsChanged() override;
+    // A data column whose width in the base grid differs from its column's Width.
     struct TNewColWidth {
         int Index, Width; // data column, width in the base grid
     };
@@ -562,6 +564,12 @@ protected:
     bool RowIsAnchor();
 
     bool FSkipNextErase = false; // set by WMSize: the next background erase is skipped
+
+#ifdef ORV_HOST_V5
+    // The version-5 base grid cannot map its canvas: the grid maps it itself, right to left (mirrored over the
+    // client area) or left to right, as the version-7 base grid's operation of the same name does.
+    void ChangeGridOrientation(bool RightToLeft);
+#endif
 
 private:
     struct TCellPaint; // the state DrawCell shares with its painters

@@ -93,6 +93,7 @@ struct FontResource {
     // Masks of shaped glyphs by face and glyph index, and recent shaping results by text (bounded).
     std::unordered_map<uint64_t, GlyphMask> ShapedMasks;
     std::unordered_map<std::u32string, ShapedText> ShapedCache;
+    ShapedText LongText; // the last text too long to cache
 
     const GlyphInfo& Glyph(char32_t C);
     // The glyph with its coverage mask rendered (on first use).
