@@ -322,8 +322,10 @@ const GlyphInfo& FontResource::Glyph(char32_t C) {
                 Ascii[c] = MeasureGlyph(Scaled, face, c, EmPixels);
             if (face) cairo_ft_scaled_font_unlock_face(Scaled);
             // Looked for after the own face is unlocked: a fallback's lock may share FreeType's state.
-            for (char32_t c = 0; c < 128; ++c)
+            for (char32_t c = 0; c < 128; ++c) {
                 if (Ascii[c].Index == 0 && face && Printable(c)) FindFallbackGlyph(*this, c, Ascii[c]);
+                AsciiAdvance[c] = Ascii[c].Advance;
+            }
             AsciiReady = true;
         }
         return Ascii[C];
@@ -418,7 +420,7 @@ int TextWidth(FontResource* Font, std::string_view Utf8) {
     if (!Font->AsciiReady) Font->Glyph(U'a');
     for (unsigned char c : Utf8) {
         if (c >= 128) return TextWidth(Font, DecodeUtf8(Utf8));
-        w += Font->Ascii[c].Advance;
+        w += Font->AsciiAdvance[c];
     }
     return w;
 }
