@@ -497,9 +497,24 @@ void MakeTotalsRow(host::TForm* Form, host::TSQLiteDatabase* Db, orv::TOrvDBGrid
     Query->Open();
     // Opened first, joined second: joining makes the main grid's layout the ring's.
     Totals->SetMasterGrid(Grid);
-    auto Reread = [Query](host::TDataSet*) {
+    // A sum wider than its column (the orders of a large sample) widens the column, which the ring passes on: a
+    // total is never cut to an ellipsis.
+    auto FitSums = [Grid, Totals] {
+        host::TCanvas Measure;
+        for (int I = 0; I < Totals->GetColumns()->Count() && I < Grid->GetColumns()->Count(); ++I) {
+            host::TField* Sum = Totals->GetColumns()->GetColumn(I)->GetField();
+            if (!Sum || Sum->IsNull()) continue;
+            Measure.SetFont(Totals->GetColumns()->GetColumn(I)->GetFont());
+            const int Needed = Measure.TextWidth(Sum->GetDisplayText()) + 12;
+            orv::TOrvColumn* Column = Grid->GetColumns()->GetColumn(I);
+            if (Column->GetWidth() < Needed) Column->SetWidth(Needed);
+        }
+    };
+    FitSums();
+    auto Reread = [Query, FitSums](host::TDataSet*) {
         Query->Close();
         Query->Open();
+        FitSums();
     };
     DataSet->AfterPost = Reread;
     DataSet->AfterDelete = Reread;
