@@ -6,6 +6,8 @@
 #include "host/controls/WindowTree_p.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "host/Forms.h"
@@ -21,7 +23,14 @@ Backend& TheBackend() {
         const char* d = std::getenv("DISPLAY");
         const char* w = std::getenv("WAYLAND_DISPLAY");
         if (!headless && ((d && *d) || (w && *w))) {
-            if (auto s = MakeSdlBackend()) return s;
+            std::string Error;
+            if (auto s = MakeSdlBackend(Error)) return s;
+            const std::string Name = d && *d ? std::string("the X display ") + d : std::string("the Wayland display ") + w;
+            std::fprintf(stderr, "%s: cannot open %s (%s); set ORV_HEADLESS=1 to run without a window\n",
+                         program_invocation_short_name, Name.c_str(), Error.c_str());
+            // No exit handlers: static destructors could ask for the backend being made.
+            std::fflush(nullptr);
+            std::_Exit(1);
         }
         return MakeHeadlessBackend();
     }();
@@ -1352,7 +1361,21 @@ int GetSystemMetrics(int Index) {
 
 std::string GetClipboardText() { return TheBackend().GetClipboard(); }
 void SetClipboardText(const std::string& Text) { TheBackend().SetClipboard(Text); }
+void SetClipboardTextAndHtml(const std::string& Text, const std::string& Html) {
+    TheBackend().SetClipboardWithHtml(Text, Html);
+}
+std::string GetClipboardHtml() { return TheBackend().GetClipboardHtml(); }
 
-void MessageBeep(UINT Type) { (void)Type; }
+namespace {
+int BeepsSoFar = 0;
+} // namespace
+
+void MessageBeep(UINT Type) {
+    (void)Type;
+    ++BeepsSoFar;
+    TheBackend().Beep();
+}
+
+int MessageBeepCount() { return BeepsSoFar; }
 
 } // namespace host

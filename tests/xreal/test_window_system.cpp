@@ -1,0 +1,228 @@
+// The SDL2 backend as the window system meets it: a display that cannot be opened, signals, the keyboard focus
+// after a popup, where the wheel goes, the names and frames the window manager sees.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "host/DB.h"
+#include "host/Dialogs.h"
+#include "host/StdCtrls.h"
+#include "runtime/OrvDBGrids.h"
+#include "support/DataFixtures.h"
+#include "tests/xreal/RealForm.h"
+
+using namespace host;
+using xreal::PumpFor;
+using xreal::PumpUntil;
+using xreal::Session;
+using xreal::TRealForm;
+
+namespace {
+
+// A child process of the test with its output in a pipe.
+struct TChild {
+    pid_t Pid = 0;
+    int Out = -1;
+    std::string Output;
+    int Status = -1;
+
+    // Runs Program with the environment changes given ("NAME=value" sets, "NAME" removes).
+    TChild(const std::string& Program, const std::vector<std::string>& Env) {
+        int Pipe[2];
+        EXPECT_EQ(pipe(Pipe), 0);
+        Pid = fork();
+        if (Pid == 0) {
+            dup2(Pipe[1], 1);
+            dup2(Pipe[1], 2);
+            close(Pipe[0]);
+            for (const std::string& E : Env) {
+                const size_t Eq = E.find('=');
+                if (Eq == std::string::npos) unsetenv(E.c_str());
+                else setenv(E.substr(0, Eq).c_str(), E.substr(Eq + 1).c_str(), 1);
+            }
+            execl(Program.c_str(), Program.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(Pipe[1]);
+        Out = Pipe[0];
+    }
+    ~TChild() {
+        if (Pid > 0 && Status < 0) {
+            kill(Pid, SIGKILL);
+            waitpid(Pid, nullptr, 0);
+        }
+        if (Out >= 0) close(Out);
+    }
+    // Reads what came until Text shows or the time is up.
+    bool WaitForOutput(const std::string& Text, int TimeoutMs) {
+        const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+        while (Output.find(Text) == std::string::npos && std::chrono::steady_clock::now() < End) {
+            pollfd P{Out, POLLIN, 0};
+            if (poll(&P, 1, 20) > 0) {
+                char Buf[512];
+                const ssize_t N = read(Out, Buf, sizeof Buf);
+                if (N <= 0) break;
+                Output.append(Buf, static_cast<size_t>(N));
+            }
+        }
+        return Output.find(Text) != std::string::npos;
+    }
+    // Waits for the exit; false when the child still runs after TimeoutMs.
+    bool WaitForExit(int TimeoutMs) {
+        const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+        while (std::chrono::steady_clock::now() < End) {
+            if (waitpid(Pid, &Status, WNOHANG) == Pid) {
+                WaitForOutput("\x01", 50); // what is left in the pipe
+                return true;
+            }
+            WaitForOutput("\x01", 20);
+        }
+        return false;
+    }
+};
+
+// A display nobody serves: the session's own number far off.
+std::string DeadDisplay() {
+    return ":" + std::to_string(std::stoi(Session().DisplayName().substr(1)) + 500);
+}
+
+TEST(WindowSystem, ADisplayThatCannotBeOpenedIsAOneLineErrorAndExitCodeOne) {
+    TChild App(XREAL_APP, {"DISPLAY=" + DeadDisplay(), "ORV_HEADLESS", "WAYLAND_DISPLAY"});
+    ASSERT_TRUE(App.WaitForExit(10000)) << "the program waits for a window nobody can see: " << App.Output;
+    ASSERT_TRUE(WIFEXITED(App.Status));
+    EXPECT_EQ(WEXITSTATUS(App.Status), 1) << App.Output;
+    EXPECT_NE(App.Output.find("cannot open the X display " + DeadDisplay()), std::string::npos) << App.Output;
+    EXPECT_EQ(App.Output.find('\n'), App.Output.size() - 1) << "one line: " << App.Output;
+    // Asked for, headless still runs without any display.
+    TChild Headless(XREAL_APP, {"DISPLAY=" + DeadDisplay(), "ORV_HEADLESS=1"});
+    ASSERT_TRUE(Headless.WaitForExit(10000)) << Headless.Output;
+    EXPECT_EQ(WEXITSTATUS(Headless.Status), 0) << Headless.Output;
+}
+
+TEST(WindowSystem, CtrlCAndSigtermCloseTheMainWindowOfAnyProgram) {
+    for (int Signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(Signal));
+        TChild App(XREAL_APP, {"DISPLAY=" + Session().DisplayName(), "ORV_HEADLESS"});
+        ASSERT_TRUE(App.WaitForOutput("shown", 10000)) << App.Output;
+        ASSERT_TRUE(PumpUntil([] { return Session().FindWindow("xreal app").Id != 0; }, 5000));
+        kill(App.Pid, Signal);
+        ASSERT_TRUE(App.WaitForExit(5000)) << "the signal was swallowed: " << App.Output;
+        ASSERT_TRUE(WIFEXITED(App.Status)) << "killed instead of closed";
+        EXPECT_EQ(WEXITSTATUS(App.Status), 0);
+        EXPECT_NE(App.Output.find("closed"), std::string::npos) << "the main form did not close: " << App.Output;
+    }
+}
+
+// A grid on a few records with a pick list column, on a real form.
+struct GridOnForm : ::testing::Test {
+    std::unique_ptr<TMemDataSet> Data = orvtest::MakeMemDataSet(60);
+    std::unique_ptr<TRealForm> F;
+    TDataSource* Source = nullptr;
+    orv::TOrvDBGrid* Grid = nullptr;
+
+    void SetUp() override {
+        F = std::make_unique<TRealForm>(xreal::TestCaption(), 420, 260);
+        Source = new TDataSource(F->Form());
+        Source->SetDataSet(Data.get());
+        Grid = new orv::TOrvDBGrid(F->Form());
+        Grid->SetParent(F->Form());
+        Grid->SetBounds(0, 0, 420, 260);
+        Grid->SetDataSource(Source);
+        Grid->SetFocus();
+        PumpFor(50);
+    }
+    void TearDown() override {
+        F.reset();
+        Data.reset();
+    }
+};
+
+using FocusAfterPopup = GridOnForm;
+
+TEST_F(FocusAfterPopup, TheKeyboardReturnsToTheFormWhenADropDownCloses) {
+    TStringList Items;
+    for (const char* S : {"Red", "Green", "Blue"})
+        Items.Add(S);
+    orv::TOrvColumn* Name = Grid->GetColumns()->Add();
+    Name->SetFieldName("NAME");
+    Name->SetPickList(&Items);
+    Grid->GetColumns()->Add()->SetFieldName("AMOUNT");
+    PumpFor(50);
+    const unsigned long FormWindow = F->XWindow().Id;
+    ASSERT_TRUE(PumpUntil([&] { return Session().FocusedWindow() == FormWindow; })) << "the form never had the keyboard";
+    // Alt+Down with the editor open drops the list down; Esc closes it again.
+    Session().Key("F2");
+    ASSERT_TRUE(PumpUntil([&] { return Grid->GetEditorMode(); }));
+    Session().Key("Down", {"Alt"});
+    ASSERT_TRUE(PumpUntil([&] { return !Session().Popups().empty(); })) << "no drop-down showed";
+    EXPECT_TRUE(PumpUntil([&] { return Session().FocusedWindow() == FormWindow; })) << "the popup kept the X focus";
+    Session().Key("Escape");
+    ASSERT_TRUE(PumpUntil([&] { return Session().Popups().empty(); }));
+    EXPECT_TRUE(PumpUntil([&] { return Session().FocusedWindow() == FormWindow; }))
+        << "the X focus went to " << Session().FocusedWindow();
+    // Typing still reaches the editor.
+    Session().Type("xy");
+    auto Typed = [&] {
+        const std::string T = Grid->InplaceEditor() ? Grid->InplaceEditor()->GetText() : "";
+        return T.size() >= 2 && T.substr(T.size() - 2) == "xy";
+    };
+    EXPECT_TRUE(PumpUntil(Typed)) << (Grid->InplaceEditor() ? Grid->InplaceEditor()->GetText() : "no editor");
+}
+
+TEST(WindowSystem, TheWheelGoesToTheControlUnderThePointerNotTheFocusedOne) {
+    auto A = orvtest::MakeMemDataSet(50), B = orvtest::MakeMemDataSet(50);
+    TRealForm F(xreal::TestCaption(), 500, 240);
+    auto* SourceA = new TDataSource(F.Form());
+    auto* SourceB = new TDataSource(F.Form());
+    SourceA->SetDataSet(A.get());
+    SourceB->SetDataSet(B.get());
+    auto* GridA = new orv::TOrvDBGrid(F.Form());
+    auto* GridB = new orv::TOrvDBGrid(F.Form());
+    GridA->SetParent(F.Form());
+    GridB->SetParent(F.Form());
+    GridA->SetBounds(0, 0, 245, 240);
+    GridB->SetBounds(255, 0, 245, 240);
+    GridA->SetDataSource(SourceA);
+    GridB->SetDataSource(SourceB);
+    GridA->SetFocus();
+    PumpFor(50);
+    const TPoint OverB = F.ScreenOf(GridB, 120, 120);
+    Session().Wheel(OverB.X, OverB.Y, -3);
+    EXPECT_TRUE(PumpUntil([&] { return B->GetRecNo() == 4; })) << "record " << B->GetRecNo() << " under the pointer";
+    EXPECT_EQ(A->GetRecNo(), 1) << "the focused grid moved";
+    EXPECT_TRUE(GridA->Focused());
+}
+
+using SidewaysWheel = GridOnForm;
+
+TEST_F(SidewaysWheel, ATiltingWheelAndShiftWheelScrollTheColumns) {
+    for (int I = 0; I < 12; ++I) {
+        orv::TOrvColumn* C = Grid->GetColumns()->Add();
+        C->SetFieldName(I % 2 ? "AMOUNT" : "NAME");
+        C->SetWidth(90);
+    }
+    PumpFor(50);
+    const TPoint P = F->ScreenOf(Grid, 200, 120);
+    const int Start = Grid->GetLeftCol();
+    Session().HWheel(P.X, P.Y, 2);
+    EXPECT_TRUE(PumpUntil([&] { return Grid->GetLeftCol() == Start + 2; })) << "left column " << Grid->GetLeftCol();
+    Session().HWheel(P.X, P.Y, -1);
+    EXPECT_TRUE(PumpUntil([&] { return Grid->GetLeftCol() == Start + 1; })) << "left column " << Grid->GetLeftCol();
+    // Shift turns the vertical wheel sideways (away from the user is to the left), and the record stays.
+    const int Rec = Data->GetRecNo();
+    Session().Wheel(P.X, P.Y, -2, {"Shift"});
+    EXPECT_TRUE(PumpUntil([&] { return Grid->GetLeftCol() == Start + 3; })) << "left column " << Grid->GetLeftCol();
+    Session().Wheel(P.X, P.Y, 1, {"Shift"});
+    EXPECT_TRUE(PumpUntil([&] { return Grid->GetLeftCol() == Start + 2; })) << "left column " << Grid->GetLeftCol();
+    EXPECT_EQ(Data->GetRecNo(), Rec);
+}
+
+} // namespace
