@@ -291,6 +291,9 @@ TEST_F(GridAtWindow, ATooltipShowsTheWholeTextOfACutCell) {
     EXPECT_GT(Tip.Bounds.Width(), Cell.Width()) << "the tooltip is no wider than the cut cell";
     // Pixels: the tooltip's background colour is on the screen where the server says it is.
     EXPECT_GT(Session().CountPixels(Tip.Bounds, ColorToRGB(clInfoBk)), Tip.Bounds.Width() * Tip.Bounds.Height() / 3);
+    // Laid over its cell, the tooltip lies under the resting pointer, and stays.
+    PumpFor(800);
+    EXPECT_NE(Session().FindWindow(Tip.Name).Id, 0u) << "the tooltip went away under the resting pointer";
     // Moving off the cell takes it away.
     const TRect Other = CellOnScreen(0, 3);
     Session().MoveTo(Centre(Other).X, Centre(Other).Y);
