@@ -716,6 +716,7 @@ int Run(const Options& O) {
     // Errors raised by what the steps or the user do (a refused post, a bad value): in a window the application
     // shows them in its message box; headless they are reported on stderr and the demo goes on, as the box would
     // let it. The end still posts what is pending and fails on a refusal. Work the user stopped needs no message.
+    host::Application->SetTitle("OrvDBGrid demo"); // the message boxes' title
     if (Headless)
         host::Application->OnException = [](host::TObject*, const std::exception& E) {
             if (dynamic_cast<const host::EAbort*>(&E)) return;
