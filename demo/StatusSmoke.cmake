@@ -1,11 +1,13 @@
 # Runs of the demo that check what its status line says, whose layout a database gets and what a column file keeps:
-#   cmake -DDEMO=<orvdbgrid-demo> -DMAKEUSERDB=<orvdbgrid-makeuserdb> -DWORK=<scratch dir> -P StatusSmoke.cmake
+#   cmake -DDEMO=<orvdbgrid-demo> -DMAKEUSERDB=<orvdbgrid-makeuserdb> -DORVSTREAM=<orvstream> -DWORK=<scratch dir>
+#         -P StatusSmoke.cmake
 # the sample's status line (record n of N once the idle count is done, and its order), a title click that sorts by
 # another column (the query reopened, the status line and the saved column file following it), and a user's own
-# database with a customers table shown with its own columns.
+# database with a customers table shown with its own columns; the totals row of a large sample, whose sums widen
+# their columns rather than being cut.
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/SmokeRun.cmake)
-smoke_begin(StatusSmoke.cmake ${WORK} DEMO MAKEUSERDB WORK)
+smoke_begin(StatusSmoke.cmake ${WORK} DEMO MAKEUSERDB ORVSTREAM WORK)
 
 # 3,000 rows: more than open lists, so the count is finished by the idle slices.
 run_demo(out --rows 3000 --size 640x360 --snapshot ${WORK}/sample.png)
@@ -93,4 +95,14 @@ endif()
 execute_process(COMMAND ${DEMO} --db ${WORK}/user-noid.db --print RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR NOT out STREQUAL "code\tfullname\nC1\tAnn Lee\nC2\tBo Kim\n")
   message(FATAL_ERROR "a customers table without id should show as it is (${rc}):\n${out}${err}")
+endif()
+
+# 100,000 rows: the orders add up to eight digits, more than the Orders column's 56 pixels hold; the column widens.
+run_demo(out --rows 100000 --size 640x360 --snapshot ${WORK}/big.png --save-columns ${WORK}/big.cols)
+execute_process(COMMAND ${ORVSTREAM} text ${WORK}/big.cols RESULT_VARIABLE rc OUTPUT_VARIABLE cols)
+string(FIND "${cols}" "FieldName = 'orders'" at)
+string(SUBSTRING "${cols}" ${at} 200 orders)
+string(REGEX MATCH "Width = ([0-9]+)" width "${orders}")
+if(NOT rc EQUAL 0 OR at LESS 0 OR NOT width OR CMAKE_MATCH_1 LESS 60)
+  message(FATAL_ERROR "the Orders column should have widened to its total:\n${cols}")
 endif()

@@ -803,6 +803,7 @@ int Run(const Options& O) {
     // shows them in its message box; headless they are reported on stderr (each refusal once) and the demo goes on,
     // as the box would let it. The end still posts what is pending and fails on a refusal. Work the user stopped
     // needs no message.
+    host::Application->SetTitle("OrvDBGrid demo"); // the message boxes' title
     if (Headless)
         host::Application->OnException = [](host::TObject*, const std::exception& E) {
             if (dynamic_cast<const host::EAbort*>(&E)) return;
