@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -144,6 +145,51 @@ struct GridOnForm : ::testing::Test {
         Data.reset();
     }
 };
+
+bool Contains(const std::vector<std::string>& List, const std::string& Item) {
+    return std::find(List.begin(), List.end(), Item) != List.end();
+}
+
+TEST(WindowSystem, AMessageBoxIsNamedAfterTheApplicationAndOffersNoMinimiseOrMaximise) {
+    TRealForm F(xreal::TestCaption(), 300, 200);
+    ASSERT_EQ(Application->GetTitle(), "") << "the application sets no title";
+    const xreal::TXWindowInfo Main = F.XWindow();
+    std::string Text;
+    xreal::TXWindowInfo Box;
+    Application->OnModalShow = [&](TCustomForm* Dialog) {
+        // Whatever fails below, the box goes (the click sets the same result first).
+        TScopeGuard Close([Dialog] {
+            if (Dialog->GetModalResult() == mrNone) Dialog->SetModalResult(mrAbort);
+        });
+        // Without a title of its own the box carries the program's name, never a window manager's placeholder.
+        ASSERT_TRUE(PumpUntil([&] {
+            Box = Session().FindWindow("test_xreal");
+            return Box.Id != 0;
+        })) << "no window named after the program was mapped";
+        if (auto* Message = dynamic_cast<TLabel*>(Dialog->FindComponent("Message"))) Text = Message->GetCaption();
+        EXPECT_TRUE(Contains(Session().AtomList(Box.Id, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_DIALOG"));
+        if (Session().HasWindowManager()) {
+            // The window manager's verdict: a dialog box cannot be maximised (openbox takes the minimise button
+            // off as the frame hints ask, but keeps the action for its own menus).
+            PumpFor(50);
+            const auto Actions = Session().AtomList(Box.Id, "_NET_WM_ALLOWED_ACTIONS");
+            EXPECT_TRUE(Contains(Actions, "_NET_WM_ACTION_CLOSE"));
+            EXPECT_FALSE(Contains(Actions, "_NET_WM_ACTION_MAXIMIZE_HORZ"));
+            EXPECT_TRUE(Contains(Session().AtomList(Main.Id, "_NET_WM_ALLOWED_ACTIONS"), "_NET_WM_ACTION_MAXIMIZE_HORZ"))
+                << "the sizeable form keeps it";
+        }
+        // Its OK button, clicked where the server shows it.
+        auto* Ok = dynamic_cast<TControl*>(Dialog->FindComponent("OK"));
+        ASSERT_NE(Ok, nullptr);
+        const TPoint P = Ok->ClientToScreen({Ok->GetWidth() / 2, Ok->GetHeight() / 2});
+        Session().Click(Box.Bounds.Left + P.X - Dialog->GetLeft(), Box.Bounds.Top + P.Y - Dialog->GetTop());
+        EXPECT_TRUE(PumpUntil([&] { return Dialog->GetModalResult() != mrNone; })) << "the click on OK was lost";
+    };
+    EXPECT_EQ(MessageDlg("Saved.", mtCustom, {mbOK, mbCancel}, 0), mrOk);
+    Application->OnModalShow = nullptr;
+    EXPECT_EQ(Text, "Saved.");
+    EXPECT_TRUE(PumpUntil([&] { return Session().FindWindow("test_xreal").Id == 0; })) << "the box stayed";
+}
 
 using FocusAfterPopup = GridOnForm;
 
