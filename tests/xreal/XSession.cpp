@@ -93,12 +93,16 @@ std::vector<char32_t> CodePoints(const std::string& Utf8) {
     return Out;
 }
 
+// Windows of other programs come and go while the tree is walked: a window gone in between is skipped, it does
+// not end the test as Xlib's default handler would.
+int SkipGoneWindow(Display*, XErrorEvent*) { return 0; }
+
 } // namespace
 
 TXSession::TXSession(bool WindowManager) {
     int Pipe[2];
     if (pipe(Pipe) != 0) throw std::runtime_error("cannot make a pipe");
-    FServerPid = Spawn({"Xvfb", "-displayfd", std::to_string(Pipe[1]), "-screen", "0", "1024x768x24", "-nolisten",
+    FServerPid = Spawn({"Xvfb", "-displayfd", std::to_string(Pipe[1]), "-screen", "0", "1280x1024x24", "-nolisten",
                         "tcp", "-noreset"},
                        Pipe[1]);
     close(Pipe[1]);
@@ -118,6 +122,7 @@ TXSession::TXSession(bool WindowManager) {
     FDisplayName = ":" + Number.substr(0, Number.find('\n'));
     setenv("DISPLAY", FDisplayName.c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
+    XSetErrorHandler(SkipGoneWindow);
     FDisplay = XOpenDisplay(FDisplayName.c_str());
     if (!FDisplay) {
         Stop(FServerPid);
@@ -369,7 +374,7 @@ std::vector<TXWindowInfo> TXSession::MappedWindows() const {
             }
             int X, Y;
             Window Dummy;
-            XTranslateCoordinates(D, Children[I], Root, 0, 0, &X, &Y, &Dummy);
+            if (!XTranslateCoordinates(D, Children[I], Root, 0, 0, &X, &Y, &Dummy)) continue;
             Info.Bounds = host::Bounds(X, Y, A.width, A.height);
             if (!Info.Name.empty() || Info.OverrideRedirect) Out.push_back(Info);
             Walk(Children[I]);
@@ -386,10 +391,10 @@ TXWindowInfo TXSession::FindWindow(const std::string& Name) const {
     return {};
 }
 
-std::vector<TXWindowInfo> TXSession::Popups() const {
+std::vector<TXWindowInfo> TXSession::Popups(long Pid) const {
     std::vector<TXWindowInfo> Out;
     for (const TXWindowInfo& W : MappedWindows())
-        if (W.OverrideRedirect && W.Pid == getpid()) Out.push_back(W);
+        if (W.OverrideRedirect && W.Pid == (Pid ? Pid : getpid())) Out.push_back(W);
     return Out;
 }
 

@@ -18,6 +18,7 @@
 #include "host/StdCtrls.h"
 #include "runtime/OrvDBGrids.h"
 #include "support/DataFixtures.h"
+#include "tests/xreal/ChildProcess.h"
 #include "tests/xreal/RealForm.h"
 
 using namespace host;
@@ -28,82 +29,20 @@ using xreal::TRealForm;
 
 namespace {
 
-// A child process of the test with its output in a pipe.
-struct TChild {
-    pid_t Pid = 0;
-    int Out = -1;
-    std::string Output;
-    int Status = -1;
-
-    // Runs Program with the environment changes given ("NAME=value" sets, "NAME" removes).
-    TChild(const std::string& Program, const std::vector<std::string>& Env) {
-        int Pipe[2];
-        EXPECT_EQ(pipe(Pipe), 0);
-        Pid = fork();
-        if (Pid == 0) {
-            dup2(Pipe[1], 1);
-            dup2(Pipe[1], 2);
-            close(Pipe[0]);
-            for (const std::string& E : Env) {
-                const size_t Eq = E.find('=');
-                if (Eq == std::string::npos) unsetenv(E.c_str());
-                else setenv(E.substr(0, Eq).c_str(), E.substr(Eq + 1).c_str(), 1);
-            }
-            execl(Program.c_str(), Program.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(Pipe[1]);
-        Out = Pipe[0];
-    }
-    ~TChild() {
-        if (Pid > 0 && Status < 0) {
-            kill(Pid, SIGKILL);
-            waitpid(Pid, nullptr, 0);
-        }
-        if (Out >= 0) close(Out);
-    }
-    // Reads what came until Text shows or the time is up.
-    bool WaitForOutput(const std::string& Text, int TimeoutMs) {
-        const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
-        while (Output.find(Text) == std::string::npos && std::chrono::steady_clock::now() < End) {
-            pollfd P{Out, POLLIN, 0};
-            if (poll(&P, 1, 20) > 0) {
-                char Buf[512];
-                const ssize_t N = read(Out, Buf, sizeof Buf);
-                if (N <= 0) break;
-                Output.append(Buf, static_cast<size_t>(N));
-            }
-        }
-        return Output.find(Text) != std::string::npos;
-    }
-    // Waits for the exit; false when the child still runs after TimeoutMs.
-    bool WaitForExit(int TimeoutMs) {
-        const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
-        while (std::chrono::steady_clock::now() < End) {
-            if (waitpid(Pid, &Status, WNOHANG) == Pid) {
-                WaitForOutput("\x01", 50); // what is left in the pipe
-                return true;
-            }
-            WaitForOutput("\x01", 20);
-        }
-        return false;
-    }
-};
-
 // A display nobody serves: the session's own number far off.
 std::string DeadDisplay() {
     return ":" + std::to_string(std::stoi(Session().DisplayName().substr(1)) + 500);
 }
 
 TEST(WindowSystem, ADisplayThatCannotBeOpenedIsAOneLineErrorAndExitCodeOne) {
-    TChild App(XREAL_APP, {"DISPLAY=" + DeadDisplay(), "ORV_HEADLESS", "WAYLAND_DISPLAY"});
+    xreal::TChild App(XREAL_APP, {"DISPLAY=" + DeadDisplay(), "ORV_HEADLESS", "WAYLAND_DISPLAY"});
     ASSERT_TRUE(App.WaitForExit(10000)) << "the program waits for a window nobody can see: " << App.Output;
     ASSERT_TRUE(WIFEXITED(App.Status));
     EXPECT_EQ(WEXITSTATUS(App.Status), 1) << App.Output;
     EXPECT_NE(App.Output.find("cannot open the X display " + DeadDisplay()), std::string::npos) << App.Output;
     EXPECT_EQ(App.Output.find('\n'), App.Output.size() - 1) << "one line: " << App.Output;
     // Asked for, headless still runs without any display.
-    TChild Headless(XREAL_APP, {"DISPLAY=" + DeadDisplay(), "ORV_HEADLESS=1"});
+    xreal::TChild Headless(XREAL_APP, {"DISPLAY=" + DeadDisplay(), "ORV_HEADLESS=1"});
     ASSERT_TRUE(Headless.WaitForExit(10000)) << Headless.Output;
     EXPECT_EQ(WEXITSTATUS(Headless.Status), 0) << Headless.Output;
 }
@@ -111,7 +50,7 @@ TEST(WindowSystem, ADisplayThatCannotBeOpenedIsAOneLineErrorAndExitCodeOne) {
 TEST(WindowSystem, CtrlCAndSigtermCloseTheMainWindowOfAnyProgram) {
     for (int Signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(strsignal(Signal));
-        TChild App(XREAL_APP, {"DISPLAY=" + Session().DisplayName(), "ORV_HEADLESS"});
+        xreal::TChild App(XREAL_APP, {"DISPLAY=" + Session().DisplayName(), "ORV_HEADLESS"});
         ASSERT_TRUE(App.WaitForOutput("shown", 10000)) << App.Output;
         ASSERT_TRUE(PumpUntil([] { return Session().FindWindow("xreal app").Id != 0; }, 5000));
         kill(App.Pid, Signal);
