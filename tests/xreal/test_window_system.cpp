@@ -186,9 +186,9 @@ TEST(WindowSystem, TheWheelGoesToTheControlUnderThePointerNotTheFocusedOne) {
     EXPECT_TRUE(GridA->Focused());
 }
 
-using SidewaysWheel = GridOnForm;
+using SidewaysScrolling = GridOnForm;
 
-TEST_F(SidewaysWheel, ATiltingWheelAndShiftWheelScrollTheColumns) {
+TEST_F(SidewaysScrolling, ATiltingWheelAndShiftWheelScrollTheColumns) {
     for (int I = 0; I < 12; ++I) {
         orv::TOrvColumn* C = Grid->GetColumns()->Add();
         C->SetFieldName(I % 2 ? "AMOUNT" : "NAME");
@@ -208,6 +208,30 @@ TEST_F(SidewaysWheel, ATiltingWheelAndShiftWheelScrollTheColumns) {
     Session().Wheel(P.X, P.Y, 1, {"Shift"});
     EXPECT_TRUE(PumpUntil([&] { return Grid->GetLeftCol() == Start + 2; })) << "left column " << Grid->GetLeftCol();
     EXPECT_EQ(Data->GetRecNo(), Rec);
+}
+
+// Awaits the scroll bar taking a press, a drag and a release that arrive in one batch.
+TEST_F(SidewaysScrolling, DISABLED_DraggingTheHorizontalThumbToEitherEndShowsTheFirstOrTheLastColumns) {
+    for (int I = 0; I < 12; ++I) {
+        orv::TOrvColumn* C = Grid->GetColumns()->Add();
+        C->SetFieldName(I % 2 ? "AMOUNT" : "NAME");
+        C->SetWidth(90);
+    }
+    PumpFor(50);
+    // The bar lies under the client area; at the first column the thumb starts right after the left arrow.
+    const TPoint Client = F->ScreenOf(Grid, 0, 0);
+    const int Y = Client.Y + Grid->GetClientHeight() + 8, Left = Client.X + 17 + 3;
+    const int Right = Client.X + Grid->GetClientWidth() - 17 - 3;
+    const int First = Grid->GetLeftCol();
+    Session().Drag(Left, Y, Right + 40, Y, 12);
+    // The last column ends at the grid's right edge.
+    ASSERT_TRUE(PumpUntil([&] {
+        const TRect Last = Grid->CellRect(Grid->GetColCount() - 1, 1);
+        return !Last.IsEmpty() && Last.Right <= Grid->GetClientWidth() && Grid->GetLeftCol() > First;
+    })) << "left column " << Grid->GetLeftCol();
+    // The thumb is at the right end now: dragged back from there.
+    Session().Drag(Right - 3, Y, Left - 40, Y, 12);
+    EXPECT_TRUE(PumpUntil([&] { return Grid->GetLeftCol() == First; })) << "left column " << Grid->GetLeftCol();
 }
 
 } // namespace
