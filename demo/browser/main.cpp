@@ -7,21 +7,24 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "KeyScript.h"
-#include "QueryOrder.h"
 #include "SampleDatabase.h"
 #include "StatusLine.h"
+#include "TotalsRow.h"
 #include "host/DB.h"
 #include "host/Dialogs.h"
 #include "host/Forms.h"
 #include "host/Menus.h"
+#include "host/StdCtrls.h"
 #include "host/db/PostgreSQL.h"
 #include "runtime/OrvDBGrids.h"
+#include "runtime/data/OrvSortOnTitleClick.h"
 #include "runtime/dialogs/OrvDBColumnsDialog.h"
 
 namespace {
@@ -76,7 +79,9 @@ const char* const Usage = "usage: orvdbgrid-demo [options]\n"
                           "  --close-after SEC    close the window after SEC seconds\n"
                           "  --help               this text\n"
                           "In the window: a title click sorts (the query is reopened in that order), F9 or Ctrl+K\n"
-                          "and the grid's menu show the columns dialog, Esc stops long work where it can stop.\n"
+                          "and the grid's menu show the columns dialog, Ctrl+C copies the selected rows (or the\n"
+                          "cell) as tab-separated text and Ctrl+V pastes into the cell, Esc stops long work where\n"
+                          "it can stop.\n"
                           "Whatever is still being edited is posted at the end; a post the database refuses is\n"
                           "reported and ends the demo with exit code 1. --save-columns saves after the steps.\n";
 
@@ -332,6 +337,14 @@ void AddCityLookup(host::TComponent* Owner, host::TSQLiteDatabase* Db, host::TSQ
 }
 
 // The notes column's ellipsis button: the whole note of the current customer in a message box.
+// Money with two decimals and counts with thousands separators, in the grid and in the totals; the editor gets
+// the plain number.
+void ShowSampleNumbers(host::TDataSet* D) {
+    if (auto* Balance = dynamic_cast<host::TNumericField*>(D->FindField("balance")))
+        Balance->SetDisplayFormat("#,##0.00");
+    if (auto* Orders = dynamic_cast<host::TNumericField*>(D->FindField("orders"))) Orders->SetDisplayFormat("#,##0");
+}
+
 void ShowWholeNote(orv::TOrvDBGrid* Grid) {
     host::TDataSet* DataSet = Grid->GetDataSource() ? Grid->GetDataSource()->GetDataSet() : nullptr;
     host::TField* Notes = DataSet ? DataSet->FindField("notes") : nullptr;
@@ -376,6 +389,30 @@ void PostPendingEdit(host::TDataSet* DataSet) {
     }
 }
 
+// Before the window closes: a pending edit is posted, and when the database refuses it the user chooses to post
+// it again, discard it, or go back to it (the window stays). True when the window may close.
+bool SettlePendingEdit(host::TDataSet* DataSet) {
+    for (;;) {
+        try {
+            PostPendingEdit(DataSet);
+            return true;
+        } catch (const std::exception& E) {
+            host::TForm* Box = host::CreateMessageDialog(
+                std::string(E.what()) + "\n\nPost it again, discard the edit, or go back to it?", host::mtWarning,
+                {host::mbYes, host::mbNo, host::mbCancel});
+            host::TScopeGuard FreeBox([Box] { delete Box; });
+            Box->SetCaption(host::Application->GetTitle());
+            for (auto [Name, Caption] : {std::pair{"Yes", "&Post again"}, {"No", "&Discard"}, {"Cancel", "Go &back"}})
+                if (auto* B = dynamic_cast<host::TButton*>(Box->FindComponent(Name))) B->SetCaption(Caption);
+            const int Answer = Box->ShowModal();
+            if (Answer == host::mrYes) continue;
+            if (Answer != host::mrNo) return false;
+            DataSet->Cancel();
+            return true;
+        }
+    }
+}
+
 // A PostgreSQL URI or key word connection string rather than a file name.
 bool IsServerConnection(const std::string& Db) {
     if (Db.rfind("postgresql://", 0) == 0 || Db.rfind("postgres://", 0) == 0) return true;
@@ -400,7 +437,16 @@ std::string StatusText(host::TDataSet* DataSet, orv::TOrvCustomDBGrid* Grid) {
     if (!Known) S += ", counting";
     if (auto* Q = dynamic_cast<host::TSQLiteDataSet*>(DataSet); Q && Q->GetListingStopped())
         S += " (the listing was stopped: the records listed so far are shown)";
-    const std::string Order = demo::OrderInWords(Grid->GetOrderFields());
+    // The grid's order in words: "city, balance descending".
+    std::string Order;
+    const std::string Fields = Grid->GetOrderFields();
+    for (size_t I = 0; I < Fields.size(); ++I) {
+        if (Fields[I] == ',') Order += ", ";
+        else if (Fields.compare(I, 5, " DESC") == 0 && (I + 5 == Fields.size() || Fields[I + 5] == ',')) {
+            Order += " descending";
+            I += 4;
+        } else Order += Fields[I];
+    }
     S += Order.empty() ? "  |  unsorted" : "  |  sorted by " + Order;
     return S;
 }
@@ -423,63 +469,6 @@ void ShowColumnsDialog(orv::TOrvDBGrid* Grid) {
     Dialog.SetDBGrid(Grid);
     Dialog.Execute();
 }
-
-// The sample's totals row: a grid of one record, the sums of the numeric columns, in the main grid's ring, so that
-// it follows the main grid's widths, column order and horizontal scroll as a footer row does. It is read again
-// after every post and delete.
-void MakeTotalsRow(host::TForm* Form, host::TSQLiteDatabase* Db, orv::TOrvDBGrid* Grid, orv::TOrvDBGrid* Totals,
-                   host::TDataSet* DataSet) {
-    std::string Select;
-    for (int I = 0; I < Grid->GetColumns()->Count(); ++I) {
-        orv::TOrvColumn* C = Grid->GetColumns()->GetColumn(I);
-        const std::string Name = C->GetFieldName();
-        if (Name.empty()) continue;
-        host::TField* F = C->GetField();
-        // Codes shown as images or check boxes have no sum worth showing.
-        const bool Numeric = F && F->GetFieldKind() == host::fkData && !C->GetImages() && !C->GetCheckBox() &&
-                             (F->GetDataType() == host::ftSmallint || F->GetDataType() == host::ftInteger ||
-                              F->GetDataType() == host::ftLargeint || F->GetDataType() == host::ftFloat ||
-                              F->GetDataType() == host::ftCurrency);
-        const std::string Quoted = host::TSQLiteDatabase::QuoteIdentifier(Name);
-        Select += (Select.empty() ? "" : ", ") + (Numeric ? "SUM(" + Quoted + ")" : std::string("NULL")) + " AS " +
-                  Quoted;
-    }
-    if (Select.empty()) return;
-    auto* Query = new host::TSQLiteQuery(Form);
-    Query->SetDatabase(Db);
-    Query->SetSQLText("SELECT " + Select + " FROM customers");
-    Query->AfterOpen = [](host::TDataSet* D) {
-        if (auto* Balance = dynamic_cast<host::TNumericField*>(D->FindField("balance")))
-            Balance->SetDisplayFormat("%.2f");
-    };
-    auto* Source = new host::TDataSource(Form);
-    Source->SetDataSet(Query);
-    Totals->SetHeight(Grid->GetDefaultRowHeight() + 4);
-    Totals->SetOptions(Grid->GetOptions() - orv::dgTitles - orv::dgEditing - orv::dgMultiSelect -
-                       orv::dgAlwaysShowSelection);
-    Totals->SetScrollBars(host::ssNone);
-    Totals->SetReadOnly(true);
-    Totals->SetTabStop(false);
-    Totals->BeginLayout();
-    for (int I = 0; I < Grid->GetColumns()->Count(); ++I) {
-        orv::TOrvColumn* From = Grid->GetColumns()->GetColumn(I);
-        orv::TOrvColumn* To = Totals->GetColumns()->Add();
-        To->SetFieldName(From->GetFieldName());
-        To->SetAlignment(From->GetAlignment());
-    }
-    Totals->EndLayout();
-    Totals->SetDataSource(Source);
-    Query->Open();
-    // Opened first, joined second: joining makes the main grid's layout the ring's.
-    Totals->SetMasterGrid(Grid);
-    auto Reread = [Query](host::TDataSet*) {
-        Query->Close();
-        Query->Open();
-    };
-    DataSet->AfterPost = Reread;
-    DataSet->AfterDelete = Reread;
-}
-
 
 int Run(const Options& O) {
     const bool Headless = !O.Snapshot.empty() || O.Print || !HasDisplay();
@@ -592,11 +581,8 @@ int Run(const Options& O) {
         };
     }
     if (Sample) {
-        // Money with two decimals; the fields are made anew at every open (the query reopens on a sort).
-        DataSet->AfterOpen = [](host::TDataSet* D) {
-            if (auto* Balance = dynamic_cast<host::TNumericField*>(D->FindField("balance")))
-                Balance->SetDisplayFormat("%.2f");
-        };
+        // The fields are made anew at every open (the query reopens on a sort).
+        DataSet->AfterOpen = [](host::TDataSet* D) { ShowSampleNumbers(D); };
     }
     auto* Source = new host::TDataSource(Form);
     Source->SetDataSet(DataSet);
@@ -636,6 +622,8 @@ int Run(const Options& O) {
         CustomiseSampleColumns(Grid, Layout, StatusImages, TitleIcons);
     }
     Grid->OnEditButtonClick = [Grid](host::TObject*) { ShowWholeNote(Grid); };
+    // Cut cells show their whole text in a tooltip when the pointer rests on them.
+    Grid->SetShowHint(true);
     Grid->SetDataSource(Source);
 
     // The handlers below see this frame's locals: they go with it (the form, and with it the grid and the data,
@@ -673,7 +661,9 @@ int Run(const Options& O) {
     Source->OnDataChange = [&](host::TObject*, host::TField*) { UpdateStatus(); };
 
     DataSet->Open();
-    if (Totals) MakeTotalsRow(Form, Db, Grid, Totals, DataSet);
+    // The totals row shows a placeholder now and its sums once the idle slices have made them.
+    std::unique_ptr<demo::TTotalsRow> TotalsRow;
+    if (Totals) TotalsRow = std::make_unique<demo::TTotalsRow>(Form, Db, Grid, Totals, DataSet);
 
     Form->Show();
     Grid->SetFocus();
@@ -688,49 +678,14 @@ int Run(const Options& O) {
             Grid->SelectedRows()->SetCurrentRowSelected(true);
         }
         DataSet->SetRecNo(5);
-    } else if (host::TStrings* SQL = demo::QuerySQL(DataSet)) {
-        Grid->SetupOrderFields(orv::ExtractOrderFields(SQL));
     }
 
-    // A title click sorts: the order goes into the query's ORDER BY and the query reopens; a table is read
-    // through a query of its own from then on. An order the database refuses puts the query back as it was.
-    Grid->OnOrderChanged = [&](host::TObject*) {
-        host::TStrings* SQL = demo::QuerySQL(DataSet);
-        if (!SQL) {
-            host::TDataSet* Query;
-            const std::string Select = "SELECT * FROM " + host::TSQLiteDatabase::QuoteIdentifier(Table);
-            if (Db) {
-                auto* Q = new host::TSQLiteQuery(Form);
-                Q->SetDatabase(Db);
-                Q->SetSQLText(Select);
-                Query = Q;
-            } else {
-                auto* Q = new host::TPostgresQuery(Form);
-                Q->SetDatabase(dynamic_cast<host::TPostgresDataSet*>(DataSet)->GetDatabase());
-                Q->SetSQLText(Select);
-                Query = Q;
-            }
-            Watch(Query);
-            DataSet->Close();
-            Source->SetDataSet(Query);
-            delete DataSet;
-            DataSet = Query;
-            SQL = demo::QuerySQL(DataSet);
-        }
-        const std::string Order = demo::OrderForQuery(DataSet, Grid->GetOrderFields());
-        const std::string Before = SQL->GetText();
+    // A title click sorts: the dataset rewrites its ORDER BY and reopens on the same record; an order the
+    // database refuses puts the query and the markers back as they were.
+    orv::SortOnTitleClick(Grid, [&] {
         BackgroundStopped = false;
-        DataSet->Close();
-        try {
-            orv::ModifyOrderFields(SQL, Order);
-            DataSet->Open();
-        } catch (...) {
-            SQL->SetText(Before);
-            DataSet->Open();
-            throw;
-        }
         UpdateStatus();
-    };
+    });
     Grid->OnKeyDown = [&](host::TObject*, host::WORD& Key, host::TShiftState Shift) {
         if (Key == host::VK_F9 || (Key == 'K' && Shift == host::TShiftState{host::ssCtrl})) {
             Key = 0;
@@ -743,21 +698,30 @@ int Run(const Options& O) {
             UpdateStatus();
         }
     };
+    // Ctrl+C / Ctrl+Insert copy the selected rows (or the cell) for a spreadsheet; Ctrl+V / Shift+Insert paste.
+    orv::ConnectGridClipboard(Grid);
     auto* Menu = new host::TPopupMenu(Form);
-    auto* ColumnsItem = new host::TMenuItem(Menu);
-    ColumnsItem->SetCaption("Columns...\tF9");
-    ColumnsItem->OnClick = [Grid](host::TObject*) { ShowColumnsDialog(Grid); };
-    Menu->GetItems()->Add(ColumnsItem);
+    auto AddMenuItem = [Menu](const std::string& Caption, std::function<void()> Action) {
+        auto* Item = new host::TMenuItem(Menu);
+        Item->SetCaption(Caption);
+        Item->OnClick = [Action](host::TObject*) { Action(); };
+        Menu->GetItems()->Add(Item);
+    };
+    AddMenuItem("Columns...\tF9", [Grid] { ShowColumnsDialog(Grid); });
+    AddMenuItem("Copy\tCtrl+C", [Grid] { orv::CopyGridToClipboard(Grid); });
+    AddMenuItem("Paste\tCtrl+V", [Grid] { orv::PasteIntoGridCell(Grid); });
     Grid->SetPopupMenu(Menu);
     UpdateStatus();
 
-    // Errors raised by what the steps or the user do (a refused post, a bad value) are reported and the demo goes
-    // on, as a message box would let it; the end still posts what is pending and fails on a refusal. Work the user
-    // stopped needs no message.
-    host::Application->OnException = [](host::TObject*, const std::exception& E) {
-        if (dynamic_cast<const host::EAbort*>(&E)) return;
-        std::fprintf(stderr, "orvdbgrid-demo: %s\n", E.what());
-    };
+    // Errors raised by what the steps or the user do (a refused post, a bad value): in a window the application
+    // shows them in its message box; headless they are reported on stderr and the demo goes on, as the box would
+    // let it. The end still posts what is pending and fails on a refusal. Work the user stopped needs no message.
+    if (Headless)
+        host::Application->OnException = [](host::TObject*, const std::exception& E) {
+            if (dynamic_cast<const host::EAbort*>(&E)) return;
+            std::fprintf(stderr, "orvdbgrid-demo: %s\n", E.what());
+        };
+    Form->OnCloseQuery = [&](host::TObject*, bool& CanClose) { CanClose = SettlePendingEdit(DataSet); };
     // The steps play one at a time from the idle handler, so the queue runs between them and a dialog that a step
     // opens (its own modal loop idles too) takes the steps that follow.
     demo::TKeyScriptPlayer Player(O.Keys, Grid);
@@ -765,6 +729,7 @@ int Run(const Options& O) {
     host::TScopeGuard DropHandlers([&] {
         host::Application->OnIdle = nullptr;
         host::Application->OnException = nullptr;
+        Form->OnCloseQuery = nullptr;
     });
     // A slice of the count (a few milliseconds, so input is never held up); true while more is left.
     auto CountSlice = [&] {
@@ -787,7 +752,9 @@ int Run(const Options& O) {
             UpdateStatus();
         }
         if (Player.PlayNext()) return;
-        if (CountSlice()) Done = false;
+        // The sums first (the user reads them), then the count; one slice per idle call.
+        if (TotalsRow && TotalsRow->Continue(8)) Done = false;
+        else if (CountSlice()) Done = false;
         if (Headless && host::Application->ModalLevel() > 0) {
             // Nothing else can close it headless.
             std::fprintf(stderr, "orvdbgrid-demo: the steps ended with a dialog open; it was cancelled\n");
@@ -813,7 +780,9 @@ int Run(const Options& O) {
             host::Application->ProcessMessages();
         }
         host::Application->ProcessMessages();
-        // The count completes as the idle slices would complete it in the window.
+        // The sums and the count complete as the idle slices would complete them in the window.
+        while (TotalsRow && TotalsRow->Continue(8))
+            host::Application->ProcessMessages();
         while (CountSlice())
             host::Application->ProcessMessages();
         Status->EndWork();

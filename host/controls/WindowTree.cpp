@@ -726,8 +726,15 @@ void WindowTree::BeginScrollTrack(Window& W, int Kind, const TPoint& Screen) {
     Track = std::move(tr);
     SetCapture(h);
     W.FrameDirty = true;
+    // A quick click (a tap, or press and release read in one batch) is over by the time its press is handled, and
+    // its release found no tracking to end: one step, then the tracking ends here.
+    const bool Released = !KeyDown[VK_LBUTTON];
     if (part != 5) {
         Send(h, msg, MakeWParam(part, 0), 0);
+        if (Released) {
+            EndScrollTrack();
+            return;
+        }
         // Held arrows and page areas repeat: first after 400 ms, then every 50 ms.
         if (Track && Track->Wnd == h) {
             Track->RepeatTimer = StartInternalTimer(400, [this, h, msg, part] {
@@ -737,6 +744,8 @@ void WindowTree::BeginScrollTrack(Window& W, int Kind, const TPoint& Screen) {
                 Send(h, msg, MakeWParam(part, 0), 0);
             });
         }
+    } else if (Released) {
+        EndScrollTrack();
     }
 }
 
@@ -1345,7 +1354,21 @@ int GetSystemMetrics(int Index) {
 
 std::string GetClipboardText() { return TheBackend().GetClipboard(); }
 void SetClipboardText(const std::string& Text) { TheBackend().SetClipboard(Text); }
+void SetClipboardTextAndHtml(const std::string& Text, const std::string& Html) {
+    TheBackend().SetClipboardWithHtml(Text, Html);
+}
+std::string GetClipboardHtml() { return TheBackend().GetClipboardHtml(); }
 
-void MessageBeep(UINT Type) { (void)Type; }
+namespace {
+int BeepsSoFar = 0;
+} // namespace
+
+void MessageBeep(UINT Type) {
+    (void)Type;
+    ++BeepsSoFar;
+    TheBackend().Beep();
+}
+
+int MessageBeepCount() { return BeepsSoFar; }
 
 } // namespace host

@@ -54,6 +54,7 @@ struct Window {
     PSurface Surface;
     void* Native = nullptr; // backend's window
     TImeMode ImeMode = imDontCare; // SetImeMode
+    TRect ImeComposition;          // SetImeCompositionRect, client coordinates; empty: the client area
     bool TopLevel() const { return Parent == 0; }
 };
 
@@ -72,6 +73,14 @@ public:
     virtual void SetCursorShape(HCURSOR Cursor) = 0;
     virtual std::string GetClipboard() = 0;
     virtual void SetClipboard(const std::string& Text) = 0;
+    // The text with an HTML form beside it; a backend without other formats keeps the text alone.
+    virtual void SetClipboardWithHtml(const std::string& Text, const std::string& Html) {
+        (void)Html;
+        SetClipboard(Text);
+    }
+    virtual std::string GetClipboardHtml() { return {}; }
+    // The alert sound of MessageBeep; the headless backend has none (MessageBeepCount records every call).
+    virtual void Beep() = 0;
     virtual TSize ScreenSize() = 0;
     virtual DWORD Ticks() = 0;
     // Headless: moves the virtual clock; a display backend ignores it.

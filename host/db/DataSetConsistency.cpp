@@ -76,6 +76,7 @@ void TDataSet::CheckConsistency() const {
         expect(static_cast<int>(FChanged.size()) == FSlotCount, 6, "the change flags do not cover every slot");
     else if (FState == dsBrowse)
         expect(!FModified, 6, "a browsing dataset is marked modified");
+    InternalCheckConsistency();
 }
 
 } // namespace host

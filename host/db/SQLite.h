@@ -163,6 +163,7 @@ protected:
     // Searches with a WHERE of its own when the key fields are plain columns (the base reads every record).
     int InternalLocate(const std::vector<TField*>& Fields, const std::vector<Variant>& Values,
                        TLocateOptions Options) override;
+    void InternalCheckConsistency() const override;
 
     // The SELECT text the result is read with (a query's own), and its parameter values; a table names itself.
     virtual std::string ResultSQL() const { return ""; }
@@ -177,6 +178,11 @@ private:
     void FetchRecords(int First, int Count, TRecBuf* Buffers);
     // Posts of a table without rowids, keyed by its primary key (Cols: the slots written).
     int PostByPrimaryKey(TRecBuf& Buffer, const std::vector<int>& Cols, bool Inserting, int InsertIndex);
+    // Raises the changed-by-another-user error unless the stored row of Expected's record still holds Expected's
+    // values in the slots Cols (another program, or another connection, may have written it since it was read).
+    void CheckStoredRow(const TRecBuf& Expected, const std::vector<int>& Cols);
+    // The slots read from stored columns (a delete checks that all of them are as they were read).
+    std::vector<int> StoredColumns() const;
 
     TSQLiteDatabase* FDatabase = nullptr;
     std::unique_ptr<TSQLiteDatabase> FOwnDatabase;
@@ -191,12 +197,17 @@ public:
     explicit TSQLiteTable(TComponent* AOwner = nullptr);
     const std::string& GetTableName() const { return FTableName; }
     void SetTableName(const std::string& Value); // only while closed
+    // Sorted (SortBy), the table is read as a query of itself, "SELECT * FROM table ORDER BY ...", which stays
+    // editable; sorted by "" it is read in its own order again.
+    TStrings* SortSQL() override;
 
 protected:
-    std::string TableNameForEditing() const override { return FTableName; }
+    std::string TableNameForEditing() const override { return GetSortOrder().empty() ? FTableName : ""; }
+    std::string ResultSQL() const override;
 
 private:
     std::string FTableName;
+    std::unique_ptr<TStringList> FSortSQL; // made on the first sort, from the table's name
 };
 
 // The application's own SELECT text, run as written. Editable when it reads plain columns of one table (whose
@@ -211,6 +222,7 @@ public:
     void SetSQL(TStrings* Value);
     std::string GetSQLText() const;
     void SetSQLText(const std::string& Value);
+    TStrings* SortSQL() override { return FSQL.get(); }
     // Values for the text's parameters (?, ?NNN, :name), bound in order.
     std::vector<Variant>& Params() { return FParams; }
 

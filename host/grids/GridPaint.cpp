@@ -37,7 +37,27 @@ void ForEachShown(const detail::TGridAxis& ax, int fixed, int first, int extent,
         }
     }
 }
+// The canvas mapped anisotropically over the client area: mirrored (origin at the right edge, negative extent)
+// or plain. The base grid's own painting uses it in both host versions.
+void MapGridOrientation(TCanvas* C, int W, int H, bool RightToLeft) {
+    HDC dc = C->GetHandle();
+    SetMapMode(dc, MM_ANISOTROPIC);
+    if (RightToLeft) {
+        SetWindowOrgEx(dc, W, 0);
+        SetWindowExtEx(dc, -W, H);
+    } else {
+        SetWindowOrgEx(dc, 0, 0);
+        SetWindowExtEx(dc, W, H);
+    }
+    SetViewportExtEx(dc, W, H);
+}
 } // namespace
+
+#ifndef ORV_HOST_V5
+void TCustomGrid::ChangeGridOrientation(bool RightToLeft) {
+    MapGridOrientation(GetCanvas(), GetClientWidth(), GetClientHeight(), RightToLeft);
+}
+#endif
 
 void TCustomGrid::Paint() {
     TCanvas* c = GetCanvas();
@@ -45,7 +65,7 @@ void TCustomGrid::Paint() {
     if (clip.IsEmpty()) return;
     bool rtl = UseRightToLeftAlignment();
     if (rtl) {
-        ChangeGridOrientation(true);
+        MapGridOrientation(c, GetClientWidth(), GetClientHeight(), true);
         // The clip rectangle was taken in device coordinates; the cells are laid out left to right.
         int w = GetClientWidth();
         clip = TRect{w - clip.Right, clip.Top, w - clip.Left, clip.Bottom};
@@ -84,7 +104,7 @@ void TCustomGrid::Paint() {
             }
         }
     }
-    if (rtl) ChangeGridOrientation(false);
+    if (rtl) MapGridOrientation(c, GetClientWidth(), GetClientHeight(), false);
 }
 
 void TCustomGrid::PaintLines(TCanvas* C, const TRect& Clip, const TGridDrawInfo& DI) {

@@ -382,8 +382,11 @@ void TOrvColumn::SetReadOnly(bool Value) {
     Changed(false);
 }
 
+// Alignment and ReadOnly default to the field's: only a bound column can tell an assigned value that equals the
+// default from one that does not. Unbound (dataset closed, default fields), an assigned value is always written,
+// or a reader bound to the field would take the field's value instead.
 bool TOrvColumn::IsAlignmentStored() const {
-    return FAssignedValues.Contains(cvAlignment) && FAlignment != DefaultAlignment();
+    return FAssignedValues.Contains(cvAlignment) && (!GetField() || FAlignment != DefaultAlignment());
 }
 bool TOrvColumn::IsColorStored() const {
     return FAssignedValues.Contains(cvColor) && FColor != DefaultColor();
@@ -398,7 +401,7 @@ bool TOrvColumn::IsImeNameStored() const {
     return FAssignedValues.Contains(cvImeName) && FImeName != DefaultImeName();
 }
 bool TOrvColumn::IsReadOnlyStored() const {
-    return FAssignedValues.Contains(cvReadOnly) && FReadOnly != DefaultReadOnly();
+    return FAssignedValues.Contains(cvReadOnly) && (!GetField() || FReadOnly != DefaultReadOnly());
 }
 bool TOrvColumn::IsCheckBoxValuesStored() const {
     return FCheckBoxValues != DefaultCheckBoxValues();

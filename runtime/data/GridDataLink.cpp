@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "host/classes/ScopeGuard.h"
-#include "runtime/OrvDBGrids.h" // RaiseGridOperationError
+#include "runtime/grid/GridErrors.h"
 #include "runtime/data/OrvGridDataLink.h"
 #include "runtime/grid/OrvDBGrid.h"
 

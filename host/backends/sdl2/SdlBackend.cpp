@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <unistd.h>
 
 #include "host/Forms.h"
 #include "host/backends/sdl2/X11Hints_p.h"
@@ -170,6 +171,13 @@ public:
         return s;
     }
     void SetClipboard(const std::string& Text) override { SDL_SetClipboardText(Text.c_str()); }
+    // SDL plays no system sound: the terminal's bell, when the program has one.
+    void Beep() override {
+        if (isatty(STDERR_FILENO)) {
+            const char Bell = '\a';
+            (void)!write(STDERR_FILENO, &Bell, 1);
+        }
+    }
     TSize ScreenSize() override {
         SDL_DisplayMode m;
         if (SDL_GetCurrentDisplayMode(0, &m) == 0) return {m.w, m.h};

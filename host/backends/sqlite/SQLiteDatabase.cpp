@@ -49,8 +49,10 @@ void TSQLiteStatement::BindAll(const std::vector<Variant>& Params) {
         DatabaseError(Format("The SQL text has %d parameters, %d values were given", ParamCount(),
                              static_cast<int>(Params.size())),
                       FDatabase);
+    // A string parameter that is no valid UTF-8 holds bytes: it goes in as a blob, which keeps them.
     for (size_t i = 0; i < Params.size(); ++i)
-        Bind(static_cast<int>(i) + 1, Params[i]);
+        Bind(static_cast<int>(i) + 1, Params[i],
+             Params[i].VarType() == varString && !IsValidUtf8(Params[i].AsString()));
 }
 
 void TSQLiteStatement::Bind(int Index, const Variant& Value, bool Blob) {
@@ -69,7 +71,9 @@ void TSQLiteStatement::Bind(int Index, const Variant& Value, bool Blob) {
         rc = sqlite3_bind_double(FStmt, Index, Value.AsDouble());
         break;
     case varString: {
-        std::string s = Value.AsString();
+        // Text goes in as valid UTF-8 only (a broken character as U+FFFD): SQLite would store ill-formed bytes
+        // as they are, and every reader after it would meet them.
+        std::string s = Blob ? Value.AsString() : ValidUtf8(Value.AsString());
         rc = Blob ? sqlite3_bind_blob64(FStmt, Index, s.data(), s.size(), SQLITE_TRANSIENT)
                   : sqlite3_bind_text64(FStmt, Index, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
         break;

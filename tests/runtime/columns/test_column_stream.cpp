@@ -199,7 +199,6 @@ TEST(ColumnStreamBytes, WriterFollowsTheFormat) {
     Bytes Expected;
     Expected.Header("TColumnsWrapper").Prop("Columns").Raw({kCollection, kList});
     Expected.Prop("CheckBoxValues").String("Y;N");
-    Expected.Prop("Expanded").Raw({kFalse}); // a column without an object field never reads as expanded
     Expected.Prop("FieldName").String("CITY");
     Expected.Prop("Title.Caption").String("Town");
     Expected.Prop("Title.Marker").Ident("tmDescend"); // the order text marks the title

@@ -268,3 +268,24 @@ TEST_F(EditingSQLite, TheClickThatOpensTheEditorIsNoMouseDownAndNoCellClick) {
 }
 
 } // namespace
+
+// Only valid UTF-8 reaches the file: a lone surrogate typed into the cell (an input method can send one) and
+// ill-formed bytes a program puts into the field are stored as U+FFFD, never as the bytes SQLite would keep.
+TEST_F(EditingSQLite, TextReachesTheFileAsValidUtf8Only) {
+    PressKey(host::VK_F2);
+    ASSERT_NE(Editor(), nullptr);
+    Editor()->SelectAll();
+    TypeText("A");
+    orvtest::Char(0xD800);
+    TypeText("B");
+    PressKey(host::VK_RETURN);
+    PressKey(host::VK_DOWN);
+    EXPECT_EQ(InFile(1, "hex(NAME)"), "41EFBFBD42");
+
+    Table->First();
+    Table->Edit();
+    Table->FieldByName("NAME")->SetAsString("x\xC0\xAF\xED\xA0\x80y");
+    Table->Post();
+    EXPECT_EQ(InFile(1, "hex(NAME)"), "78EFBFBDEFBFBDEFBFBDEFBFBDEFBFBD79");
+    EXPECT_TRUE(Errors.empty());
+}
