@@ -383,6 +383,7 @@ public:
         return E;
     }
     bool KeysAscend() const override { return true; }
+    bool KeysUnique() const override { return true; }
     int64_t NextKey() const override { return FNext; }
     bool WillList(int64_t Key) const override { return Key >= FNext && Key <= FHi; }
     bool Resumable() const override { return true; }
@@ -468,6 +469,8 @@ public:
         return std::max<int64_t>(Listed + 1, static_cast<int64_t>(std::min<double>(FRows, INT_MAX)));
     }
     int MinSlice() const override { return kMinCursorSlice; }
+    // A plan that yields each row of one table once, keyed by its primary key.
+    bool KeysUnique() const override { return true; }
     void Stop() noexcept override { Finish(false); }
 
 private:
