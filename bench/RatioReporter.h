@@ -18,6 +18,11 @@ public:
             if (R.iterations > 0) PerIteration[R.benchmark_name()] = R.real_accumulated_time / R.iterations;
         ConsoleReporter::ReportRuns(Runs);
     }
+    // Real time per iteration of the run named Name, 0 when it did not run (filtered out, or it failed).
+    double Time(const std::string& Name) const {
+        const auto It = PerIteration.find(Name);
+        return It == PerIteration.end() ? 0.0 : It->second;
+    }
 };
 
 } // namespace orvbench

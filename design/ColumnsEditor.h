@@ -10,6 +10,7 @@ namespace orv {
 class TOrvCustomDBGrid;
 class TOrvColumn;
 
+// The columns editor window: a grid's columns in a list with a tool bar to add, delete, move and restore them.
 class TOrvDBGridColumnsEditor : public host::TDesignWindow {
 public:
     HOST_CLASS_NAME(TOrvDBGridColumnsEditor)

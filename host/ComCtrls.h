@@ -56,6 +56,7 @@ private:
     int FNextListener = 0;
 };
 
+// A list of actions that a form's controls run and keep up to date.
 class TActionList : public TComponent {
 public:
     HOST_CLASS_NAME(TActionList)
@@ -81,6 +82,7 @@ void BindMenuItem(TMenuItem* Item, TAction* Action);
 // ---- List view ----------------------------------------------------------------------------------------------------
 class TListView;
 
+// One item of a list view: a caption, sub-item texts, an image and its selection.
 class TListItem {
 public:
     std::string GetCaption() const { return FCaption; }
@@ -104,6 +106,7 @@ private:
     bool FSelected = false;
 };
 
+// The items of a list view, in display order.
 class TListItems {
 public:
     explicit TListItems(TListView* Owner) : FOwner(Owner) {}
@@ -183,6 +186,7 @@ enum TToolButtonStyle { tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivid
 
 class TToolBar;
 
+// A button of a tool bar: an action, a glyph from the bar's image list and a caption.
 class TToolButton : public TGraphicControl {
 public:
     HOST_CLASS_NAME(TToolButton)

@@ -59,9 +59,10 @@ class TCustomForm;
 // A character of WM_CHAR and KeyPress: a Unicode code point (so #32-#255 are the Latin-1 characters the host's
 // code page has at those numbers). 0 = swallowed.
 using TChar = char32_t;
-// UTF-8 of one code point (empty for 0 and for values outside Unicode).
+// UTF-8 of one code point (empty for 0 and for values outside Unicode, U+FFFD for a surrogate, which UTF-8 has
+// no form for).
 std::string CharToUtf8(TChar C);
-// Code points of UTF-8 text; a malformed byte stands for itself (as U+FFFD would lose the byte).
+// Code points of UTF-8 text, decoded strictly: an ill-formed sequence is one U+FFFD (see DecodeUtf8Char).
 std::vector<TChar> Utf8ToChars(const std::string& S);
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
@@ -80,6 +81,9 @@ using TImeName = std::string;
 // default layout, which brings the default input method back.
 void SetImeMode(HWND Wnd, TImeMode Mode);
 TImeMode GetWindowImeMode(HWND Wnd);
+// Where the input method's composition window of Wnd goes while Wnd takes text: Rect in Wnd's client coordinates
+// (an edit control's text rectangle); an empty Rect puts it back on the whole client area, the default.
+void SetImeCompositionRect(HWND Wnd, const TRect& Rect);
 void SetImeName(const TImeName& Name);
 TImeName GetActiveImeName();
 enum TDragMode { dmManual, dmAutomatic };
@@ -506,6 +510,7 @@ struct TCreateParams {
     std::string WinClassName;
 };
 
+// A control with a window of its own: it takes the focus and keys and holds other controls.
 class TWinControl : public TControl {
 public:
     HOST_CLASS_NAME(TWinControl)

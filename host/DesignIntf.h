@@ -65,13 +65,12 @@ enum TEditStateFlag { esCanUndo, esCanRedo, esCanCut, esCanCopy, esCanPaste, esC
 using TEditState = TSet<TEditStateFlag>;
 
 // ---- The designer -------------------------------------------------------------------------------------------------
-class IDesigner {
+class IDesigner : public IDesignerHook {
 public:
-    virtual ~IDesigner() = default;
     // The form (or data module) being designed.
     virtual TComponent* GetRoot() const = 0;
     // The form was changed: marks it modified and tells every designer window (ItemsModified).
-    virtual void Modified() = 0;
+    void Modified() override = 0;
     virtual void SelectComponent(TPersistent* Instance) = 0;
     virtual void SetSelections(const TDesignerSelections& List) = 0;
     virtual void GetSelections(TDesignerSelections& List) const = 0;
@@ -158,6 +157,15 @@ public:
     bool CanPaste() const override;
     std::string GetBaseRegKey() const override { return FBaseRegKey; }
     void ActivateInspector(TChar Ch) override;
+    // Mouse and keys of the designed controls (the root passes everything, for the designer program's own
+    // handlers). A mouse message the control's design-time hit test (CM_DESIGNHITTEST) answers 1 for goes to the
+    // control, and so does everything while the control holds the capture after such a press. The rest is the
+    // designer's: OnDesignMessage first, then a press selects the component, a double click opens its component
+    // editor (Edit), and keys go to the root form (its key handlers are the designer's keys). The control sees
+    // none of them, so a designed grid neither moves its dataset nor takes the focus.
+    bool IsDesignMsg(TControl* Sender, TMessage& Message) override;
+    // The designer program's handling of a designed control's mouse or key message; true = handled.
+    std::function<bool(TControl* Sender, TMessage& Message)> OnDesignMessage;
 
     int ModifiedCount() const { return FModifiedCount; }
     // Watches components added to the root since (for ItemDeleted); the designer calls it after each paste.
@@ -168,6 +176,7 @@ public:
 private:
     class TWatcher;
     void Forget(TComponent* Component);
+    TComponent* DesignedComponentOf(TControl* Sender) const;
     TComponent* FRoot;
     std::string FBaseRegKey;
     std::vector<TPersistent*> FSelection;
@@ -200,6 +209,7 @@ public:
     virtual void ListMeasureHeight(const std::string& Value, TCanvas* ACanvas, int& AHeight) = 0;
     virtual void ListDrawValue(const std::string& Value, TCanvas* ACanvas, const TRect& ARect, bool ASelected) = 0;
 };
+// What a property editor implements to draw its value and its value list itself (image thumbnails, colours).
 class ICustomPropertyDrawing {
 public:
     virtual ~ICustomPropertyDrawing() = default;
@@ -268,6 +278,7 @@ protected:
     TPropertyType FPropType;
 };
 
+// The base editor of ordinal properties (integers, enumerations, sets, characters).
 class TOrdinalProperty : public TPropertyEditor {
 public:
     using TPropertyEditor::TPropertyEditor;
@@ -302,6 +313,7 @@ public:
     void PropDrawValue(TCanvas* ACanvas, const TRect& ARect, bool ASelected) override;
 };
 
+// The editor of floating-point properties.
 class TFloatProperty : public TPropertyEditor {
 public:
     using TPropertyEditor::TPropertyEditor;
@@ -311,6 +323,7 @@ public:
     bool AllEqual() override;
 };
 
+// The editor of string properties.
 class TStringProperty : public TPropertyEditor {
 public:
     using TPropertyEditor::TPropertyEditor;
@@ -328,6 +341,7 @@ public:
     void GetProperties(const TGetPropProc& Proc) override;
 };
 
+// The editor of component references: its value list names the components of the form that fit.
 class TComponentProperty : public TPropertyEditor {
 public:
     using TPropertyEditor::TPropertyEditor;
@@ -493,7 +507,8 @@ private:
     int FTag = 0;
 };
 // Opens the shared library, runs its entry with registrations tagged to it; EDesignError naming the file when it
-// cannot be opened, lacks the entry, or its entry raises (what it registered is taken away again).
+// cannot be opened, is no sound shared library of this machine (a file given by path is checked before it is
+// mapped: a truncated one is refused), lacks the entry, or its entry raises (what it registered is taken away).
 std::unique_ptr<TDesignPackage> LoadDesignPackage(const std::string& FileName);
 
 // ---- Settings store -----------------------------------------------------------------------------------------------

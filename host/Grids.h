@@ -149,6 +149,7 @@ struct TGridAxisDrawInfo {
     int GridCellCount = 0; // ColCount or RowCount
 };
 
+// The geometry of both axes of a base grid, as painting and hit testing read it.
 struct TGridDrawInfo {
     TGridAxisDrawInfo Horz;
     TGridAxisDrawInfo Vert;
@@ -243,6 +244,10 @@ protected:
 private:
     struct MaskInfo;
     std::unique_ptr<MaskInfo> FMask;
+    // The grid has yet to hear of the text: more typed characters for this editor were next in the queue (see
+    // Change). Set only between two of them; any other message tells the grid first.
+    bool FChangePending = false;
+    void TellGrid();
 };
 
 #ifndef ORV_HOST_V5
@@ -419,8 +424,11 @@ public:
     // Drawing information of the fixed cells only (scrolling part treated as empty): Vert.FixedBoundary is the
     // bottom of the fixed rows.
     void CalcFixedInfo(TGridDrawInfo& DrawInfo) const;
-    // Maps the canvas for right-to-left (mirrored) or left-to-right drawing.
+#ifndef ORV_HOST_V5
+    // Maps the canvas for right-to-left (mirrored) or left-to-right drawing. The version-5 base grid has none:
+    // a descendant that switches orientation while painting carries its own.
     void ChangeGridOrientation(bool RightToLeft);
+#endif
 
     // --- Invalidation ----------------------------------------------------------------------------------------
     void InvalidateCell(int ACol, int ARow);
@@ -629,7 +637,7 @@ protected:
 // ---------------------------------------------------------------------------------------------------------------
 // TCoordGrid: the host's plain test grid. Fixed cells show their index ("3" in the fixed row above column 3, the
 // row number in the fixed column), scrolling cells "col:row" or the text last edited into them; every cell is
-// editable with goEditing. Used by the base grid's tests and the host showcase until the data grid exists.
+// editable with goEditing. Used by the base grid's tests, which need the base grid without the data grid.
 // ---------------------------------------------------------------------------------------------------------------
 class TCoordGrid : public TDrawGrid {
 public:

@@ -102,6 +102,25 @@ protected:
     int FScrollY = 0; // first line shown
     bool FSelecting = false;
     bool FInternalChange = false;
+
+private:
+    // Where the caret was last measured: its index, line, column and the width of its line's text before it, in
+    // the font measured with. An insertion at the caret moves it on by the width of what was inserted, so typing
+    // into a long line costs the typed text only, not a measure of the whole line per key.
+    struct TCaretSpot {
+        int Index = -1; // -1: not measured
+        int Line = 0, Col = 0, X = 0;
+        TFontHandle Font;
+    };
+    TCaretSpot FCaretSpot;
+    // Whether FText is the UTF-8 of FChars byte for byte (false after a text with ill-formed bytes was set), so
+    // that an edit can splice FText instead of encoding every character again.
+    bool FTextInStep = true;
+    // The caret's line, column and x (the line's text width before it), from FCaretSpot when it still holds.
+    void CaretSpot(int& Line, int& Col, int& X);
+    // Byte offset in FText of character Index (FTextInStep holds).
+    size_t ByteOffset(int Index) const;
+    int CharWidth(TChar C) const;
 };
 
 class TEdit : public TCustomEdit {
@@ -156,6 +175,7 @@ public:
 // ---- Label -------------------------------------------------------------------------------------------------------
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 
+// The base of labels: text drawn on the parent, with alignment, layout and word wrap.
 class TCustomLabel : public TGraphicControl {
 public:
     HOST_CLASS_NAME(TCustomLabel)
@@ -233,6 +253,7 @@ protected:
 
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
+// A check box with its caption.
 class TCheckBox : public TWinControl {
 public:
     HOST_CLASS_NAME(TCheckBox)
@@ -327,6 +348,9 @@ protected:
     void UpdateScrollBar();
     void MakeVisible(int Index);
     void MoveCurrent(int NewIndex, TShiftState Shift);
+    // Drop-down lists set it: with no button held, the item under the pointer becomes the current one, as a combo
+    // box's list highlights what a click would pick.
+    bool FPointerSelects = false;
 
     // The items with each one's selected flag, check state and enabled flag, which follow the item through
     // inserts, deletes and moves made on the list.
@@ -381,6 +405,7 @@ protected:
 // ---- Panels -----------------------------------------------------------------------------------------------------
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 
+// The base of panels: a bevelled area that holds other controls.
 class TCustomPanel : public TCustomControl {
 public:
     HOST_CLASS_NAME(TCustomPanel)
@@ -410,6 +435,7 @@ public:
     using TCustomPanel::TCustomPanel;
 };
 
+// A framed box with a caption that groups other controls.
 class TGroupBox : public TCustomControl {
 public:
     HOST_CLASS_NAME(TGroupBox)

@@ -54,8 +54,17 @@ int64_t StrToInt(std::string_view text);
 // Parses an integer; returns def when the text is not one.
 int64_t StrToIntDef(std::string_view text, int64_t def);
 
-// Appends a code point as UTF-8; surrogates and values beyond U+10FFFF become U+FFFD.
+// Appends a code point as UTF-8; surrogates and values beyond U+10FFFF become U+FFFD, so the output is always
+// valid UTF-8.
 void AppendUtf8(std::string& Out, char32_t CodePoint);
+// The one UTF-8 decoder of the host, strict: decodes the character at S[Index] and moves Index past it. An
+// ill-formed sequence (a stray continuation byte, a truncated sequence, an overlong form, a surrogate, a value
+// past U+10FFFF) gives U+FFFD and moves past its longest valid prefix, as Unicode's replacement practice says,
+// so one broken character is one U+FFFD. Valid, when given, tells which it was. Index must be < S.size().
+char32_t DecodeUtf8Char(std::string_view S, size_t& Index, bool* Valid = nullptr);
+bool IsValidUtf8(std::string_view S);
+// S with every ill-formed sequence replaced by U+FFFD (S itself when it is valid).
+std::string ValidUtf8(std::string_view S);
 // Whether a line of text may end between A and B without a space there: between ideographic characters (Chinese,
 // Japanese, Korean), except before a closing mark or after an opening one.
 bool LineMayBreakBetween(char32_t A, char32_t B);

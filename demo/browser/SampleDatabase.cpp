@@ -183,9 +183,12 @@ SampleLayout InspectSampleDatabase(const std::string& Path) {
                                  {host::Variant(Table), host::Variant(Column)})
                        .AsInt64() > 0;
         };
+        const char* HasCustomers = "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'customers'";
+        if (Db.QueryValue(HasCustomers).AsInt64() == 0) return L;
+        L.Rows = static_cast<int>(Db.QueryValue("SELECT count(*) FROM customers").AsInt64());
+        // A customers table without the sample's key is a user's own, whatever the file says it is.
         if (!HasColumn("customers", "id")) return L;
         L.Made = Db.QueryValue("PRAGMA application_id").AsInt64() == SampleApplicationId;
-        L.Rows = static_cast<int>(Db.QueryValue("SELECT count(*) FROM customers").AsInt64());
         L.CityId = HasColumn("customers", "city_id") && HasColumn("cities", "id") && HasColumn("cities", "name");
         L.CityName = HasColumn("customers", "city");
         L.Standing = HasColumn("customers", "standing");

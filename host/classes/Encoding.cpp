@@ -1,10 +1,103 @@
-// Text encodings and the 10-byte float of the component streams.
+// Text encodings: the host's strict UTF-8 decoder, the Windows-1252 and UTF-16 forms of the component streams,
+// and the streams' 10-byte float.
 #include "host/classes/Encoding_p.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "host/SysUtils.h"
+
+namespace host {
+
+// The well-formed sequences are those of Unicode's table 3-7: after E0 the second byte is A0..BF (no overlong
+// three-byte form), after ED 80..9F (no surrogate), after F0 90..BF (no overlong four-byte form), after F4 80..8F
+// (nothing past U+10FFFF); C0, C1 and F5..FF start nothing.
+char32_t DecodeUtf8Char(std::string_view S, size_t& Index, bool* Valid) {
+    const auto Lead = static_cast<uint8_t>(S[Index]);
+    if (Lead < 0x80) {
+        ++Index;
+        if (Valid) *Valid = true;
+        return Lead;
+    }
+    size_t Length = 0;
+    uint8_t Low = 0x80, High = 0xBF; // the range of the second byte
+    char32_t Cp = 0;
+    if (Lead >= 0xC2 && Lead <= 0xDF) {
+        Length = 2;
+        Cp = Lead & 0x1F;
+    } else if (Lead >= 0xE0 && Lead <= 0xEF) {
+        Length = 3;
+        Cp = Lead & 0x0F;
+        if (Lead == 0xE0) Low = 0xA0;
+        if (Lead == 0xED) High = 0x9F;
+    } else if (Lead >= 0xF0 && Lead <= 0xF4) {
+        Length = 4;
+        Cp = Lead & 0x07;
+        if (Lead == 0xF0) Low = 0x90;
+        if (Lead == 0xF4) High = 0x8F;
+    }
+    size_t Taken = 1;
+    bool Ok = Length > 0;
+    for (; Ok && Taken < Length; ++Taken) {
+        if (Index + Taken >= S.size()) {
+            Ok = false;
+            break;
+        }
+        const auto B = static_cast<uint8_t>(S[Index + Taken]);
+        const bool InRange = Taken == 1 ? B >= Low && B <= High : (B & 0xC0) == 0x80;
+        if (!InRange) {
+            Ok = false;
+            break;
+        }
+        Cp = (Cp << 6) | (B & 0x3F);
+    }
+    Index += Taken;
+    if (Valid) *Valid = Ok;
+    return Ok ? Cp : 0xFFFD;
+}
+
+bool IsValidUtf8(std::string_view S) {
+    for (size_t I = 0; I < S.size();) {
+        if (static_cast<uint8_t>(S[I]) < 0x80) {
+            ++I;
+            continue;
+        }
+        bool Valid = false;
+        DecodeUtf8Char(S, I, &Valid);
+        if (!Valid) return false;
+    }
+    return true;
+}
+
+std::string ValidUtf8(std::string_view S) {
+    if (IsValidUtf8(S)) return std::string(S);
+    std::string Out;
+    Out.reserve(S.size() + 8);
+    for (size_t I = 0; I < S.size();)
+        AppendUtf8(Out, DecodeUtf8Char(S, I));
+    return Out;
+}
+
+void AppendUtf8(std::string& Out, char32_t Cp) {
+    if (Cp > 0x10FFFF || (Cp >= 0xD800 && Cp <= 0xDFFF)) Cp = 0xFFFD;
+    if (Cp < 0x80) {
+        Out += static_cast<char>(Cp);
+    } else if (Cp < 0x800) {
+        Out += static_cast<char>(0xC0 | (Cp >> 6));
+        Out += static_cast<char>(0x80 | (Cp & 0x3F));
+    } else if (Cp < 0x10000) {
+        Out += static_cast<char>(0xE0 | (Cp >> 12));
+        Out += static_cast<char>(0x80 | ((Cp >> 6) & 0x3F));
+        Out += static_cast<char>(0x80 | (Cp & 0x3F));
+    } else {
+        Out += static_cast<char>(0xF0 | (Cp >> 18));
+        Out += static_cast<char>(0x80 | ((Cp >> 12) & 0x3F));
+        Out += static_cast<char>(0x80 | ((Cp >> 6) & 0x3F));
+        Out += static_cast<char>(0x80 | (Cp & 0x3F));
+    }
+}
+
+} // namespace host
 
 namespace host::enc {
 
@@ -35,35 +128,10 @@ bool CpToCp1252(uint32_t cp, uint8_t& b) {
 
 // Length of the valid UTF-8 sequence at s[i], 0 when none starts there.
 size_t Utf8SeqLen(std::string_view s, size_t i, uint32_t& cp) {
-    auto c = static_cast<uint8_t>(s[i]);
-    if (c < 0x80) {
-        cp = c;
-        return 1;
-    }
-    size_t n;
-    uint32_t min;
-    if ((c & 0xE0) == 0xC0) {
-        n = 2;
-        cp = c & 0x1F;
-        min = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-        n = 3;
-        cp = c & 0x0F;
-        min = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-        n = 4;
-        cp = c & 0x07;
-        min = 0x10000;
-    } else
-        return 0;
-    if (i + n > s.size()) return 0;
-    for (size_t k = 1; k < n; ++k) {
-        auto d = static_cast<uint8_t>(s[i + k]);
-        if ((d & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (d & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return n;
+    size_t next = i;
+    bool valid = false;
+    cp = DecodeUtf8Char(s, next, &valid);
+    return valid ? next - i : 0;
 }
 
 } // namespace

@@ -1084,7 +1084,9 @@ TComponent* TReader::ReadComponent(TComponent* Component) {
             Error("Error reading " + MessageText(name) + ": " + SetterMessage(e));
         }
     }
-    if (std::find(FLoaded.begin(), FLoaded.end(), Component) == FLoaded.end()) FLoaded.push_back(Component);
+    // Only a component that was there before (the root, or one found by name) can be listed already.
+    const bool Fresh = !FCreated.empty() && FCreated.back() == Component;
+    if (Fresh || std::find(FLoaded.begin(), FLoaded.end(), Component) == FLoaded.end()) FLoaded.push_back(Component);
     Component->SetComponentStateFlag(csLoading, true);
     Component->SetComponentStateFlag(csReading, true);
     if (parent != nullptr && Component != parent) Component->SetParentComponent(parent);

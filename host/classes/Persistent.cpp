@@ -2,6 +2,7 @@
 #include "host/classes/Persistent.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "host/classes/ListErrors_p.h"
 #include "host/classes/TypInfo.h"
@@ -98,9 +99,8 @@ int TComponent::ComponentIndex() const {
 
 TComponent* TComponent::FindComponent(const std::string& AName) const {
     if (AName.empty()) return nullptr;
-    for (TComponent* c : FComponents)
-        if (SameText(c->FName, AName)) return c;
-    return nullptr;
+    auto it = FNamed.find(AnsiUpperCase(AName));
+    return it == FNamed.end() ? nullptr : it->second;
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {
@@ -108,31 +108,44 @@ void TComponent::InsertComponent(TComponent* AComponent) {
     if (!AComponent->FName.empty()) ValidateRename(AComponent, "", AComponent->FName);
     if (AComponent->FOwner != nullptr) AComponent->FOwner->RemoveComponent(AComponent);
     FComponents.push_back(AComponent);
+    if (!AComponent->FName.empty()) FNamed[AnsiUpperCase(AComponent->FName)] = AComponent;
     AComponent->FOwner = this;
     Notification(AComponent, opInsert);
 }
 
 void TComponent::RemoveComponent(TComponent* AComponent) {
-    auto it = std::find(FComponents.begin(), FComponents.end(), AComponent);
-    if (it == FComponents.end()) return;
+    // Searched from the back: the owner's destructor takes its components away last first.
+    auto owned = [&] { return std::find(FComponents.rbegin(), FComponents.rend(), AComponent); };
+    if (owned() == FComponents.rend()) return;
     Notification(AComponent, opRemove);
-    FComponents.erase(std::find(FComponents.begin(), FComponents.end(), AComponent));
+    if (auto it = owned(); it != FComponents.rend()) FComponents.erase(std::next(it).base());
+    ++FRemovals;
+    Unname(AComponent);
     AComponent->FOwner = nullptr;
 }
 
 void TComponent::ValidateRename(TComponent* AComponent, const std::string& CurName, const std::string& NewName) {
     (void)CurName;
     if (NewName.empty()) return;
-    for (TComponent* c : FComponents)
-        if (c != AComponent && SameText(c->FName, NewName))
-            throw EComponentError("A component named " + NewName + " already exists");
+    if (TComponent* c = FindComponent(NewName); c != nullptr && c != AComponent)
+        throw EComponentError("A component named " + NewName + " already exists");
+}
+
+void TComponent::Unname(TComponent* AComponent) {
+    if (AComponent->FName.empty()) return;
+    auto it = FNamed.find(AnsiUpperCase(AComponent->FName));
+    if (it != FNamed.end() && it->second == AComponent) FNamed.erase(it);
 }
 
 void TComponent::SetName(const std::string& NewName) {
     if (FName == NewName) return;
     if (!NewName.empty() && !IsValidIdent(NewName))
         throw EComponentError("\"" + NewName + "\" is not a valid component name");
-    if (FOwner != nullptr) FOwner->ValidateRename(this, FName, NewName);
+    if (FOwner != nullptr) {
+        FOwner->ValidateRename(this, FName, NewName);
+        FOwner->Unname(this);
+        if (!NewName.empty()) FOwner->FNamed[AnsiUpperCase(NewName)] = this;
+    }
     FName = NewName;
 }
 
@@ -174,11 +187,28 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
     // The news passes down to every owned component, so that siblings on one owner learn of each other's
     // insertion and removal without asking for free notification.
     if (Operation == opRemove && AComponent != nullptr) RemoveFreeNotification(AComponent);
-    std::vector<TComponent*> owned = FComponents;
+    // A component read into an owner that is being read is not announced to the ones read before it: they are
+    // all read before any of them is used (Loaded follows), and telling each of the others would make reading a
+    // form of thousands of components quadratic in their number.
+    if (Operation == opInsert && FComponentState.Contains(csLoading)) return;
+    // The owned components as they were hear it, last first, but only those still owned: one of them may free or
+    // take away others as it hears it. That is known from the count of removals, so the common case (nobody is
+    // taken away) costs no search, and loading a form of many components stays linear in their number here.
+    const std::vector<TComponent*> owned = FComponents;
+    const uint64_t removals = FRemovals;
+    std::unordered_set<TComponent*> still;
+    uint64_t stillAt = removals;
     for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
         TComponent* c = *it;
-        if (c != AComponent && std::find(FComponents.begin(), FComponents.end(), c) != FComponents.end())
-            c->Notification(AComponent, Operation);
+        if (c == AComponent) continue;
+        if (FRemovals != removals) {
+            if (FRemovals != stillAt) {
+                still = std::unordered_set<TComponent*>(FComponents.begin(), FComponents.end());
+                stillAt = FRemovals;
+            }
+            if (still.count(c) == 0) continue;
+        }
+        c->Notification(AComponent, Operation);
     }
 }
 

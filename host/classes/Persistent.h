@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/SysUtils.h"
@@ -84,6 +85,7 @@ using TComponentState = TSet<TComponentStateFlag>;
 
 enum TOperation { opInsert, opRemove };
 
+// A persistent object with an owner, a name and free notification; owners free what they own.
 class TComponent : public TPersistent {
 public:
     HOST_CLASS_NAME(TComponent)
@@ -125,7 +127,8 @@ public:
     void RemoveFreeNotification(TComponent* AComponent);
 
     // Called on the owner and on every component that asked for free notification when a component is inserted
-    // into (opInsert) or removed from (opRemove) an owner, or destroyed (opRemove).
+    // into (opInsert) or removed from (opRemove) an owner, or destroyed (opRemove). The base passes it on to every
+    // owned component, except an insertion while this component is being read (csLoading).
     virtual void Notification(TComponent* AComponent, TOperation Operation);
     // Called once the streams have assigned every property; clears csLoading.
     virtual void Loaded();
@@ -152,6 +155,7 @@ protected:
 
 private:
     void RemoveNotification(TComponent* AComponent);
+    void Unname(TComponent* AComponent); // drops AComponent's entry of FNamed
 
     TComponent* FOwner = nullptr;
     std::string FName;
@@ -159,6 +163,10 @@ private:
     int32_t FDesignInfo = 0;
     TComponentState FComponentState;
     std::vector<TComponent*> FComponents;   // owned, in insertion order
+    uint64_t FRemovals = 0;                 // components taken out of FComponents so far (Notification's check)
+    // The named ones of FComponents by their name in upper case, so that a form of thousands of components
+    // checks and finds names without a search.
+    std::unordered_map<std::string, TComponent*> FNamed;
     std::vector<TComponent*> FFreeNotifies; // two-way free notification partners
 };
 

@@ -150,51 +150,18 @@ bool LineMayBreakBetween(char32_t A, char32_t B) {
     return !NeverStartsLine(B) && !NeverEndsLine(A);
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 namespace {
-// Decodes one UTF-8 code point at s[i], advancing i; invalid bytes decode as themselves (Latin-1).
+// Decodes one UTF-8 code point at s[i], advancing i. A byte of an ill-formed sequence comes as a value past
+// U+10FFFF that keeps the byte, so comparisons still tell two broken strings apart; written out it becomes
+// U+FFFD.
 char32_t NextCodePoint(std::string_view s, size_t& i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-        ++i;
-        return c;
-    }
-    int len = (c >= 0xF0) ? 4 : (c >= 0xE0) ? 3 : (c >= 0xC0) ? 2 : 0;
-    if (len == 0 || i + static_cast<size_t>(len) > s.size()) {
-        ++i;
-        return c;
-    }
-    char32_t cp = c & (0xFF >> (len + 1));
-    for (int k = 1; k < len; ++k) {
-        unsigned char cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-        if ((cc & 0xC0) != 0x80) {
-            ++i;
-            return c;
-        }
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    i += static_cast<size_t>(len);
-    return cp;
+    const size_t at = i;
+    bool valid = false;
+    const char32_t cp = DecodeUtf8Char(s, i, &valid);
+    if (valid) return cp;
+    i = at + 1;
+    return 0x110000 + static_cast<unsigned char>(s[at]);
 }
-
 
 // Simple case mapping for Latin-1, Latin Extended-A, Greek and Cyrillic: enough for field and column names.
 // In Latin Extended-A, 0x100-0x137 and 0x14A-0x177 pair upper (even) with lower (odd); 0x139-0x148 and

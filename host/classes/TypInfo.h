@@ -66,6 +66,7 @@ struct TIdentMapEntry {
     int64_t Value;
     const char* Name;
 };
+// A table of identifiers and their integer values, for properties written as names (colours, cursors).
 class TIdentMap {
 public:
     TIdentMap(std::initializer_list<TIdentMapEntry> Entries) : FEntries(Entries) {}

@@ -550,6 +550,10 @@ LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
 }
 
 void TControl::WndProc(TMessage& Message) {
+    // A designed control hears only what its form's designer leaves it (a sizing border, an expand button).
+    if (ComponentState().Contains(csDesigning))
+        if (TCustomForm* Form = GetParentForm(this); Form != nullptr && Form->GetDesigner() != nullptr)
+            if (Form->GetDesigner()->IsDesignMsg(this, Message)) return;
     // A control without double clicks takes the second press of a quick pair as a plain press (its parent window
     // may well want double clicks for itself).
     if (!FControlStyle.Contains(csDoubleClicks)) {
@@ -1003,44 +1007,20 @@ TShiftState KeyDataToShiftState(LPARAM KeyData) {
 
 std::string CharToUtf8(TChar C) {
     std::string s;
-    uint32_t c = static_cast<uint32_t>(C);
-    if (c == 0 || c > 0x10FFFF) return s;
-    if (c < 0x80) s += static_cast<char>(c);
-    else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (c >> 18));
-        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    if (C != 0 && C <= 0x10FFFF) AppendUtf8(s, C); // a lone surrogate comes out as U+FFFD
     return s;
 }
 
 std::vector<TChar> Utf8ToChars(const std::string& S) {
     std::vector<TChar> out;
-    size_t i = 0, n = S.size();
-    while (i < n) {
-        unsigned char b = static_cast<unsigned char>(S[i]);
-        int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        bool ok = len > 0 && i + len <= n;
-        uint32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        for (int k = 1; ok && k < len; ++k) {
-            unsigned char cb = static_cast<unsigned char>(S[i + k]);
-            if ((cb & 0xC0) != 0x80) ok = false;
-            else c = (c << 6) | (cb & 0x3F);
-        }
-        if (!ok) {
+    out.reserve(S.size());
+    for (size_t i = 0; i < S.size();) {
+        const auto b = static_cast<unsigned char>(S[i]);
+        if (b < 0x80) { // the common case, without a call
             out.push_back(b);
             ++i;
         } else {
-            out.push_back(c);
-            i += len;
+            out.push_back(DecodeUtf8Char(S, i));
         }
     }
     return out;

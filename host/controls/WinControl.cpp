@@ -417,6 +417,9 @@ int TWinControl::GetTabOrder() const {
 void TWinControl::SetTabOrder(int Value) {
     if (!FParent) return;
     auto& v = FParent->FControls;
+    // A control that is last already stays where it is: the common case of a form being read, whose controls
+    // come in tab order, costs no walk over the ones before it.
+    if (v.back() == this && Value >= static_cast<int>(v.size()) - 1) return;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
     int i = 0;
     auto it = v.begin();

@@ -6,6 +6,8 @@
 #include "host/controls/WindowTree_p.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "host/Forms.h"
@@ -21,7 +23,14 @@ Backend& TheBackend() {
         const char* d = std::getenv("DISPLAY");
         const char* w = std::getenv("WAYLAND_DISPLAY");
         if (!headless && ((d && *d) || (w && *w))) {
-            if (auto s = MakeSdlBackend()) return s;
+            std::string Error;
+            if (auto s = MakeSdlBackend(Error)) return s;
+            const std::string Name = d && *d ? std::string("the X display ") + d : std::string("the Wayland display ") + w;
+            std::fprintf(stderr, "%s: cannot open %s (%s); set ORV_HEADLESS=1 to run without a window\n",
+                         program_invocation_short_name, Name.c_str(), Error.c_str());
+            // No exit handlers: static destructors could ask for the backend being made.
+            std::fflush(nullptr);
+            std::_Exit(1);
         }
         return MakeHeadlessBackend();
     }();
@@ -755,9 +764,16 @@ void WindowTree::ScrollTrackMove(const TPoint& Screen) {
     int track = len - 2 * ScrollBarSize - tl;
     int span = S.Max - S.Min + 1 - std::max(S.Page, 1);
     int t = BarCoord(br, Kind, p) - Track->GrabOffset - ScrollBarSize;
-    int pos = S.Min + (track > 0 && span > 0 ? static_cast<int>(static_cast<int64_t>(std::clamp(t, 0, track)) * span /
-                                                                 track)
-                                             : 0);
+    // The position whose thumb, as ThumbGeometry draws it, starts nearest to where the thumb was dragged: a thumb
+    // grabbed and let go where it is keeps its position, however few pixels a position takes.
+    int pos = S.Min;
+    if (track > 0 && span > 0) {
+        const int64_t at = std::clamp(t, 0, track);
+        const int64_t lower = at * span / track;
+        const int64_t upper = std::min<int64_t>(lower + 1, span);
+        const int64_t lowerStart = lower * track / span, upperStart = upper * track / span;
+        pos += static_cast<int>(upperStart - at < at - lowerStart ? upper : lower);
+    }
     if (pos == S.TrackPos) return;
     S.TrackPos = pos;
     W->FrameDirty = true;

@@ -77,6 +77,7 @@ using TFieldSetTextEvent = std::function<void(TField* Sender, const std::string&
 // ---------------------------------------------------------------------------------------------------------------
 // Field defs: the physical columns of a dataset, read from the store at open or set up by code before it.
 
+// The definition of one field: name, type, size and, for object fields, its children.
 class TFieldDef {
 public:
     TFieldDef(TFieldDefs* AOwner, std::string AName, TFieldType ADataType, int ASize, bool ARequired);
@@ -86,7 +87,8 @@ public:
     void SetName(const std::string& Value) { FName = Value; }
     TFieldType GetDataType() const { return FDataType; }
     void SetDataType(TFieldType Value) { FDataType = Value; }
-    // Characters of a string field; elements of an array field; 0 for other kinds.
+    // Characters of a string field; elements of an array field; digits after the decimal point of a float field
+    // whose column has a fixed scale (a numeric(10,2) gives 2; 0: no fixed scale); 0 for other kinds.
     int GetSize() const { return FSize; }
     void SetSize(int Value) { FSize = Value; }
     bool GetRequired() const { return FRequired; }
@@ -114,6 +116,7 @@ private:
     std::unique_ptr<TFieldDefs> FChildDefs;
 };
 
+// The field definitions of a dataset, from which its default fields are made.
 class TFieldDefs {
 public:
     explicit TFieldDefs(TDataSet* ADataSet, TFieldDef* AParentDef = nullptr)
@@ -148,6 +151,7 @@ private:
 // Field lists. TFields holds one level (a dataset's top-level fields or an object field's sub-fields);
 // TFieldList is the flat list of every field, sub-fields included, depth-first.
 
+// The fields of a dataset (or of an object field) in their order.
 class TFields {
 public:
     int Count() const { return static_cast<int>(FList.size()); }
@@ -168,6 +172,7 @@ private:
     std::vector<TField*> FList;
 };
 
+// Every field of a dataset, object fields' sub-fields included, in depth-first order.
 class TFieldList {
 public:
     int Count() const { return static_cast<int>(FList.size()); }
@@ -188,6 +193,7 @@ private:
 // ---------------------------------------------------------------------------------------------------------------
 // TField
 
+// A field of a dataset: the value of one column of the current record, with its texts and its rules.
 class TField : public TComponent {
 public:
     HOST_CLASS_NAME(TField)
@@ -352,6 +358,7 @@ protected:
     int DefaultDisplayWidth() const override { return GetSize() > 0 ? GetSize() : 20; }
 };
 
+// A string field of wide characters.
 class TWideStringField : public TStringField {
 public:
     HOST_CLASS_NAME(TWideStringField)
@@ -400,23 +407,27 @@ protected:
     int DefaultDisplayWidth() const override { return 10; }
     int64_t FMinValue, FMaxValue;
 };
+// A 16-bit integer field.
 class TSmallintField : public TIntegerField {
 public:
     HOST_CLASS_NAME(TSmallintField)
     explicit TSmallintField(TComponent* AOwner);
 };
+// A 64-bit integer field.
 class TLargeintField : public TIntegerField {
 public:
     HOST_CLASS_NAME(TLargeintField)
     explicit TLargeintField(TComponent* AOwner);
     int DefaultDisplayWidth() const override { return 15; }
 };
+// An integer key that the database assigns; read-only to the user.
 class TAutoIncField : public TIntegerField {
 public:
     HOST_CLASS_NAME(TAutoIncField)
     explicit TAutoIncField(TComponent* AOwner);
 };
 
+// A floating-point field.
 class TFloatField : public TNumericField {
 public:
     HOST_CLASS_NAME(TFloatField)
@@ -465,12 +476,14 @@ protected:
     std::string FormatText(const Variant& Value, bool DisplayText) const override;
     int DefaultDisplayWidth() const override { return 19; }
 };
+// A date field (YYYY-MM-DD).
 class TDateField : public TDateTimeField {
 public:
     HOST_CLASS_NAME(TDateField)
     explicit TDateField(TComponent* AOwner);
     int DefaultDisplayWidth() const override { return 10; }
 };
+// A time field (HH:MM:SS).
 class TTimeField : public TDateTimeField {
 public:
     HOST_CLASS_NAME(TTimeField)
@@ -495,6 +508,7 @@ protected:
     std::string GetClassDesc() const override;
     std::string FormatText(const Variant& Value, bool DisplayText) const override;
 };
+// A field of long text.
 class TMemoField : public TBlobField {
 public:
     HOST_CLASS_NAME(TMemoField)
@@ -503,6 +517,7 @@ public:
 protected:
     std::string FormatText(const Variant& Value, bool DisplayText) const override;
 };
+// A binary field that holds a picture.
 class TGraphicField : public TBlobField {
 public:
     HOST_CLASS_NAME(TGraphicField)
@@ -533,6 +548,7 @@ private:
     friend class TDataSet;
     TFields FFields;
 };
+// An object field: a structured value whose parts are sub-fields.
 class TADTField : public TObjectField {
 public:
     HOST_CLASS_NAME(TADTField)
@@ -544,6 +560,7 @@ public:
     HOST_CLASS_NAME(TArrayField)
     explicit TArrayField(TComponent* AOwner);
 };
+// A field that refers to an object of another table.
 class TReferenceField : public TField {
 public:
     HOST_CLASS_NAME(TReferenceField)

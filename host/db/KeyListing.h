@@ -133,6 +133,7 @@ public:
     virtual void Stop() noexcept {}
 };
 
+// The keys of one result, listed lazily from its key source, with the count, search and background slices.
 class TKeyListing {
 public:
     enum TState { lsDone, lsListing, lsStopped };

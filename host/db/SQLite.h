@@ -187,6 +187,11 @@ private:
     void FetchRecords(int First, int Count, TRecBuf* Buffers);
     // Posts of a table without rowids, keyed by its primary key (Cols: the slots written).
     int PostByPrimaryKey(TRecBuf& Buffer, const std::vector<int>& Cols, bool Inserting, int InsertIndex);
+    // Raises the changed-by-another-user error unless the stored row of Expected's record still holds Expected's
+    // values in the slots Cols (another program, or another connection, may have written it since it was read).
+    void CheckStoredRow(const TRecBuf& Expected, const std::vector<int>& Cols);
+    // The slots read from stored columns (a delete checks that all of them are as they were read).
+    std::vector<int> StoredColumns() const;
 
     TSQLiteDatabase* FDatabase = nullptr;
     std::unique_ptr<TSQLiteDatabase> FOwnDatabase;

@@ -60,6 +60,11 @@ void ClusterAdvances(FontResource* Font, std::u32string_view Text, std::vector<i
 void DrawShapedRun(TSurface& S, const TRegion& Clip, FontResource* Font, int X, int Top, std::u32string_view Text,
                    bool RightToLeft, const int* Advances, TColorRef Color);
 
+// Text that is not shaped in visual order, by the bidirectional algorithm for a paragraph of the given direction,
+// mirrored characters (brackets) mirrored in right-to-left runs. Order, when given, receives the logical index of
+// each visual character.
+std::u32string VisualOrder(std::u32string_view Text, bool RightToLeft, std::vector<size_t>* Order = nullptr);
+
 enum class BlitMode {
     Copy, // replaces the destination (opaque source pixels)
     Over, // alpha-blends a source with alpha

@@ -185,6 +185,7 @@ constexpr UINT SIF_POS = 0x0004;
 constexpr UINT SIF_DISABLENOSCROLL = 0x0008;
 constexpr UINT SIF_TRACKPOS = 0x0010;
 constexpr UINT SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
+// The range, page and position of a scroll bar, as GetScrollInfo and SetScrollInfo pass them.
 struct TScrollInfo {
     UINT cbSize = sizeof(TScrollInfo);
     UINT fMask = 0;
@@ -265,6 +266,7 @@ constexpr int LANG_CHINESE = 0x04;
 constexpr int LANG_JAPANESE = 0x11;
 constexpr int LANG_KOREAN = 0x12;
 
+// The locale the program runs in, as far as text input needs it (its language, and whether it is Far East).
 struct TSysLocale {
     int PriLangID = LANG_NEUTRAL;
     bool FarEast = false; // Chinese, Japanese or Korean: text is composed through an input method

@@ -13,7 +13,8 @@
 // for the pick list), never into the editor's text: the field change reloads the editor through the grid.
 #pragma once
 
-#include "host/DB.h"
+#include "host/db/DataSet.h"
+#include "host/db/Fields.h"
 #include "host/Grids.h"
 
 namespace host {
@@ -34,6 +35,7 @@ using TDBGridInplaceEditBase = host::TInplaceEditList;
 using TDBGridInplaceEditBase = host::TInplaceEdit;
 #endif
 
+// The grid's in-place editor, with the pick list and lookup list drop-downs and the ellipsis button.
 class TDBGridInplaceEdit : public TDBGridInplaceEditBase {
 public:
     HOST_CLASS_NAME(TDBGridInplaceEdit)

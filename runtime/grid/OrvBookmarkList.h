@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "host/DB.h"
+#include "host/db/DataSet.h"
+#include "host/db/Fields.h"
 #include "host/classes/Lists.h"
 
 namespace orv {
@@ -75,6 +76,7 @@ template <typename F> int TBookmarkStrings::RemoveIf(F&& Drop) {
     return Gone;
 }
 
+// The selected rows of a grid, as bookmarks in the dataset's order.
 class TOrvBookmarkList {
 public:
     explicit TOrvBookmarkList(TOrvCustomDBGrid* AGrid);

@@ -34,7 +34,8 @@
 
 #include "host/Classes.h"
 #include "host/Controls.h"
-#include "host/DB.h"
+#include "host/db/DataSet.h"
+#include "host/db/Fields.h"
 #include "host/Graphics.h"
 #include "host/Grids.h"
 #include "host/ImgList.h"
@@ -195,6 +196,7 @@ private:
 // 3. TOrvCustomDBGrid
 // ---------------------------------------------------------------------------------------------------------------
 
+// The data-aware grid: the records of a dataset as rows, its fields as columns.
 class TOrvCustomDBGrid : public host::TCustomGrid {
     // The collection builds the replacement collection of a stream load through CreateColumns.
     friend class TOrvDBGridColumns;
@@ -269,6 +271,7 @@ protected:
     void RowHeightsChanged() override;
     // A width the base grid changed (the user's sizing included) becomes the column's Width (ColumnSizing.cpp).
     void ColWidthsChanged() override;
+    // A data column whose width in the base grid differs from its column's Width.
     struct TNewColWidth {
         int Index, Width; // data column, width in the base grid
     };
@@ -507,14 +510,12 @@ public:
     virtual void Scroll(int Distance);
     // Applies an order text without firing OnOrderChanged (the stored order on new default columns).
     void SetupOrderFields(const std::string& Value);
+    // Value with every item read as one field name and its direction, written as the grid writes names (quoted
+    // unless a plain identifier): an order text from a file, stored as it is while the dataset is closed, then
+    // reaches an application's SQL as names only.
+    static std::string OrderTextOfNames(const std::string& Value);
     // Fires OnColExpand (called by a column whose expansion changed).
     virtual void ColExpand(TOrvColumn* Column);
-    // True while the data link reports a field layout change.
-    bool GetLayoutFromDataSet() const { return FLayoutFromDataSet; }
-    void SetLayoutFromDataSet(bool Value) { FLayoutFromDataSet = Value; }
-
-private:
-    bool FLayoutFromDataSet = false;
 
     // ==== painting (CellPainting.cpp, FixedPainting.cpp) ============================================================
 public:
@@ -562,6 +563,12 @@ protected:
     bool RowIsAnchor();
 
     bool FSkipNextErase = false; // set by WMSize: the next background erase is skipped
+
+#ifdef ORV_HOST_V5
+    // The version-5 base grid cannot map its canvas: the grid maps it itself, right to left (mirrored over the
+    // client area) or left to right, as the version-7 base grid's operation of the same name does.
+    void ChangeGridOrientation(bool RightToLeft);
+#endif
 
 private:
     struct TCellPaint; // the state DrawCell shares with its painters

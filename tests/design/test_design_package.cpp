@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "design/IDEGridsDlg.h"
 #include "design/IDELinesDlg.h"
@@ -112,7 +114,8 @@ TEST_F(DesignTest, PaletteVerbsAndEditorsAsRegistered) {
     };
     for (const auto& Row : Table) {
         auto E = Editor(Row.Object, Row.Property);
-        EXPECT_EQ(typeid(*E), Row.Editor) << Row.Property;
+        const auto& EObject = *E; // named: clang warns on a dereference inside typeid
+        EXPECT_EQ(typeid(EObject), Row.Editor) << Row.Property;
     }
     EXPECT_EQ(Editor(Grid, "Columns")->GetValue(), "(TOrvDBGridColumns)");
     EXPECT_EQ(Editor(Grid, "Columns")->GetAttributes(), (TPropertyAttributes{paDialog, paReadOnly}));
@@ -171,7 +174,8 @@ TEST_F(DesignTest, SetAndColourPropertiesEditThroughTheInspectorsEditors) {
         else
             E = Editor(Case.Object, Path);
         ASSERT_NE(E, nullptr) << Path;
-        EXPECT_EQ(typeid(*E), typeid(TSetProperty)) << Path;
+        const auto& EObject = *E; // named: clang warns on a dereference inside typeid
+        EXPECT_EQ(typeid(EObject), typeid(TSetProperty)) << Path;
         EXPECT_NE(E->GetValue(), "(unknown)") << Path;
         E->SetValue(Case.Typed);
         EXPECT_EQ(E->GetValue(), Case.Typed) << Path;
@@ -187,7 +191,8 @@ TEST_F(DesignTest, SetAndColourPropertiesEditThroughTheInspectorsEditors) {
     EXPECT_TRUE(Grid->GetFont()->GetStyle().Contains(fsBold));
 
     auto Colour = Editor(Grid, "Color");
-    EXPECT_EQ(typeid(*Colour), typeid(TColorProperty));
+    const auto& ColourObject = *Colour; // named: clang warns on a dereference inside typeid
+    EXPECT_EQ(typeid(ColourObject), typeid(TColorProperty));
     EXPECT_EQ(Colour->GetValue(), "clWindow");
     Colour->SetValue("clRed");
     EXPECT_EQ(Grid->GetColor(), clRed);
@@ -239,6 +244,58 @@ TEST_F(DesignTest, ComponentReferencesOfferOnlyComponentsOfTheirClass) {
     auto Master = Editor(Grid, "MasterGrid");
     EXPECT_EQ(Master->GetPropType().ClassName, "TOrvCustomDBGrid");
     EXPECT_THROW(Master->SetValue("Source1"), EPropertyError);
+}
+
+// Image indexes: the list offers the valid indexes of the property's image list (the filler also the indicator
+// images as -2, -3, ...), and the list items and the value cell show each image before its number.
+TEST_F(DesignTest, ImageIndexListsOfferTheirImagesWithThumbnails) {
+    auto* Titles = new TImageList(Form.Form());
+    Titles->SetWidth(16);
+    Titles->SetHeight(16);
+    for (TColor Colour : {clRed, clLime, clBlue}) {
+        TBitmap Image(16, 16);
+        Image.GetCanvas()->GetBrush()->SetColor(Colour);
+        Image.GetCanvas()->FillRect(Rect(0, 0, 16, 16));
+        Titles->Add(&Image);
+    }
+    Grid->GetColumns()->SetState(orv::csCustomized);
+    orv::TOrvColumnTitle* Title = Grid->GetColumns()->Add()->GetTitle();
+    auto ImageIndex = Editor(Title, "ImageIndex");
+    EXPECT_TRUE(ImageIndex->ValueList().empty()); // no title images yet
+    Grid->SetTitleImages(Titles);
+    EXPECT_EQ(ImageIndex->ValueList(), (std::vector<std::string>{"0", "1", "2"}));
+    auto Filler = Editor(Grid, "FillerIndex");
+    EXPECT_EQ(Filler->ValueList(), (std::vector<std::string>{"0", "1", "2", "-2", "-3", "-4", "-5", "-6", "-7",
+                                                             "-8", "-9"}));
+    EXPECT_EQ(Editor(Title, "MarkerIndex")->ValueList().size(), 20u);
+
+    auto* List = dynamic_cast<ICustomPropertyListDrawing*>(ImageIndex.get());
+    ASSERT_NE(List, nullptr);
+    int Height = 10, Width = 30;
+    List->ListMeasureHeight("1", nullptr, Height);
+    List->ListMeasureWidth("1", nullptr, Width);
+    EXPECT_EQ(Height, 20);
+    EXPECT_EQ(Width, 50);
+    TBitmap Cell(80, 20);
+    TCanvas* C = Cell.GetCanvas();
+    auto Clear = [&] {
+        C->GetBrush()->SetColor(clWhite);
+        C->FillRect(Rect(0, 0, 80, 20));
+    };
+    Clear();
+    List->ListDrawValue("2", C, Rect(0, 0, 80, 20), false);
+    EXPECT_EQ(C->GetPixel(10, 10), clBlue);
+    Clear();
+    List->ListDrawValue("5", C, Rect(0, 0, 80, 20), false); // out of range: the number alone
+    EXPECT_EQ(C->GetPixel(10, 10), clWhite);
+    Clear();
+    List->ListDrawValue("1", C, Rect(0, 0, 80, 12), false); // too low for the image
+    EXPECT_NE(C->GetPixel(10, 6), clLime);
+    // The value cell shows the current image too.
+    Title->SetImageIndex(1);
+    Clear();
+    dynamic_cast<ICustomPropertyDrawing*>(ImageIndex.get())->PropDrawValue(C, Rect(0, 0, 80, 20), false);
+    EXPECT_EQ(C->GetPixel(10, 10), clLime);
 }
 
 TEST_F(DesignTest, MasterGridListLeavesOutCycles) {
@@ -376,6 +433,58 @@ TEST_F(DesignTest, ColumnsEditorReportsChangesOnlyAfterTheSelectionHoldsLiveColu
     EXPECT_GE(Probe->Heard, 4);
     EXPECT_EQ(Probe->StaleReads, 0);
     EXPECT_EQ(Designer->Selected(), (std::vector<std::string>{"Grid1.Columns"}));
+}
+
+// The same picture of a control twice, compared as PNG files.
+std::string Picture(TControl* C, const std::string& Name) {
+    const std::string Path = orvtest::TempDir() + "/" + Name + ".png";
+    orvtest::SavePNG(C, Path);
+    std::ifstream In(Path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(In), {});
+}
+
+// At design time the grid is a component on a form being laid out: a click selects it, a double click opens its
+// columns editor, keys are the designer's; only a sizing border (customized columns) reaches the grid itself.
+TEST_F(DesignTest, DesignedGridTakesOnlyWhatItsDesignHitTestLetsThrough) {
+    OpenOnFields(false);
+    for (TDesignWindow* W : DesignWindows()) delete W;
+    TDataSet* Data = Grid->GetDataSource()->GetDataSet();
+    std::vector<WORD> FormKeys;
+    Form->SetKeyPreview(true);
+    Form->OnKeyDown = [&](TObject*, WORD& Key, TShiftState) { FormKeys.push_back(Key); };
+    Form->SetDesigning(true);
+    orvtest::Focus(Grid); // as if it had the focus: the keys still go to the designer
+    orvtest::PaintPending();
+    const std::string Before = Picture(Grid, "designed_before");
+    const TRect Row3 = Grid->CellRect(2, 3);
+    orvtest::Click(Grid, Row3.Left + 5, Row3.Top + 5);
+    orvtest::KeyDown(VK_DOWN);
+    orvtest::KeyDown(VK_NEXT);
+    orvtest::Wheel(Grid, Row3.Left + 5, Row3.Top + 5, -2);
+    orvtest::PaintPending();
+    EXPECT_EQ(Data->GetRecNo(), 1);
+    EXPECT_EQ(Designer->Selected(), (std::vector<std::string>{"Grid1"}));
+    EXPECT_EQ(FormKeys, (std::vector<WORD>{VK_DOWN, VK_NEXT}));
+    EXPECT_TRUE(Picture(Grid, "designed_after") == Before) << "the indicator or the current cell moved";
+
+    orvtest::AdvanceTime(1000);
+    orvtest::DoubleClick(Grid, Row3.Left + 5, Row3.Top + 5);
+    ASSERT_EQ(DesignWindows().size(), 1u);
+    auto* E = dynamic_cast<orv::TOrvDBGridColumnsEditor*>(DesignWindows()[0]);
+    ASSERT_NE(E, nullptr);
+    EXPECT_EQ(E->GetGrid(), Grid);
+    EXPECT_EQ(Data->GetRecNo(), 1);
+
+    // Customized columns: the title's column border sizes the column at design time.
+    E->AddAll->Execute();
+    delete E; // it opened over the grid
+    orvtest::PaintPending();
+    const TRect Title = Grid->CellRect(1, 0);
+    const int Width = Grid->GetColumns()->GetColumn(0)->GetWidth();
+    orvtest::AdvanceTime(1000);
+    orvtest::Drag(Grid, Title.Right, Title.Top + 5, Title.Right + 30, Title.Top + 5);
+    EXPECT_EQ(Grid->GetColumns()->GetColumn(0)->GetWidth(), Width + 30);
+    EXPECT_EQ(Data->GetRecNo(), 1);
 }
 
 TEST_F(DesignTest, ColumnsEditorSettingsPersist) {

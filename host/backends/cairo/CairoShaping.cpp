@@ -21,8 +21,9 @@ namespace {
 
 constexpr int NoFace = -1, OwnFace = 0, EmojiSlot = 1, FirstFallback = 2;
 
+// As the plain path counts them (CairoFonts.cpp): no room, no ink.
 bool IsControl(char32_t C) {
-    return C < 32 || (C >= 0x7F && C < 0xA0);
+    return C < 32 || C == 0x7F;
 }
 
 // Characters drawn one glyph each at their advance, whatever surrounds them: Latin, Greek and Cyrillic without
@@ -44,7 +45,7 @@ bool Simple(char32_t C) {
     if (C >= 0xAC00 && C <= 0xD7A3) return true;
     if (C >= 0xF900 && C <= 0xFAFF) return true;
     if (C >= 0xFF00 && C <= 0xFFEF) return true;
-    return false;
+    return C == 0xFFFD; // what a malformed byte decodes to: mis-encoded Latin data stays on the plain path
 }
 
 // Emoji that have colour presentation of their own (most of the pictographic planes) or ask for it (U+FE0F).
@@ -154,6 +155,45 @@ std::vector<hb_script_t> Scripts(std::u32string_view Text) {
     return out;
 }
 
+// Levels by the bidirectional algorithm for one paragraph of the given direction.
+std::vector<FriBidiLevel> Levels(std::u32string_view Text, bool RightToLeft) {
+    const size_t n = Text.size();
+    std::vector<FriBidiCharType> types(n);
+    std::vector<FriBidiBracketType> brackets(n);
+    std::vector<FriBidiLevel> levels(n);
+    const auto* chars = reinterpret_cast<const FriBidiChar*>(Text.data());
+    fribidi_get_bidi_types(chars, static_cast<FriBidiStrIndex>(n), types.data());
+    fribidi_get_bracket_types(chars, static_cast<FriBidiStrIndex>(n), types.data(), brackets.data());
+    FriBidiParType dir = RightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+    if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), static_cast<FriBidiStrIndex>(n), &dir,
+                                             levels.data()))
+        std::fill(levels.begin(), levels.end(), RightToLeft ? 1 : 0);
+    return levels;
+}
+
+// Reverses every sequence of items at or above each level, from the highest level down to the lowest odd one:
+// logical order to visual order.
+template <typename T, typename LevelOf> void Reorder(std::vector<T>& Items, LevelOf Level) {
+    int maxLevel = 0, minOdd = 255;
+    for (const T& item : Items) {
+        maxLevel = std::max(maxLevel, Level(item));
+        if (Level(item) & 1) minOdd = std::min(minOdd, Level(item));
+    }
+    for (int level = maxLevel; level >= minOdd; --level)
+        for (size_t i = 0; i < Items.size();) {
+            if (Level(Items[i]) < level) {
+                ++i;
+                continue;
+            }
+            size_t j = i;
+            while (j < Items.size() && Level(Items[j]) >= level)
+                ++j;
+            std::reverse(Items.begin() + static_cast<std::ptrdiff_t>(i),
+                         Items.begin() + static_cast<std::ptrdiff_t>(j));
+            i = j;
+        }
+}
+
 struct Run {
     size_t Start = 0, End = 0;
     int Level = 0, Slot = 0;
@@ -166,17 +206,7 @@ void ShapeText(FontResource& Font, std::u32string_view Text, bool RightToLeft, S
     Out.ClusterStart.assign(n, 0);
     if (n == 0) return;
 
-    // Levels by the bidirectional algorithm for one paragraph of the given direction.
-    std::vector<FriBidiCharType> types(n);
-    std::vector<FriBidiBracketType> brackets(n);
-    std::vector<FriBidiLevel> levels(n);
-    const auto* chars = reinterpret_cast<const FriBidiChar*>(Text.data());
-    fribidi_get_bidi_types(chars, static_cast<FriBidiStrIndex>(n), types.data());
-    fribidi_get_bracket_types(chars, static_cast<FriBidiStrIndex>(n), types.data(), brackets.data());
-    FriBidiParType dir = RightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
-    if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), static_cast<FriBidiStrIndex>(n), &dir,
-                                             levels.data()))
-        std::fill(levels.begin(), levels.end(), RightToLeft ? 1 : 0);
+    const std::vector<FriBidiLevel> levels = Levels(Text, RightToLeft);
 
     const std::vector<hb_script_t> scripts = Scripts(Text);
     std::vector<Run> runs;
@@ -190,25 +220,7 @@ void ShapeText(FontResource& Font, std::u32string_view Text, bool RightToLeft, S
         runs.back().End = i + 1;
     }
 
-    // Runs in visual order: from the highest level down to the lowest odd one, each sequence at or above the
-    // level is reversed.
-    int maxLevel = 0, minOdd = 255;
-    for (const Run& r : runs) {
-        maxLevel = std::max(maxLevel, r.Level);
-        if (r.Level & 1) minOdd = std::min(minOdd, r.Level);
-    }
-    for (int level = maxLevel; level >= minOdd; --level)
-        for (size_t i = 0; i < runs.size();) {
-            if (runs[i].Level < level) {
-                ++i;
-                continue;
-            }
-            size_t j = i;
-            while (j < runs.size() && runs[j].Level >= level)
-                ++j;
-            std::reverse(runs.begin() + static_cast<std::ptrdiff_t>(i), runs.begin() + static_cast<std::ptrdiff_t>(j));
-            i = j;
-        }
+    Reorder(runs, [](const Run& R) { return R.Level; });
 
     hb_buffer_t* buf = hb_buffer_create();
     int pen = 0;
@@ -248,7 +260,7 @@ void ShapeText(FontResource& Font, std::u32string_view Text, bool RightToLeft, S
             }
             Out.Glyphs.push_back(g);
         }
-        // Control characters shaped to nothing still start a cluster of their own.
+        // The shaper never merges characters across runs: each run starts a cluster.
         Out.ClusterStart[r.Start] = 1;
     }
     hb_buffer_destroy(buf);
@@ -343,6 +355,29 @@ GlyphMask RenderColorMask(FontResource& Font, FallbackFace& Face, unsigned Index
     return out;
 }
 
+std::u32string VisualOrder(std::u32string_view Text, bool RightToLeft, std::vector<size_t>* Order) {
+    const std::vector<FriBidiLevel> levels = Levels(Text, RightToLeft);
+    struct Char {
+        char32_t C;
+        int Level;
+        size_t Logical;
+    };
+    std::vector<Char> chars(Text.size());
+    for (size_t i = 0; i < Text.size(); ++i) {
+        FriBidiChar c = Text[i];
+        if (!(levels[i] & 1) || !fribidi_get_mirror_char(c, &c)) c = Text[i];
+        chars[i] = {c, levels[i], i};
+    }
+    Reorder(chars, [](const Char& C) { return C.Level; });
+    std::u32string out(Text.size(), 0);
+    if (Order) Order->resize(Text.size());
+    for (size_t i = 0; i < chars.size(); ++i) {
+        out[i] = chars[i].C;
+        if (Order) (*Order)[i] = chars[i].Logical;
+    }
+    return out;
+}
+
 bool NeedsShaping(std::u32string_view Text) {
     for (char32_t c : Text)
         if (c >= 0x0300 && !Simple(c)) return true;
@@ -354,6 +389,12 @@ bool CanShape(FontResource& Font) {
 }
 
 const ShapedText& Shape(FontResource& Font, std::u32string_view Text, bool RightToLeft) {
+    // Cell texts are short and repaint often; a long text (a memo) is shaped each time rather than kept.
+    if (Text.size() > 256) {
+        Font.LongText = ShapedText{};
+        ShapeText(Font, Text, RightToLeft, Font.LongText);
+        return Font.LongText;
+    }
     std::u32string key;
     key.reserve(Text.size() + 1);
     key.push_back(RightToLeft ? 1 : 0);

@@ -76,6 +76,7 @@ struct FontResource {
     int UnderlineThickness = 1;
     int StrikePos = 0; // above the baseline, pixels
     std::array<GlyphInfo, 128> Ascii{};
+    std::array<int, 128> AsciiAdvance{}; // Ascii[c].Advance, packed for the measuring loop
     bool AsciiReady = false;
     std::unordered_map<char32_t, GlyphInfo> Others;
     // Fontconfig's ordered list behind this face, asked for once, when the first missing character turns up;
@@ -93,6 +94,7 @@ struct FontResource {
     // Masks of shaped glyphs by face and glyph index, and recent shaping results by text (bounded).
     std::unordered_map<uint64_t, GlyphMask> ShapedMasks;
     std::unordered_map<std::u32string, ShapedText> ShapedCache;
+    ShapedText LongText; // the last text too long to cache
 
     const GlyphInfo& Glyph(char32_t C);
     // The glyph with its coverage mask rendered (on first use).

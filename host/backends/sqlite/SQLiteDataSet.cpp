@@ -21,7 +21,6 @@ namespace {
 
 const int kBatch = 64;          // records read per statement by key
 const int kAhead = 256;         // records a walk reads ahead
-const int kRun = 65536;         // pairs per sorted run of the key index
 const int kOpenKeys = 64;       // keys listed at open: the first screen and a little more
 // Keys a sorted query's first read gives before its worker has any: a screen and the walk's read-ahead past it, so
 // that neither waits for the worker's sort.
@@ -1017,6 +1016,39 @@ template <typename F> void WithSavepoint(TSQLiteDatabase* Db, F&& Write) {
 
 } // namespace
 
+std::vector<int> TSQLiteDataSet::StoredColumns() const {
+    std::vector<int> Cols;
+    for (size_t I = 0; I < FImpl->Columns.size(); ++I)
+        if (!FImpl->Columns[I].empty()) Cols.push_back(static_cast<int>(I));
+    return Cols;
+}
+
+// The row is read through the table the result writes to (by rowid, or by primary key for a table without rowids)
+// and compared as the fields would read it, so a value stored in another spelling is no change.
+void TSQLiteDataSet::CheckStoredRow(const TRecBuf& Expected, const std::vector<int>& Cols) {
+    TImpl& im = *FImpl;
+    if (Cols.empty()) return;
+    std::string names;
+    for (int c : Cols)
+        names += (names.empty() ? "" : ", ") + Q(im.Columns[static_cast<size_t>(c)]);
+    const bool ByPrimaryKey = !im.BaseTable.empty();
+    TSQLiteStatement st(im.Db, "SELECT " + names + " FROM " + (ByPrimaryKey ? im.BaseTable : im.QualifiedTable()) +
+                                   " WHERE " + (ByPrimaryKey ? im.KeyWhere() : std::string("rowid = ?")));
+    if (ByPrimaryKey) {
+        const std::vector<Variant> Key = im.PrimaryKeyOf(Expected.Key, this);
+        for (size_t I = 0; I < Key.size(); ++I)
+            st.Bind(static_cast<int>(I) + 1, Key[I]);
+    } else {
+        st.Bind(1, Variant(Expected.Key));
+    }
+    if (!st.Step()) RaiseChangedByOther(true);
+    for (size_t I = 0; I < Cols.size(); ++I) {
+        const size_t c = static_cast<size_t>(Cols[I]);
+        const Variant Now = FromStorage(st.Column(static_cast<int>(I)), im.Types[c]);
+        if (c >= Expected.Values.size() || !(Now == Expected.Values[c])) RaiseChangedByOther(false);
+    }
+}
+
 // Tables without rowids: the record's row in the table is the one with the primary key the copy holds for it.
 int TSQLiteDataSet::PostByPrimaryKey(TRecBuf& Buffer, const std::vector<int>& Cols, bool Inserting, int InsertIndex) {
     TImpl& im = *FImpl;
@@ -1064,6 +1096,7 @@ int TSQLiteDataSet::PostByPrimaryKey(TRecBuf& Buffer, const std::vector<int>& Co
     if (idx < 0) DatabaseError(SRecordNotFound, this);
     if (Cols.empty()) return idx;
     WithSavepoint(im.Db, [&] {
+        CheckStoredRow(EditOriginal(), Cols);
         const std::vector<Variant> oldKey = im.PrimaryKeyOf(Buffer.Key, this);
         TSQLiteStatement up(im.Db, "UPDATE " + im.BaseTable + " SET " + set + " WHERE " + im.KeyWhere());
         int p = 1;
@@ -1126,17 +1159,23 @@ int TSQLiteDataSet::InternalPost(TRecBuf& Buffer, const std::vector<bool>& Chang
     for (int c : cols)
         set += (set.empty() ? "" : ", ") + Q(im.Columns[static_cast<size_t>(c)]) + " = ?";
     // The rowid comes back from the statement: writing a column that is the rowid (INTEGER PRIMARY KEY) gives
-    // the record a new key, which the key list and the bookmark must follow.
-    TSQLiteStatement st(im.Db, "UPDATE " + im.QualifiedTable() + " SET " + set + " WHERE rowid = ? RETURNING rowid");
-    int p = 1;
-    for (int c : cols)
-        st.Bind(p++, ToStorage(Buffer.Values[static_cast<size_t>(c)], im.Types[static_cast<size_t>(c)]),
-                IsBlobType(im.Types[static_cast<size_t>(c)]));
-    st.Bind(p, Variant(Buffer.Key));
-    if (!st.Step()) DatabaseError(SRecordChanged, this);
-    const int64_t key = sqlite3_column_int64(st.Handle(), 0);
-    while (st.Step()) {
-    }
+    // the record a new key, which the key list and the bookmark must follow. The check that nobody changed the
+    // written columns since they were read and the write go in one savepoint, so no other writer comes between.
+    int64_t key = Buffer.Key;
+    WithSavepoint(im.Db, [&] {
+        CheckStoredRow(EditOriginal(), cols);
+        TSQLiteStatement st(im.Db,
+                            "UPDATE " + im.QualifiedTable() + " SET " + set + " WHERE rowid = ? RETURNING rowid");
+        int p = 1;
+        for (int c : cols)
+            st.Bind(p++, ToStorage(Buffer.Values[static_cast<size_t>(c)], im.Types[static_cast<size_t>(c)]),
+                    IsBlobType(im.Types[static_cast<size_t>(c)]));
+        st.Bind(p, Variant(Buffer.Key));
+        if (!st.Step()) RaiseChangedByOther(true);
+        key = sqlite3_column_int64(st.Handle(), 0);
+        while (st.Step()) {
+        }
+    });
     if (key != Buffer.Key) {
         im.ReplaceKey(idx, key);
         Buffer.Key = key;
@@ -1153,6 +1192,7 @@ void TSQLiteDataSet::InternalDelete(int Index) {
         const int64_t key = im.KeyAt(Index);
         const std::vector<Variant> primaryKey = im.PrimaryKeyOf(key, this);
         WithSavepoint(im.Db, [&] {
+            CheckStoredRow(CurrentBuffer(), StoredColumns());
             TSQLiteStatement del(im.Db, "DELETE FROM " + im.BaseTable + " WHERE " + im.KeyWhere());
             for (size_t i = 0; i < primaryKey.size(); ++i)
                 del.Bind(static_cast<int>(i) + 1, primaryKey[i]);
@@ -1165,10 +1205,13 @@ void TSQLiteDataSet::InternalDelete(int Index) {
         im.EraseKey(Index);
         return;
     }
-    TSQLiteStatement st(im.Db, "DELETE FROM " + im.QualifiedTable() + " WHERE rowid = ?");
-    st.Bind(1, Variant(im.KeyAt(Index)));
-    st.Step();
-    if (sqlite3_changes(static_cast<sqlite3*>(im.Db->Handle())) == 0) DatabaseError(SRecordChanged, this);
+    WithSavepoint(im.Db, [&] {
+        CheckStoredRow(CurrentBuffer(), StoredColumns());
+        TSQLiteStatement st(im.Db, "DELETE FROM " + im.QualifiedTable() + " WHERE rowid = ?");
+        st.Bind(1, Variant(im.KeyAt(Index)));
+        st.Step();
+        if (sqlite3_changes(static_cast<sqlite3*>(im.Db->Handle())) == 0) RaiseChangedByOther(true);
+    });
     im.EraseKey(Index);
 }
 

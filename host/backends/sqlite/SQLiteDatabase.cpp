@@ -49,8 +49,10 @@ void TSQLiteStatement::BindAll(const std::vector<Variant>& Params) {
         DatabaseError(Format("The SQL text has %d parameters, %d values were given", ParamCount(),
                              static_cast<int>(Params.size())),
                       FDatabase);
+    // A string parameter that is no valid UTF-8 holds bytes: it goes in as a blob, which keeps them.
     for (size_t i = 0; i < Params.size(); ++i)
-        Bind(static_cast<int>(i) + 1, Params[i]);
+        Bind(static_cast<int>(i) + 1, Params[i],
+             Params[i].VarType() == varString && !IsValidUtf8(Params[i].AsString()));
 }
 
 int BindValue(sqlite3_stmt* Stmt, int Index, const Variant& Value, bool Blob) {
@@ -62,7 +64,9 @@ int BindValue(sqlite3_stmt* Stmt, int Index, const Variant& Value, bool Blob) {
     case varDouble:
         return sqlite3_bind_double(Stmt, Index, Value.AsDouble());
     case varString: {
-        const std::string S = Value.AsString();
+        // Text goes in as valid UTF-8 only (a broken character as U+FFFD): SQLite would store ill-formed bytes
+        // as they are, and every reader after it would meet them.
+        const std::string S = Blob ? Value.AsString() : ValidUtf8(Value.AsString());
         return Blob ? sqlite3_bind_blob64(Stmt, Index, S.data(), S.size(), SQLITE_TRANSIENT)
                     : sqlite3_bind_text64(Stmt, Index, S.data(), S.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     }

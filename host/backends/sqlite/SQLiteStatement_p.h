@@ -29,9 +29,10 @@ public:
     sqlite3_stmt* Handle() const { return FStmt; }
     bool Empty() const { return FStmt == nullptr; } // the text held only blanks or comments
     int ParamCount() const { return FStmt ? sqlite3_bind_parameter_count(FStmt) : 0; }
-    // Binds Params to parameters 1..n; a different count raises EDatabaseError.
+    // Binds Params to parameters 1..n (a string that is no valid UTF-8 as a blob); a different count raises
+    // EDatabaseError.
     void BindAll(const std::vector<Variant>& Params);
-    // Binds one value; Blob makes texts go in as blobs.
+    // Binds one value; Blob makes texts go in as blobs, else they go in as valid UTF-8.
     void Bind(int Index, const Variant& Value, bool Blob = false);
     // True for a row, false at the end; EDatabaseError on failure (the statement is reset).
     bool Step();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "host/Classes.h"
 
@@ -206,6 +207,46 @@ TEST(Component, InsertionAndRemovalReachOwnerAndSiblingsAndDestroyingComesFirst)
     EXPECT_EQ(owner.ComponentCount(), 1);
     EXPECT_EQ(owner.Components(0), b);
     EXPECT_THROW(owner.Components(1), EListError);
+}
+
+// Names are looked up without a search over the owner's components: the lookup must follow renames and
+// removals, and a sibling freed while the news goes round is not told of it.
+TEST(Component, NamesFollowRenamesAndRemovalsAndAFreedSiblingHearsNothing) {
+    Probe owner(nullptr);
+    auto* a = new Probe(&owner);
+    auto* b = new Probe(&owner);
+    a->SetName("Alpha");
+    b->SetName("Beta");
+    EXPECT_EQ(owner.FindComponent("ALPHA"), a);
+    a->SetName("Gamma");
+    EXPECT_EQ(owner.FindComponent("alpha"), nullptr);
+    EXPECT_EQ(owner.FindComponent("gamma"), a);
+    EXPECT_THROW(b->SetName("GAMMA"), EComponentError);
+    EXPECT_EQ(b->GetName(), "Beta");
+    b->SetName("Alpha"); // the old name is free again
+    owner.RemoveComponent(a);
+    EXPECT_EQ(owner.FindComponent("Gamma"), nullptr);
+    auto* c = new Probe(&owner);
+    c->SetName("Gamma"); // and so is the name of one taken away
+    EXPECT_EQ(owner.FindComponent("Gamma"), c);
+    delete a;
+
+    // The last one, told first of an insertion, frees the one before it: that one must not be told.
+    auto* victim = new Probe(&owner);
+    struct Killer : Probe {
+        using Probe::Probe;
+        TComponent* victim = nullptr;
+        void Notification(TComponent* x, TOperation op) override {
+            if (op == opInsert && victim) delete std::exchange(victim, nullptr);
+            Probe::Notification(x, op);
+        }
+    };
+    auto* killer = new Killer(&owner);
+    killer->victim = victim;
+    auto* late = new Probe(&owner); // ASan catches a notification of the freed victim
+    EXPECT_EQ(killer->seen.back().first, late);
+    EXPECT_EQ(owner.FindComponent("Gamma"), c);
+    EXPECT_EQ(owner.ComponentCount(), 4);
 }
 
 TEST(List, EditsInPlaceAndBadIndexesLeaveItUnchanged) {

@@ -62,7 +62,8 @@ TEST_F(PropertyEditorTest, ValuesInAndOutAndRefusals) {
     };
     for (const auto& Case : Cases) {
         auto E = Editor({A}, Case.Property);
-        EXPECT_EQ(typeid(*E), Case.Editor) << Case.Property;
+        const auto& Made = *E; // typeid of a named object: clang warns on a dereference inside typeid
+        EXPECT_EQ(typeid(Made), Case.Editor) << Case.Property;
         EXPECT_EQ(E->GetValue(), Case.Shown) << Case.Property;
         int Modified = Designer.ModifiedCount();
         E->SetValue(Case.Typed);
@@ -187,7 +188,8 @@ TEST_F(PropertyEditorTest, ObjectPropertiesGiveTheirPropertiesAsSubRows) {
     EXPECT_EQ(B->GetInner()->GetSize(), 12);
     // Sub-rows nest: the inner set has its element rows.
     auto Parts = Sub(*E, "Parts");
-    EXPECT_EQ(typeid(*Parts), typeid(TSetProperty));
+    const auto& PartsEditor = *Parts;
+    EXPECT_EQ(typeid(PartsEditor), typeid(TSetProperty));
     Sub(*Parts, "wpTail")->SetValue("True");
     EXPECT_EQ(A->GetInner()->GetParts(), (TWidgetParts{wpBody, wpTail}));
 }

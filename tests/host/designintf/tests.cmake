@@ -6,5 +6,6 @@ if(TARGET test_host_designintf)
   target_link_libraries(orv_test_design_package PRIVATE OrvHostDesignIntf)
   add_dependencies(test_host_designintf orv_test_design_package)
   target_compile_definitions(test_host_designintf PRIVATE
-    TEST_PACKAGE_PATH="$<TARGET_FILE:orv_test_design_package>")
+    TEST_PACKAGE_PATH="$<TARGET_FILE:orv_test_design_package>"
+    NO_ENTRY_LIBRARY_PATH="$<TARGET_FILE:OrvHostClasses>")
 endif()

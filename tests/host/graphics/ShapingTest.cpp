@@ -178,6 +178,11 @@ TEST(Shaping, ArabicWordIsOneJoinedRun) {
     for (size_t i = 0; i < Arabic.size(); i += 2)
         isolated += c.TextWidth(Arabic.substr(i, 2));
     EXPECT_LT(c.TextWidth(Arabic), isolated); // joined forms are narrower than the isolated ones
+    // A long text (a memo's) measures as its words do.
+    std::string memo;
+    for (int i = 0; i < 100; ++i)
+        memo += Arabic + " ";
+    EXPECT_EQ(c.TextWidth(memo), 100 * c.TextWidth(Arabic + " "));
     // Control characters take no room and draw nothing, as in text that is not shaped.
     EXPECT_EQ(c.TextWidth(Arabic + "\r\n\x01"), c.TextWidth(Arabic));
     EXPECT_EQ(Ours(Arabic + "\r\n\x01").Rgb, ours.Rgb);

@@ -17,6 +17,9 @@ using namespace orv;
 
 namespace {
 
+// The grid's order rewrite, as SortOnTitleClick passes it to the dataset.
+void Rewrite(host::TStrings* SQL, const std::string& Order) { orv::ModifyOrderFields(SQL, Order); }
+
 class SortOnTitleClickTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -115,7 +118,7 @@ TEST_F(SortOnTitleClickTest, ClicksSortTheTableAndKeepTheCurrentRecord) {
     EXPECT_EQ(Id(), 10);
 
     // Sorted by nothing, the table is read in its own order again.
-    Table->SortBy("", ModifyOrderFields);
+    Table->SortBy("", Rewrite);
     EXPECT_EQ(First("id", 3), "1,2,3,");
     EXPECT_EQ(Table->GetRecNo(), 10);
 }
@@ -143,11 +146,11 @@ TEST_F(SortOnTitleClickTest, ARefusedOrderPutsEverythingBack) {
     EXPECT_EQ(Id(), Was);
     EXPECT_EQ(Sorts, 1);
     EXPECT_EQ(First("name", 1), "Name 000,");
-    EXPECT_THROW(Table->SortBy("nosuch", ModifyOrderFields), host::EDatabaseError);
+    EXPECT_THROW(Table->SortBy("nosuch", Rewrite), host::EDatabaseError);
     EXPECT_EQ(Table->GetSortOrder(), "name");
     EXPECT_EQ(Id(), Was);
 
     // A dataset without SQL cannot be sorted and says so, changing nothing.
     host::TMemDataSet Mem;
-    EXPECT_THROW(Mem.SortBy("x", ModifyOrderFields), host::EDatabaseError);
+    EXPECT_THROW(Mem.SortBy("x", Rewrite), host::EDatabaseError);
 }
