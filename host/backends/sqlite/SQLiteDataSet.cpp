@@ -456,9 +456,12 @@ struct TSQLiteDataSet::TImpl {
         // Room for the keys the listing is expected to bring, taken at once: growing a list of millions by steps
         // would copy it inside one slice.
         const auto Room = static_cast<size_t>(std::min<int64_t>(TableRows, 1 << 28));
-        // Apart: a worker lists every key while the first screen comes from a LIMIT read here, which SQLite
-        // answers without a full sort; the window never waits for a sort no index serves.
-        if (auto Worker = MakeKeyWorker(Db, KeySQL, KeyParams, TableRows, Owner)) {
+        // A sort no index serves is listed apart: a worker lists every key while the first screen comes from a
+        // LIMIT read here, which SQLite answers without a full sort, so the window never waits for the sort. A
+        // statement that streams from an index lists here, in slices.
+        std::unique_ptr<TSQLiteKeyWorker> Worker;
+        if (SortsBeforeFirstRow(Db, KeySQL, KeyParams)) Worker = MakeKeyWorker(Db, KeySQL, KeyParams, TableRows, Owner);
+        if (Worker) {
             TSQLiteStatement First(Db, KeySQL + " LIMIT " + std::to_string(kFirstRead), nullptr,
                                    TSQLiteStatement::rsKeep);
             First.BindAll(KeyParams);
