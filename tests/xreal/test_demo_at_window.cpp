@@ -1,94 +1,128 @@
-// The demo program as a person at a real window meets it: started on the private display with a sample of its own,
-// looked at only through the X server.
+// The demo program in a real window, as a new user tries it: started on the private display with a small sample,
+// driven by XTest events only, read back from the X server (its windows, their names, places and pixels).
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
+#include <algorithm>
+#include <memory>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "support/DataFixtures.h"
+#include "tests/xreal/ChildProcess.h"
 #include "tests/xreal/XSession.h"
 
-extern char** environ;
+#ifdef XREAL_DEMO
 
+using xreal::PumpUntil;
 using xreal::Session;
 using xreal::TXWindowInfo;
 
 namespace {
 
-#ifdef XREAL_DEMO
+const char* const DemoCaption = "customers in sample.sqlite - OrvDBGrid demo";
 
-// The demo running with its arguments in a home of its own, killed when the test ends.
-struct TDemo {
-    pid_t Pid = 0;
-    explicit TDemo(const std::string& Home, std::vector<std::string> Args) {
-        Args.insert(Args.begin(), XREAL_DEMO);
-        std::vector<char*> Argv;
-        for (std::string& A : Args) Argv.push_back(A.data());
-        Argv.push_back(nullptr);
-        // On the session's display (starting the session first).
-        std::vector<std::string> Env{"HOME=" + Home, "ORV_HEADLESS=0", "DISPLAY=" + Session().DisplayName()};
-        for (char** E = environ; *E; ++E) {
-            const std::string Var = *E;
-            if (Var.rfind("HOME=", 0) != 0 && Var.rfind("ORV_HEADLESS=", 0) != 0 && Var.rfind("DISPLAY=", 0) != 0)
-                Env.push_back(Var);
-        }
-        std::vector<char*> Envp;
-        for (std::string& E : Env) Envp.push_back(E.data());
-        Envp.push_back(nullptr);
-        posix_spawn_file_actions_t Quiet;
-        posix_spawn_file_actions_init(&Quiet);
-        posix_spawn_file_actions_addopen(&Quiet, 1, "/dev/null", O_WRONLY, 0);
-        EXPECT_EQ(posix_spawn(&Pid, XREAL_DEMO, &Quiet, nullptr, Argv.data(), Envp.data()), 0);
-        posix_spawn_file_actions_destroy(&Quiet);
+// The demo on a sample of its own, its window mapped.
+struct DemoAtWindow : ::testing::Test {
+    orvtest::TempDir Home;
+    std::unique_ptr<xreal::TChild> Demo;
+    TXWindowInfo Window;
+
+    void SetUp() override {
+        Session();
+        Demo = std::make_unique<xreal::TChild>(XREAL_DEMO,
+                                               std::vector<std::string>{"HOME=" + Home.Path(), "ORV_HEADLESS",
+                                                                        "DISPLAY=" + Session().DisplayName()},
+                                               std::vector<std::string>{"--rows", "300", "--size", "1220x560"});
+        ASSERT_TRUE(Demo->WaitForOutput("Showing", 20000)) << Demo->Output;
+        ASSERT_TRUE(PumpUntil([&] {
+            Window = Session().FindWindow(DemoCaption);
+            return Window.Id != 0;
+        }, 5000)) << "the demo's window was never mapped";
+        xreal::PumpFor(300); // its first paint and the window manager's placing
     }
-    ~TDemo() {
-        if (Pid <= 0) return;
-        kill(Pid, SIGKILL);
-        waitpid(Pid, nullptr, 0);
+    void TearDown() override {
+        if (Demo && Demo->Status < 0) {
+            kill(Demo->Pid, SIGTERM);
+            EXPECT_TRUE(Demo->WaitForExit(5000)) << "the demo ignored SIGTERM";
+        }
+    }
+    // The demo's one popup, waited for.
+    TXWindowInfo WaitForPopup() const {
+        TXWindowInfo P;
+        PumpUntil([&] {
+            const auto All = Session().Popups(Demo->Pid);
+            if (All.size() == 1) P = All[0];
+            return All.size() == 1;
+        });
+        return P;
+    }
+    TXWindowInfo WaitForWindow(const std::string& Name) const {
+        TXWindowInfo W;
+        PumpUntil([&] {
+            W = Session().FindWindow(Name);
+            return W.Id != 0;
+        });
+        return W;
+    }
+    // Opens the columns dialog from the grid's menu: a right click in the grid, then its first item.
+    TXWindowInfo OpenColumnsDialogFromTheMenu() const {
+        const int X = Window.Bounds.Left + Window.Bounds.Width() / 3, Y = Window.Bounds.Top + Window.Bounds.Height() / 2;
+        Session().Click(X, Y, 3);
+        const TXWindowInfo Menu = WaitForPopup();
+        EXPECT_NE(Menu.Id, 0u) << "no menu";
+        if (!Menu.Id) return {};
+        EXPECT_NEAR(Menu.Bounds.Left, X, 4) << "the menu is not at the pointer";
+        EXPECT_NEAR(Menu.Bounds.Top, Y, 4);
+        Session().Click(Menu.Bounds.Left + 20, Menu.Bounds.Top + 8);
+        return WaitForWindow("Show Columns");
     }
 };
 
-template <typename F> bool WaitFor(F Done, int Ms = 5000) {
-    const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
-    while (!Done()) {
-        if (std::chrono::steady_clock::now() >= End) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+TEST_F(DemoAtWindow, TheColumnsDialogOpensFromTheGridsMenuAndEscClosesIt) {
+    const TXWindowInfo Dialog = OpenColumnsDialogFromTheMenu();
+    ASSERT_NE(Dialog.Id, 0u) << "the columns dialog never showed";
+    EXPECT_TRUE(Session().Popups(Demo->Pid).empty()) << "the menu stayed";
+    Session().Key("Escape");
+    EXPECT_TRUE(PumpUntil([] { return Session().FindWindow("Show Columns").Id == 0; })) << "Esc left the dialog open";
+    // The demo goes on: its window is still there.
+    EXPECT_NE(Session().FindWindow(DemoCaption).Id, 0u);
+}
+
+// Awaits the columns dialog's designed frame: client area 331 x 247, a dialog border with the system menu only.
+TEST_F(DemoAtWindow, DISABLED_TheColumnsDialogOpensAtItsDesignedSizeAndFrame) {
+    const TXWindowInfo Dialog = OpenColumnsDialogFromTheMenu();
+    ASSERT_NE(Dialog.Id, 0u);
+    EXPECT_EQ(Dialog.Bounds.Width(), 331);
+    EXPECT_EQ(Dialog.Bounds.Height(), 247);
+    const auto Type = Session().AtomList(Dialog.Id, "_NET_WM_WINDOW_TYPE");
+    EXPECT_EQ(std::count(Type.begin(), Type.end(), "_NET_WM_WINDOW_TYPE_DIALOG"), 1);
+    if (Session().HasWindowManager()) {
+        const auto Actions = Session().AtomList(Dialog.Id, "_NET_WM_ALLOWED_ACTIONS");
+        EXPECT_EQ(std::count(Actions.begin(), Actions.end(), "_NET_WM_ACTION_MAXIMIZE_HORZ"), 0);
     }
-    return true;
+    Session().Key("Escape");
 }
 
-// The window is so narrow that the notes, the sample's last column, show only their first pixels: the pointer
-// resting there brings the whole note up in a tooltip, which stays while the pointer rests.
-TEST(DemoAtWindow, ACutNoteShowsItsTooltip) {
-    orvtest::TempDir Home;
-    TDemo Demo(Home.File(""), {"--rows", "40", "--size", "960x400", "--close-after", "20"});
-    TXWindowInfo Main;
-    ASSERT_TRUE(WaitFor([&] {
-        for (const TXWindowInfo& W : Session().MappedWindows())
-            if (W.Name.find("OrvDBGrid demo") != std::string::npos) Main = W;
-        return Main.Id != 0;
-    })) << "the demo's window never showed" << (waitpid(Demo.Pid, nullptr, WNOHANG) == Demo.Pid ? " (it ended)" : "");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // its first paint and the idle count
-    // The first data row, under the two title rows, a few pixels into the notes column (about 880 from the left).
-    const int X = Main.Bounds.Left + 900, Y = Main.Bounds.Top + 52;
-    Session().MoveTo(X, Y);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    Session().MoveTo(X + 2, Y);
-    ASSERT_TRUE(WaitFor([] { return Session().Popups().size() == 1; }, 3000)) << "no tooltip over the cut note";
-    const TXWindowInfo Tip = Session().Popups()[0];
-    EXPECT_GT(Tip.Bounds.Width(), 60) << "the tooltip shows more than the cut cell";
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    EXPECT_EQ(Session().Popups().size(), 1u) << "the tooltip went away under the resting pointer";
+TEST_F(DemoAtWindow, ATooltipShowsOverACutNoteAndStaysWhileThePointerRests) {
+    // The notes are the last column, 320 pixels wide, right of about 870 pixels of other columns; some of the
+    // sample's notes need more than its two lines. The pointer rests on the rows one after another.
+    const int X = Window.Bounds.Left + 1030;
+    bool Shown = false;
+    for (int Y = Window.Bounds.Top + 70; Y < Window.Bounds.Bottom - 60 && !Shown; Y += 17) {
+        Session().MoveTo(X, Y);
+        Shown = PumpUntil([&] {
+            for (const TXWindowInfo& P : Session().Popups(Demo->Pid))
+                if (P.Name.size() > 40) return true; // the hint window is named after the text it shows
+            return false;
+        }, 900);
+    }
+    ASSERT_TRUE(Shown) << "no tooltip over any note";
+    // Laid over its cell, the tooltip lies under the pointer, which is no leaving of the grid.
+    xreal::PumpFor(800);
+    const auto Popups = Session().Popups(Demo->Pid);
+    EXPECT_TRUE(std::any_of(Popups.begin(), Popups.end(), [](const TXWindowInfo& P) { return P.Name.size() > 40; }))
+        << "the tooltip went away under the resting pointer";
 }
-
-#endif
 
 } // namespace
+
+#endif

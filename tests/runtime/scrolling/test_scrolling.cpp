@@ -53,6 +53,20 @@ TEST_F(ScrollTest, ScrollBarRangeAndPositionFollowTheRecordNumber) {
     }
 }
 
+// Records that all fit give a thumb over the whole track, counted or numbered, wherever the current record is.
+TEST_F(ScrollTest, RecordsThatAllFitFillTheTrack) {
+    Bind(5);
+    ASSERT_EQ(VisibleRows(), 5);
+    for (bool Counted : {false, true}) {
+        if (Counted) AddOption(Grid, dgForceSequence);
+        for (int RecNo : {1, 3, 5}) {
+            DataSet()->SetRecNo(RecNo);
+            const host::TScrollInfo Bar = VertBar();
+            EXPECT_EQ(Bar.nMax - Bar.nMin + 1, static_cast<int>(Bar.nPage)) << RecNo << (Counted ? " counted" : "");
+        }
+    }
+}
+
 TEST_F(ScrollTest, EachScrollCodeMovesTheDatasetAsTheBarSays) {
     Bind(50);
     struct Case {

@@ -307,6 +307,12 @@ TEST_F(QueryGrid, AnOrderOnANameTheResultLacksIsAnError) {
     ModifyOrderFields(Query->GetSQL(), R"("Last Name" DESC)", Query);
     Query->Open();
     EXPECT_EQ(Ids(), "1,3,2,");
+    // A dataset that was never opened knows no names to check against: the database decides.
+    host::TSQLiteQuery Fresh;
+    host::TStringList Sql;
+    Sql.Add("SELECT 1");
+    EXPECT_NO_THROW(ModifyOrderFields(&Sql, R"("x y")", &Fresh));
+    EXPECT_EQ(Sql.Get(1), R"(ORDER BY "x y";)");
 }
 
 TEST_F(QueryGrid, ATitleClickReopensTheQueryInTheNewOrder) {
