@@ -31,7 +31,7 @@ struct DemoAtWindow : ::testing::Test {
         Demo = std::make_unique<xreal::TChild>(XREAL_DEMO,
                                                std::vector<std::string>{"HOME=" + Home.Path(), "ORV_HEADLESS",
                                                                         "DISPLAY=" + Session().DisplayName()},
-                                               std::vector<std::string>{"--rows", "300", "--size", "1220x560"});
+                                               std::vector<std::string>{"--rows", "300", "--size", "960x560"});
         ASSERT_TRUE(Demo->WaitForOutput("Showing", 20000)) << Demo->Output;
         ASSERT_TRUE(PumpUntil([&] {
             Window = Session().FindWindow(DemoCaption);
@@ -103,9 +103,10 @@ TEST_F(DemoAtWindow, DISABLED_TheColumnsDialogOpensAtItsDesignedSizeAndFrame) {
 }
 
 TEST_F(DemoAtWindow, ATooltipShowsOverACutNoteAndStaysWhileThePointerRests) {
-    // The notes are the last column, 320 pixels wide, right of about 870 pixels of other columns; some of the
-    // sample's notes need more than its two lines. The pointer rests on the rows one after another.
-    const int X = Window.Bounds.Left + 1030;
+    // The notes are the last column, 320 pixels wide, right of about 880 pixels of other columns: the window (on a
+    // screen 1024 pixels wide) shows only their start, so every note is cut. The pointer rests on the rows one
+    // after another.
+    const int X = Window.Bounds.Left + 900;
     bool Shown = false;
     for (int Y = Window.Bounds.Top + 70; Y < Window.Bounds.Bottom - 60 && !Shown; Y += 17) {
         Session().MoveTo(X, Y);
