@@ -105,16 +105,16 @@ TEST_F(DemoAtWindow, DISABLED_TheColumnsDialogOpensAtItsDesignedSizeAndFrame) {
 TEST_F(DemoAtWindow, ATooltipShowsOverACutNoteAndStaysWhileThePointerRests) {
     // The notes are the last column, 320 pixels wide, right of about 880 pixels of other columns: the window (on a
     // screen 1024 pixels wide) shows only their start, so every note is cut. The pointer rests on the rows one
-    // after another.
+    // after another, a row (two lines, 31 pixels) at a time, long enough for the hint pause of a slow build.
     const int X = Window.Bounds.Left + 900;
     bool Shown = false;
-    for (int Y = Window.Bounds.Top + 70; Y < Window.Bounds.Bottom - 60 && !Shown; Y += 17) {
+    for (int Y = Window.Bounds.Top + 70; Y < Window.Bounds.Bottom - 60 && !Shown; Y += 31) {
         Session().MoveTo(X, Y);
         Shown = PumpUntil([&] {
             for (const TXWindowInfo& P : Session().Popups(Demo->Pid))
                 if (P.Name.size() > 40) return true; // the hint window is named after the text it shows
             return false;
-        }, 900);
+        }, 2000);
     }
     ASSERT_TRUE(Shown) << "no tooltip over any note";
     // Laid over its cell, the tooltip lies under the pointer, which is no leaving of the grid.
