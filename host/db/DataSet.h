@@ -203,7 +203,8 @@ public:
     // Sorts the records by OrderFields, a grid's order text (items "name" or "name DESC" and what Rewrite allows,
     // separated by commas; "" for the store's own order): a lookup field sorts by its first key field, the SQL the
     // records are read with is rewritten by Rewrite and the dataset reopened when it was open, with the current
-    // record kept where it still exists. Pending edits are posted first. On failure the SQL, the order and the
+    // record kept where it still exists (while the new order is still listed: when it is among the records listed
+    // already, else the first record is current). Pending edits are posted first. On failure the SQL, the order and the
     // current record are put back and the error is raised. EDatabaseError for a dataset that cannot be sorted.
     void SortBy(const std::string& OrderFields, const TOrderRewrite& Rewrite);
     // The order of the last SortBy as the store was given it (lookup fields mapped); "" for the store's own.
@@ -330,6 +331,9 @@ protected:
     virtual int64_t InternalGetKey(int Index) const = 0;
     // Index of the record with this key, -1 when there is none.
     virtual int InternalFindKey(int64_t Key) const = 0;
+    // The index of Key among the records the store has listed so far, without listing further (-1: not among
+    // them). Minimal override: a store that lists nothing lazily answers as InternalFindKey does.
+    virtual int InternalFindListedKey(int64_t Key) const { return InternalFindKey(Key); }
     // Reads records First..First+Count-1 into Buffers (each gets LeafDefCount slot values and its key).
     struct TRecBuf {
         std::vector<Variant> Values;

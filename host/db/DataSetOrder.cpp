@@ -88,9 +88,14 @@ void TDataSet::SortBy(const std::string& OrderFields, const TOrderRewrite& Rewri
     const std::string Order = StoreOrder(this, OrderFields);
     const std::string BeforeSQL = SQL->GetText(), BeforeOrder = FSortOrder;
     const TBookmark Mark = WasActive ? GetBookmark() : TBookmark();
-    // Back on the record the user was on, when it is still there (it may sort anywhere now).
+    // Back on the record the user was on, when it is still there (it may sort anywhere now). While the new order
+    // is still being listed, only among the records listed so far: finding the place of one further on would wait
+    // for the whole sort, which the first screen does not; the dataset stays on its first record then.
     auto Return = [&] {
-        if (!Mark.empty() && BookmarkValid(Mark)) SetBookmark(Mark);
+        int64_t Key = 0;
+        if (Mark.empty() || !KeyOfBookmark(Mark, Key)) return;
+        if (!InternalCountKnown() && InternalFindListedKey(Key) < 0) return;
+        if (BookmarkValid(Mark)) SetBookmark(Mark);
     };
     try {
         if (WasActive) Close();

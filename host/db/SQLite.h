@@ -163,6 +163,7 @@ protected:
     bool InternalContinueWork(int BudgetMs) override;
     int64_t InternalGetKey(int Index) const override;
     int InternalFindKey(int64_t Key) const override;
+    int InternalFindListedKey(int64_t Key) const override;
     void InternalFetch(int First, int Count, TRecBuf* Buffers) override;
     void InternalEdit() override;
     int InternalPost(TRecBuf& Buffer, const std::vector<bool>& Changed, bool Inserting, int InsertIndex) override;

@@ -1076,6 +1076,10 @@ int TPostgresDataSet::InternalFindKey(int64_t Key) const {
     return FImpl->Find(Key);
 }
 
+int TPostgresDataSet::InternalFindListedKey(int64_t Key) const {
+    return FImpl->Listing.FindListed(Key);
+}
+
 bool TPostgresDataSet::InternalCanModify() const {
     return FImpl->Editable;
 }

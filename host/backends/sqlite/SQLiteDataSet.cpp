@@ -852,6 +852,10 @@ int TSQLiteDataSet::InternalFindKey(int64_t Key) const {
     return FImpl->Find(Key);
 }
 
+int TSQLiteDataSet::InternalFindListedKey(int64_t Key) const {
+    return FImpl->Listing.FindListed(Key);
+}
+
 bool TSQLiteDataSet::InternalCanModify() const {
     return FImpl->Editable;
 }
