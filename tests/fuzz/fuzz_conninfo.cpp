@@ -33,6 +33,7 @@ void Gather(const std::string& S, std::vector<std::string>& Secrets, std::string
     for (PQconninfoOption* O = Options; O->keyword; ++O) {
         if (!O->val) continue;
         const std::string V = O->val;
+        Open += std::string(O->keyword) + "=\x01"; // every key word shows, a password's too
         if (O->dispchar && O->dispchar[0] == '*') {
             if (!V.empty()) Secrets.push_back(V);
         } else if (std::strcmp(O->keyword, "dbname") == 0 && (IsURI(V) || V.find('=') != std::string::npos)) {
@@ -41,7 +42,10 @@ void Gather(const std::string& S, std::vector<std::string>& Secrets, std::string
             else
                 Secrets.push_back(V);
         } else {
-            Open += std::string(O->keyword) + "\x01" + V + "\x01";
+            std::string Escaped; // as the display quotes it
+            for (char C : V)
+                Escaped += C == '\'' || C == '\\' ? std::string("\\") + C : std::string(1, C);
+            Open += V + "\x01" + Escaped + "\x01";
         }
     }
     PQconninfoFree(Options);
