@@ -1,6 +1,6 @@
-# orvdbgrid.pc, installed in the library folder's pkgconfig/ beside the CMake package. Its prefix is found from
-# where the file lies (${pcfiledir}), so that an install with `cmake --install --prefix` to another place than the
-# configured prefix still names its own folders.
+# orvdbgrid.pc and orvdbgrid-postgres.pc, installed in the library folder's pkgconfig/ beside the CMake package.
+# Their prefix is found from where the file lies (${pcfiledir}), so that an install with `cmake --install --prefix`
+# to another place than the configured prefix still names its own folders.
 if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
   set(ORV_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
 else()
@@ -15,5 +15,8 @@ foreach(kind LIBDIR INCLUDEDIR)
     set(ORV_PC_${kind} "\${prefix}/${CMAKE_INSTALL_${kind}}")
   endif()
 endforeach()
-configure_file(${CMAKE_CURRENT_LIST_DIR}/orvdbgrid.pc.in ${CMAKE_BINARY_DIR}/orvdbgrid.pc @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/orvdbgrid.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+# orvdbgrid-postgres.pc adds the PostgreSQL datasets, so that programs on SQLite alone never link libpq.
+foreach(module orvdbgrid orvdbgrid-postgres)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/${module}.pc.in ${CMAKE_BINARY_DIR}/${module}.pc @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/${module}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endforeach()

@@ -31,9 +31,11 @@ function(orv_install_headers dir)
     FILES_MATCHING PATTERN "*.h" PATTERN "*_p.h" EXCLUDE)
 endfunction()
 
-# orv_add_test_dir(NAME DIR LIBS libs...): one GoogleTest executable from DIR/*.cpp, each test a CTest case.
+# orv_add_test_dir(NAME DIR LIBS libs... [PREFIX text]): one GoogleTest executable from DIR/*.cpp, each test a
+# CTest case named PREFIX followed by the test's own name (a program that runs the same sources against another
+# library names its cases apart).
 function(orv_add_test_dir name dir)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT srcs)
     return()
@@ -42,5 +44,6 @@ function(orv_add_test_dir name dir)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} orv_testsupport GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE ORV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   # Tests are listed when CTest runs, not at build time, so a sanitizer report can never break the build.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES ENVIRONMENT "ORV_HEADLESS=1")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_PREFIX "${ARG_PREFIX}"
+    PROPERTIES ENVIRONMENT "ORV_HEADLESS=1")
 endfunction()

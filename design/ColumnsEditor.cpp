@@ -192,16 +192,16 @@ void TOrvDBGridColumnsEditor::SetGrid(TOrvCustomDBGrid* Value) {
 void TOrvDBGridColumnsEditor::RebuildList() {
     if (FGrid == nullptr) return;
     TListItems* Items = FormListView->GetItems();
-    Items->BeginUpdate();
-    TScopeGuard End([Items] { Items->EndUpdate(); });
-    Items->Clear();
-    TOrvDBGridColumns* Columns = FGrid->GetColumns();
-    if (Columns->GetState() != csCustomized) return;
-    for (int I = 0; I < Columns->Count(); ++I) {
-        TListItem* Item = Items->Add();
-        Item->SetData(Columns->GetColumn(I));
-        Item->SetCaption(Format("%d - %s", I, Columns->GetColumn(I)->GetDisplayName().c_str()));
-    }
+    WithUpdate(*Items, [&] {
+        Items->Clear();
+        TOrvDBGridColumns* Columns = FGrid->GetColumns();
+        if (Columns->GetState() != csCustomized) return;
+        for (int I = 0; I < Columns->Count(); ++I) {
+            TListItem* Item = Items->Add();
+            Item->SetData(Columns->GetColumn(I));
+            Item->SetCaption(Format("%d - %s", I, Columns->GetColumn(I)->GetDisplayName().c_str()));
+        }
+    });
 }
 
 void TOrvDBGridColumnsEditor::UpdateCaptions() {
@@ -336,6 +336,8 @@ void TOrvDBGridColumnsEditor::LabelsExecute(TObject*) {
         FormToolBar->SetButtonWidth(23);
         FormToolBar->SetHeight(30);
     }
+    // The host aligns siblings only when asked: the splitter and the list follow the bar's new height.
+    Realign();
 }
 
 void TOrvDBGridColumnsEditor::ToolbarExecute(TObject*) {
@@ -349,17 +351,24 @@ void TOrvDBGridColumnsEditor::FormSplitterCanResize(TObject*, int& NewSize, bool
     Accept = NewSize < 31 || NewSize > 43;
 }
 
-template <typename F>
-void TOrvDBGridColumnsEditor::ChangeColumns(F Change) {
+// Modified comes last, after the list and the designer's selection hold only live columns: the inspector reads
+// the selection when it hears of the change. The closes (stretch mode back on, then the list and Modified) run on
+// every way out through CloseAfter, so a layout error of the re-stretch reaches the caller instead of ending the
+// program from a destructor, and a change that failed halfway still shows in the list and the inspector.
+template <typename F, typename G>
+void TOrvDBGridColumnsEditor::ChangeColumns(F Change, G Then) {
     const bool Stretched = Stretch->GetChecked();
     if (Stretched) FGrid->SetStretchMode(false);
-    {
-        TScopeGuard Back([&] {
-            if (Stretched) FGrid->SetStretchMode(true);
+    CloseAfter(
+        [&] {
+            CloseAfter(Change, [&] {
+                if (Stretched) FGrid->SetStretchMode(true);
+            });
+        },
+        [&] {
+            Then();
+            if (FDesigner != nullptr) FDesigner->Modified();
         });
-        Change();
-    }
-    if (FDesigner != nullptr) FDesigner->Modified();
 }
 
 void TOrvDBGridColumnsEditor::SelectAt(int Position) {
@@ -377,30 +386,33 @@ void TOrvDBGridColumnsEditor::SelectAt(int Position) {
 
 void TOrvDBGridColumnsEditor::AddNewExecute(TObject*) {
     if (FGrid == nullptr) return;
-    ChangeColumns([this] {
-        FGrid->GetColumns()->Add();
-        RebuildList();
-    });
-    SelectAt(FormListView->GetItems()->Count() - 1);
+    ChangeColumns([this] { FGrid->GetColumns()->Add(); },
+                  [this] {
+                      RebuildList();
+                      SelectAt(FormListView->GetItems()->Count() - 1);
+                  });
 }
 
 void TOrvDBGridColumnsEditor::DeleteExecute(TObject*) {
     if (FGrid == nullptr || FormListView->GetSelCount() == 0) return;
     const int First = FormListView->GetSelected()->GetIndex();
-    ChangeColumns([this] {
-        TOrvDBGridColumns* Columns = FGrid->GetColumns();
-        Columns->BeginUpdate();
-        TScopeGuard End([Columns] { Columns->EndUpdate(); });
-        TListItems* Items = FormListView->GetItems();
-        for (int I = 0; I < Items->Count(); ++I)
-            if (Items->Item(I)->GetSelected()) {
-                delete ColumnOf(Items->Item(I));
-                Items->Item(I)->SetData(nullptr);
-            }
-        Columns->UpdateMarkers();
-    });
-    RebuildList();
-    SelectAt(First);
+    ChangeColumns(
+        [this] {
+            TOrvDBGridColumns* Columns = FGrid->GetColumns();
+            WithUpdate(*Columns, [&] {
+                TListItems* Items = FormListView->GetItems();
+                for (int I = 0; I < Items->Count(); ++I)
+                    if (Items->Item(I)->GetSelected()) {
+                        delete ColumnOf(Items->Item(I));
+                        Items->Item(I)->SetData(nullptr);
+                    }
+                Columns->UpdateMarkers();
+            });
+        },
+        [this, First] {
+            RebuildList();
+            SelectAt(First);
+        });
 }
 
 void TOrvDBGridColumnsEditor::SelectExecute(TObject*) {
@@ -422,32 +434,38 @@ void TOrvDBGridColumnsEditor::AddAllExecute(TObject*) {
         const int Answer =
             Customized ? MessageDlg("Delete existing columns?", mtConfirmation, mbYesNoCancel, 0) : mrYes;
         if (Answer == mrCancel) return;
-        ChangeColumns([&] {
-            if (!Customized) {
-                Columns->SetState(csCustomized);
-                return;
-            }
-            Columns->BeginUpdate();
-            TScopeGuard End([Columns] { Columns->EndUpdate(); });
-            if (Answer == mrYes) Columns->Clear();
-            TDataSet* Data = FGrid->GetDataSource() != nullptr ? FGrid->GetDataSource()->GetDataSet() : nullptr;
-            if (Data != nullptr && Data->GetActive())
-                for (TField* F : *Data->GetFields()) Columns->Add()->SetFieldName(F->GetFieldName());
-        });
-        RebuildList();
+        ChangeColumns(
+            [&] {
+                if (!Customized) {
+                    Columns->SetState(csCustomized);
+                    return;
+                }
+                WithUpdate(*Columns, [&] {
+                    if (Answer == mrYes) Columns->Clear();
+                    TDataSet* Data =
+                        FGrid->GetDataSource() != nullptr ? FGrid->GetDataSource()->GetDataSet() : nullptr;
+                    if (Data != nullptr && Data->GetActive())
+                        for (TField* F : *Data->GetFields()) Columns->Add()->SetFieldName(F->GetFieldName());
+                });
+            },
+            [&] {
+                RebuildList();
+                FUpdating = false;
+                SelectAt(First);
+            });
     }
-    SelectAt(First);
 }
 
 void TOrvDBGridColumnsEditor::RestoreExecute(TObject*) {
     if (FGrid == nullptr) return;
-    ChangeColumns([this] {
-        TListItems* Items = FormListView->GetItems();
-        for (int I = 0; I < Items->Count(); ++I)
-            if (Items->Item(I)->GetSelected())
-                if (TOrvColumn* C = ColumnOf(Items->Item(I))) C->RestoreDefaults();
-    });
-    UpdateActionStates();
+    ChangeColumns(
+        [this] {
+            TListItems* Items = FormListView->GetItems();
+            for (int I = 0; I < Items->Count(); ++I)
+                if (Items->Item(I)->GetSelected())
+                    if (TOrvColumn* C = ColumnOf(Items->Item(I))) C->RestoreDefaults();
+        },
+        [this] { UpdateActionStates(); });
 }
 
 void TOrvDBGridColumnsEditor::SynchroExecute(TObject*) {
@@ -491,9 +509,7 @@ void TOrvDBGridColumnsEditor::FormListViewDragDrop(TObject* Sender, TObject* Sou
     }
     std::vector<TOrvColumn*> Added; // sub-columns selected only to travel with their object field
     TValueHold<bool> Hold(FUpdating, true);
-    {
-        Items->BeginUpdate();
-        TScopeGuard End([Items] { Items->EndUpdate(); });
+    WithUpdate(*Items, [&] {
         for (int I = 0; I < Items->Count(); ++I) {
             TOrvColumn* C = ColumnOf(Items->Item(I));
             if (!Items->Item(I)->GetSelected() || C == nullptr || !C->GetExpandable()) continue;
@@ -525,20 +541,23 @@ void TOrvDBGridColumnsEditor::FormListViewDragDrop(TObject* Sender, TObject* Sou
             Item->SetFocused(true);
             if (Down) After = Item;
         }
-    }
-    TOrvDBGridColumns* Columns = FGrid->GetColumns();
-    ChangeColumns([&] {
-        Columns->BeginUpdate();
-        TScopeGuard End([Columns] { Columns->EndUpdate(); });
-        for (int I = 0; I < Items->Count(); ++I)
-            if (TOrvColumn* C = ColumnOf(Items->Item(I))) C->SetIndex(I);
     });
-    UpdateCaptions();
-    for (int I = 0; I < Items->Count(); ++I)
-        if (std::find(Added.begin(), Added.end(), ColumnOf(Items->Item(I))) != Added.end())
-            Items->Item(I)->SetSelected(false);
-    FUpdating = false;
-    UpdateSelection();
+    TOrvDBGridColumns* Columns = FGrid->GetColumns();
+    ChangeColumns(
+        [&] {
+            WithUpdate(*Columns, [&] {
+                for (int I = 0; I < Items->Count(); ++I)
+                    if (TOrvColumn* C = ColumnOf(Items->Item(I))) C->SetIndex(I);
+            });
+        },
+        [&] {
+            UpdateCaptions();
+            for (int I = 0; I < Items->Count(); ++I)
+                if (std::find(Added.begin(), Added.end(), ColumnOf(Items->Item(I))) != Added.end())
+                    Items->Item(I)->SetSelected(false);
+            FUpdating = false;
+            UpdateSelection();
+        });
 }
 
 } // namespace orv

@@ -10,6 +10,7 @@ namespace orv {
 class TOrvCustomDBGrid;
 class TOrvColumn;
 
+// The columns editor window: a grid's columns in a list with a tool bar to add, delete, move and restore them.
 class TOrvDBGridColumnsEditor : public host::TDesignWindow {
 public:
     HOST_CLASS_NAME(TOrvDBGridColumnsEditor)
@@ -62,8 +63,9 @@ public:
 
 private:
     TOrvColumn* ColumnOf(host::TListItem* Item) const;
-    // Runs Change as every action that changes columns does: stretch mode off around it, then Modified.
-    template <typename F> void ChangeColumns(F Change);
+    // Runs Change as every action that changes columns does: stretch mode off around it, then Then (the list and
+    // the selection brought up to date), then the designer's Modified.
+    template <typename F, typename G> void ChangeColumns(F Change, G Then);
     void SelectAt(int Position);
     host::IDesigner* FDesigner;
     TOrvCustomDBGrid* FGrid = nullptr;

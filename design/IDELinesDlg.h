@@ -11,6 +11,7 @@
 
 namespace orv {
 
+// The string list editor dialog of the design-time package: a multi-line editor for a TStrings property.
 class TOrvStringEditor : public host::TForm {
 public:
     HOST_CLASS_NAME(TOrvStringEditor)

@@ -5,6 +5,7 @@
 
 namespace orv {
 
+// The component editor of a grid at design time: its verbs open the columns editor and the columns dialog.
 class TOrvDBGridEditor : public host::TDefaultEditor {
 public:
     using host::TDefaultEditor::TDefaultEditor;

@@ -5,6 +5,7 @@
 
 namespace orv {
 
+// The component editor of the columns dialog at design time: Edit and its verbs test the dialog on its grid.
 class TOrvDBColumnsDialogEditor : public host::TDefaultEditor {
 public:
     using host::TDefaultEditor::TDefaultEditor;

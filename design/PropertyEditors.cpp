@@ -12,7 +12,8 @@ TPropertyAttributes TOrvDBGridColumnsProperty::GetAttributes() { return {paDialo
 
 std::string TOrvDBGridColumnsProperty::GetValue() {
     TObject* Value = GetObjectValue();
-    return "(" + std::string(Value != nullptr ? Value->ClassName() : FPropType.ClassName.c_str()) + ")";
+    // Appended, not prepended: GCC 12 at -O3 reports a false -Wrestrict inside operator+(const char*, string&&).
+    return std::string("(") + (Value != nullptr ? Value->ClassName() : FPropType.ClassName.c_str()) + ")";
 }
 
 void TOrvDBGridColumnsProperty::Edit() {
@@ -68,12 +69,16 @@ void TOrvDBGridFieldNameProperty::GetValues(const TGetStrProc& Proc) {
         EnumerateFields(Data->GetFields(), Proc);
         return;
     }
+    // The closes run in the open on success, so their own errors reach the inspector.
     Data->DisableControls();
-    TScopeGuard Enable([Data] { Data->EnableControls(); });
-    Data->Open();
-    TFailureGuard CloseAgain([Data] { Data->Close(); });
-    EnumerateFields(Data->GetFields(), Proc);
-    Data->Close();
+    CloseAfter(
+        [&] {
+            Data->Open();
+            auto CloseOnError = CloseOnFailure([Data] { Data->Close(); });
+            EnumerateFields(Data->GetFields(), Proc);
+            Data->Close();
+        },
+        [Data] { Data->EnableControls(); });
 }
 
 TPropertyAttributes TOrvDBGridImageIndexProperty::GetAttributes() { return {paValueList, paMultiSelect, paRevertable}; }
@@ -147,10 +152,9 @@ void TOrvDBGridImageIndexProperty::PropDrawName(TCanvas* ACanvas, const TRect& A
     DefaultPropertyDrawName(this, ACanvas, ARect);
 }
 
+// The value cell shows the thumbnail too.
 void TOrvDBGridImageIndexProperty::PropDrawValue(TCanvas* ACanvas, const TRect& ARect, bool ASelected) {
-    const std::string Value = GetVisualValue();
-    if (!Value.empty()) ListDrawValue(Value, ACanvas, ARect, ASelected);
-    else DefaultPropertyDrawValue(this, ACanvas, ARect);
+    PropertyDrawValueAsListItem(this, this, ACanvas, ARect, ASelected);
 }
 
 } // namespace orv

@@ -56,6 +56,7 @@ private:
     int FNextListener = 0;
 };
 
+// A list of actions that a form's controls run and keep up to date.
 class TActionList : public TComponent {
 public:
     HOST_CLASS_NAME(TActionList)
@@ -81,6 +82,7 @@ void BindMenuItem(TMenuItem* Item, TAction* Action);
 // ---- List view ----------------------------------------------------------------------------------------------------
 class TListView;
 
+// One item of a list view: a caption, sub-item texts, an image and its selection.
 class TListItem {
 public:
     std::string GetCaption() const { return FCaption; }
@@ -104,6 +106,7 @@ private:
     bool FSelected = false;
 };
 
+// The items of a list view, in display order.
 class TListItems {
 public:
     explicit TListItems(TListView* Owner) : FOwner(Owner) {}
@@ -183,6 +186,7 @@ enum TToolButtonStyle { tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivid
 
 class TToolBar;
 
+// A button of a tool bar: an action, a glyph from the bar's image list and a caption.
 class TToolButton : public TGraphicControl {
 public:
     HOST_CLASS_NAME(TToolButton)
@@ -206,7 +210,6 @@ public:
 
 protected:
     void Paint() override;
-    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void ActionChanged();
     TToolButtonStyle FStyle = tbsButton;
     TAction* FAction = nullptr;
@@ -215,7 +218,8 @@ protected:
     bool FDown = false, FGrouped = false, FAllowAllUp = false;
 };
 
-// Lays its buttons out left to right from Indent; separators keep their own width.
+// Lays its buttons out left to right from Indent; separators keep their own width. With ShowCaptions each button
+// shows its glyph above its caption and all are as wide as the widest caption needs (at least ButtonWidth).
 class TToolBar : public TCustomControl {
 public:
     HOST_CLASS_NAME(TToolBar)
@@ -240,6 +244,7 @@ public:
 protected:
     void Paint() override;
     void AlignControls(TControl* AControl, TRect& Rect) override;
+    int CaptionedButtonWidth() const;
     bool FShowCaptions = false;
     int FButtonWidth = 23, FButtonHeight = 22, FIndent = 0;
     bool FFlat = true;

@@ -81,6 +81,9 @@ using TImeName = std::string;
 // default layout, which brings the default input method back.
 void SetImeMode(HWND Wnd, TImeMode Mode);
 TImeMode GetWindowImeMode(HWND Wnd);
+// Where the input method's composition window of Wnd goes while Wnd takes text: Rect in Wnd's client coordinates
+// (an edit control's text rectangle); an empty Rect puts it back on the whole client area, the default.
+void SetImeCompositionRect(HWND Wnd, const TRect& Rect);
 void SetImeName(const TImeName& Name);
 TImeName GetActiveImeName();
 enum TDragMode { dmManual, dmAutomatic };
@@ -507,6 +510,7 @@ struct TCreateParams {
     std::string WinClassName;
 };
 
+// A control with a window of its own: it takes the focus and keys and holds other controls.
 class TWinControl : public TControl {
 public:
     HOST_CLASS_NAME(TWinControl)

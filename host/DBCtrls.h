@@ -10,7 +10,8 @@
 //  1. Height = RowCount x RowHeight + 2 x BorderSize, whatever SetBounds asks for: the rows fill the client exactly.
 //  2. The link's BufferCount is RowCount; row i shows the link's record i (0 .. GetShownCount()-1, dataset order).
 //  3. Choosing a row (keys, mouse, wheel) moves the list dataset's cursor to it, then KeyValue := its key, so the
-//     chosen record is the current one. SetKeyValue moves the cursor to the record with that key (Locate) and
+//     chosen record is the current one. The vertical bar (shown while there are more records than rows) scrolls
+//     the rows by moving the cursor without choosing; the next move by keys or wheel starts from the chosen record. SetKeyValue moves the cursor to the record with that key (Locate) and
 //     leaves it where it is when there is none (then no row is selected). Opening the list dataset locates again.
 //  4. KeyField and ListField are names, checked against the list dataset whenever it is open: a setter (or
 //     SetListSource) given a name the dataset lacks raises EDatabaseError and changes nothing. A dataset opened
@@ -88,7 +89,10 @@ protected:
     bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
     void WMGetDlgCode(TMessage& Message) override;
     void WMCancelMode(TMessage& Message) override;
+    // The bar scrolls the rows without choosing: the list dataset's cursor moves, KeyValue stays.
+    void WMVScroll(TMessage& Message) override;
     void CMFontChanged(TMessage& Message) override;
+    void CreateWnd() override;
 
     // Link notifications: the dataset opened or closed (locate KeyValue again), or its rows changed.
     void ListLinkActiveChanged();
@@ -112,6 +116,8 @@ private:
     void MoveSelection(int Delta);
     // Makes shown row Row (clamped into the shown rows) the selection.
     void SelectRow(int Row);
+    // Shows the vertical bar while the list dataset has more records than rows, at the first shown record.
+    void UpdateScrollBar();
     // Calls Read with the link's active record on Row, putting it back afterwards.
     template <typename F> void WithRow(int Row, F Read) const;
 

@@ -65,13 +65,12 @@ enum TEditStateFlag { esCanUndo, esCanRedo, esCanCut, esCanCopy, esCanPaste, esC
 using TEditState = TSet<TEditStateFlag>;
 
 // ---- The designer -------------------------------------------------------------------------------------------------
-class IDesigner {
+class IDesigner : public IDesignerHook {
 public:
-    virtual ~IDesigner() = default;
     // The form (or data module) being designed.
     virtual TComponent* GetRoot() const = 0;
     // The form was changed: marks it modified and tells every designer window (ItemsModified).
-    virtual void Modified() = 0;
+    void Modified() override = 0;
     virtual void SelectComponent(TPersistent* Instance) = 0;
     virtual void SetSelections(const TDesignerSelections& List) = 0;
     virtual void GetSelections(TDesignerSelections& List) const = 0;
@@ -158,6 +157,15 @@ public:
     bool CanPaste() const override;
     std::string GetBaseRegKey() const override { return FBaseRegKey; }
     void ActivateInspector(TChar Ch) override;
+    // Mouse and keys of the designed controls (the root passes everything, for the designer program's own
+    // handlers). A mouse message the control's design-time hit test (CM_DESIGNHITTEST) answers 1 for goes to the
+    // control, and so does everything while the control holds the capture after such a press. The rest is the
+    // designer's: OnDesignMessage first, then a press selects the component, a double click opens its component
+    // editor (Edit), and keys go to the root form (its key handlers are the designer's keys). The control sees
+    // none of them, so a designed grid neither moves its dataset nor takes the focus.
+    bool IsDesignMsg(TControl* Sender, TMessage& Message) override;
+    // The designer program's handling of a designed control's mouse or key message; true = handled.
+    std::function<bool(TControl* Sender, TMessage& Message)> OnDesignMessage;
 
     int ModifiedCount() const { return FModifiedCount; }
     // Watches components added to the root since (for ItemDeleted); the designer calls it after each paste.
@@ -168,6 +176,7 @@ public:
 private:
     class TWatcher;
     void Forget(TComponent* Component);
+    TComponent* DesignedComponentOf(TControl* Sender) const;
     TComponent* FRoot;
     std::string FBaseRegKey;
     std::vector<TPersistent*> FSelection;
@@ -192,22 +201,55 @@ struct TPropertyType {
     static TPropertyType Component(std::string Name) { return {TPropKind::Component, std::move(Name)}; }
 };
 
+// Custom drawing of a property's drop-down list and of its name and value cells.
+class ICustomPropertyListDrawing {
+public:
+    virtual ~ICustomPropertyListDrawing() = default;
+    virtual void ListMeasureWidth(const std::string& Value, TCanvas* ACanvas, int& AWidth) = 0;
+    virtual void ListMeasureHeight(const std::string& Value, TCanvas* ACanvas, int& AHeight) = 0;
+    virtual void ListDrawValue(const std::string& Value, TCanvas* ACanvas, const TRect& ARect, bool ASelected) = 0;
+};
+// What a property editor implements to draw its value and its value list itself (image thumbnails, colours).
+class ICustomPropertyDrawing {
+public:
+    virtual ~ICustomPropertyDrawing() = default;
+    virtual void PropDrawName(TCanvas* ACanvas, const TRect& ARect, bool ASelected) = 0;
+    virtual void PropDrawValue(TCanvas* ACanvas, const TRect& ARect, bool ASelected) = 0;
+};
+class TPropertyEditor;
+// Receives one sub-property editor (GetProperties); the receiver owns it.
+using TGetPropProc = std::function<void(std::unique_ptr<TPropertyEditor> Prop)>;
+
 // Edits one published property of the selected persistent objects. Values are text as the inspector shows them.
+//
+// What an inspector asks, per row:
+//  - GetName, GetValue (GetVisualValue for a multi-selection), GetAttributes;
+//  - paValueList: GetValues (ValueList gives them sorted when paSortList is set); paDialog: Edit;
+//  - paSubProperties: GetProperties, one editor per sub-row (an object's published properties, a set's elements);
+//  - GetCategories, the categories the property is registered in for its object's class;
+//  - an editor that also implements ICustomPropertyListDrawing / ICustomPropertyDrawing draws its list items and
+//    its cells itself (dynamic_cast to ask).
+// SetValue either changes every selected object or raises EPropertyError and changes none.
 class TPropertyEditor : public TObject {
 public:
     TPropertyEditor(IDesigner* Designer, std::vector<TPersistent*> Components, const TPropInfo* Prop,
                     TPropertyType PropType);
     const char* ClassName() const override { return "TPropertyEditor"; }
-    virtual TPropertyAttributes GetAttributes();
+    virtual TPropertyAttributes GetAttributes(); // the base: read-only
     virtual std::string GetValue();
-    // Raises EPropertyError (nothing changed) when the text is not a valid value.
+    // Raises EPropertyError (nothing changed) when the text is not a valid value; the base editor, which knows no
+    // way to set the property, always raises.
     virtual void SetValue(const std::string& Value);
     virtual void GetValues(const TGetStrProc& Proc);
+    virtual void GetProperties(const TGetPropProc& Proc);
     virtual void Edit();
     // The value when every selected object has the same one, else "".
     std::string GetVisualValue();
     virtual bool AllEqual();
-    std::string GetName() const { return FProp->Name; }
+    virtual std::string GetName() const { return FProp->Name; }
+    // Categories of the property on the first object's class (RegisterPropertiesInCategory), in registration
+    // order; none for a sub-row that is no property of its own (a set element).
+    virtual std::vector<std::string> GetCategories();
     TPersistent* GetComponent(int Index) const;
     int PropCount() const { return static_cast<int>(FComponents.size()); }
     IDesigner* GetDesigner() const { return FDesigner; }
@@ -219,11 +261,16 @@ public:
 protected:
     int64_t GetOrdValue() const;
     void SetOrdValue(int64_t Value);
+    // Each selected object gets New(its old value); all or none (as SetValue).
+    void SetOrdValues(const std::function<int64_t(int64_t Old)>& New);
     std::string GetStrValue() const;
     void SetStrValue(const std::string& Value);
+    double GetFloatValue() const;
+    void SetFloatValue(double Value);
     TObject* GetObjectValue() const;
     void SetObjectValue(TObject* Value);
     void Modified();
+    [[noreturn]] void RaiseInvalidValue(const std::string& Value) const;
 
     IDesigner* FDesigner;
     std::vector<TPersistent*> FComponents;
@@ -231,20 +278,52 @@ protected:
     TPropertyType FPropType;
 };
 
+// The base editor of ordinal properties (integers, enumerations, sets, characters).
 class TOrdinalProperty : public TPropertyEditor {
 public:
     using TPropertyEditor::TPropertyEditor;
     bool AllEqual() override;
 };
 
+// Integers; a property with an identifier table (TPropInfo::Idents: charsets, cursors) shows and accepts the
+// names and offers them as its value list.
 class TIntegerProperty : public TOrdinalProperty {
 public:
     using TOrdinalProperty::TOrdinalProperty;
     TPropertyAttributes GetAttributes() override;
     std::string GetValue() override;
-    void SetValue(const std::string& Value) override; // a number inside the property's range
+    void SetValue(const std::string& Value) override; // a name or a number inside the property's range
+    void GetValues(const TGetStrProc& Proc) override;
 };
 
+// TColor properties: the name of a named or system colour ("clRed", "clBtnFace") or "$00BBGGRR"; accepts names,
+// "$hex" and decimal numbers; the value list holds every colour name, each drawn with a swatch.
+class TColorProperty : public TIntegerProperty, public ICustomPropertyListDrawing, public ICustomPropertyDrawing {
+public:
+    using TIntegerProperty::TIntegerProperty;
+    const char* ClassName() const override { return "TColorProperty"; }
+    TPropertyAttributes GetAttributes() override;
+    std::string GetValue() override;
+    void SetValue(const std::string& Value) override;
+    void GetValues(const TGetStrProc& Proc) override;
+    void ListMeasureWidth(const std::string& Value, TCanvas* ACanvas, int& AWidth) override;
+    void ListMeasureHeight(const std::string& Value, TCanvas* ACanvas, int& AHeight) override;
+    void ListDrawValue(const std::string& Value, TCanvas* ACanvas, const TRect& ARect, bool ASelected) override;
+    void PropDrawName(TCanvas* ACanvas, const TRect& ARect, bool ASelected) override;
+    void PropDrawValue(TCanvas* ACanvas, const TRect& ARect, bool ASelected) override;
+};
+
+// The editor of floating-point properties.
+class TFloatProperty : public TPropertyEditor {
+public:
+    using TPropertyEditor::TPropertyEditor;
+    TPropertyAttributes GetAttributes() override;
+    std::string GetValue() override;
+    void SetValue(const std::string& Value) override;
+    bool AllEqual() override;
+};
+
+// The editor of string properties.
 class TStringProperty : public TPropertyEditor {
 public:
     using TPropertyEditor::TPropertyEditor;
@@ -253,13 +332,16 @@ public:
     void SetValue(const std::string& Value) override;
 };
 
+// Owned objects (Font, Title, a TStrings): "(TClassName)", their published properties as sub-rows.
 class TClassProperty : public TPropertyEditor {
 public:
     using TPropertyEditor::TPropertyEditor;
     TPropertyAttributes GetAttributes() override;
     std::string GetValue() override; // "(TClassName)"
+    void GetProperties(const TGetPropProc& Proc) override;
 };
 
+// The editor of component references: its value list names the components of the form that fit.
 class TComponentProperty : public TPropertyEditor {
 public:
     using TPropertyEditor::TPropertyEditor;
@@ -269,6 +351,7 @@ public:
     void GetValues(const TGetStrProc& Proc) override;
 };
 
+// Enumerations and booleans: the member names, offered as the value list.
 class TEnumProperty : public TOrdinalProperty {
 public:
     using TOrdinalProperty::TOrdinalProperty;
@@ -278,23 +361,53 @@ public:
     void GetValues(const TGetStrProc& Proc) override;
 };
 
-// Custom drawing of a property's drop-down list and of its name and value cells.
-class ICustomPropertyListDrawing {
+// Sets: the value as "[dgEditing,dgTitles]" (members in ordinal order), typed the same way (brackets optional,
+// "[]" or "" for the empty set); each element is a True/False sub-row.
+class TSetProperty : public TOrdinalProperty {
 public:
-    virtual ~ICustomPropertyListDrawing() = default;
-    virtual void ListMeasureWidth(const std::string& Value, TCanvas* ACanvas, int& AWidth) = 0;
-    virtual void ListMeasureHeight(const std::string& Value, TCanvas* ACanvas, int& AHeight) = 0;
-    virtual void ListDrawValue(const std::string& Value, TCanvas* ACanvas, const TRect& ARect, bool ASelected) = 0;
+    using TOrdinalProperty::TOrdinalProperty;
+    TPropertyAttributes GetAttributes() override;
+    std::string GetValue() override;
+    void SetValue(const std::string& Value) override;
+    void GetProperties(const TGetPropProc& Proc) override;
 };
-class ICustomPropertyDrawing {
+
+// One element of a set property: True when the set holds it. Setting it includes or excludes that element in
+// each selected object's own set, leaving the other elements as they are.
+class TSetElementProperty : public TPropertyEditor {
 public:
-    virtual ~ICustomPropertyDrawing() = default;
-    virtual void PropDrawName(TCanvas* ACanvas, const TRect& ARect, bool ASelected) = 0;
-    virtual void PropDrawValue(TCanvas* ACanvas, const TRect& ARect, bool ASelected) = 0;
+    TSetElementProperty(IDesigner* Designer, std::vector<TPersistent*> Components, const TPropInfo* Prop,
+                        TPropertyType PropType, int Element);
+    const char* ClassName() const override { return "TSetElementProperty"; }
+    TPropertyAttributes GetAttributes() override;
+    std::string GetName() const override;
+    std::string GetValue() override;
+    void SetValue(const std::string& Value) override;
+    void GetValues(const TGetStrProc& Proc) override;
+    bool AllEqual() override;
+    std::vector<std::string> GetCategories() override { return {}; }
+    int GetElement() const { return FElement; }
+
+private:
+    bool Holds(const TPersistent* P) const;
+    int FElement;
 };
+
+// Events: this designer binds no code, so the value is empty and read-only.
+class TMethodProperty : public TPropertyEditor {
+public:
+    using TPropertyEditor::TPropertyEditor;
+    TPropertyAttributes GetAttributes() override;
+    std::string GetValue() override { return ""; }
+};
+
 void DefaultPropertyListDrawValue(const std::string& Value, TCanvas* ACanvas, const TRect& ARect, bool ASelected);
 void DefaultPropertyDrawName(TPropertyEditor* Prop, TCanvas* ACanvas, const TRect& ARect);
 void DefaultPropertyDrawValue(TPropertyEditor* Prop, TCanvas* ACanvas, const TRect& ARect);
+// The value cell of an editor that draws its list items (thumbnails, swatches): the visual value drawn as its list
+// item, or the default drawing when the selected objects' values differ.
+void PropertyDrawValueAsListItem(TPropertyEditor* Prop, ICustomPropertyListDrawing* Drawing, TCanvas* ACanvas,
+                                 const TRect& ARect, bool ASelected);
 
 // ---- Component editors --------------------------------------------------------------------------------------------
 class TComponentEditor : public TObject {

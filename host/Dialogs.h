@@ -53,6 +53,7 @@ protected:
     TOpenOptions FOptions{ofHideReadOnly, ofEnableSizing};
 };
 
+// The file dialog that asks where to save a file.
 class TSaveDialog : public TOpenDialog {
 public:
     HOST_CLASS_NAME(TSaveDialog)

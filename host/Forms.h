@@ -23,7 +23,22 @@
 namespace host {
 
 class TMainMenu;
-class IDesigner;
+
+// What a form's controls tell the designer editing it. The designer interfaces (host/DesignIntf.h, IDesigner)
+// implement it, so that controls reach their designer without depending on the design-time layer.
+class IDesignerHook {
+public:
+    virtual ~IDesignerHook() = default;
+    // The form was changed by one of its controls (a grid's column sized with the mouse, say).
+    virtual void Modified() = 0;
+    // Every message a control of the designed form receives comes here first (the control's WndProc asks while
+    // the control is designed); true means the designer took it and the control never sees it.
+    virtual bool IsDesignMsg(TControl* Sender, TMessage& Message) {
+        (void)Sender;
+        (void)Message;
+        return false;
+    }
+};
 
 using TModalResult = int;
 constexpr TModalResult mrNone = 0;
@@ -50,6 +65,7 @@ using TFormStateSet = TSet<TFormState>;
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
+// The base of top-level windows: caption, border, modal loop, active control and the designer hook.
 class TCustomForm : public TWinControl {
 public:
     HOST_CLASS_NAME(TCustomForm)
@@ -105,8 +121,8 @@ public:
     void SaveToPNG(const std::string& FileName);
 
     // The designer editing this form (nil at run time); its controls tell it when they change themselves.
-    IDesigner* GetDesigner() const { return FDesigner; }
-    void SetDesigner(IDesigner* Value) { FDesigner = Value; }
+    IDesignerHook* GetDesigner() const { return FDesigner; }
+    void SetDesigner(IDesignerHook* Value) { FDesigner = Value; }
     // A form file holds the components the form owns, in creation order; each control comes back on the form.
     void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
 
@@ -152,11 +168,12 @@ protected:
     bool FKeyPreview = false;
     TWindowState FWindowState = wsNormal;
     TMainMenu* FMenu = nullptr;
-    IDesigner* FDesigner = nullptr;
+    IDesignerHook* FDesigner = nullptr;
     bool FPlaced = false;
     std::unique_ptr<TCanvas> FCanvas;
 };
 
+// A top-level window of the application, as an application makes and shows it.
 class TForm : public TCustomForm {
 public:
     HOST_CLASS_NAME(TForm)
@@ -218,6 +235,7 @@ using TShowHintEvent = std::function<void(std::string& HintStr, bool& CanShow, T
 using THelpEvent = std::function<bool(UINT Command, intptr_t Data, bool& CallHelp)>;
 using TModalShowEvent = std::function<void(TCustomForm* Form)>;
 
+// The application object: the message loop, the exception handler, the hint machinery and the main form.
 class TApplication : public TComponent {
 public:
     HOST_CLASS_NAME(TApplication)
@@ -243,12 +261,16 @@ public:
     void Terminate();
     bool Terminated() const { return FTerminated; }
     // OnException when assigned; otherwise the exception is rethrown to whoever pumps messages (the tests), except
-    // inside Run, which shows it in a message box (headless: nowhere) and goes on.
+    // inside Run, which shows it with ShowException and goes on (modal loops inside Run too, their form staying).
     void HandleException(TObject* Sender);
+    // The exception's message in a modal error box titled with the application's title; EAbort shows nothing.
+    // Headless the box shows only when OnModalShow is there to answer it.
     void ShowException(const std::exception& E);
     TCustomForm* GetMainForm() const { return FMainForm; }
     void SetMainForm(TCustomForm* Form) { FMainForm = Form; }
-    std::string GetTitle() const { return FTitle; }
+    // The title set, or else the program file's name without its extension; message boxes and the exception box
+    // carry it.
+    std::string GetTitle() const;
     void SetTitle(const std::string& Value) { FTitle = Value; }
     std::string GetExeName() const;
     // True when the windows are the headless backend's off-screen surfaces.
@@ -327,6 +349,7 @@ private:
     bool FInRun = false;
     TCustomForm* FMainForm = nullptr;
     std::string FTitle;
+    bool FShowingException = false; // the exception box is up
     bool FShowHint = true;
     int FHintPause = 500;
     int FHintShortPause = 50;

@@ -256,6 +256,7 @@ private:
     TPersistent* FOwner = nullptr;
 };
 
+// A font as its identity (face, height, style, pitch, charset) and its colour.
 class TFont : public TGraphicsObject {
 public:
     HOST_CLASS_NAME(TFont)
@@ -304,6 +305,7 @@ private:
 
 enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
 
+// The fill of a canvas: a colour and a style.
 class TBrush : public TGraphicsObject {
 public:
     HOST_CLASS_NAME(TBrush)
@@ -323,6 +325,7 @@ private:
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
 enum TPenMode { pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmXor };
 
+// The line of a canvas: a colour, a width, a style and a mode.
 class TPen : public TGraphicsObject {
 public:
     HOST_CLASS_NAME(TPen)
@@ -432,6 +435,7 @@ private:
 enum TCanvasOrientation { coLeftToRight, coRightToLeft };
 enum TCopyMode { cmSrcCopy, cmSrcPaint, cmSrcAnd, cmSrcInvert, cmDstInvert, cmBlackness, cmWhiteness, cmPatCopy };
 
+// A drawing surface: text, shapes, copies between canvases, clipping and the mapping of coordinates.
 class TCanvas : public TPersistent {
 public:
     HOST_CLASS_NAME(TCanvas)
@@ -501,6 +505,10 @@ public:
     TSize TextExtent(const std::string& Text);
     int TextWidth(const std::string& Text);
     int TextHeight(const std::string& Text);
+    // The byte offsets at which the clusters of Text start, in order, then Text.size(): a cluster is what the
+    // font's shaping draws as one (a letter with its marks, a ligature, an emoji sequence), one character in text
+    // that needs no shaping. Text is cut, wrapped and shortened only there.
+    std::vector<size_t> TextClusterBounds(const std::string& Text);
 
     // Copies Source's rectangle SourceRect onto Dest of this canvas, stretched to fit. A rectangle with Left > Right
     // (or Top > Bottom) mirrors the copy. Both canvases may be the same.
@@ -688,6 +696,7 @@ private:
 // Bitmap resources
 // ---------------------------------------------------------------------------------------------------------------
 
+// The bytes of a file embedded into a library as a resource.
 struct TResourceData {
     const unsigned char* Data = nullptr;
     size_t Size = 0;

@@ -149,6 +149,7 @@ struct TGridAxisDrawInfo {
     int GridCellCount = 0; // ColCount or RowCount
 };
 
+// The geometry of both axes of a base grid, as painting and hit testing read it.
 struct TGridDrawInfo {
     TGridAxisDrawInfo Horz;
     TGridAxisDrawInfo Vert;
@@ -201,6 +202,9 @@ public:
     // Restores the text the editor held when it was loaded (the cell's text); reports the change to the grid.
     void Undo();
     bool CanUndo() const { return GetText() != FLoadedText; }
+    // Puts Text in place of the selection as a paste does (the first line only, through the mask when there is
+    // one); nothing when the grid refuses the change. Returns whether the text was taken.
+    bool PasteText(const std::string& Text);
 
 protected:
     friend class TCustomGrid;
@@ -225,7 +229,7 @@ protected:
     // Cut / paste keys (Ctrl+X, Shift+Del / Ctrl+V, Shift+Ins): Key becomes 0 when the editor handled or refused it.
     void ClipboardKey(bool Cut, WORD& Key);
     void MaskCut();
-    void MaskPaste();
+    void MaskPaste(const std::string& Text);
     void SetMaskedText(const std::vector<TChar>& Chars, int Caret);
     void WMGetDlgCode(TMessage& Message) override;
 
@@ -420,8 +424,11 @@ public:
     // Drawing information of the fixed cells only (scrolling part treated as empty): Vert.FixedBoundary is the
     // bottom of the fixed rows.
     void CalcFixedInfo(TGridDrawInfo& DrawInfo) const;
-    // Maps the canvas for right-to-left (mirrored) or left-to-right drawing.
+#ifndef ORV_HOST_V5
+    // Maps the canvas for right-to-left (mirrored) or left-to-right drawing. The version-5 base grid has none:
+    // a descendant that switches orientation while painting carries its own.
     void ChangeGridOrientation(bool RightToLeft);
+#endif
 
     // --- Invalidation ----------------------------------------------------------------------------------------
     void InvalidateCell(int ACol, int ARow);
@@ -630,7 +637,7 @@ protected:
 // ---------------------------------------------------------------------------------------------------------------
 // TCoordGrid: the host's plain test grid. Fixed cells show their index ("3" in the fixed row above column 3, the
 // row number in the fixed column), scrolling cells "col:row" or the text last edited into them; every cell is
-// editable with goEditing. Used by the base grid's tests and the host showcase until the data grid exists.
+// editable with goEditing. Used by the base grid's tests, which need the base grid without the data grid.
 // ---------------------------------------------------------------------------------------------------------------
 class TCoordGrid : public TDrawGrid {
 public:

@@ -17,6 +17,7 @@ namespace host {
 enum TDrawingStyle { dsFocus, dsSelected, dsNormal, dsTransparent };
 enum TImageType { itImage, itMask };
 
+// A list of images of one size, drawn with or without their masks.
 class TCustomImageList : public TComponent {
 public:
     HOST_CLASS_NAME(TCustomImageList)

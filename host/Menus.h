@@ -30,6 +30,7 @@ void ShortCutToKey(TShortCut ShortCut, WORD& Key, TShiftState& Shift);
 // "Ctrl+Del", "Ins", "F2", "Shift+A"...
 std::string ShortCutToText(TShortCut ShortCut);
 
+// One item of a menu: a caption, a shortcut, a check mark, sub-items and the click it runs.
 class TMenuItem : public TComponent {
 public:
     HOST_CLASS_NAME(TMenuItem)
@@ -99,6 +100,7 @@ public:
     using Exception::Exception;
 };
 
+// The base of menus: a tree of menu items.
 class TMenu : public TComponent {
 public:
     HOST_CLASS_NAME(TMenu)
@@ -127,6 +129,7 @@ public:
 
 enum TPopupAlignment { paLeft, paRight, paCenter };
 
+// A menu that pops up at a point, for a control's context menu.
 class TPopupMenu : public TMenu {
 public:
     HOST_CLASS_NAME(TPopupMenu)

@@ -25,6 +25,7 @@ using HWND = uintptr_t;
 using HCURSOR = intptr_t;
 using HMENU = uintptr_t;
 
+// A window message as the window procedures take it: the message number, its two parameters and the result.
 struct TMessage {
     UINT Msg = 0;
     WPARAM WParam = 0;

@@ -175,6 +175,7 @@ public:
 // ---- Label -------------------------------------------------------------------------------------------------------
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 
+// The base of labels: text drawn on the parent, with alignment, layout and word wrap.
 class TCustomLabel : public TGraphicControl {
 public:
     HOST_CLASS_NAME(TCustomLabel)
@@ -252,6 +253,7 @@ protected:
 
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
+// A check box with its caption.
 class TCheckBox : public TWinControl {
 public:
     HOST_CLASS_NAME(TCheckBox)
@@ -346,6 +348,9 @@ protected:
     void UpdateScrollBar();
     void MakeVisible(int Index);
     void MoveCurrent(int NewIndex, TShiftState Shift);
+    // Drop-down lists set it: with no button held, the item under the pointer becomes the current one, as a combo
+    // box's list highlights what a click would pick.
+    bool FPointerSelects = false;
 
     // The items with each one's selected flag, check state and enabled flag, which follow the item through
     // inserts, deletes and moves made on the list.
@@ -400,6 +405,7 @@ protected:
 // ---- Panels -----------------------------------------------------------------------------------------------------
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 
+// The base of panels: a bevelled area that holds other controls.
 class TCustomPanel : public TCustomControl {
 public:
     HOST_CLASS_NAME(TCustomPanel)
@@ -429,6 +435,7 @@ public:
     using TCustomPanel::TCustomPanel;
 };
 
+// A framed box with a caption that groups other controls.
 class TGroupBox : public TCustomControl {
 public:
     HOST_CLASS_NAME(TGroupBox)

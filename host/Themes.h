@@ -135,6 +135,7 @@ struct TThemedElementDetails {
     friend bool operator==(const TThemedElementDetails&, const TThemedElementDetails&) = default;
 };
 
+// The theme drawing of buttons, headers and grid cells, by part and state.
 class TThemeServices {
 public:
     // On by default; tests and the v5 profile switch it off. Drawing works either way (callers decide).

@@ -6,12 +6,14 @@
 
 namespace host {
 
+// A point of integer coordinates.
 struct TPoint {
     int X = 0;
     int Y = 0;
     friend bool operator==(const TPoint&, const TPoint&) = default;
 };
 
+// A width and a height.
 struct TSize {
     int cx = 0;
     int cy = 0;

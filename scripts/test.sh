@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite from scratch: once plainly, once under AddressSanitizer and
-# UndefinedBehaviorSanitizer. The fuzz targets are built (clang, libFuzzer) and run briefly over their seed corpus.
+# UndefinedBehaviorSanitizer. The fuzz targets are built (clang, libFuzzer) and run briefly over their seed corpus,
+# and every target is built with clang with warnings as errors.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 bash scripts/setup.sh
-jobs="$(nproc)"
+jobs="${ORV_JOBS:-$(nproc)}"
 export CTEST_OUTPUT_ON_FAILURE=1
 
-rm -rf build/fuzz build/test build/asan
+rm -rf build/fuzz build/clang build/test build/asan
 
 # Fuzz targets: built with clang and libFuzzer (AddressSanitizer and UndefinedBehaviorSanitizer; a UB report stops
 # the target), each run over its seed corpus only. The grid target paints on the headless backend, whose font
@@ -25,6 +26,11 @@ for target in build/fuzz/tests/fuzz/fuzz_*; do
     "$target" -runs=0 "$corpus" >"build/fuzz/$name.log" 2>&1 ||
     { tail -n 40 "build/fuzz/$name.log"; echo "fuzz: $name failed on its seed corpus"; exit 1; }
 done
+
+# Every target built with clang as well, warnings as errors, so that neither compiler's warnings creep in.
+cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_C_FLAGS=-Werror -DCMAKE_CXX_FLAGS=-Werror >/dev/null
+cmake --build build/clang -j "$jobs"
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/test -j "$jobs"

@@ -24,7 +24,8 @@ const char* const KeyScriptHelp =
     "               alt+Down ctrl+shift+End ctrl+click 40,60\n"
     "  mouse        click X,Y  rclick X,Y  dblclick X,Y  drag X1,Y1 X2,Y2  (pixels of the grid)\n"
     "  wheel N      N notches at the pointer (N > 0 away from the user, < 0 towards)\n"
-    "  wait MS      lets MS milliseconds pass (timers, hints)\n";
+    "  wait MS      lets MS milliseconds pass (timers, hints)\n"
+    "  close        closes the window as its close box does\n";
 
 namespace {
 
@@ -207,6 +208,12 @@ std::vector<TKeyStep> ParseKeyScript(const std::string& Text) {
             Steps.push_back(S);
             continue;
         }
+        if (Name == "close") {
+            if (!Shift.Empty()) Refuse("close takes no modifiers: " + Word);
+            S.Kind = TKeyStep::Close;
+            Steps.push_back(S);
+            continue;
+        }
         if (Name == "wait" || Name == "type") {
             if (!Shift.Empty()) Refuse(Base + " takes no modifiers: " + Word);
             const std::string& Value = Argument(Word);
@@ -369,6 +376,9 @@ bool TKeyScriptPlayer::PlayNext() {
     }
     case TKeyStep::Wait:
         Application->AdvanceTime(S.Amount);
+        break;
+    case TKeyStep::Close:
+        if (TCustomForm* F = GetParentForm(FTarget)) InputWindowClose(F->GetHandle());
         break;
     }
     return true;

@@ -22,7 +22,7 @@ public:
 };
 
 struct TKeyStep {
-    enum TKind { Key, Click, DoubleClick, RightClick, Drag, Wheel, Wait };
+    enum TKind { Key, Click, DoubleClick, RightClick, Drag, Wheel, Wait, Close };
     TKind Kind = Key;
     host::WORD VirtualKey = 0;  // Key: 0 for a character no key of the layout types (it comes as text alone)
     host::TShiftState Shift;    // modifiers held for the step

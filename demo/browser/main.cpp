@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <new>
@@ -15,15 +16,17 @@
 
 #include "ErrorReports.h"
 #include "KeyScript.h"
-#include "QueryOrder.h"
 #include "SampleDatabase.h"
 #include "StatusLine.h"
+#include "TotalsRow.h"
 #include "host/DB.h"
 #include "host/Dialogs.h"
 #include "host/Forms.h"
 #include "host/Menus.h"
+#include "host/StdCtrls.h"
 #include "host/db/PostgreSQL.h"
 #include "runtime/OrvDBGrids.h"
+#include "runtime/data/OrvSortOnTitleClick.h"
 #include "runtime/dialogs/OrvDBColumnsDialog.h"
 
 namespace {
@@ -61,8 +64,10 @@ const char* const Usage = "usage: orvdbgrid-demo [options]\n"
                           "100000)\n"
                           "  --table NAME         show this table\n"
                           "  --sql TEXT           show the result of this SELECT\n"
-                          "  --columns FILE       load the grid's columns from a column file\n"
-                          "  --save-columns FILE  save the grid's columns to a column file\n"
+                          "  --columns FILE       load the grid's columns and sort order from a column file (and\n"
+                          "                       the frozen columns and lines per row from FILE.grid, if there)\n"
+                          "  --save-columns FILE  save the grid's columns and sort order to a column file, and the\n"
+                          "                       frozen columns and lines per row to FILE.grid\n"
                           "  --snapshot FILE.png  render the grid headless into a PNG and exit (also "
                           "done when there is no display)\n"
                           "  --size WxH           window or snapshot size (default 1280x800, at most "
@@ -73,12 +78,16 @@ const char* const Usage = "usage: orvdbgrid-demo [options]\n"
                           "fine, mild\n"
                           "                       (given alone it sets the theme to none, where styles apply)\n"
                           "  --keys STEPS         play these keys and mouse steps once the grid shows (below)\n"
-                          "  --print              write the records (every field, tab-separated) to stdout and "
-                          "exit\n"
+                          "  --print              write the records as the grid's cells show them (memo texts,\n"
+                          "                       pick texts) to stdout and exit: one line per record, the values\n"
+                          "                       tab-separated under a line of field names, with \\, tab, line feed\n"
+                          "                       and carriage return inside a value written as \\\\, \\t, \\n and \\r\n"
                           "  --close-after SEC    close the window after SEC seconds\n"
                           "  --help               this text\n"
                           "In the window: a title click sorts (the query is reopened in that order), F9 or Ctrl+K\n"
-                          "and the grid's menu show the columns dialog, Esc stops long work where it can stop.\n"
+                          "and the grid's menu show the columns dialog, Ctrl+C copies the selected rows (or the\n"
+                          "cell) as tab-separated text and Ctrl+V pastes into the cell, Esc stops long work where\n"
+                          "it can stop.\n"
                           "Whatever is still being edited is posted at the end; a post the database refuses is\n"
                           "reported and ends the demo with exit code 1. --save-columns saves after the steps.\n";
 
@@ -339,6 +348,14 @@ void AddCityLookup(host::TComponent* Owner, host::TSQLiteDatabase* Db, host::TSQ
 }
 
 // The notes column's ellipsis button: the whole note of the current customer in a message box.
+// Money with two decimals and counts with thousands separators, in the grid and in the totals; the editor gets
+// the plain number.
+void ShowSampleNumbers(host::TDataSet* D) {
+    if (auto* Balance = dynamic_cast<host::TNumericField*>(D->FindField("balance")))
+        Balance->SetDisplayFormat("#,##0.00");
+    if (auto* Orders = dynamic_cast<host::TNumericField*>(D->FindField("orders"))) Orders->SetDisplayFormat("#,##0");
+}
+
 void ShowWholeNote(orv::TOrvDBGrid* Grid) {
     host::TDataSet* DataSet = Grid->GetDataSource() ? Grid->GetDataSource()->GetDataSet() : nullptr;
     host::TField* Notes = DataSet ? DataSet->FindField("notes") : nullptr;
@@ -348,21 +365,40 @@ void ShowWholeNote(orv::TOrvDBGrid* Grid) {
     host::ShowMessage((Name ? Name->GetAsString() + ":\n\n" : std::string()) + (Text.empty() ? "(no note)" : Text));
 }
 
-// The records of DataSet as tab-separated display texts under a line of field names; the position is kept.
-void PrintRecords(host::TDataSet* DataSet) {
-    const host::TFields* Fields = DataSet->GetFields();
+// One value of a tab-separated line: a backslash, tab, line feed or carriage return inside it is written as \\,
+// \t, \n or \r, so that every record stays one line of as many values as the header has.
+std::string TabSeparatedValue(const std::string& Text) {
+    std::string Out;
+    for (char C : Text) {
+        switch (C) {
+        case '\\': Out += "\\\\"; break;
+        case '\t': Out += "\\t"; break;
+        case '\n': Out += "\\n"; break;
+        case '\r': Out += "\\r"; break;
+        default: Out += C;
+        }
+    }
+    return Out;
+}
+
+// The records as the grid shows them: one line per record with the text of each showing column's cell (a memo's
+// text, a code's pick text), tab-separated under a line of the columns' field names; the position is kept.
+void PrintRecords(orv::TOrvCustomDBGrid* Grid, host::TDataSet* DataSet) {
+    std::vector<orv::TOrvColumn*> Shown;
+    for (int I = 0; I < Grid->GetColumns()->Count(); ++I)
+        if (orv::TOrvColumn* C = Grid->GetColumns()->GetColumn(I); C->GetShowing()) Shown.push_back(C);
     auto Line = [&](auto Text) {
         std::string Out;
-        for (int I = 0; I < Fields->Count(); ++I)
-            Out += (I ? "\t" : "") + Text(Fields->Fields(I));
+        for (size_t I = 0; I < Shown.size(); ++I)
+            Out += (I ? "\t" : "") + TabSeparatedValue(Text(Shown[I]));
         std::printf("%s\n", Out.c_str());
     };
-    Line([](host::TField* F) { return F->GetFieldName(); });
+    Line([](orv::TOrvColumn* C) { return C->GetFieldName(); });
     const host::TBookmark Here = DataSet->GetBookmark();
     DataSet->DisableControls();
     try {
         for (DataSet->First(); !DataSet->GetEOF(); DataSet->Next())
-            Line([](host::TField* F) { return F->GetDisplayText(); });
+            Line([Grid](orv::TOrvColumn* C) { return Grid->CellDisplayText(C); });
         if (!Here.empty() && DataSet->BookmarkValid(Here)) DataSet->SetBookmark(Here);
     } catch (...) {
         DataSet->EnableControls();
@@ -380,6 +416,30 @@ void PostPendingEdit(host::TDataSet* DataSet) {
         DataSet->CheckBrowseMode();
     } catch (const std::exception& E) {
         throw host::Exception(std::string("the edited record was not saved: ") + E.what());
+    }
+}
+
+// Before the window closes: a pending edit is posted, and when the database refuses it the user chooses to post
+// it again, discard it, or go back to it (the window stays). True when the window may close.
+bool SettlePendingEdit(host::TDataSet* DataSet) {
+    for (;;) {
+        try {
+            PostPendingEdit(DataSet);
+            return true;
+        } catch (const std::exception& E) {
+            host::TForm* Box = host::CreateMessageDialog(
+                std::string(E.what()) + "\n\nPost it again, discard the edit, or go back to it?", host::mtWarning,
+                {host::mbYes, host::mbNo, host::mbCancel});
+            host::TScopeGuard FreeBox([Box] { delete Box; });
+            Box->SetCaption(host::Application->GetTitle());
+            for (auto [Name, Caption] : {std::pair{"Yes", "&Post again"}, {"No", "&Discard"}, {"Cancel", "Go &back"}})
+                if (auto* B = dynamic_cast<host::TButton*>(Box->FindComponent(Name))) B->SetCaption(Caption);
+            const int Answer = Box->ShowModal();
+            if (Answer == host::mrYes) continue;
+            if (Answer != host::mrNo) return false;
+            DataSet->Cancel();
+            return true;
+        }
     }
 }
 
@@ -407,7 +467,16 @@ std::string StatusText(host::TDataSet* DataSet, orv::TOrvCustomDBGrid* Grid) {
     if (!Known) S += ", counting";
     if (auto* Q = dynamic_cast<host::TSQLiteDataSet*>(DataSet); Q && Q->GetListingStopped())
         S += " (the listing was stopped: the records listed so far are shown)";
-    const std::string Order = demo::OrderInWords(Grid->GetOrderFields());
+    // The grid's order in words: "city, balance descending".
+    std::string Order;
+    const std::string Fields = Grid->GetOrderFields();
+    for (size_t I = 0; I < Fields.size(); ++I) {
+        if (Fields[I] == ',') Order += ", ";
+        else if (Fields.compare(I, 5, " DESC") == 0 && (I + 5 == Fields.size() || Fields[I + 5] == ',')) {
+            Order += " descending";
+            I += 4;
+        } else Order += Fields[I];
+    }
     S += Order.empty() ? "  |  unsorted" : "  |  sorted by " + Order;
     return S;
 }
@@ -425,68 +494,53 @@ const char* WorkLabel(host::TProgressKind Kind) {
     }
 }
 
+// The grid settings that belong with a column file but are no part of it (frozen columns, lines per row), kept in a
+// small text file beside it: "FixedCols=1" and "LinesCount=2", one a line.
+std::string GridSettingsPath(const std::string& ColumnFile) {
+    return ColumnFile + ".grid";
+}
+
+void SaveGridSettings(orv::TOrvCustomDBGrid* Grid, const std::string& Path) {
+    host::TStringList Lines;
+    Lines.Add("FixedCols=" + std::to_string(Grid->GetFixedCols()));
+    Lines.Add("LinesCount=" + std::to_string(Grid->GetLinesCount()));
+    Lines.SaveToFile(Path);
+}
+
+// A missing file leaves the grid as it is (a column file saved by another program); a line the demo cannot read
+// is refused with its file and line before any setting changes.
+void LoadGridSettings(orv::TOrvCustomDBGrid* Grid, const std::string& Path) {
+    std::error_code Ec;
+    if (!std::filesystem::exists(Path, Ec)) return;
+    host::TStringList Lines;
+    Lines.LoadFromFile(Path);
+    int FixedCols = Grid->GetFixedCols(), LinesCount = Grid->GetLinesCount();
+    for (int I = 0; I < Lines.Count(); ++I) {
+        const std::string Line = host::Trim(Lines.Get(I));
+        if (Line.empty()) continue;
+        const size_t Eq = Line.find('=');
+        const std::string Key = Eq == std::string::npos ? Line : host::Trim(Line.substr(0, Eq));
+        const std::string Text = Eq == std::string::npos ? "" : host::Trim(Line.substr(Eq + 1));
+        char* End = nullptr;
+        const long Value = std::strtol(Text.c_str(), &End, 10);
+        const bool Number = !Text.empty() && *End == '\0' && Value >= 0 && Value <= 1000;
+        if (Key == "FixedCols" && Number)
+            FixedCols = static_cast<int>(Value);
+        else if (Key == "LinesCount" && Number && Value >= 1)
+            LinesCount = static_cast<int>(Value);
+        else
+            throw host::Exception(Path + " line " + std::to_string(I + 1) + ": \"" + Line +
+                                  "\" is no grid setting (FixedCols=N or LinesCount=N)");
+    }
+    Grid->SetFixedCols(FixedCols);
+    Grid->SetLinesCount(LinesCount);
+}
+
 void ShowColumnsDialog(orv::TOrvDBGrid* Grid) {
     orv::TOrvDBColumnsDialog Dialog(nullptr);
     Dialog.SetDBGrid(Grid);
     Dialog.Execute();
 }
-
-// The sample's totals row: a grid of one record, the sums of the numeric columns, in the main grid's ring, so that
-// it follows the main grid's widths, column order and horizontal scroll as a footer row does. It is read again
-// after every post and delete.
-void MakeTotalsRow(host::TForm* Form, host::TSQLiteDatabase* Db, orv::TOrvDBGrid* Grid, orv::TOrvDBGrid* Totals,
-                   host::TDataSet* DataSet) {
-    std::string Select;
-    for (int I = 0; I < Grid->GetColumns()->Count(); ++I) {
-        orv::TOrvColumn* C = Grid->GetColumns()->GetColumn(I);
-        const std::string Name = C->GetFieldName();
-        if (Name.empty()) continue;
-        host::TField* F = C->GetField();
-        // Codes shown as images or check boxes have no sum worth showing.
-        const bool Numeric = F && F->GetFieldKind() == host::fkData && !C->GetImages() && !C->GetCheckBox() &&
-                             (F->GetDataType() == host::ftSmallint || F->GetDataType() == host::ftInteger ||
-                              F->GetDataType() == host::ftLargeint || F->GetDataType() == host::ftFloat ||
-                              F->GetDataType() == host::ftCurrency);
-        const std::string Quoted = host::TSQLiteDatabase::QuoteIdentifier(Name);
-        Select += (Select.empty() ? "" : ", ") + (Numeric ? "SUM(" + Quoted + ")" : std::string("NULL")) + " AS " +
-                  Quoted;
-    }
-    if (Select.empty()) return;
-    auto* Query = new host::TSQLiteQuery(Form);
-    Query->SetDatabase(Db);
-    Query->SetSQLText("SELECT " + Select + " FROM customers");
-    Query->AfterOpen = [](host::TDataSet* D) {
-        if (auto* Balance = dynamic_cast<host::TNumericField*>(D->FindField("balance")))
-            Balance->SetDisplayFormat("%.2f");
-    };
-    auto* Source = new host::TDataSource(Form);
-    Source->SetDataSet(Query);
-    Totals->SetHeight(Grid->GetDefaultRowHeight() + 4);
-    Totals->SetOptions(Grid->GetOptions() - orv::dgTitles - orv::dgEditing - orv::dgMultiSelect -
-                       orv::dgAlwaysShowSelection);
-    Totals->SetScrollBars(host::ssNone);
-    Totals->SetReadOnly(true);
-    Totals->SetTabStop(false);
-    Totals->BeginLayout();
-    for (int I = 0; I < Grid->GetColumns()->Count(); ++I) {
-        orv::TOrvColumn* From = Grid->GetColumns()->GetColumn(I);
-        orv::TOrvColumn* To = Totals->GetColumns()->Add();
-        To->SetFieldName(From->GetFieldName());
-        To->SetAlignment(From->GetAlignment());
-    }
-    Totals->EndLayout();
-    Totals->SetDataSource(Source);
-    Query->Open();
-    // Opened first, joined second: joining makes the main grid's layout the ring's.
-    Totals->SetMasterGrid(Grid);
-    auto Reread = [Query](host::TDataSet*) {
-        Query->Close();
-        Query->Open();
-    };
-    DataSet->AfterPost = Reread;
-    DataSet->AfterDelete = Reread;
-}
-
 
 int Run(const Options& O) {
     const bool Headless = !O.Snapshot.empty() || O.Print || !HasDisplay();
@@ -599,11 +653,8 @@ int Run(const Options& O) {
         };
     }
     if (Sample) {
-        // Money with two decimals; the fields are made anew at every open (the query reopens on a sort).
-        DataSet->AfterOpen = [](host::TDataSet* D) {
-            if (auto* Balance = dynamic_cast<host::TNumericField*>(D->FindField("balance")))
-                Balance->SetDisplayFormat("%.2f");
-        };
+        // The fields are made anew at every open (the query reopens on a sort).
+        DataSet->AfterOpen = [](host::TDataSet* D) { ShowSampleNumbers(D); };
     }
     auto* Source = new host::TDataSource(Form);
     Source->SetDataSet(DataSet);
@@ -631,8 +682,13 @@ int Run(const Options& O) {
     Grid->SetOptions(Grid->GetOptions() + orv::dgEditing + orv::dgMultiSelect + orv::dgAlwaysShowSelection);
     host::TImageList* StatusImages = demo::MakeStatusImages(Form);
     host::TImageList* TitleIcons = demo::MakeTitleImages(Form);
+    // The column file's sort order: applied once the sort handler is connected, so that it sorts the rows shown.
+    std::string FileOrder;
     if (!O.Columns.empty()) {
         Grid->GetColumns()->LoadFromFile(O.Columns);
+        LoadGridSettings(Grid, GridSettingsPath(O.Columns));
+        FileOrder = Grid->GetOrderFields();
+        Grid->SetupOrderFields(""); // until then the markers show the order the rows have
         // A column file keeps no references to image lists: the demo's own lists go back where they belong.
         Grid->SetTitleImages(TitleIcons);
         for (int I = 0; I < Grid->GetColumns()->Count(); ++I) {
@@ -643,6 +699,8 @@ int Run(const Options& O) {
         CustomiseSampleColumns(Grid, Layout, StatusImages, TitleIcons);
     }
     Grid->OnEditButtonClick = [Grid](host::TObject*) { ShowWholeNote(Grid); };
+    // Cut cells show their whole text in a tooltip when the pointer rests on them.
+    Grid->SetShowHint(true);
     Grid->SetDataSource(Source);
 
     // The handlers below see this frame's locals: they go with it (the form, and with it the grid and the data,
@@ -680,7 +738,9 @@ int Run(const Options& O) {
     Source->OnDataChange = [&](host::TObject*, host::TField*) { UpdateStatus(); };
 
     DataSet->Open();
-    if (Totals) MakeTotalsRow(Form, Db, Grid, Totals, DataSet);
+    // The totals row shows a placeholder now and its sums once the idle slices have made them.
+    std::unique_ptr<demo::TTotalsRow> TotalsRow;
+    if (Totals) TotalsRow = std::make_unique<demo::TTotalsRow>(Form, Db, Grid, Totals, DataSet);
 
     Form->Show();
     Grid->SetFocus();
@@ -695,49 +755,23 @@ int Run(const Options& O) {
             Grid->SelectedRows()->SetCurrentRowSelected(true);
         }
         DataSet->SetRecNo(5);
-    } else if (host::TStrings* SQL = demo::QuerySQL(DataSet)) {
-        Grid->SetupOrderFields(orv::ExtractOrderFields(SQL));
     }
 
-    // A title click sorts: the order goes into the query's ORDER BY and the query reopens; a table is read
-    // through a query of its own from then on. An order the database refuses puts the query back as it was.
-    Grid->OnOrderChanged = [&](host::TObject*) {
-        host::TStrings* SQL = demo::QuerySQL(DataSet);
-        if (!SQL) {
-            host::TDataSet* Query;
-            const std::string Select = "SELECT * FROM " + host::TSQLiteDatabase::QuoteIdentifier(Table);
-            if (Db) {
-                auto* Q = new host::TSQLiteQuery(Form);
-                Q->SetDatabase(Db);
-                Q->SetSQLText(Select);
-                Query = Q;
-            } else {
-                auto* Q = new host::TPostgresQuery(Form);
-                Q->SetDatabase(dynamic_cast<host::TPostgresDataSet*>(DataSet)->GetDatabase());
-                Q->SetSQLText(Select);
-                Query = Q;
-            }
-            Watch(Query);
-            DataSet->Close();
-            Source->SetDataSet(Query);
-            delete DataSet;
-            DataSet = Query;
-            SQL = demo::QuerySQL(DataSet);
-        }
-        const std::string Order = demo::OrderForQuery(DataSet, Grid->GetOrderFields());
-        const std::string Before = SQL->GetText();
+    // A title click sorts: the dataset rewrites its ORDER BY and reopens on the same record; an order the
+    // database refuses puts the query and the markers back as they were.
+    orv::SortOnTitleClick(Grid, [&] {
         BackgroundStopped = false;
-        DataSet->Close();
+        UpdateStatus();
+    });
+    // The column file's order wins over the query's: the rows are sorted by it, as a title click would sort them.
+    if (!FileOrder.empty() && FileOrder != Grid->GetOrderFields()) {
         try {
-            orv::ModifyOrderFields(SQL, Order);
-            DataSet->Open();
-        } catch (...) {
-            SQL->SetText(Before);
-            DataSet->Open();
-            throw;
+            Grid->SetOrderFields(FileOrder);
+        } catch (const std::exception& E) {
+            std::fprintf(stderr, "orvdbgrid-demo: the order of %s was not applied: %s\n", O.Columns.c_str(), E.what());
         }
         UpdateStatus();
-    };
+    }
     Grid->OnKeyDown = [&](host::TObject*, host::WORD& Key, host::TShiftState Shift) {
         if (Key == host::VK_F9 || (Key == 'K' && Shift == host::TShiftState{host::ssCtrl})) {
             Key = 0;
@@ -750,21 +784,32 @@ int Run(const Options& O) {
             UpdateStatus();
         }
     };
+    // Ctrl+C / Ctrl+Insert copy the selected rows (or the cell) for a spreadsheet; Ctrl+V / Shift+Insert paste.
+    orv::ConnectGridClipboard(Grid);
     auto* Menu = new host::TPopupMenu(Form);
-    auto* ColumnsItem = new host::TMenuItem(Menu);
-    ColumnsItem->SetCaption("Columns...\tF9");
-    ColumnsItem->OnClick = [Grid](host::TObject*) { ShowColumnsDialog(Grid); };
-    Menu->GetItems()->Add(ColumnsItem);
+    auto AddMenuItem = [Menu](const std::string& Caption, std::function<void()> Action) {
+        auto* Item = new host::TMenuItem(Menu);
+        Item->SetCaption(Caption);
+        Item->OnClick = [Action](host::TObject*) { Action(); };
+        Menu->GetItems()->Add(Item);
+    };
+    AddMenuItem("Columns...\tF9", [Grid] { ShowColumnsDialog(Grid); });
+    AddMenuItem("Copy\tCtrl+C", [Grid] { orv::CopyGridToClipboard(Grid); });
+    AddMenuItem("Paste\tCtrl+V", [Grid] { orv::PasteIntoGridCell(Grid); });
     Grid->SetPopupMenu(Menu);
     UpdateStatus();
 
-    // Errors raised by what the steps or the user do (a refused post, a bad value) are reported and the demo goes
-    // on, as a message box would let it; the end still posts what is pending and fails on a refusal. Work the user
-    // stopped needs no message.
-    host::Application->OnException = [](host::TObject*, const std::exception& E) {
-        if (dynamic_cast<const host::EAbort*>(&E)) return;
-        demo::ReportError(E.what());
-    };
+    // Errors raised by what the steps or the user do (a refused post, a bad value): in a window the application
+    // shows them in its message box; headless they are reported on stderr (each refusal once) and the demo goes on,
+    // as the box would let it. The end still posts what is pending and fails on a refusal. Work the user stopped
+    // needs no message.
+    host::Application->SetTitle("OrvDBGrid demo"); // the message boxes' title
+    if (Headless)
+        host::Application->OnException = [](host::TObject*, const std::exception& E) {
+            if (dynamic_cast<const host::EAbort*>(&E)) return;
+            demo::ReportError(E.what());
+        };
+    Form->OnCloseQuery = [&](host::TObject*, bool& CanClose) { CanClose = SettlePendingEdit(DataSet); };
     // The steps play one at a time from the idle handler, so the queue runs between them and a dialog that a step
     // opens (its own modal loop idles too) takes the steps that follow.
     demo::TKeyScriptPlayer Player(O.Keys, Grid);
@@ -772,6 +817,7 @@ int Run(const Options& O) {
     host::TScopeGuard DropHandlers([&] {
         host::Application->OnIdle = nullptr;
         host::Application->OnException = nullptr;
+        Form->OnCloseQuery = nullptr;
     });
     // A slice of the count (a few milliseconds, so input is never held up); true while more is left.
     auto CountSlice = [&] {
@@ -794,7 +840,9 @@ int Run(const Options& O) {
             UpdateStatus();
         }
         if (Player.PlayNext()) return;
-        if (CountSlice()) Done = false;
+        // The sums first (the user reads them), then the count; one slice per idle call.
+        if (TotalsRow && TotalsRow->Continue(8)) Done = false;
+        else if (CountSlice()) Done = false;
         if (Headless && host::Application->ModalLevel() > 0) {
             // Nothing else can close it headless.
             std::fprintf(stderr, "orvdbgrid-demo: the steps ended with a dialog open; it was cancelled\n");
@@ -810,9 +858,11 @@ int Run(const Options& O) {
         // After the steps and the edits, with the sort markers as they are now.
         if (!O.SaveColumns.empty()) {
             Grid->GetColumns()->SaveToFile(O.SaveColumns);
-            std::printf("Columns saved to %s\n", O.SaveColumns.c_str());
+            SaveGridSettings(Grid, GridSettingsPath(O.SaveColumns));
+            std::printf("Columns saved to %s (grid settings in %s)\n", O.SaveColumns.c_str(),
+                        GridSettingsPath(O.SaveColumns).c_str());
         }
-        if (O.Print) PrintRecords(DataSet);
+        if (O.Print) PrintRecords(Grid, DataSet);
     };
     if (Headless) {
         while (!Player.Done()) {
@@ -820,7 +870,9 @@ int Run(const Options& O) {
             host::Application->ProcessMessages();
         }
         host::Application->ProcessMessages();
-        // The count completes as the idle slices would complete it in the window.
+        // The sums and the count complete as the idle slices would complete them in the window.
+        while (TotalsRow && TotalsRow->Continue(8))
+            host::Application->ProcessMessages();
         while (CountSlice())
             host::Application->ProcessMessages();
         Status->EndWork();

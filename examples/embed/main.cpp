@@ -1,5 +1,5 @@
-// A books file in a grid: customised columns, a click on a title sorts (the query's ORDER BY is rewritten and the
-// query reopened), cells edit in place. Usage: embed-grid [FILE.sqlite [OUT.png]]; given OUT.png it sorts by year
+// A books file in a grid: customised columns, a click on a title sorts (the query rewrites its ORDER BY and
+// reopens on the same record), cells edit in place. Usage: embed-grid [FILE.sqlite [OUT.png]]; given OUT.png it sorts by year
 // and saves the window headless instead of showing it.
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +8,7 @@
 #include "host/DB.h"
 #include "host/Forms.h"
 #include "runtime/OrvDBGrids.h"
+#include "runtime/data/OrvSortOnTitleClick.h"
 
 int main(int argc, char** argv) try {
     const std::string File = argc > 1 ? argv[1] : "books.sqlite", Png = argc > 2 ? argv[2] : "";
@@ -51,15 +52,11 @@ int main(int argc, char** argv) try {
     orv::TOrvColumn* Read = Grid->FindColumn("read");
     Read->SetCheckBox(true);
     Read->SetCheckBoxValues("1;0"); // the field's texts for a ticked and an empty box; a click toggles
-    // A title click sets its column's marker (Ctrl+click adds a column to the order); here the new order goes into SQL.
-    Grid->OnOrderChanged = [Books, Grid](host::TObject*) {
-        Books->Close();
-        orv::ModifyOrderFields(Books->GetSQL(), Grid->GetOrderFields());
-        Books->Open();
-    };
     Grid->SetDataSource(Source);
     Books->Open();
-    Grid->SetupOrderFields("title"); // the marker of the query's own order, without reopening it
+    // A title click sets its column's marker (Ctrl+click adds a column to the order) and sorts the query by it; the
+    // markers start from the query's own ORDER BY.
+    orv::SortOnTitleClick(Grid);
     Form->Show();
     if (Png.empty()) {
         host::Application->Run();

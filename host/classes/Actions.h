@@ -8,6 +8,7 @@
 
 namespace host {
 
+// The base of actions: something to run, with the controls that show it.
 class TBasicAction : public TComponent {
 public:
     HOST_CLASS_NAME(TBasicAction)

@@ -18,6 +18,7 @@ namespace host {
 
 class TCollection;
 
+// One item of a collection, which owns it.
 class TCollectionItem : public TPersistent {
 public:
     HOST_CLASS_NAME(TCollectionItem)
@@ -55,6 +56,7 @@ template <typename T> TCollectionItem* CollectionItemFactory(TCollection* Collec
 
 enum TCollectionNotification { cnAdded, cnExtracting, cnDeleting };
 
+// A list of items of one class that owns them, with update brackets and change notification.
 class TCollection : public TPersistent {
 public:
     HOST_CLASS_NAME(TCollection)

@@ -85,6 +85,7 @@ using TComponentState = TSet<TComponentStateFlag>;
 
 enum TOperation { opInsert, opRemove };
 
+// A persistent object with an owner, a name and free notification; owners free what they own.
 class TComponent : public TPersistent {
 public:
     HOST_CLASS_NAME(TComponent)

@@ -7,6 +7,7 @@
 
 namespace host {
 
+// A set of an enumeration's values held as bits, as the published properties of set type store them.
 template <typename E> class TSet {
     static_assert(std::is_enum_v<E>, "TSet needs an enumeration");
 

@@ -20,6 +20,7 @@ namespace host {
 
 enum TSeekOrigin { soBeginning, soCurrent, soEnd };
 
+// The base of streams: reads, writes and seeks bytes.
 class TStream : public TObject {
 public:
     HOST_CLASS_NAME(TStream)

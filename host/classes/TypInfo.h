@@ -66,12 +66,15 @@ struct TIdentMapEntry {
     int64_t Value;
     const char* Name;
 };
+// A table of identifiers and their integer values, for properties written as names (colours, cursors).
 class TIdentMap {
 public:
     TIdentMap(std::initializer_list<TIdentMapEntry> Entries) : FEntries(Entries) {}
     explicit TIdentMap(std::vector<TIdentMapEntry> Entries) : FEntries(std::move(Entries)) {}
     bool ToIdent(int64_t Value, std::string& Ident) const;
     bool ToInt(std::string_view Ident, int64_t& Value) const;
+    // Every named value, in table order (what a designer offers as the value list).
+    const std::vector<TIdentMapEntry>& Entries() const { return FEntries; }
 
 private:
     std::vector<TIdentMapEntry> FEntries;

@@ -1,10 +1,12 @@
 # Colours, fonts, canvas on Cairo, bitmaps, pictures, image lists, theme drawing, bitmap resources.
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo cairo-ft fontconfig freetype2)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+# Text shaping: HarfBuzz shapes runs of one face and script, FriBidi gives their direction and visual order.
+pkg_check_modules(SHAPING REQUIRED IMPORTED_TARGET harfbuzz fribidi)
 # SDL2's bitmap reader decodes BMP data (no window is opened by the graphics library).
 pkg_check_modules(ORVGFX_SDL2 REQUIRED IMPORTED_TARGET sdl2)
 orv_add_library(OrvHostGraphics SOURCES host/graphics/*.cpp host/backends/cairo/*.cpp
-  LIBS OrvHostClasses PRIVATE_LIBS PkgConfig::CAIRO PkgConfig::PNG PkgConfig::ORVGFX_SDL2)
+  LIBS OrvHostClasses PRIVATE_LIBS PkgConfig::CAIRO PkgConfig::SHAPING PkgConfig::PNG PkgConfig::ORVGFX_SDL2)
 
 # orv_embed_resources(TARGET <lib> FILES <file>...): compiles each file into <lib> as a byte array registered at
 # load time under the file's base name in upper case (ORVDBINDICATORS.png -> "ORVDBINDICATORS"), for

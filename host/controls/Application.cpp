@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "host/Dialogs.h"
 #include "host/Forms.h"
+#include "host/classes/ScopeGuard.h"
 #include "host/Menus.h"
 #include "host/controls/WindowTree_p.h"
 #include "host/win/User.h"
@@ -190,7 +192,34 @@ void TApplication::HandleException(TObject* Sender) {
 }
 
 void TApplication::ShowException(const std::exception& E) {
-    if (!IsHeadless()) std::fprintf(stderr, "%s\n", E.what());
+    // Work the user stopped needs no word.
+    if (dynamic_cast<const EAbort*>(&E)) return;
+    // Headless, a box shows only when something answers it (OnModalShow); one that failed itself or fails while a
+    // box is up (a handler raising on every paint) goes to stderr rather than into boxes without end.
+    if (IsHeadless() && !OnModalShow) return;
+    if (FShowingException) {
+        std::fprintf(stderr, "%s: %s\n", GetTitle().c_str(), E.what());
+        return;
+    }
+    TValueHold<bool> showing(FShowingException, true);
+    try {
+        TForm* Box = CreateMessageDialog(E.what(), mtError, {mbOK});
+        TScopeGuard freeBox([Box] { delete Box; });
+        Box->SetName("ExceptionBox");
+        Box->SetCaption(GetTitle());
+        Box->ShowModal();
+    } catch (...) {
+        std::fprintf(stderr, "%s: %s\n", GetTitle().c_str(), E.what());
+    }
+}
+
+std::string TApplication::GetTitle() const {
+    if (!FTitle.empty()) return FTitle;
+    // As the host names an application that never set a title: after its program file.
+    const std::string Exe = GetExeName();
+    std::string Name = Exe.substr(Exe.find_last_of('/') + 1);
+    if (const size_t Dot = Name.rfind('.'); Dot != std::string::npos && Dot > 0) Name.erase(Dot);
+    return Name;
 }
 
 void TApplication::AdvanceTime(int Ms) {

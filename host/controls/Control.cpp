@@ -550,6 +550,17 @@ LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
 }
 
 void TControl::WndProc(TMessage& Message) {
+    // A designed control hears only what its form's designer leaves it (a sizing border, an expand button).
+    if (ComponentState().Contains(csDesigning))
+        if (TCustomForm* Form = GetParentForm(this); Form != nullptr && Form->GetDesigner() != nullptr)
+            if (Form->GetDesigner()->IsDesignMsg(this, Message)) return;
+    // A control without double clicks takes the second press of a quick pair as a plain press (its parent window
+    // may well want double clicks for itself).
+    if (!FControlStyle.Contains(csDoubleClicks)) {
+        if (Message.Msg == WM_LBUTTONDBLCLK) Message.Msg = WM_LBUTTONDOWN;
+        else if (Message.Msg == WM_RBUTTONDBLCLK) Message.Msg = WM_RBUTTONDOWN;
+        else if (Message.Msg == WM_MBUTTONDBLCLK) Message.Msg = WM_MBUTTONDOWN;
+    }
     // While this control drags, the mouse drives the drag; a release below the threshold is an ordinary click.
     if (Drag.Source == this) {
         if (Message.Msg == WM_MOUSEMOVE) {

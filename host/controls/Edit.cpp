@@ -494,7 +494,7 @@ void TCustomEdit::WndProc(TMessage& M) {
     case EM_SETSEL: {
         int s = static_cast<int>(static_cast<intptr_t>(M.WParam)), e = static_cast<int>(M.LParam);
         if (s < 0) {
-            FSelStart = FCaret;
+            FSelStart = FCaret; // a negative start drops the selection and keeps the caret
         } else {
             if (e < 0) e = GetLength();
             FSelStart = std::clamp(s, 0, GetLength());

@@ -266,6 +266,19 @@ void TCustomForm::Release() {
     PostMessage(FHandle, CM_RELEASE, 0, 0);
 }
 
+// One message of a modal loop. Inside the application's loop a handler's exception is reported as there and the
+// form stays up for the user to go on; outside it (the tests pumping) it ends the loop and reaches the caller.
+static bool ProcessModalMessage() {
+    if (!Application->InRun()) return Application->ProcessMessage();
+    try {
+        return Application->ProcessMessage();
+    } catch (const std::exception& E) {
+        if (Application->OnException) Application->OnException(Application, E);
+        else Application->ShowException(E);
+        return true;
+    }
+}
+
 int TCustomForm::ShowModal() {
     if (FVisible || FFormState.Contains(fsModal))
         throw EInvalidOperation("Cannot make a visible window modal");
@@ -291,7 +304,13 @@ int TCustomForm::ShowModal() {
     CloseAfter(
         [&] {
             Show();
-            Application->ProcessMessages();
+            if (Application->InRun()) {
+                detail::TheBackend().Pump(0);
+                while (ProcessModalMessage()) {
+                }
+            } else {
+                Application->ProcessMessages();
+            }
             if (Application->OnModalShow) Application->OnModalShow(this);
             for (;;) {
                 if (Application->Terminated()) {
@@ -309,10 +328,10 @@ int TCustomForm::ShowModal() {
                     }
                     break;
                 }
-                if (Application->ProcessMessage()) continue;
+                if (ProcessModalMessage()) continue;
                 bool idleWorked = Application->Idle();
                 if (FModalResult != mrNone) continue;
-                if (Application->ProcessMessage()) continue;
+                if (ProcessModalMessage()) continue;
                 if (Application->IsHeadless()) {
                     if (!idleWorked)
                         throw EInvalidOperation("Modal form '" + GetName() +

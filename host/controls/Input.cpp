@@ -2,6 +2,7 @@
 #include "host/controls/Input.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "host/Forms.h"
 #include "host/Menus.h"
@@ -139,17 +140,33 @@ void InputMouseButton(const TPoint& ScreenPos, TMouseButton Button, bool Down, T
     T.Post(h, msg, MouseKeys(Shift), PointToLParam(cp));
 }
 
-void InputMouseWheel(const TPoint& ScreenPos, int Delta, TShiftState Shift) {
+namespace {
+
+// The window a wheel turn at P goes to (the one under the pointer, or the capture), nil when it takes no input.
+HWND WheelTarget(const TPoint& ScreenPos, TShiftState Shift) {
     auto& T = Tree();
     T.CursorPos = ScreenPos;
     SetModifiers(Shift);
-    HWND h = T.Focus;
-    if (!h) {
-        int hit;
-        h = MouseTarget(ScreenPos, hit);
-    }
-    if (!h || !AcceptsInput(h)) return;
-    T.Post(h, WM_MOUSEWHEEL, MakeWParam(static_cast<int>(MouseKeys(Shift)), Delta), PointToLParam(ScreenPos));
+    int hit;
+    HWND h = MouseTarget(ScreenPos, hit);
+    return h && AcceptsInput(h) ? h : 0;
+}
+
+} // namespace
+
+void InputMouseWheel(const TPoint& ScreenPos, int Delta, TShiftState Shift) {
+    if (HWND h = WheelTarget(ScreenPos, Shift))
+        Tree().Post(h, WM_MOUSEWHEEL, MakeWParam(static_cast<int>(MouseKeys(Shift)), Delta), PointToLParam(ScreenPos));
+}
+
+void InputMouseHWheel(const TPoint& ScreenPos, int Delta, TShiftState Shift) {
+    auto& T = Tree();
+    detail::Window* W = T.Find(WheelTarget(ScreenPos, Shift));
+    while (W && !W->H.Visible) W = W->TopLevel() ? nullptr : T.Find(W->Parent);
+    const int Lines = std::abs(Delta) / WHEEL_DELTA;
+    if (!W || !W->H.Enabled || !Lines) return;
+    for (int I = 0; I < Lines; ++I) T.Post(W->Handle, WM_HSCROLL, Delta > 0 ? SB_LINERIGHT : SB_LINELEFT, 0);
+    T.Post(W->Handle, WM_HSCROLL, SB_ENDSCROLL, 0);
 }
 
 void InputKey(WORD Key, bool Down, TShiftState Shift) {
@@ -220,6 +237,19 @@ void InputWindowActivate(HWND TopLevel, bool Active) {
     if (!Active) return;
     if (auto* F = dynamic_cast<TCustomForm*>(detail::ControlOf(TopLevel)))
         if (F->CanFocus() && IsWindowEnabled(TopLevel)) F->SetFocus();
+}
+
+void InputQuitRequest() {
+    auto& T = Tree();
+    std::vector<HWND> Modal;
+    for (auto& [H, W] : T.Windows)
+        if (auto* F = dynamic_cast<TCustomForm*>(W->Control); F && W->TopLevel() && F->GetFormState().Contains(fsModal))
+            Modal.push_back(H);
+    // The innermost dialog first: each modal loop ends before the one it runs in.
+    for (auto It = Modal.rbegin(); It != Modal.rend(); ++It) T.Post(*It, WM_CLOSE, 0, 0);
+    TCustomForm* Main = Application->GetMainForm();
+    if (Main && Main->HandleAllocated()) T.Post(Main->GetHandle(), WM_CLOSE, 0, 0);
+    else Application->Terminate();
 }
 
 void InputMouseLeftWindows() {

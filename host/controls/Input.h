@@ -14,8 +14,13 @@ namespace host {
 
 void InputMouseMove(const TPoint& ScreenPos, TShiftState Shift);
 void InputMouseButton(const TPoint& ScreenPos, TMouseButton Button, bool Down, TShiftState Shift);
-// Delta in wheel units (+120 per notch away from the user).
+// Delta in wheel units (+120 per notch away from the user). The wheel goes to the window under the pointer (the one
+// holding the capture while a button is held), not to the focused one.
 void InputMouseWheel(const TPoint& ScreenPos, int Delta, TShiftState Shift);
+// A sideways wheel (a tilting wheel, a touchpad; the SDL2 backend also turns Shift+wheel into it): Delta > 0 to the
+// right. It scrolls the nearest window from the pointer up that shows a horizontal scroll bar, a line per notch, as
+// a click on the bar's arrow does.
+void InputMouseHWheel(const TPoint& ScreenPos, int Delta, TShiftState Shift);
 // A key went down or up (Shift = the modifiers held, the key itself excluded). Auto-repeat is more downs.
 void InputKey(WORD Key, bool Down, TShiftState Shift);
 // Text typed (UTF-8): one WM_CHAR per code point to the focused window.
@@ -41,5 +46,9 @@ void InputWindowClose(HWND TopLevel);
 void InputWindowActivate(HWND TopLevel, bool Active);
 // The pointer left every window of the application.
 void InputMouseLeftWindows();
+// The user or the system asks the program to end (Ctrl+C, SIGTERM, the session's end): the modal forms showing are
+// cancelled and the main form is closed as its close button closes it, so the program may still ask about
+// unsaved work. Without a main form the application terminates.
+void InputQuitRequest();
 
 } // namespace host

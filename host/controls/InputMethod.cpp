@@ -41,6 +41,13 @@ void SetImeMode(HWND Wnd, TImeMode Mode) {
     if (Tree().TextInputWnd == Wnd) detail::FollowTextInput();
 }
 
+void SetImeCompositionRect(HWND Wnd, const TRect& Rect) {
+    Window* W = Tree().Find(Wnd);
+    if (!W || W->ImeComposition == Rect) return;
+    W->ImeComposition = Rect;
+    if (Tree().TextInputWnd == Wnd) detail::FollowTextInput();
+}
+
 TImeMode GetWindowImeMode(HWND Wnd) {
     Window* W = Tree().Find(Wnd);
     return W ? W->ImeMode : imDontCare;
@@ -99,6 +106,10 @@ void StartTextInput(HWND H) {
     }
     T.TextInputWnd = H;
     TRect Caret = T.ClientInWindow(*W);
+    if (!W->ImeComposition.IsEmpty()) {
+        const TRect& R = W->ImeComposition;
+        Caret = TRect{Caret.Left + R.Left, Caret.Top + R.Top, Caret.Left + R.Right, Caret.Top + R.Bottom};
+    }
     const TPoint Origin = T.WindowOrigin(*W);
     OffsetRect(Caret, Origin.X - Top->Bounds.Left, Origin.Y - Top->Bounds.Top);
     TheBackend().StartTextInput(*Top, Caret, W->ImeMode);

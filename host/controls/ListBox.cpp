@@ -408,6 +408,9 @@ void TCustomListBox::MouseMove(TShiftState Shift, int X, int Y) {
     if (FTracking && Shift.Contains(ssLeft) && GetDragMode() == dmManual) {
         int i = ItemAtPos({X, std::clamp(Y, 0, std::max(0, GetClientHeight() - 1))}, true);
         if (i >= 0 && i != FItemIndex) MoveCurrent(i, {});
+    } else if (FPointerSelects && !Shift.Contains(ssLeft) && !Shift.Contains(ssRight) && !Shift.Contains(ssMiddle)) {
+        int i = ItemAtPos({X, Y}, true);
+        if (i >= 0 && i != FItemIndex) MoveCurrent(i, {});
     }
     TWinControl::MouseMove(Shift, X, Y);
 }

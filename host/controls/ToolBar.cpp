@@ -5,7 +5,18 @@
 
 namespace host {
 
+namespace {
+std::string WithoutAccelerators(std::string Text) {
+    Text.erase(std::remove(Text.begin(), Text.end(), '&'), Text.end());
+    return Text;
+}
+} // namespace
+
+// A tool button knows no double click: the second press of a quick pair comes as a press, so it is a second click.
 TToolButton::TToolButton(TComponent* AOwner) : TGraphicControl(AOwner) {
+    TControlStyle S = GetControlStyle();
+    S.Exclude(csDoubleClicks);
+    SetControlStyle(S);
     SetWidth(23);
     SetHeight(22);
 }
@@ -37,7 +48,10 @@ void TToolButton::SetAction(TAction* Value) {
 }
 
 void TToolButton::ActionChanged() {
+    const bool Relabelled = GetCaption() != FAction->GetCaption();
     SetCaption(FAction->GetCaption());
+    if (auto* Bar = dynamic_cast<TToolBar*>(GetParent()); Relabelled && Bar != nullptr && Bar->GetShowCaptions())
+        Bar->ArrangeButtons();
     SetHint(FAction->GetHint());
     SetEnabled(FAction->GetEnabled());
     if (FStyle == tbsCheck) SetDown(FAction->GetChecked());
@@ -71,11 +85,6 @@ void TToolButton::Click() {
     TGraphicControl::Click();
 }
 
-void TToolButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    TGraphicControl::MouseUp(Button, Shift, X, Y);
-    if (Button == mbLeft && X >= 0 && Y >= 0 && X < GetWidth() && Y < GetHeight()) Click();
-}
-
 void TToolButton::Paint() {
     TCanvas* C = GetCanvas();
     const TRect R = GetClientRect();
@@ -91,11 +100,12 @@ void TToolButton::Paint() {
         Y += Images->GetHeight() + 1;
     }
     if (Bar != nullptr && Bar->GetShowCaptions()) {
-        std::string Text = GetCaption();
-        Text.erase(std::remove(Text.begin(), Text.end(), '&'), Text.end());
+        const std::string Text = WithoutAccelerators(GetCaption());
         C->SetFont(GetFont());
         C->GetFont()->SetColor(GetEnabled() ? clBtnText : clGrayText);
-        C->TextRect(R, std::max(0, (R.Width() - C->TextWidth(Text)) / 2), Y, Text);
+        // The caption's own strip under the glyph: an opaque text rectangle over the whole button would wipe it.
+        C->TextRect(Rect(R.Left, Y, R.Right, R.Bottom), std::max(0, (R.Width() - C->TextWidth(Text)) / 2), Y,
+                    Text);
     }
     if (FDown) {
         C->GetBrush()->SetColor(clBtnShadow);
@@ -168,14 +178,26 @@ TToolButton* TToolBar::Buttons(int Index) const {
     throw EListError("Tool button index out of bounds (" + std::to_string(Index) + ")");
 }
 
+int TToolBar::CaptionedButtonWidth() const {
+    int W = FButtonWidth;
+    for (int I = 0; I < ButtonCount(); ++I) {
+        TToolButton* B = Buttons(I);
+        if (B->GetStyle() != tbsSeparator && B->GetStyle() != tbsDivider && B->GetVisible())
+            W = std::max(W, GetFont()->TextWidth(WithoutAccelerators(B->GetCaption())) + 8);
+    }
+    return W;
+}
+
 void TToolBar::ArrangeButtons() {
     if (FArranging) return;
     FArranging = true;
+    // With captions every button is as wide as the widest caption needs, so no caption runs into the next.
+    const int ButtonWidth = FShowCaptions ? CaptionedButtonWidth() : FButtonWidth;
     int X = FIndent;
     for (int I = 0; I < ButtonCount(); ++I) {
         TToolButton* B = Buttons(I);
         const bool Separator = B->GetStyle() == tbsSeparator || B->GetStyle() == tbsDivider;
-        const int W = Separator ? B->GetWidth() : FButtonWidth;
+        const int W = Separator ? B->GetWidth() : ButtonWidth;
         if (B->GetVisible()) {
             B->SetBounds(X, 2, W, FButtonHeight);
             X += W;

@@ -6,6 +6,8 @@
 #include "host/controls/WindowTree_p.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "host/Forms.h"
@@ -21,7 +23,14 @@ Backend& TheBackend() {
         const char* d = std::getenv("DISPLAY");
         const char* w = std::getenv("WAYLAND_DISPLAY");
         if (!headless && ((d && *d) || (w && *w))) {
-            if (auto s = MakeSdlBackend()) return s;
+            std::string Error;
+            if (auto s = MakeSdlBackend(Error)) return s;
+            const std::string Name = d && *d ? std::string("the X display ") + d : std::string("the Wayland display ") + w;
+            std::fprintf(stderr, "%s: cannot open %s (%s); set ORV_HEADLESS=1 to run without a window\n",
+                         program_invocation_short_name, Name.c_str(), Error.c_str());
+            // No exit handlers: static destructors could ask for the backend being made.
+            std::fflush(nullptr);
+            std::_Exit(1);
         }
         return MakeHeadlessBackend();
     }();
@@ -717,8 +726,15 @@ void WindowTree::BeginScrollTrack(Window& W, int Kind, const TPoint& Screen) {
     Track = std::move(tr);
     SetCapture(h);
     W.FrameDirty = true;
+    // A quick click (a tap, or press and release read in one batch) is over by the time its press is handled, and
+    // its release found no tracking to end: one step, then the tracking ends here.
+    const bool Released = !KeyDown[VK_LBUTTON];
     if (part != 5) {
         Send(h, msg, MakeWParam(part, 0), 0);
+        if (Released) {
+            EndScrollTrack();
+            return;
+        }
         // Held arrows and page areas repeat: first after 400 ms, then every 50 ms.
         if (Track && Track->Wnd == h) {
             Track->RepeatTimer = StartInternalTimer(400, [this, h, msg, part] {
@@ -728,6 +744,8 @@ void WindowTree::BeginScrollTrack(Window& W, int Kind, const TPoint& Screen) {
                 Send(h, msg, MakeWParam(part, 0), 0);
             });
         }
+    } else if (Released) {
+        EndScrollTrack();
     }
 }
 
@@ -746,9 +764,16 @@ void WindowTree::ScrollTrackMove(const TPoint& Screen) {
     int track = len - 2 * ScrollBarSize - tl;
     int span = S.Max - S.Min + 1 - std::max(S.Page, 1);
     int t = BarCoord(br, Kind, p) - Track->GrabOffset - ScrollBarSize;
-    int pos = S.Min + (track > 0 && span > 0 ? static_cast<int>(static_cast<int64_t>(std::clamp(t, 0, track)) * span /
-                                                                 track)
-                                             : 0);
+    // The position whose thumb, as ThumbGeometry draws it, starts nearest to where the thumb was dragged: a thumb
+    // grabbed and let go where it is keeps its position, however few pixels a position takes.
+    int pos = S.Min;
+    if (track > 0 && span > 0) {
+        const int64_t at = std::clamp(t, 0, track);
+        const int64_t lower = at * span / track;
+        const int64_t upper = std::min<int64_t>(lower + 1, span);
+        const int64_t lowerStart = lower * track / span, upperStart = upper * track / span;
+        pos += static_cast<int>(upperStart - at < at - lowerStart ? upper : lower);
+    }
     if (pos == S.TrackPos) return;
     S.TrackPos = pos;
     W->FrameDirty = true;
@@ -1336,7 +1361,21 @@ int GetSystemMetrics(int Index) {
 
 std::string GetClipboardText() { return TheBackend().GetClipboard(); }
 void SetClipboardText(const std::string& Text) { TheBackend().SetClipboard(Text); }
+void SetClipboardTextAndHtml(const std::string& Text, const std::string& Html) {
+    TheBackend().SetClipboardWithHtml(Text, Html);
+}
+std::string GetClipboardHtml() { return TheBackend().GetClipboardHtml(); }
 
-void MessageBeep(UINT Type) { (void)Type; }
+namespace {
+int BeepsSoFar = 0;
+} // namespace
+
+void MessageBeep(UINT Type) {
+    (void)Type;
+    ++BeepsSoFar;
+    TheBackend().Beep();
+}
+
+int MessageBeepCount() { return BeepsSoFar; }
 
 } // namespace host

@@ -54,6 +54,7 @@ struct Window {
     PSurface Surface;
     void* Native = nullptr; // backend's window
     TImeMode ImeMode = imDontCare; // SetImeMode
+    TRect ImeComposition;          // SetImeCompositionRect, client coordinates; empty: the client area
     bool TopLevel() const { return Parent == 0; }
 };
 
@@ -72,6 +73,14 @@ public:
     virtual void SetCursorShape(HCURSOR Cursor) = 0;
     virtual std::string GetClipboard() = 0;
     virtual void SetClipboard(const std::string& Text) = 0;
+    // The text with an HTML form beside it; a backend without other formats keeps the text alone.
+    virtual void SetClipboardWithHtml(const std::string& Text, const std::string& Html) {
+        (void)Html;
+        SetClipboard(Text);
+    }
+    virtual std::string GetClipboardHtml() { return {}; }
+    // The alert sound of MessageBeep; the headless backend has none (MessageBeepCount records every call).
+    virtual void Beep() = 0;
     virtual TSize ScreenSize() = 0;
     virtual DWORD Ticks() = 0;
     // Headless: moves the virtual clock; a display backend ignores it.
@@ -86,11 +95,12 @@ public:
     virtual TTextInput TextInputState() const = 0;
 };
 
-// The backend in use: headless with ORV_HEADLESS=1 or without DISPLAY / WAYLAND_DISPLAY (or when SDL cannot
-// open the display), SDL2 otherwise. Made on first use.
+// The backend in use: headless with ORV_HEADLESS=1 or without DISPLAY / WAYLAND_DISPLAY, SDL2 otherwise. Made on
+// first use. A display that is named but cannot be opened ends the program with a one-line error and exit code 1:
+// falling back to headless would leave it waiting for a window nobody can see.
 Backend& TheBackend();
 std::unique_ptr<Backend> MakeHeadlessBackend();
-std::unique_ptr<Backend> MakeSdlBackend(); // nullptr when no display can be opened
+std::unique_ptr<Backend> MakeSdlBackend(std::string& Error); // nullptr, with SDL's reason, when it cannot
 
 struct Timer {
     HWND Wnd = 0;

@@ -56,6 +56,9 @@ inline constexpr const char* SFieldValueOutOfRange = "'%s' is out of range for t
 inline constexpr const char* SStringTooLong = "Text is too long for field '%s'";
 inline constexpr const char* SCannotAssignText = "Cannot assign a value to field '%s'";
 inline constexpr const char* SRecordNotFound = "Record not found";
+inline constexpr const char* SRecordChangedByOther =
+    "The record was changed by another user since it was read; cancel your edit (Esc) to see it as it is now";
+inline constexpr const char* SRecordDeletedByOther = "The record was deleted by another user since it was read";
 inline constexpr const char* SInvalidBookmark = "Invalid bookmark";
 inline constexpr const char* SCircularDataLink = "Circular datalinks are not allowed";
 inline constexpr const char* SDeleteRecordQuestion = "Delete record?";
@@ -124,6 +127,7 @@ enum TProgressKind { pkCountRecords, pkSelectAll, pkInvertAll, pkSelectRange };
 using TDataSetProgressEvent =
     std::function<void(TDataSet* DataSet, TProgressKind Kind, int Done, int Total, bool& Cancel)>;
 
+// The base of datasets: a cursor over records with a window of buffered records for its links.
 class TDataSet : public TComponent {
 public:
     HOST_CLASS_NAME(TDataSet)
@@ -193,6 +197,21 @@ public:
     // exists.
     void Refresh();
 
+    // Sorting (DataSetOrder.cpp). Rewrite writes an order text into the ORDER BY of an SQL text held in Strings, or
+    // raises leaving Strings as they were (the grid's order functions are one).
+    using TOrderRewrite = std::function<void(TStrings* Strings, const std::string& Order)>;
+    // Sorts the records by OrderFields, a grid's order text (items "name" or "name DESC" and what Rewrite allows,
+    // separated by commas; "" for the store's own order): a lookup field sorts by its first key field, the SQL the
+    // records are read with is rewritten by Rewrite and the dataset reopened when it was open, with the current
+    // record kept where it still exists. Pending edits are posted first. On failure the SQL, the order and the
+    // current record are put back and the error is raised. EDatabaseError for a dataset that cannot be sorted.
+    void SortBy(const std::string& OrderFields, const TOrderRewrite& Rewrite);
+    // The order of the last SortBy as the store was given it (lookup fields mapped); "" for the store's own.
+    const std::string& GetSortOrder() const { return FSortOrder; }
+    // The SQL text a sort rewrites: a query's own, a table's SELECT of itself; nil when the dataset cannot be
+    // sorted by SortBy. Minimal override: return the query's SQL lines.
+    virtual TStrings* SortSQL() { return nullptr; }
+
     // Controls.
     void DisableControls();
     void EnableControls();
@@ -253,8 +272,9 @@ public:
     int LinkBufferCount() const; // the most records a link of the dataset shows at once
     // Sends Event to every data source and its links (honours disabled controls, invariant 5).
     void DataEvent(TDataEvent Event, intptr_t Info);
-    // Walks the window and the state and raises EDatabaseError naming the first invariant above that is broken
-    // (debug builds check it whenever the window is rebuilt or moved; tests call it after each step).
+    // Walks the window and the state, then the store's own structure (InternalCheckConsistency), and raises
+    // EDatabaseError naming the first invariant broken. Debug builds check the window and the state whenever the
+    // window is rebuilt or moved (a cost of the window's size); tests call the whole check after each step.
     void CheckConsistency() const;
 
     // Events.
@@ -323,6 +343,13 @@ protected:
     // Buffer.Key for a new record. Raises on failure with nothing changed.
     virtual int InternalPost(TRecBuf& Buffer, const std::vector<bool>& Changed, bool Inserting, int InsertIndex) = 0;
     virtual void InternalDelete(int Index) = 0;
+    // For the kinds whose store other programs write too. The record being edited as it was read (for a post), and
+    // the current record as it was read (for a delete), so that a write can check the store still holds it.
+    const TRecBuf& EditOriginal() const { return FOldBuffer; }
+    const TRecBuf& CurrentBuffer() const { return FBuffers[static_cast<size_t>(CursorIndex() - FTop)]; }
+    // Raises SRecordChangedByOther (or SRecordDeletedByOther) for a write the store refused because another user
+    // changed the record since it was read; a Cancel that follows reads the record again.
+    [[noreturn]] void RaiseChangedByOther(bool Deleted);
     virtual bool InternalCanModify() const { return true; }
     // Called when the store may have changed under the dataset (Refresh).
     virtual void InternalRefresh() {}
@@ -342,6 +369,9 @@ protected:
     int SlotOfPath(const std::string& Path) const;
     // Before a bookmark move (SetBookmark, InternalGotoBookmark); may raise to refuse it.
     virtual void InternalBeforeGotoBookmark() {}
+    // The store's own invariants, checked after the window's by CheckConsistency (raises EDatabaseError). Minimal
+    // override: call the check of the structure the store keeps (its key listing).
+    virtual void InternalCheckConsistency() const {}
     // Store index of the first record whose Fields match Values; -1 when none. The base reads the records in
     // batches; a kind may answer with a query of its own.
     virtual int InternalLocate(const std::vector<TField*>& Fields, const std::vector<Variant>& Values,
@@ -357,6 +387,7 @@ protected:
     }
 
 private:
+    std::string FSortOrder;
     friend class TField;
     friend class TDataLink;
     friend class TDataSource;
@@ -370,9 +401,11 @@ private:
     int TotalCount() const; // N of invariant 1
     int TotalCountUpTo(int64_t Limit) const; // min(N, Limit), reading the store no further
     int CursorIndex() const { return FCursor >= 0 ? FCursor : FTop + FActiveRecord; }
+    // The window's part of CheckConsistency: its cost is the window's, never the store's size.
+    void CheckWindowConsistency() const;
     void DebugCheckConsistency() const {
 #ifndef NDEBUG
-        CheckConsistency();
+        CheckWindowConsistency();
 #endif
     }
     // Rebuilds the window with record Current on row DesiredRow (as far as possible); returns the new top.
@@ -413,6 +446,7 @@ private:
     int FInsertIndex = -1;
     std::vector<TRecBuf> FBuffers;
     TRecBuf FOldBuffer;             // the record as it was when editing began
+    bool FStaleRecord = false;      // a write found the record changed by another user: Cancel reads it again
     std::vector<bool> FChanged;     // slots written since editing began
     TRecBuf FEmptyBuffer;           // what fields read when there is no record
     TRecBuf FInsertBuf;             // the new record while the window is rebuilt during an insert
@@ -439,6 +473,7 @@ private:
 
 using TDataChangeEvent = std::function<void(TObject* Sender, TField* Field)>;
 
+// The link between a dataset and the data-aware controls that show it.
 class TDataSource : public TComponent {
 public:
     HOST_CLASS_NAME(TDataSource)

@@ -15,6 +15,12 @@ namespace {
 } // namespace
 
 void TDataSet::CheckConsistency() const {
+    CheckWindowConsistency();
+    // The store's structure (a key listing) may cost its size: tests check it, a move does not.
+    if (FState != dsInactive) InternalCheckConsistency();
+}
+
+void TDataSet::CheckWindowConsistency() const {
     auto expect = [this](bool Holds, int Invariant, const std::string& Rule) {
         if (!Holds) RaiseBroken(Invariant, Rule, this);
     };

@@ -8,6 +8,7 @@
 
 #include "host/classes/ScopeGuard.h"
 #include "host/db/DataSet.h"
+#include "host/db/NumberFormat.h"
 
 namespace host {
 
@@ -535,7 +536,7 @@ bool TField::IsValidChar(const std::string& Key) const {
 }
 
 std::string TField::GetClassDesc() const {
-    return "(" + std::string(FieldTypeName(FDataType)) + ")";
+    return std::string("(") + FieldTypeName(FDataType) + ")"; // not "(" + string: a false -Wrestrict of GCC 12
 }
 
 std::string TField::FormatText(const Variant& Value, bool) const {
@@ -632,13 +633,43 @@ TNumericField::TNumericField(TComponent* AOwner) : TField(AOwner) {
     SetAlignment(taRightJustify);
 }
 
+void TNumericField::CheckNumberFormat(const std::string& Value) const {
+    const bool IsInt = dynamic_cast<const TIntegerField*>(this) != nullptr;
+    const bool Printf = Value.find('%') != std::string::npos;
+    if (!Value.empty() && !(Printf ? IsSingleConversionFormat(Value, IsInt ? "dixXu" : "feEgG") : IsNumberPicture(Value)))
+        DatabaseError(Format("'%s' is not a valid number format", Value.c_str()), GetDataSet());
+}
+
 void TNumericField::SetDisplayFormat(const std::string& Value) {
     if (Value == FDisplayFormat) return;
-    const bool isInt = dynamic_cast<TIntegerField*>(this) != nullptr;
-    if (!Value.empty() && !IsSingleConversionFormat(Value, isInt ? "dixXu" : "feEgG"))
-        DatabaseError(Format("'%s' is not a valid display format", Value.c_str()), GetDataSet());
+    CheckNumberFormat(Value);
     FDisplayFormat = Value;
     PropertyChanged(false);
+}
+
+void TNumericField::SetEditFormat(const std::string& Value) {
+    if (Value == FEditFormat) return;
+    CheckNumberFormat(Value);
+    FEditFormat = Value;
+    PropertyChanged(false);
+}
+
+std::string TNumericField::FormatNumber(double Value, bool DisplayText) const {
+    const std::string& F = DisplayText ? FDisplayFormat : FEditFormat;
+    if (F.empty()) return {};
+    return F.find('%') != std::string::npos ? FormatOne(F, Value) : FormatNumberPicture(F, Value);
+}
+
+std::string TNumericField::FormatNumber(int64_t Value, bool DisplayText) const {
+    const std::string& F = DisplayText ? FDisplayFormat : FEditFormat;
+    if (F.empty()) return {};
+    return F.find('%') != std::string::npos ? FormatOne(F, static_cast<long long>(Value)) : FormatNumberPicture(F, Value);
+}
+
+std::string TNumericField::NumberText(const std::string& Text, const char* ErrorFormat) const {
+    std::string Number;
+    if (!StripThousandsSeparators(Text, Number)) RaiseConvertError(Text, ErrorFormat);
+    return Number;
 }
 
 TIntegerField::TIntegerField(TComponent* AOwner) : TNumericField(AOwner), FMinValue(INT32_MIN), FMaxValue(INT32_MAX) {
@@ -646,7 +677,7 @@ TIntegerField::TIntegerField(TComponent* AOwner) : TNumericField(AOwner), FMinVa
 }
 
 bool TIntegerField::IsValidChar(const std::string& Key) const {
-    return IsDigit(Key) || Key == "+" || Key == "-";
+    return IsDigit(Key) || Key == "+" || Key == "-" || (Key == "," && EditsThousands());
 }
 
 Variant TIntegerField::ConvertValue(const Variant& Value) const {
@@ -667,7 +698,7 @@ Variant TIntegerField::ConvertValue(const Variant& Value) const {
         break;
     }
     case varString: {
-        std::string t = Trim(Value.AsString());
+        std::string t = NumberText(Trim(Value.AsString()), SInvalidIntegerValue);
         if (t.empty()) return Variant();
         bool ok = !t.empty();
         size_t i = (t[0] == '-' || t[0] == '+') ? 1 : 0;
@@ -689,9 +720,8 @@ Variant TIntegerField::ConvertValue(const Variant& Value) const {
 
 std::string TIntegerField::FormatText(const Variant& Value, bool DisplayText) const {
     if (Value.IsNull()) return std::string();
-    if (DisplayText && !FDisplayFormat.empty())
-        return FormatOne(FDisplayFormat, static_cast<long long>(Value.AsInt64()));
-    return Value.AsString();
+    std::string Text = FormatNumber(Value.AsInt64(), DisplayText);
+    return Text.empty() ? Value.AsString() : Text;
 }
 
 TSmallintField::TSmallintField(TComponent* AOwner) : TIntegerField(AOwner) {
@@ -717,7 +747,8 @@ TFloatField::TFloatField(TComponent* AOwner) : TNumericField(AOwner) {
 }
 
 bool TFloatField::IsValidChar(const std::string& Key) const {
-    return IsDigit(Key) || Key == "+" || Key == "-" || Key == "." || Key == "e" || Key == "E";
+    return IsDigit(Key) || Key == "+" || Key == "-" || Key == "." || Key == "e" || Key == "E" ||
+           (Key == "," && EditsThousands());
 }
 
 Variant TFloatField::ConvertValue(const Variant& Value) const {
@@ -735,7 +766,8 @@ Variant TFloatField::ConvertValue(const Variant& Value) const {
     case varString: {
         if (Trim(Value.AsString()).empty()) return Variant();
         double d;
-        if (!TryStrToFloat(Value.AsString(), d)) RaiseConvertError(Value.AsString(), SInvalidFloatValue);
+        if (!TryStrToFloat(NumberText(Value.AsString(), SInvalidFloatValue), d))
+            RaiseConvertError(Value.AsString(), SInvalidFloatValue);
         return Variant(d);
     }
     }
@@ -745,8 +777,11 @@ Variant TFloatField::ConvertValue(const Variant& Value) const {
 std::string TFloatField::FormatText(const Variant& Value, bool DisplayText) const {
     if (Value.IsNull()) return std::string();
     double d = Value.AsDouble();
-    if (DisplayText && !FDisplayFormat.empty()) return FormatOne(FDisplayFormat, d);
+    std::string Text = FormatNumber(d, DisplayText);
+    if (!Text.empty()) return Text;
     if (DisplayText && GetDataType() == ftCurrency) return FormatOne("%.2f", d);
+    // A column with a fixed scale shows every digit of it: a numeric(10,2) value reads 29.20, not 29.2.
+    if (DisplayText && GetSize() > 0) return FormatOne("%." + std::to_string(std::min(GetSize(), 30)) + "f", d);
     return FloatToStr(d);
 }
 

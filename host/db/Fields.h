@@ -77,6 +77,7 @@ using TFieldSetTextEvent = std::function<void(TField* Sender, const std::string&
 // ---------------------------------------------------------------------------------------------------------------
 // Field defs: the physical columns of a dataset, read from the store at open or set up by code before it.
 
+// The definition of one field: name, type, size and, for object fields, its children.
 class TFieldDef {
 public:
     TFieldDef(TFieldDefs* AOwner, std::string AName, TFieldType ADataType, int ASize, bool ARequired);
@@ -86,7 +87,8 @@ public:
     void SetName(const std::string& Value) { FName = Value; }
     TFieldType GetDataType() const { return FDataType; }
     void SetDataType(TFieldType Value) { FDataType = Value; }
-    // Characters of a string field; elements of an array field; 0 for other kinds.
+    // Characters of a string field; elements of an array field; digits after the decimal point of a float field
+    // whose column has a fixed scale (a numeric(10,2) gives 2; 0: no fixed scale); 0 for other kinds.
     int GetSize() const { return FSize; }
     void SetSize(int Value) { FSize = Value; }
     bool GetRequired() const { return FRequired; }
@@ -114,6 +116,7 @@ private:
     std::unique_ptr<TFieldDefs> FChildDefs;
 };
 
+// The field definitions of a dataset, from which its default fields are made.
 class TFieldDefs {
 public:
     explicit TFieldDefs(TDataSet* ADataSet, TFieldDef* AParentDef = nullptr)
@@ -148,6 +151,7 @@ private:
 // Field lists. TFields holds one level (a dataset's top-level fields or an object field's sub-fields);
 // TFieldList is the flat list of every field, sub-fields included, depth-first.
 
+// The fields of a dataset (or of an object field) in their order.
 class TFields {
 public:
     int Count() const { return static_cast<int>(FList.size()); }
@@ -168,6 +172,7 @@ private:
     std::vector<TField*> FList;
 };
 
+// Every field of a dataset, object fields' sub-fields included, in depth-first order.
 class TFieldList {
 public:
     int Count() const { return static_cast<int>(FList.size()); }
@@ -188,6 +193,7 @@ private:
 // ---------------------------------------------------------------------------------------------------------------
 // TField
 
+// A field of a dataset: the value of one column of the current record, with its texts and its rules.
 class TField : public TComponent {
 public:
     HOST_CLASS_NAME(TField)
@@ -352,6 +358,7 @@ protected:
     int DefaultDisplayWidth() const override { return GetSize() > 0 ? GetSize() : 20; }
 };
 
+// A string field of wide characters.
 class TWideStringField : public TStringField {
 public:
     HOST_CLASS_NAME(TWideStringField)
@@ -363,13 +370,27 @@ class TNumericField : public TField {
 public:
     HOST_CLASS_NAME(TNumericField)
     explicit TNumericField(TComponent* AOwner);
-    // printf-style format of the display text with exactly one conversion ("%.2f", "%5d"); empty = the kind's
-    // own. Other formats raise EDatabaseError.
+    // Format of the display text: a picture ("#,##0.00", host/db/NumberFormat.h) or a printf-style format with
+    // exactly one conversion ("%.2f", "%5d"); empty = the kind's own. Other formats raise EDatabaseError.
     const std::string& GetDisplayFormat() const { return FDisplayFormat; }
     void SetDisplayFormat(const std::string& Value);
+    // Format of the text an editor is given, the same kinds; empty = the plain number, which every reader takes.
+    // Text typed back may hold the thousands separators such a format shows.
+    const std::string& GetEditFormat() const { return FEditFormat; }
+    void SetEditFormat(const std::string& Value);
 
 protected:
+    // The text of Value in the display or the edit format; empty when that format is not set.
+    std::string FormatNumber(double Value, bool DisplayText) const;
+    std::string FormatNumber(int64_t Value, bool DisplayText) const;
+    // Text typed for this field with thousands separators taken out; raises the field's conversion error when a
+    // ',' is no thousands separator.
+    std::string NumberText(const std::string& Text, const char* ErrorFormat) const;
+    void CheckNumberFormat(const std::string& Value) const;
+    // The edit format shows thousands separators, so a typed ',' is part of the number.
+    bool EditsThousands() const { return FEditFormat.find(',') != std::string::npos; }
     std::string FDisplayFormat;
+    std::string FEditFormat;
 };
 
 // Whole numbers within the kind's range (16, 32 or 64 bits); ftAutoInc fields are read-only to the user.
@@ -386,23 +407,27 @@ protected:
     int DefaultDisplayWidth() const override { return 10; }
     int64_t FMinValue, FMaxValue;
 };
+// A 16-bit integer field.
 class TSmallintField : public TIntegerField {
 public:
     HOST_CLASS_NAME(TSmallintField)
     explicit TSmallintField(TComponent* AOwner);
 };
+// A 64-bit integer field.
 class TLargeintField : public TIntegerField {
 public:
     HOST_CLASS_NAME(TLargeintField)
     explicit TLargeintField(TComponent* AOwner);
     int DefaultDisplayWidth() const override { return 15; }
 };
+// An integer key that the database assigns; read-only to the user.
 class TAutoIncField : public TIntegerField {
 public:
     HOST_CLASS_NAME(TAutoIncField)
     explicit TAutoIncField(TComponent* AOwner);
 };
 
+// A floating-point field.
 class TFloatField : public TNumericField {
 public:
     HOST_CLASS_NAME(TFloatField)
@@ -451,12 +476,14 @@ protected:
     std::string FormatText(const Variant& Value, bool DisplayText) const override;
     int DefaultDisplayWidth() const override { return 19; }
 };
+// A date field (YYYY-MM-DD).
 class TDateField : public TDateTimeField {
 public:
     HOST_CLASS_NAME(TDateField)
     explicit TDateField(TComponent* AOwner);
     int DefaultDisplayWidth() const override { return 10; }
 };
+// A time field (HH:MM:SS).
 class TTimeField : public TDateTimeField {
 public:
     HOST_CLASS_NAME(TTimeField)
@@ -481,6 +508,7 @@ protected:
     std::string GetClassDesc() const override;
     std::string FormatText(const Variant& Value, bool DisplayText) const override;
 };
+// A field of long text.
 class TMemoField : public TBlobField {
 public:
     HOST_CLASS_NAME(TMemoField)
@@ -489,6 +517,7 @@ public:
 protected:
     std::string FormatText(const Variant& Value, bool DisplayText) const override;
 };
+// A binary field that holds a picture.
 class TGraphicField : public TBlobField {
 public:
     HOST_CLASS_NAME(TGraphicField)
@@ -519,6 +548,7 @@ private:
     friend class TDataSet;
     TFields FFields;
 };
+// An object field: a structured value whose parts are sub-fields.
 class TADTField : public TObjectField {
 public:
     HOST_CLASS_NAME(TADTField)
@@ -530,6 +560,7 @@ public:
     HOST_CLASS_NAME(TArrayField)
     explicit TArrayField(TComponent* AOwner);
 };
+// A field that refers to an object of another table.
 class TReferenceField : public TField {
 public:
     HOST_CLASS_NAME(TReferenceField)

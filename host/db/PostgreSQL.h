@@ -169,6 +169,7 @@ protected:
     // Searches with a WHERE of its own on the table or the copy (the base reads every record).
     int InternalLocate(const std::vector<TField*>& Fields, const std::vector<Variant>& Values,
                        TLocateOptions Options) override;
+    void InternalCheckConsistency() const override;
 
     // The SELECT text the result is read with (a query's own) and its parameter values; a table names itself.
     virtual std::string ResultSQL() const { return ""; }
@@ -179,6 +180,10 @@ protected:
     std::unique_ptr<TImpl> FImpl;
 
 private:
+    // Raises the changed-by-another-user error unless the stored row of Expected's record still holds Expected's
+    // values in the slots Cols; the row stays locked until the write's transaction ends.
+    void CheckStoredRow(const TRecBuf& Expected, const std::vector<int>& Cols);
+    std::vector<int> StoredColumns() const; // the slots read from the table's columns
     TPostgresDatabase* FDatabase = nullptr;
     std::unique_ptr<TPostgresDatabase> FOwnDatabase;
     std::string FConnectionString;
@@ -194,12 +199,17 @@ public:
     explicit TPostgresTable(TComponent* AOwner = nullptr);
     const std::string& GetTableName() const { return FTableName; }
     void SetTableName(const std::string& Value); // only while closed
+    // Sorted (SortBy), the table is read as a query of itself, "SELECT * FROM table ORDER BY ...", which stays
+    // editable; sorted by "" it is read in its own order again.
+    TStrings* SortSQL() override;
 
 protected:
-    std::string TableNameForEditing() const override { return FTableName; }
+    std::string TableNameForEditing() const override { return GetSortOrder().empty() ? FTableName : ""; }
+    std::string ResultSQL() const override;
 
 private:
     std::string FTableName;
+    std::unique_ptr<TStringList> FSortSQL; // made on the first sort, from the table's name
 };
 
 // The application's own SELECT (or WITH, VALUES, TABLE) text, run as written. Editable when it reads plain
@@ -215,6 +225,7 @@ public:
     void SetSQL(TStrings* Value);
     std::string GetSQLText() const;
     void SetSQLText(const std::string& Value);
+    TStrings* SortSQL() override { return FSQL.get(); }
     // Values for the text's parameters $1..$n, bound in order.
     std::vector<Variant>& Params() { return FParams; }
 

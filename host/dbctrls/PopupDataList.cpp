@@ -78,6 +78,7 @@ void TPopupDataList::SetRowCount(int Value) {
     FRowCount = Value;
     FLink->SetBufferCount(Value);
     SetBounds(FLeft, FTop, FWidth, FHeight);
+    UpdateScrollBar();
     Invalidate();
 }
 
@@ -170,11 +171,59 @@ bool TPopupDataList::CurrentSelected() const {
 void TPopupDataList::ListLinkActiveChanged() {
     if (ComponentState().Contains(csDestroying)) return;
     LocateKeyValue();
+    UpdateScrollBar();
     Invalidate();
 }
 
 void TPopupDataList::ListLinkDataChanged() {
     if (ComponentState().Contains(csDestroying)) return;
+    UpdateScrollBar();
+    Invalidate();
+}
+
+void TPopupDataList::CreateWnd() {
+    TCustomControl::CreateWnd();
+    UpdateScrollBar();
+}
+
+void TPopupDataList::UpdateScrollBar() {
+    if (!HandleAllocated()) return;
+    TDataSet* ds = ListDataSet();
+    const int count = ds ? ds->GetRecordCount() : 0;
+    TScrollInfo si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    if (count > FRowCount) {
+        si.nMax = count - 1;
+        si.nPage = static_cast<UINT>(FRowCount);
+        const int recNo = ds->GetRecNo();
+        si.nPos = recNo > 0 ? recNo - 1 - FLink->GetActiveRecord() : 0;
+    }
+    SetScrollInfo(GetHandle(), SB_VERT, si, true);
+}
+
+void TPopupDataList::WMVScroll(TMessage& Message) {
+    TDataSet* ds = ListDataSet();
+    if (!ds || ds->IsEmpty()) return;
+    // The cursor goes just past the first or last row shown, and the link's window follows it there.
+    const int active = FLink->GetActiveRecord(), shown = GetShownCount();
+    const int page = std::max(1, FRowCount - 1);
+    switch (TWMScroll(Message).ScrollCode()) {
+    case SB_LINEUP: ds->MoveBy(-active - 1); break;
+    case SB_LINEDOWN: ds->MoveBy(shown - active); break;
+    case SB_PAGEUP: ds->MoveBy(-active - page); break;
+    case SB_PAGEDOWN: ds->MoveBy(shown - 1 - active + page); break;
+    case SB_TOP: ds->First(); break;
+    case SB_BOTTOM: ds->Last(); break;
+    case SB_THUMBPOSITION: {
+        TScrollInfo si;
+        si.fMask = SIF_TRACKPOS;
+        GetScrollInfo(GetHandle(), SB_VERT, si);
+        ds->SetRecNo(si.nTrackPos + 1);
+        break;
+    }
+    default: return;
+    }
+    UpdateScrollBar();
     Invalidate();
 }
 
@@ -268,6 +317,8 @@ void TPopupDataList::SelectCurrent() {
 void TPopupDataList::MoveSelection(int Delta) {
     TDataSet* ds = ListDataSet();
     if (!ds || !KeyFieldObj() || ds->IsEmpty()) return;
+    // After the bar scrolled the cursor away, the move starts from the chosen record.
+    if (Delta != 0 && !CurrentSelected()) LocateKeyValue();
     if (Delta != 0 && CurrentSelected()) ds->MoveBy(Delta);
     SelectCurrent();
 }

@@ -211,4 +211,49 @@ void TFormDesigner::ActivateInspector(TChar Ch) {
     if (OnActivateInspector) OnActivateInspector(Ch);
 }
 
+namespace {
+bool IsMouseMessage(UINT Msg) {
+    return (Msg >= WM_MOUSEMOVE && Msg <= WM_MBUTTONDBLCLK) || Msg == WM_MOUSEWHEEL || Msg == CM_MOUSEWHEEL;
+}
+bool IsKeyMessage(UINT Msg) {
+    return Msg == WM_KEYDOWN || Msg == WM_KEYUP || Msg == WM_CHAR || Msg == WM_SYSKEYDOWN || Msg == WM_SYSKEYUP;
+}
+} // namespace
+
+// The component a designed control stands for: itself or the nearest parent the root owns (an in-place editor
+// stands for its grid).
+TComponent* TFormDesigner::DesignedComponentOf(TControl* Sender) const {
+    for (TControl* C = Sender; C != nullptr; C = C->GetParent())
+        if (C == FRoot || C->Owner() == FRoot) return C;
+    return nullptr;
+}
+
+bool TFormDesigner::IsDesignMsg(TControl* Sender, TMessage& Message) {
+    const UINT Msg = Message.Msg;
+    const bool Mouse = IsMouseMessage(Msg), Keys = IsKeyMessage(Msg);
+    if ((!Mouse && !Keys) || Sender == nullptr || Sender == FRoot || FRoot == nullptr) return false;
+    if (Mouse) {
+        if (GetCaptureControl() == Sender) return false;
+        const bool Pointed = Msg != WM_MOUSEWHEEL && Msg != CM_MOUSEWHEEL;
+        if (Pointed && Sender->Perform(CM_DESIGNHITTEST, Message.WParam, Message.LParam) != 0) return false;
+    }
+    if (OnDesignMessage && OnDesignMessage(Sender, Message)) return true;
+    if (Keys) {
+        if (auto* Form = dynamic_cast<TWinControl*>(FRoot)) Form->Perform(Msg, Message.WParam, Message.LParam);
+        return true;
+    }
+    TComponent* Component = DesignedComponentOf(Sender);
+    if (Component == nullptr) return true;
+    switch (Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN: SelectComponent(Component); break;
+    case WM_LBUTTONDBLCLK:
+        SelectComponent(Component);
+        GetComponentEditor(Component, this)->Edit();
+        break;
+    default: break;
+    }
+    return true;
+}
+
 } // namespace host

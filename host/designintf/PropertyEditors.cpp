@@ -1,5 +1,10 @@
-// The standard property editors: values as text, value lists, the inspector's default drawing.
+// The standard property editors: values as text, value lists, sub-properties, the inspector's default drawing.
+// Sets and colours have files of their own (SetProperty.cpp, ColorProperty.cpp).
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "host/DesignIntf.h"
 
@@ -11,11 +16,20 @@ TPropertyEditor::TPropertyEditor(IDesigner* Designer, std::vector<TPersistent*> 
     if (FProp == nullptr || FComponents.empty()) throw EDesignError("A property editor needs a property and objects");
 }
 
-TPropertyAttributes TPropertyEditor::GetAttributes() { return {paMultiSelect, paRevertable}; }
+TPropertyAttributes TPropertyEditor::GetAttributes() { return {paMultiSelect, paReadOnly}; }
 std::string TPropertyEditor::GetValue() { return "(unknown)"; }
-void TPropertyEditor::SetValue(const std::string&) {}
+void TPropertyEditor::SetValue(const std::string&) {
+    throw EPropertyError("Property " + GetName() + " cannot be set from the inspector");
+}
 void TPropertyEditor::GetValues(const TGetStrProc&) {}
+void TPropertyEditor::GetProperties(const TGetPropProc&) {}
 void TPropertyEditor::Edit() {}
+
+std::vector<std::string> TPropertyEditor::GetCategories() { return GetPropertyCategories(FComponents[0], FProp->Name); }
+
+void TPropertyEditor::RaiseInvalidValue(const std::string& Value) const {
+    throw EPropertyError("Invalid property value '" + Value + "' for " + GetName());
+}
 
 bool TPropertyEditor::AllEqual() {
     if (FComponents.size() < 2) return true;
@@ -45,19 +59,21 @@ std::vector<std::string> TPropertyEditor::ValueList() {
 
 int64_t TPropertyEditor::GetOrdValue() const { return FProp->GetOrd(FComponents[0]); }
 std::string TPropertyEditor::GetStrValue() const { return FProp->GetStr(FComponents[0]); }
+double TPropertyEditor::GetFloatValue() const { return FProp->GetFloat(FComponents[0]); }
 TObject* TPropertyEditor::GetObjectValue() const {
     return FProp->GetObject ? FProp->GetObject(FComponents[0]) : nullptr;
 }
 
 // Multi-selection writes: every object or, when one refuses, the ones written before get their old value back.
 namespace {
-template <typename TGet, typename TSet, typename V>
-void SetAll(const std::vector<TPersistent*>& Objects, TGet Get, TSet Set, const V& Value) {
+// New gives each object's new value from its old one.
+template <typename TGet, typename TSet, typename TNew>
+void SetEach(const std::vector<TPersistent*>& Objects, TGet Get, TSet Set, TNew New) {
     std::vector<decltype(Get(Objects[0]))> Old;
     for (TPersistent* P : Objects) Old.push_back(Get(P));
     size_t Done = 0;
     try {
-        for (; Done < Objects.size(); ++Done) Set(Objects[Done], Value);
+        for (; Done < Objects.size(); ++Done) Set(Objects[Done], New(Old[Done]));
     } catch (...) {
         for (size_t I = 0; I < Done; ++I) {
             try {
@@ -69,12 +85,31 @@ void SetAll(const std::vector<TPersistent*>& Objects, TGet Get, TSet Set, const 
         throw;
     }
 }
+
+template <typename TGet, typename TSet, typename V>
+void SetAll(const std::vector<TPersistent*>& Objects, TGet Get, TSet Set, const V& Value) {
+    SetEach(Objects, Get, Set, [&Value](const auto&) { return Value; });
+}
 } // namespace
 
 void TPropertyEditor::SetOrdValue(int64_t Value) {
     if (!FProp->SetOrd) throw EPropertyError("Property " + FProp->Name + " is read-only");
     SetAll(FComponents, [&](TPersistent* P) { return FProp->GetOrd(P); },
            [&](TPersistent* P, int64_t V) { FProp->SetOrd(P, V); }, Value);
+    Modified();
+}
+
+void TPropertyEditor::SetOrdValues(const std::function<int64_t(int64_t Old)>& New) {
+    if (!FProp->SetOrd) throw EPropertyError("Property " + FProp->Name + " is read-only");
+    SetEach(FComponents, [&](TPersistent* P) { return FProp->GetOrd(P); },
+            [&](TPersistent* P, int64_t V) { FProp->SetOrd(P, V); }, New);
+    Modified();
+}
+
+void TPropertyEditor::SetFloatValue(double Value) {
+    if (!FProp->SetFloat) throw EPropertyError("Property " + FProp->Name + " is read-only");
+    SetAll(FComponents, [&](TPersistent* P) { return FProp->GetFloat(P); },
+           [&](TPersistent* P, double V) { FProp->SetFloat(P, V); }, Value);
     Modified();
 }
 
@@ -101,21 +136,61 @@ bool TOrdinalProperty::AllEqual() {
     return std::all_of(FComponents.begin(), FComponents.end(), [&](TPersistent* P) { return FProp->GetOrd(P) == V; });
 }
 
-TPropertyAttributes TIntegerProperty::GetAttributes() { return {paMultiSelect, paRevertable}; }
-std::string TIntegerProperty::GetValue() { return IntToStr(GetOrdValue()); }
+TPropertyAttributes TIntegerProperty::GetAttributes() {
+    TPropertyAttributes A{paMultiSelect, paRevertable};
+    if (FProp->Idents != nullptr) A.Include(paValueList);
+    return A;
+}
+
+std::string TIntegerProperty::GetValue() {
+    const int64_t V = GetOrdValue();
+    std::string Ident;
+    if (FProp->Idents != nullptr && FProp->Idents->ToIdent(V, Ident)) return Ident;
+    return IntToStr(V);
+}
+
+void TIntegerProperty::GetValues(const TGetStrProc& Proc) {
+    if (FProp->Idents != nullptr)
+        for (const TIdentMapEntry& E : FProp->Idents->Entries()) Proc(E.Name);
+}
 
 void TIntegerProperty::SetValue(const std::string& Value) {
     int64_t V = 0;
-    try {
-        V = StrToInt(Trim(Value));
-    } catch (const EConvertError&) {
-        throw EPropertyError("'" + Value + "' is not a valid integer value for " + FProp->Name);
-    }
+    if (FProp->Idents == nullptr || !FProp->Idents->ToInt(Trim(Value), V)) try {
+            V = StrToInt(Trim(Value));
+        } catch (const EConvertError&) {
+            throw EPropertyError("'" + Value + "' is not a valid integer value for " + FProp->Name);
+        }
     if (V < FProp->MinValue() || V > FProp->MaxValue())
         throw EPropertyError("Value must be between " + IntToStr(FProp->MinValue()) + " and " +
                              IntToStr(FProp->MaxValue()));
     SetOrdValue(V);
 }
+
+TPropertyAttributes TFloatProperty::GetAttributes() { return {paMultiSelect, paRevertable}; }
+
+std::string TFloatProperty::GetValue() {
+    char Buffer[32];
+    std::snprintf(Buffer, sizeof Buffer, "%.15g", GetFloatValue());
+    return Buffer;
+}
+
+void TFloatProperty::SetValue(const std::string& Value) {
+    const std::string S = Trim(Value);
+    char* End = nullptr;
+    errno = 0;
+    const double V = S.empty() ? 0.0 : std::strtod(S.c_str(), &End);
+    if (S.empty() || End != S.c_str() + S.size() || errno == ERANGE || !std::isfinite(V))
+        throw EPropertyError("'" + Value + "' is not a valid floating point value for " + FProp->Name);
+    SetFloatValue(V);
+}
+
+bool TFloatProperty::AllEqual() {
+    const double V = GetFloatValue();
+    return std::all_of(FComponents.begin(), FComponents.end(), [&](TPersistent* P) { return FProp->GetFloat(P) == V; });
+}
+
+TPropertyAttributes TMethodProperty::GetAttributes() { return {paMultiSelect, paReadOnly}; }
 
 TPropertyAttributes TStringProperty::GetAttributes() { return {paMultiSelect, paRevertable}; }
 std::string TStringProperty::GetValue() { return GetStrValue(); }
@@ -128,6 +203,26 @@ std::string TClassProperty::GetValue() {
                              : Value != nullptr           ? std::string(Value->ClassName())
                                                           : std::string("TObject");
     return "(" + Name + ")";
+}
+
+// One row per property every selected object's sub-object publishes, made by the registry so that registered
+// editors apply to sub-objects too (a title's Caption gets the string editor).
+void TClassProperty::GetProperties(const TGetPropProc& Proc) {
+    if (!FProp->GetObject) return;
+    std::vector<TPersistent*> Objects;
+    for (TPersistent* P : FComponents) {
+        auto* Object = dynamic_cast<TPersistent*>(FProp->GetObject(P));
+        if (Object == nullptr) return;
+        Objects.push_back(Object);
+    }
+    const TClassInfo* Info = GetClassInfo(Objects[0]);
+    if (Info == nullptr) return;
+    for (const TPropInfo* Sub : Info->Properties()) {
+        if (Sub->Kind == TPropKind::Method) continue;
+        const bool Shared = std::all_of(Objects.begin(), Objects.end(),
+                                        [&](TPersistent* O) { return host::GetPropInfo(O, Sub->Name) != nullptr; });
+        if (Shared) Proc(GetPropertyEditor(FDesigner, Objects, Sub->Name));
+    }
 }
 
 TPropertyAttributes TComponentProperty::GetAttributes() {
@@ -172,7 +267,7 @@ void TEnumProperty::SetValue(const std::string& Value) {
     } else if (FProp->Enum != nullptr && FProp->Enum->ValueOf(S) >= 0) {
         return SetOrdValue(FProp->Enum->ValueOf(S));
     }
-    throw EPropertyError("Invalid property value '" + Value + "' for " + FProp->Name);
+    RaiseInvalidValue(Value);
 }
 
 void TEnumProperty::GetValues(const TGetStrProc& Proc) {
@@ -197,6 +292,14 @@ void DefaultPropertyDrawName(TPropertyEditor* Prop, TCanvas* ACanvas, const TRec
 void DefaultPropertyDrawValue(TPropertyEditor* Prop, TCanvas* ACanvas, const TRect& ARect) {
     if (Prop == nullptr || ACanvas == nullptr) return;
     ACanvas->TextRect(ARect, ARect.Left + 1, ARect.Top + 1, Prop->GetVisualValue());
+}
+
+void PropertyDrawValueAsListItem(TPropertyEditor* Prop, ICustomPropertyListDrawing* Drawing, TCanvas* ACanvas,
+                                 const TRect& ARect, bool ASelected) {
+    if (Prop == nullptr) return;
+    const std::string Value = Prop->GetVisualValue();
+    if (!Value.empty() && Drawing != nullptr) Drawing->ListDrawValue(Value, ACanvas, ARect, ASelected);
+    else DefaultPropertyDrawValue(Prop, ACanvas, ARect);
 }
 
 } // namespace host

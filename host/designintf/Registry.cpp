@@ -88,7 +88,14 @@ std::unique_ptr<TPropertyEditor> StandardEditor(IDesigner* D, const std::vector<
                                                 const TPropInfo* P) {
     switch (P->Kind) {
     case TPropKind::Integer:
+        if (P->Idents == &ColorIdents()) return std::make_unique<TColorProperty>(D, C, P, TPropertyType::Integer());
         return std::make_unique<TIntegerProperty>(D, C, P, TPropertyType::Integer());
+    case TPropKind::Set:
+        return std::make_unique<TSetProperty>(D, C, P, TPropertyType{P->Kind, ""});
+    case TPropKind::Float:
+        return std::make_unique<TFloatProperty>(D, C, P, TPropertyType{P->Kind, ""});
+    case TPropKind::Method:
+        return std::make_unique<TMethodProperty>(D, C, P, TPropertyType{P->Kind, ""});
     case TPropKind::String:
         return std::make_unique<TStringProperty>(D, C, P, TPropertyType::String());
     case TPropKind::Enumeration:

@@ -1,6 +1,6 @@
 // The canvas: its target surface, mapping and clip, and the drawing operations in logical coordinates.
 //
-// Sections: 1. mapping  2. state plumbing (target, clip)  3. TCanvas  4. text output  5. copies  6. reading order
+// Sections: 1. mapping  2. state plumbing (target, clip)  3. TCanvas  4. text output  5. copies
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -112,8 +112,7 @@ namespace {
 }
 bool RegionInside(const TRegion& R, const TRect& Outer) {
     for (const TRect& r : R.Rects())
-        if (r.Left < Outer.Left || r.Top < Outer.Top || r.Right > Outer.Right || r.Bottom > Outer.Bottom)
-            return false;
+        if (r.Left < Outer.Left || r.Top < Outer.Top || r.Right > Outer.Right || r.Bottom > Outer.Bottom) return false;
     return true;
 }
 } // namespace
@@ -445,6 +444,30 @@ int TCanvas::TextWidth(const std::string& Text) {
     return detail::TextWidth(FFont->GetHandle().Resource(), Text);
 }
 
+std::vector<size_t> TCanvas::TextClusterBounds(const std::string& Text) {
+    std::vector<size_t> bounds;
+    // Wrapping calls this for every cell: ASCII, one cluster per byte, costs one allocation.
+    if (std::all_of(Text.begin(), Text.end(), [](char C) { return static_cast<unsigned char>(C) < 0x80; })) {
+        bounds.resize(Text.size() + 1);
+        for (size_t i = 0; i <= Text.size(); ++i)
+            bounds[i] = i;
+        return bounds;
+    }
+    const std::u32string chars = detail::DecodeUtf8(Text, &bounds);
+    detail::FontResource* font = FFont->GetHandle().Resource();
+    if (detail::IsShaped(font, chars)) {
+        std::vector<int> advances;
+        std::vector<uint8_t> starts;
+        detail::ClusterAdvances(font, chars, advances, starts);
+        size_t kept = 0;
+        for (size_t i = 0; i < chars.size(); ++i)
+            if (starts[i]) bounds[kept++] = bounds[i];
+        bounds.resize(kept);
+    }
+    bounds.push_back(Text.size());
+    return bounds;
+}
+
 int TCanvas::TextHeight(const std::string& Text) {
     (void)Text; // every text is one line of the font's height
     return FFont->Metrics().tmHeight;
@@ -470,6 +493,7 @@ void ExtTextOutImpl(TCanvas& C, int X, int Y, unsigned Options, const TRect* R, 
     } else {
         width = TextWidth(font, std::u32string_view(chars));
     }
+    const bool shaped = IsShaped(font, chars);
 
     const bool rtl = (Options & ETO_RTLREADING) || (st.TextAlign & TA_RTLREADING);
     const unsigned h = st.TextAlign & TA_CENTER;
@@ -505,6 +529,11 @@ void ExtTextOutImpl(TCanvas& C, int X, int Y, unsigned Options, const TRect* R, 
     if (st.BkMode == OPAQUE && !((Options & ETO_OPAQUE) && (Options & ETO_CLIPPED) && R))
         FillRect(*s, *clip, box, st.BkColor);
 
+    if (shaped) {
+        DrawShapedRun(*s, *clip, font, box.Left, box.Top, chars, rtl, Dx, st.TextColor);
+        return;
+    }
+    // Not shaped: text in one direction, or a font that cannot shape (a face Cairo chose itself), reordered here.
     bool plain = !rtl;
     if (plain)
         for (char32_t c : chars)
@@ -516,14 +545,13 @@ void ExtTextOutImpl(TCanvas& C, int X, int Y, unsigned Options, const TRect* R, 
         DrawGlyphRun(*s, *clip, font, box.Left, box.Top, chars, Dx, st.TextColor);
         return;
     }
-    std::u32string visual = VisualOrder(chars, rtl);
+    std::vector<size_t> order;
+    std::u32string visual = VisualOrder(chars, rtl, &order);
+    // Advances are given per logical character and follow their characters.
     std::vector<int> advances;
-    if (Dx) {
-        // Advances follow their characters; the reordering of a simple run is a reversal per run, so the widths
-        // are taken from the visual characters themselves when they were given per logical character.
-        advances.assign(Dx, Dx + chars.size());
-        if (visual != chars) std::reverse(advances.begin(), advances.end());
-    }
+    if (Dx)
+        for (size_t logical : order)
+            advances.push_back(Dx[logical]);
     DrawGlyphRun(*s, *clip, font, box.Left, box.Top, visual, Dx ? advances.data() : nullptr, st.TextColor);
 }
 
@@ -544,142 +572,6 @@ void BlitSurfaceImpl(TCanvas& C, const TRect& DstRect, const TSurface& Src, cons
     TRect d = C.State()->Map.ToDeviceRaw(DstRect);
     OffsetRect(d, C.SurfaceOrigin().X, C.SurfaceOrigin().Y);
     Blit(*dst, SurfaceClip(C), Src, SrcRect, d, Mode, Key);
-}
-
-// --- 6. Reading order -------------------------------------------------------------------------------------------
-
-namespace {
-
-enum class Dir { L, R, EN, N };
-
-Dir Classify(char32_t c) {
-    if (c >= '0' && c <= '9') return Dir::EN;
-    if (c >= 0x0660 && c <= 0x0669) return Dir::EN;
-    if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
-        (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF))
-        return Dir::R;
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return Dir::L;
-    if (c >= 0xC0 && c != 0xD7 && c != 0xF7 && !(c >= 0x2000 && c <= 0x2BFF) && !(c >= 0x3000 && c <= 0x303F))
-        return Dir::L;
-    return Dir::N;
-}
-
-char32_t Mirror(char32_t c) {
-    switch (c) {
-    case '(':
-        return ')';
-    case ')':
-        return '(';
-    case '[':
-        return ']';
-    case ']':
-        return '[';
-    case '{':
-        return '}';
-    case '}':
-        return '{';
-    case '<':
-        return '>';
-    case '>':
-        return '<';
-    case 0xAB:
-        return 0xBB;
-    case 0xBB:
-        return 0xAB;
-    default:
-        return c;
-    }
-}
-
-} // namespace
-
-std::u32string VisualOrder(std::u32string_view Text, bool RightToLeft) {
-    const size_t n = Text.size();
-    const int para = RightToLeft ? 1 : 0;
-    const Dir paraDir = RightToLeft ? Dir::R : Dir::L;
-    std::vector<Dir> dirs(n);
-    for (size_t i = 0; i < n; ++i)
-        dirs[i] = Classify(Text[i]);
-    // Separators inside a number belong to it ("15989.67", "2008-10-17"), and so do the currency, percent and degree
-    // signs next to it ("$12", "40%"): a right-to-left paragraph must not reorder the parts of a number.
-    auto isSeparator = [](char32_t c) {
-        return c == '.' || c == ',' || c == ':' || c == '/' || c == '+' || c == '-' || c == 0xA0;
-    };
-    auto isNumberSign = [](char32_t c) {
-        return c == '#' || c == '$' || c == '%' || (c >= 0xA2 && c <= 0xA5) || c == 0xB0 || c == 0xB1 ||
-               (c >= 0x2030 && c <= 0x2034) || (c >= 0x20A0 && c <= 0x20CF);
-    };
-    for (size_t i = 1; i + 1 < n; ++i)
-        if (dirs[i] == Dir::N && isSeparator(Text[i]) && dirs[i - 1] == Dir::EN && dirs[i + 1] == Dir::EN)
-            dirs[i] = Dir::EN;
-    for (size_t i = 0; i < n;) {
-        if (dirs[i] != Dir::N || !isNumberSign(Text[i])) {
-            ++i;
-            continue;
-        }
-        size_t j = i;
-        while (j < n && dirs[j] == Dir::N && isNumberSign(Text[j]))
-            ++j;
-        if ((i > 0 && dirs[i - 1] == Dir::EN) || (j < n && dirs[j] == Dir::EN))
-            for (size_t k = i; k < j; ++k)
-                dirs[k] = Dir::EN;
-        i = j;
-    }
-    // Numbers after left-to-right text (or at the start of a left-to-right paragraph) are left-to-right text.
-    Dir lastStrong = paraDir;
-    for (size_t i = 0; i < n; ++i) {
-        if (dirs[i] == Dir::L || dirs[i] == Dir::R)
-            lastStrong = dirs[i];
-        else if (dirs[i] == Dir::EN && lastStrong == Dir::L)
-            dirs[i] = Dir::L;
-    }
-    // Neutrals take the direction of the text around them when both sides agree, else the paragraph's.
-    auto strongOf = [](Dir d) { return d == Dir::EN ? Dir::R : d; };
-    for (size_t i = 0; i < n;) {
-        if (dirs[i] != Dir::N) {
-            ++i;
-            continue;
-        }
-        size_t j = i;
-        while (j < n && dirs[j] == Dir::N)
-            ++j;
-        const Dir before = i == 0 ? paraDir : strongOf(dirs[i - 1]);
-        const Dir after = j == n ? paraDir : strongOf(dirs[j]);
-        const Dir d = before == after ? before : paraDir;
-        for (size_t k = i; k < j; ++k)
-            dirs[k] = d;
-        i = j;
-    }
-    std::vector<int> levels(n);
-    int maxLevel = 0;
-    for (size_t i = 0; i < n; ++i) {
-        int l = para;
-        if (para == 0)
-            l = dirs[i] == Dir::L ? 0 : dirs[i] == Dir::R ? 1 : 2;
-        else
-            l = dirs[i] == Dir::R ? 1 : 2;
-        levels[i] = l;
-        maxLevel = std::max(maxLevel, l);
-    }
-    std::u32string out(Text);
-    for (size_t i = 0; i < n; ++i)
-        if (levels[i] & 1) out[i] = Mirror(out[i]);
-    for (int level = maxLevel; level >= 1; --level) {
-        for (size_t i = 0; i < n;) {
-            if (levels[i] < level) {
-                ++i;
-                continue;
-            }
-            size_t j = i;
-            while (j < n && levels[j] >= level)
-                ++j;
-            std::reverse(out.begin() + static_cast<std::ptrdiff_t>(i), out.begin() + static_cast<std::ptrdiff_t>(j));
-            std::reverse(levels.begin() + static_cast<std::ptrdiff_t>(i),
-                         levels.begin() + static_cast<std::ptrdiff_t>(j));
-            i = j;
-        }
-    }
-    return out;
 }
 
 } // namespace detail

@@ -114,8 +114,5 @@ void BlitImpl(TCanvas& C, const TRect& DstRect, TCanvas& Src, const TRect& SrcRe
 // Copies a surface (not through a canvas) onto DstRect (logical in C).
 void BlitSurfaceImpl(TCanvas& C, const TRect& DstRect, const TSurface& Src, const TRect& SrcRect, BlitMode Mode,
                      TColorRef Key = 0);
-// Lays Text out in visual order for right-to-left reading (a simple bidirectional reordering: runs of
-// right-to-left letters reversed, neutrals taking the direction around them, the paragraph right to left).
-std::u32string VisualOrder(std::u32string_view Text, bool RightToLeft);
 
 } // namespace host::detail

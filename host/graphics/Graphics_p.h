@@ -19,6 +19,8 @@ namespace host::detail {
 // --- UTF-8 ------------------------------------------------------------------------------------------------------
 // Decodes UTF-8; every malformed byte becomes U+FFFD, so that any byte string can be measured and drawn.
 std::u32string DecodeUtf8(std::string_view S);
+// The same, with the byte offset at which each character starts.
+std::u32string DecodeUtf8(std::string_view S, std::vector<size_t>* Offsets);
 
 // --- Fonts ------------------------------------------------------------------------------------------------------
 // The face name the host's names map to: known aliases ("MS Sans Serif", "Courier New", ...) to the packaged faces,
@@ -45,6 +47,23 @@ void InvertRect(TSurface& S, const TRegion& Clip, const TRect& R, bool Dotted = 
 // font's advance per character. Underline and strike-out follow the font's style.
 void DrawGlyphRun(TSurface& S, const TRegion& Clip, FontResource* Font, int X, int Top, std::u32string_view Text,
                   const int* Advances, TColorRef Color);
+
+// Whether Text is shaped (marks, joining and reordering scripts, right-to-left letters, emoji) rather than drawn
+// one glyph per character: then its widths come from the shaper and it is drawn by DrawShapedRun.
+bool IsShaped(FontResource* Font, std::u32string_view Text);
+// Per character of Text: its cluster's advance on the cluster's first character (0 on the others), and whether a
+// cluster starts there. Text that is not shaped has one cluster per character at the glyph advance.
+void ClusterAdvances(FontResource* Font, std::u32string_view Text, std::vector<int>& Advances,
+                     std::vector<uint8_t>& Starts);
+// Draws Text (logical order) shaped, in visual order for a paragraph of the given direction, with its box's
+// top-left at (X, Top). Advances, when given, are per character; a cluster moves by the sum of its characters'.
+void DrawShapedRun(TSurface& S, const TRegion& Clip, FontResource* Font, int X, int Top, std::u32string_view Text,
+                   bool RightToLeft, const int* Advances, TColorRef Color);
+
+// Text that is not shaped in visual order, by the bidirectional algorithm for a paragraph of the given direction,
+// mirrored characters (brackets) mirrored in right-to-left runs. Order, when given, receives the logical index of
+// each visual character.
+std::u32string VisualOrder(std::u32string_view Text, bool RightToLeft, std::vector<size_t>* Order = nullptr);
 
 enum class BlitMode {
     Copy, // replaces the destination (opaque source pixels)

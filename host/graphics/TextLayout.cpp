@@ -1,5 +1,6 @@
 // DrawText: line breaking, word wrapping, mnemonic prefixes, tab expansion, ellipses, alignment and measuring.
 #include <algorithm>
+#include <cstdint>
 
 #include "host/graphics/Canvas_p.h"
 #include "host/win/Gdi.h"
@@ -13,39 +14,65 @@ struct Line {
     int Mnemonic = -1; // index of the character to underline, -1 for none
 };
 
-// Width of Text with tabs expanded to the next multiple of TabWidth (0: tabs take no room).
-int LineWidth(detail::FontResource* F, std::u32string_view Text, int TabWidth) {
-    int w = 0;
-    for (char32_t c : Text) {
-        if (c == U'\t' && TabWidth > 0)
-            w = (w / TabWidth + 1) * TabWidth;
-        else
-            w += detail::GlyphAdvance(F, c);
+// The advance of each character of Text: its cluster's on the cluster's first character, 0 on the others, tabs
+// their own width wherever they stand (TabWidth 0: no room). Starts, when given, receives where clusters start.
+std::vector<int> Advances(detail::FontResource* F, std::u32string_view Text, int TabWidth,
+                          std::vector<uint8_t>* Starts = nullptr) {
+    std::vector<int> adv;
+    std::vector<uint8_t> starts;
+    detail::ClusterAdvances(F, Text, adv, starts);
+    int64_t w = 0;
+    for (size_t i = 0; i < Text.size(); ++i) {
+        if (Text[i] == U'\t') adv[i] = TabWidth > 0 ? static_cast<int>((w / TabWidth + 1) * TabWidth - w) : 0;
+        w += adv[i];
     }
-    return w;
+    if (Starts) *Starts = std::move(starts);
+    return adv;
 }
 
-// Cuts Text so that it and "..." fit Width; keeps at least nothing more than fits (possibly just "...").
+// Width of Text with tabs expanded to the next multiple of TabWidth (0: tabs take no room).
+int LineWidth(detail::FontResource* F, std::u32string_view Text, int TabWidth) {
+    int64_t w = 0;
+    if (detail::IsShaped(F, Text)) {
+        for (int a : Advances(F, Text, TabWidth))
+            w += a;
+    } else {
+        // Text that is not shaped is measured glyph by glyph, with nothing to allocate.
+        for (char32_t c : Text)
+            w = (c == U'\t' && TabWidth > 0) ? (w / TabWidth + 1) * TabWidth : w + detail::GlyphAdvance(F, c);
+    }
+    return static_cast<int>(std::min<int64_t>(w, INT32_MAX));
+}
+
+// Cuts Text so that it and "..." fit Width, between clusters; keeps at least nothing more than fits (possibly
+// just "...").
 void EndEllipsis(detail::FontResource* F, Line& L, int Width, int TabWidth) {
     if (LineWidth(F, L.Text, TabWidth) <= Width) return;
     const int dots = LineWidth(F, U"...", 0);
     std::u32string_view t = L.Text;
-    // The longest prefix that fits with the dots, found in one pass (prefix widths only grow).
+    std::vector<uint8_t> starts;
+    const std::vector<int> adv = Advances(F, t, TabWidth, &starts);
+    // The longest prefix that fits with the dots, found in one pass (prefix widths only grow); it ends where a
+    // cluster starts, since only there do the widths grow.
     size_t n = 0;
     int64_t w = 0;
     for (; n < t.size(); ++n) {
-        const char32_t c = t[n];
-        const int64_t next =
-            (c == U'\t' && TabWidth > 0) ? (w / TabWidth + 1) * TabWidth : w + detail::GlyphAdvance(F, c);
-        if (next + dots > Width) break;
-        w = next;
+        if (starts[n] && w + adv[n] + dots > Width) break;
+        w += adv[n];
+    }
+    // A shaped prefix may come out wider alone (a letter takes its final form): one cluster less until it fits.
+    while (n > 0 && LineWidth(F, t.substr(0, n), TabWidth) + dots > Width) {
+        do
+            --n;
+        while (n > 0 && !starts[n]);
     }
     L.Text = std::u32string(t.substr(0, n)) + U"...";
     if (L.Mnemonic >= static_cast<int>(n)) L.Mnemonic = -1;
 }
 
 // Breaks one paragraph so that each line fits Width: at spaces (the space is dropped) and between ideographic
-// characters; a word wider than Width keeps a line of its own. Each line is measured once, as it grows.
+// characters, never inside a cluster; a word wider than Width keeps a line of its own. The paragraph is measured
+// once.
 void WrapParagraph(detail::FontResource* F, const Line& P, int Width, int TabWidth, std::vector<Line>& Out) {
     const std::u32string& t = P.Text;
     constexpr size_t none = std::u32string::npos;
@@ -53,6 +80,11 @@ void WrapParagraph(detail::FontResource* F, const Line& P, int Width, int TabWid
         Out.push_back(P);
         return;
     }
+    std::vector<uint8_t> starts;
+    std::vector<int> adv = Advances(F, t, 0, &starts);
+    auto mayBreakBefore = [&](size_t I, size_t Start) {
+        return I > Start && starts[I] && LineMayBreakBetween(t[I - 1], t[I]);
+    };
     size_t start = 0;
     while (start < t.size()) {
         // The last place this line may end (cut) and where the next one then starts (next).
@@ -63,12 +95,12 @@ void WrapParagraph(detail::FontResource* F, const Line& P, int Width, int TabWid
             if (c == U' ') {
                 cut = end;
                 next = end + 1;
-            } else if (end > start && LineMayBreakBetween(t[end - 1], c)) {
+            } else if (mayBreakBefore(end, start)) {
                 cut = end;
                 next = end;
             }
-            w = (c == U'\t' && TabWidth > 0) ? (w / TabWidth + 1) * TabWidth : w + detail::GlyphAdvance(F, c);
-            if (w > Width && end > start) break;
+            w = (c == U'\t' && TabWidth > 0) ? (w / TabWidth + 1) * TabWidth : w + adv[end];
+            if (w > Width && end > start && starts[end]) break;
         }
         if (end >= t.size()) {
             cut = t.size();
@@ -76,7 +108,7 @@ void WrapParagraph(detail::FontResource* F, const Line& P, int Width, int TabWid
         } else if (cut == none) {
             // Nowhere to break: the word runs on to its end on this line.
             cut = end;
-            while (cut < t.size() && t[cut] != U' ' && !(cut > start && LineMayBreakBetween(t[cut - 1], t[cut])))
+            while (cut < t.size() && t[cut] != U' ' && !mayBreakBefore(cut, start))
                 ++cut;
             next = cut < t.size() && t[cut] == U' ' ? cut + 1 : cut;
         }
@@ -173,11 +205,9 @@ int DrawText(HDC DC, const std::string& Text, TRect& R, unsigned Format) {
         std::vector<int> dx;
         int w = 0;
         if (tabWidth > 0) {
-            for (char32_t c : l.Text) {
-                const int before = w;
-                w = c == U'\t' ? (w / tabWidth + 1) * tabWidth : w + detail::GlyphAdvance(font, c);
-                dx.push_back(w - before);
-            }
+            dx = Advances(font, l.Text, tabWidth);
+            for (int a : dx)
+                w += a;
         } else {
             w = LineWidth(font, l.Text, 0);
         }
@@ -195,7 +225,7 @@ int DrawText(HDC DC, const std::string& Text, TRect& R, unsigned Format) {
         if (l.Mnemonic >= 0 && l.Mnemonic < static_cast<int>(l.Text.size())) {
             const int ux =
                 x + LineWidth(font, std::u32string_view(l.Text).substr(0, static_cast<size_t>(l.Mnemonic)), tabWidth);
-            const int uw = detail::GlyphAdvance(font, l.Text[static_cast<size_t>(l.Mnemonic)]);
+            const int uw = Advances(font, l.Text, tabWidth)[static_cast<size_t>(l.Mnemonic)];
             TRect u = Rect(ux, y + tm.tmAscent + 1, ux + uw, y + tm.tmAscent + 2);
             if (!(Format & DT_NOCLIP)) IntersectRect(u, u, R);
             detail::FillLogicalRect(*DC, u, DC->State()->TextColor);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "host/DesignIntf.h"
 #include "host/Forms.h"
 #include "host/Grids.h"
 #include "host/classes/ScopeGuard.h"
@@ -674,21 +673,6 @@ bool TCustomGrid::Sizing(int X, int Y) {
     CalcDrawInfo(di);
     CalcSizingState(X, Y, state, index, pos, ofs, di);
     return state != gsNormal;
-}
-
-void TCustomGrid::ChangeGridOrientation(bool RightToLeft) {
-    TCanvas* c = GetCanvas();
-    HDC dc = c->GetHandle();
-    int w = GetClientWidth(), h = GetClientHeight();
-    SetMapMode(dc, MM_ANISOTROPIC);
-    if (RightToLeft) {
-        SetWindowOrgEx(dc, w, 0);
-        SetWindowExtEx(dc, -w, h);
-    } else {
-        SetWindowOrgEx(dc, 0, 0);
-        SetWindowExtEx(dc, w, h);
-    }
-    SetViewportExtEx(dc, w, h);
 }
 
 // ---- Scroll bars -------------------------------------------------------------------------------------------------

@@ -37,7 +37,27 @@ void ForEachShown(const detail::TGridAxis& ax, int fixed, int first, int extent,
         }
     }
 }
+// The canvas mapped anisotropically over the client area: mirrored (origin at the right edge, negative extent)
+// or plain. The base grid's own painting uses it in both host versions.
+void MapGridOrientation(TCanvas* C, int W, int H, bool RightToLeft) {
+    HDC dc = C->GetHandle();
+    SetMapMode(dc, MM_ANISOTROPIC);
+    if (RightToLeft) {
+        SetWindowOrgEx(dc, W, 0);
+        SetWindowExtEx(dc, -W, H);
+    } else {
+        SetWindowOrgEx(dc, 0, 0);
+        SetWindowExtEx(dc, W, H);
+    }
+    SetViewportExtEx(dc, W, H);
+}
 } // namespace
+
+#ifndef ORV_HOST_V5
+void TCustomGrid::ChangeGridOrientation(bool RightToLeft) {
+    MapGridOrientation(GetCanvas(), GetClientWidth(), GetClientHeight(), RightToLeft);
+}
+#endif
 
 void TCustomGrid::Paint() {
     TCanvas* c = GetCanvas();
@@ -45,7 +65,7 @@ void TCustomGrid::Paint() {
     if (clip.IsEmpty()) return;
     bool rtl = UseRightToLeftAlignment();
     if (rtl) {
-        ChangeGridOrientation(true);
+        MapGridOrientation(c, GetClientWidth(), GetClientHeight(), true);
         // The clip rectangle was taken in device coordinates; the cells are laid out left to right.
         int w = GetClientWidth();
         clip = TRect{w - clip.Right, clip.Top, w - clip.Left, clip.Bottom};
@@ -84,7 +104,7 @@ void TCustomGrid::Paint() {
             }
         }
     }
-    if (rtl) ChangeGridOrientation(false);
+    if (rtl) MapGridOrientation(c, GetClientWidth(), GetClientHeight(), false);
 }
 
 void TCustomGrid::PaintLines(TCanvas* C, const TRect& Clip, const TGridDrawInfo& DI) {
@@ -132,9 +152,9 @@ void TCustomGrid::PaintCells(TCanvas* C, const TRect& Clip, const TGridDrawInfo&
     ForEachShown(*FRows, FFixedRows, FTopLeft.Y, DI.Vert.GridExtent, Clip.Top, Clip.Bottom, [&](int row, int y) {
         int h = FRows->Size(row);
         for (auto [col, x] : cols) {
+            // The whole cell, also where the client area cuts it: the painter lays out its text in the cell and
+            // the window clips what lies outside (a cut cell never wraps or centres its text anew).
             TRect r{x, y, x + FCols->Size(col), y + h};
-            if (r.Right > DI.Horz.GridExtent) r.Right = DI.Horz.GridExtent;
-            if (r.Bottom > DI.Vert.GridExtent) r.Bottom = DI.Vert.GridExtent;
             TGridDrawState st;
             bool fixed = col < FFixedCols || row < FFixedRows;
             if (fixed) {

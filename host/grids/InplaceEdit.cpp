@@ -377,7 +377,7 @@ void TInplaceEdit::ClipboardKey(bool Cut, WORD& Key) {
         if (Cut)
             MaskCut();
         else
-            MaskPaste();
+            MaskPaste(GetClipboardText());
         Key = 0;
     }
 }
@@ -388,8 +388,19 @@ void TInplaceEdit::MaskCut() {
     MaskDelete(false);
 }
 
-void TInplaceEdit::MaskPaste() {
-    for (TChar c : Utf8ToChars(GetClipboardText())) {
+bool TInplaceEdit::PasteText(const std::string& Text) {
+    if (!EditCanModify()) return false;
+    if (FMask) {
+        MaskPaste(Text);
+    } else {
+        const size_t LineEnd = Text.find_first_of("\r\n");
+        SetSelText(LineEnd == std::string::npos ? Text : Text.substr(0, LineEnd));
+    }
+    return true;
+}
+
+void TInplaceEdit::MaskPaste(const std::string& Text) {
+    for (TChar c : Utf8ToChars(Text)) {
         if (c == '\r' || c == '\n') break; // one line only
         MaskKeyPress(c);
     }
@@ -561,7 +572,7 @@ void TInplaceEdit::WndProc(TMessage& Message) {
     case WM_PASTE:
         if (!EditCanModify()) return;
         if (FMask) {
-            MaskPaste();
+            MaskPaste(GetClipboardText());
             return;
         }
         break;

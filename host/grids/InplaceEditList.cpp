@@ -20,7 +20,7 @@ namespace detail {
 class TGridPickList : public TCustomListBox {
 public:
     HOST_CLASS_NAME(TGridPickList)
-    using TCustomListBox::TCustomListBox;
+    explicit TGridPickList(TComponent* AOwner) : TCustomListBox(AOwner) { FPointerSelects = true; }
 
 protected:
     void CreateParams(TCreateParams& Params) override {
@@ -237,6 +237,13 @@ void TInplaceEditList::WndProc(TMessage& Message) {
         }
         break;
     case WM_CHAR:
+        if (FListVisible && FActiveList != nullptr && FActiveList->HandleAllocated()) {
+            Message.Result = SendMessage(FActiveList->GetHandle(), Message.Msg, Message.WParam, Message.LParam);
+            return;
+        }
+        break;
+    case WM_MOUSEWHEEL:
+        // The wheel comes to the focused editor; while its list is down it scrolls the list, not the grid.
         if (FListVisible && FActiveList != nullptr && FActiveList->HandleAllocated()) {
             Message.Result = SendMessage(FActiveList->GetHandle(), Message.Msg, Message.WParam, Message.LParam);
             return;

@@ -185,6 +185,7 @@ constexpr UINT SIF_POS = 0x0004;
 constexpr UINT SIF_DISABLENOSCROLL = 0x0008;
 constexpr UINT SIF_TRACKPOS = 0x0010;
 constexpr UINT SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
+// The range, page and position of a scroll bar, as GetScrollInfo and SetScrollInfo pass them.
 struct TScrollInfo {
     UINT cbSize = sizeof(TScrollInfo);
     UINT fMask = 0;
@@ -240,10 +241,15 @@ constexpr int SM_MOUSEWHEELPRESENT = 75;
 // screen size from the backend (headless: 1280 x 1024).
 int GetSystemMetrics(int Index);
 
-// ---- Clipboard (text only) ---------------------------------------------------------------------------------------
-// The backend's clipboard: the system one under SDL2, a process-local one in headless mode.
+// ---- Clipboard ---------------------------------------------------------------------------------------------------
+// The backend's clipboard: the system one under SDL2, a process-local one in headless mode. Text is UTF-8.
 std::string GetClipboardText();
 void SetClipboardText(const std::string& Text);
+// Puts Text and its HTML form (a fragment, for programs that paste tables) on the clipboard together. The SDL2
+// backend offers the system clipboard the text alone (SDL2 has no other formats); the headless one keeps both.
+void SetClipboardTextAndHtml(const std::string& Text, const std::string& Html);
+// The HTML form of what the clipboard holds, empty when it holds none (or when another program put text there).
+std::string GetClipboardHtml();
 
 // ---- Keyboard layouts and input method ---------------------------------------------------------------------------
 using HKL = uintptr_t;
@@ -260,6 +266,7 @@ constexpr int LANG_CHINESE = 0x04;
 constexpr int LANG_JAPANESE = 0x11;
 constexpr int LANG_KOREAN = 0x12;
 
+// The locale the program runs in, as far as text input needs it (its language, and whether it is Far East).
 struct TSysLocale {
     int PriLangID = LANG_NEUTRAL;
     bool FarEast = false; // Chinese, Japanese or Korean: text is composed through an input method
@@ -271,6 +278,9 @@ TSysLocale SysLocaleFromEnvironment();
 // acts, so tests and applications may assign it.
 extern TSysLocale SysLocale;
 
+// The desktop's alert sound (the display backend rings the terminal bell; SDL has no sound of its own for it).
 void MessageBeep(UINT Type);
+// How many times MessageBeep has been called in this process: what a test reads of a beep on any backend.
+int MessageBeepCount();
 
 } // namespace host

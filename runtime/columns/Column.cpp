@@ -382,8 +382,11 @@ void TOrvColumn::SetReadOnly(bool Value) {
     Changed(false);
 }
 
+// Alignment and ReadOnly default to the field's: only a bound column can tell an assigned value that equals the
+// default from one that does not. Unbound (dataset closed, default fields), an assigned value is always written,
+// or a reader bound to the field would take the field's value instead.
 bool TOrvColumn::IsAlignmentStored() const {
-    return FAssignedValues.Contains(cvAlignment) && FAlignment != DefaultAlignment();
+    return FAssignedValues.Contains(cvAlignment) && (!GetField() || FAlignment != DefaultAlignment());
 }
 bool TOrvColumn::IsColorStored() const {
     return FAssignedValues.Contains(cvColor) && FColor != DefaultColor();
@@ -398,7 +401,7 @@ bool TOrvColumn::IsImeNameStored() const {
     return FAssignedValues.Contains(cvImeName) && FImeName != DefaultImeName();
 }
 bool TOrvColumn::IsReadOnlyStored() const {
-    return FAssignedValues.Contains(cvReadOnly) && FReadOnly != DefaultReadOnly();
+    return FAssignedValues.Contains(cvReadOnly) && (!GetField() || FReadOnly != DefaultReadOnly());
 }
 bool TOrvColumn::IsCheckBoxValuesStored() const {
     return FCheckBoxValues != DefaultCheckBoxValues();
@@ -769,7 +772,6 @@ void TOrvColumn::ApplyWidth(int Value) {
 
 void TOrvColumn::SetWidth(int Value) {
     TOrvCustomDBGrid* Grid = GetGrid();
-    bool LetThrough = true;
     if (IsDefaultColumn() && Grid) {
         host::TField* Field = FField ? FField : GetField();
         if (Grid->HandleAllocated() && Field && Value >= 0) {
@@ -781,9 +783,7 @@ void TOrvColumn::SetWidth(int Value) {
                 Chars = M.AveCharWidth ? (Value + M.AveCharWidth / 2 - M.Overhang - 3) / M.AveCharWidth : 0;
             Field->SetDisplayWidth(std::max(0, Chars));
         }
-        LetThrough = !Grid->GetLayoutFromDataSet() || FAssignedValues.Contains(cvWidth);
     }
-    if (!LetThrough) return;
     // The base grid lays out no wider cell; the width kept here is the one it shows.
     Value = std::min(Value, host::TCustomGrid::MaxCellSize);
     if (Value >= 0) {

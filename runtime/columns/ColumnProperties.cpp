@@ -100,7 +100,9 @@ HOST_PUBLISHED(TOrvColumn, host::TCollectionItem, P) {
     P.Int("DropDownRows", &TOrvColumn::GetDropDownRows, &TOrvColumn::SetDropDownRows).Default(7);
     P.String("EditorHint", &TOrvColumn::GetEditorHint, &TOrvColumn::SetEditorHint);
     P.Bool("Ellipsis", &TOrvColumn::GetEllipsis, &TOrvColumn::SetEllipsis).Default(true);
-    P.Bool("Expanded", &TOrvColumn::GetExpanded, &TOrvColumn::SetExpanded).Default(true);
+    // The own flag, as for Visible: the read value is false for any column whose field is not bound (a closed
+    // dataset), which would bring object columns back collapsed.
+    P.Bool("Expanded", &TOrvColumn::GetOwnExpanded, &TOrvColumn::SetExpanded).Default(true);
     P.String("FieldName", &TOrvColumn::GetFieldName, &TOrvColumn::SetFieldName);
     P.Object("Font", &TOrvColumn::GetFont).Stored(&TOrvColumn::IsFontStored);
     P.String("Hint", &TOrvColumn::GetHint, &TOrvColumn::SetHint);

@@ -303,6 +303,8 @@ public:
     bool GetStored() const { return FStored; }
     void SetStored(bool Value) { FStored = Value; }
     bool GetOwnVisible() const { return FVisible; }
+    // The expanded flag as set, whether or not the column is expandable now.
+    bool GetOwnExpanded() const { return FExpanded; }
 
     // Check boxes. CheckBoxValues is "true text;false text".
     static std::string DefaultCheckBoxValues();

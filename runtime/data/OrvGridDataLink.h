@@ -19,6 +19,7 @@ namespace orv {
 
 class TOrvCustomDBGrid;
 
+// The grid's data link: it passes the dataset's events to the grid and maps columns to fields.
 class TOrvGridDataLink : public host::TDataLink {
 public:
     HOST_CLASS_NAME(TOrvGridDataLink)

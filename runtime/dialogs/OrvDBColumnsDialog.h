@@ -93,6 +93,7 @@ private:
     TOrvColumn* ItemColumn(int Index) const;
 };
 
+// The columns dialog: lets the user show, hide and reorder a grid's columns.
 class TOrvDBColumnsDialog : public host::TComponent {
 public:
     HOST_CLASS_NAME(TOrvDBColumnsDialog)

@@ -2,7 +2,10 @@
 // the range operations that merge a run of records into the list in one pass.
 #include <algorithm>
 
-#include "runtime/OrvDBGrids.h"
+#include "runtime/data/OrvGridDataLink.h"
+#include "runtime/grid/GridErrors.h"
+#include "runtime/grid/OrvBookmarkList.h"
+#include "runtime/grid/OrvDBGrid.h"
 
 namespace orv {
 
@@ -45,7 +48,7 @@ std::vector<int64_t> TBookmarkStrings::Contents() const {
     return Out;
 }
 
-void TBookmarkStrings::Assign(std::vector<int64_t>&& Keys) {
+void TBookmarkStrings::AssignKeys(std::vector<int64_t>&& Keys) {
     Keys.shrink_to_fit();
     FKeys = std::move(Keys);
     FGapBegin = FGapEnd = FKeys.size();
@@ -142,7 +145,7 @@ void TBookmarkStrings::ReplaceRange(int First, int Count, const std::vector<int6
     Next.insert(Next.end(), Keys.begin(), Keys.end());
     for (int I = First + Count; I < this->Count(); ++I)
         Next.push_back(KeyAt(I));
-    Assign(std::move(Next));
+    AssignKeys(std::move(Next));
     Changed();
 }
 

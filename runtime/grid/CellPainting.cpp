@@ -105,6 +105,17 @@ std::string TOrvCustomDBGrid::CellDisplayText(TOrvColumn* Column) {
     return Text;
 }
 
+#ifdef ORV_HOST_V5
+void TOrvCustomDBGrid::ChangeGridOrientation(bool RightToLeft) {
+    const host::HDC DC = GetCanvas()->GetHandle();
+    const int W = GetClientWidth(), H = GetClientHeight();
+    host::SetMapMode(DC, host::MM_ANISOTROPIC);
+    host::SetWindowOrgEx(DC, RightToLeft ? W : 0, 0);
+    host::SetWindowExtEx(DC, RightToLeft ? -W : W, H);
+    host::SetViewportExtEx(DC, W, H);
+}
+#endif
+
 void TOrvCustomDBGrid::PaintDataCell(TCellPaint& P, TOrvColumn* Column) {
     host::TCanvas* C = GetCanvas();
     if (!FDataLink || !FDataLink->GetActive()) {

@@ -166,9 +166,45 @@ bool TOrvCustomDBGrid::CanEditShow() {
 }
 
 bool TOrvCustomDBGrid::CanEditAcceptKey(host::TChar Key) {
-    if (!FDataLink->GetActive()) return false;
-    const host::TField* Field = GetSelectedField();
-    return Field != nullptr && Field->IsValidChar(host::CharToUtf8(Key));
+    const host::TField* Field = FDataLink->GetActive() ? GetSelectedField() : nullptr;
+    const bool Accepted = Field != nullptr && Field->IsValidChar(host::CharToUtf8(Key));
+    if (!Accepted) SignalRefusedKey();
+    return Accepted;
+}
+
+namespace {
+// The timer of the editor's flash on the grid's window: an id apart from the base grid's scroll timer (1).
+constexpr uintptr_t kEditorFlashTimer = 0x0F1A;
+constexpr host::UINT kEditorFlashMs = 120;
+} // namespace
+
+void TOrvCustomDBGrid::SignalRefusedKey() {
+    host::MessageBeep(0);
+    host::TInplaceEdit* Editor = InplaceEditor();
+    if (!Editor || !HandleAllocated()) return;
+    if (!FEditorFlashing) {
+        FEditorFlashSaved = Editor->GetColor();
+        FEditorFlashing = true;
+        Editor->SetColor(host::clHighlight);
+    }
+    host::SetTimer(GetHandle(), kEditorFlashTimer, kEditorFlashMs); // a second refusal restarts the flash
+}
+
+void TOrvCustomDBGrid::EndEditorFlash() {
+    if (HandleAllocated()) host::KillTimer(GetHandle(), kEditorFlashTimer);
+    if (!FEditorFlashing) return;
+    FEditorFlashing = false;
+    // An editor that took another cell's colour meanwhile keeps it.
+    if (host::TInplaceEdit* Editor = InplaceEditor())
+        if (Editor->GetColor() == host::clHighlight) Editor->SetColor(FEditorFlashSaved);
+}
+
+void TOrvCustomDBGrid::WMTimer(host::TMessage& Message) {
+    if (Message.WParam == kEditorFlashTimer) {
+        EndEditorFlash();
+        return;
+    }
+    host::TCustomGrid::WMTimer(Message);
 }
 
 bool TOrvCustomDBGrid::CanEditModify() {
@@ -192,6 +228,10 @@ std::string TOrvCustomDBGrid::GetEditText(int ACol, int) {
 
 void TOrvCustomDBGrid::SetEditText(int, int, const std::string& Value) {
     FCellEditText = Value;
+    // The editor asks CanEditModify at its first change only. Once the link has written that edit (a press on a
+    // column border posts it and leaves the editor open), a further change is a new pending edit of the record
+    // still being edited: without the mark the link would never write it.
+    if (FDataLink->GetActive() && FDataLink->GetEditing() && !FDataLink->IsModified()) FDataLink->Modified();
 }
 
 std::string TOrvCustomDBGrid::GetEditMask(int ACol, int) {

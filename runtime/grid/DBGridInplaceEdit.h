@@ -13,7 +13,8 @@
 // for the pick list), never into the editor's text: the field change reloads the editor through the grid.
 #pragma once
 
-#include "host/DB.h"
+#include "host/db/DataSet.h"
+#include "host/db/Fields.h"
 #include "host/Grids.h"
 
 namespace host {
@@ -34,6 +35,7 @@ using TDBGridInplaceEditBase = host::TInplaceEditList;
 using TDBGridInplaceEditBase = host::TInplaceEdit;
 #endif
 
+// The grid's in-place editor, with the pick list and lookup list drop-downs and the ellipsis button.
 class TDBGridInplaceEdit : public TDBGridInplaceEditBase {
 public:
     HOST_CLASS_NAME(TDBGridInplaceEdit)
@@ -88,6 +90,8 @@ protected:
     host::TPopupDataList* LookupList();
     // The data list: the chosen key into the key field; the pick list: ColSetText of the chosen text into the field.
     void WriteChoice(bool FromDataList, bool Chosen, const host::Variant& Key, const std::string& Text);
+    // After a lookup's key field was written: the lookup's cell and the editor show the new value.
+    void LookupKeyWritten();
     // Connects the data list to the lookup dataset with the key field's value selected.
     void PrepareDataList();
     // Hides the open list, disconnects the data list and, with Accept, writes the choice.

@@ -96,6 +96,9 @@ int TextBitmapUseCount() {
 void WrapTextLines(std::string& S, TCanvas* Canvas, int MaxWidth, int MaxLines) {
     const size_t Len = S.size();
     constexpr size_t None = std::string::npos;
+    // Lines break between the clusters the font's shaping draws as one, never inside one.
+    const std::vector<size_t> Bounds = Canvas->TextClusterBounds(S);
+    const auto NextCluster = [&](size_t I) { return *std::upper_bound(Bounds.begin(), Bounds.end(), I); };
     std::string Out;
     Out.reserve(Len + 8);
     size_t I = 0;
@@ -109,18 +112,22 @@ void WrapTextLines(std::string& S, TCanvas* Canvas, int MaxWidth, int MaxLines) 
         char32_t Prev = 0;
         // The width is measured only once the line has a place to break at: a line without one is never broken.
         while (I < Len && !IsBreak(S[I])) {
-            const size_t Next = NextChar(S, I);
-            const char32_t C = CharAt(S, I, Next);
+            const size_t Next = NextCluster(I);
+            const char32_t C = CharAt(S, I, NextChar(S, I));
             if (I > Start && host::LineMayBreakBetween(Prev, C)) {
                 Cut = I;
                 AtSpace = false;
             }
             if (Cut != None && Canvas->TextWidth(S.substr(Start, Next - Start)) > MaxWidth) break;
-            if (C == U' ') {
+            if (C == U' ' && Next == I + 1) {
                 Cut = I;
                 AtSpace = true;
             }
-            Prev = C;
+            // The cluster's last character meets the next cluster's first.
+            size_t Last = Next - 1;
+            while (Last > I && (static_cast<unsigned char>(S[Last]) & 0xC0) == 0x80)
+                --Last;
+            Prev = CharAt(S, Last, Next);
             I = Next;
         }
         if (I < Len && S[I] == ' ') {
@@ -142,19 +149,24 @@ void WrapTextLines(std::string& S, TCanvas* Canvas, int MaxWidth, int MaxLines) 
 
 void TruncateWithEllipsis(std::string& S, TCanvas* Canvas, int MaxWidth) {
     if (S.empty() || Canvas->TextWidth(S) <= MaxWidth) return;
-    int W = MaxWidth - Canvas->TextWidth("...");
-    // Ends[k] is the byte length of the first k + 1 characters.
-    std::vector<size_t> Ends;
-    size_t Pos = 0;
-    while (W >= 0 && Pos < S.size()) {
-        const size_t Next = NextChar(S, Pos);
-        W -= Canvas->TextWidth(S.substr(Pos, Next - Pos));
-        Ends.push_back(Next);
-        Pos = Next;
+    const int W = MaxWidth - Canvas->TextWidth("...");
+    // Whole clusters only, and never fewer than one. Their widths one by one give the first guess; a shaped
+    // prefix can measure otherwise (a letter takes its final form), so the guess is then moved until it fits.
+    const std::vector<size_t> Bounds = Canvas->TextClusterBounds(S);
+    size_t K = 1; // clusters kept
+    int Sum = 0;
+    while (K < Bounds.size()) {
+        Sum += Canvas->TextWidth(S.substr(Bounds[K - 1], Bounds[K] - Bounds[K - 1]));
+        if (Sum > W) break;
+        ++K;
     }
-    // Keep all but the character that overflowed, and never fewer than one.
-    const size_t Keep = Ends.size() >= 2 ? Ends[Ends.size() - 2] : (Ends.empty() ? NextChar(S, 0) : Ends[0]);
-    S = S.substr(0, Keep) + "...";
+    K = std::max<size_t>(1, K - 1);
+    const auto Fits = [&](size_t N) { return Canvas->TextWidth(S.substr(0, Bounds[N])) <= W; };
+    while (K > 1 && !Fits(K))
+        --K;
+    while (K + 1 < Bounds.size() && Fits(K + 1))
+        ++K;
+    S = S.substr(0, Bounds[K]) + "...";
 }
 
 void ExtractFirstLine(std::string& S, std::string& Line) {

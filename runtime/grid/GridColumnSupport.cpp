@@ -85,7 +85,12 @@ void TOrvCustomDBGrid::BindColumns() {
     // 2, 3.
     FIndicatorOffset = FOptions.Contains(dgIndicator) ? 1 : 0;
     FDataLink->ClearMapping();
-    if (FDataLink->GetActive()) DefineFieldMap();
+    // Persistent fields exist while their dataset is closed: default columns keep showing them (with their titles),
+    // rather than a blank grid until the dataset opens.
+    host::TDataSet* MapDataSet = FDataLink->GetDataSet();
+    if (FDataLink->GetActive() ||
+        (Cols->GetState() == csDefault && MapDataSet && !MapDataSet->GetDefaultFields()))
+        DefineFieldMap();
 
     // 4. Re-binding.
     if (Cols->GetState() == csCustomized) {

@@ -3,7 +3,11 @@
 // at any point, in the middle of a bracket included.
 #include <string>
 
-#include "runtime/OrvDBGrids.h"
+#include "runtime/columns/OrvColumns.h"
+#include "runtime/data/OrvGridDataLink.h"
+#include "runtime/grid/GridErrors.h"
+#include "runtime/grid/OrvBookmarkList.h"
+#include "runtime/grid/OrvDBGrid.h"
 
 namespace orv {
 
@@ -47,12 +51,12 @@ void TOrvCustomDBGrid::CheckConsistency() const {
             "position lock (FPositionDataSet is set only inside a DisablePosition bracket)",
             "FPositionLock = " + std::to_string(FPositionLock));
 
-    // The selection lives only while the link is active: closing the link empties the list and the anchor.
+    // The selection lives only while the link is active: closing the link empties the list (and the anchor, which
+    // code may set again while the link is inactive).
     const bool Active = FDataLink->GetActive();
     if (!Active) {
         Require(FBookmarks->GetCount() == 0, "row selection (no selected rows while the link is inactive)",
                 std::to_string(FBookmarks->GetCount()) + " bookmarks");
-        Require(FSelectionAnchor.empty(), "row selection (no anchor while the link is inactive)", "anchor set");
     }
     FBookmarks->CheckConsistency();
 

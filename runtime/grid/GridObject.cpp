@@ -5,7 +5,7 @@
 #include "host/classes/ScopeGuard.h"
 #include "host/db/DataSet.h"
 #include "host/win/User.h"
-#include "runtime/OrvDBGrids.h" // RaiseGridOperationError
+#include "runtime/grid/GridErrors.h"
 #include "runtime/columns/OrvColumns.h"
 #include "runtime/data/OrvGridDataLink.h"
 #include "runtime/grid/DrawRoutines.h"
@@ -53,10 +53,13 @@ TOrvCustomDBGrid::TOrvCustomDBGrid(host::TComponent* AOwner) : host::TCustomGrid
     // 7. The vertical bar is the grid's own.
     host::TCustomGrid::SetScrollBars(host::ssHorizontal);
     FScrollBars = host::ssBoth;
-    // 8. The image of the default Options.
-    host::TCustomGrid::SetOptions({host::goFixedVertLine, host::goFixedHorzLine, host::goVertLine, host::goHorzLine,
-                                   host::goRowSizing, host::goColSizing, host::goColMoving, host::goEditing,
-                                   host::goTabs});
+    // 8. The image of the default Options, with the always-shown editor of a Korean locale: the base grid is the
+    // one that keeps the editor open, and a form storing the same options never passes them on again.
+    host::TGridOptions Base{host::goFixedVertLine, host::goFixedHorzLine, host::goVertLine, host::goHorzLine,
+                            host::goRowSizing,     host::goColSizing,     host::goColMoving, host::goEditing,
+                            host::goTabs};
+    if (FOptions.Contains(dgAlwaysShowEditor)) Base.Include(host::goAlwaysShowEditor);
+    host::TCustomGrid::SetOptions(Base);
     // 9.
     FColumns = CreateColumns();
     FShowingColumns.clear();

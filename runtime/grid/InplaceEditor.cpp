@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "host/DBCtrls.h"
+#include "host/Forms.h"
 #include "host/win/Gdi.h"
 #include "host/win/User.h"
 #include "runtime/OrvDBGrids.h"
@@ -166,13 +167,24 @@ void TDBGridInplaceEdit::WriteChoice(bool FromDataList, bool Chosen, const host:
     if (G == nullptr || C == nullptr) return;
     if (FromDataList) {
         host::TField* K = LookupKeyField();
-        if (K != nullptr && K->GetCanModify() && G->DataLink()->Edit()) K->SetAsVariant(Key);
+        if (K != nullptr && K->GetCanModify() && G->DataLink()->Edit()) {
+            K->SetAsVariant(Key);
+            LookupKeyWritten();
+        }
         return;
     }
     if (!Chosen || C->GetField() == nullptr || !MayModify()) return;
     std::string Stored;
     G->ColSetText(C, Text, Stored);
     C->GetField()->SetEditText(Stored);
+}
+
+void TDBGridInplaceEdit::LookupKeyWritten() {
+    // The dataset reports the change as one of the key field, which no column of a lookup shows: the lookup's cell
+    // and this editor are told as if the lookup field itself had changed.
+    TOrvCustomDBGrid* G = DBGrid();
+    TOrvColumn* C = Column();
+    if (G != nullptr && C != nullptr && C->GetField() != nullptr) G->RecordChanged(C->GetField());
 }
 
 void TDBGridInplaceEdit::CloseCurrentList(bool Accept) {
@@ -232,6 +244,7 @@ bool TDBGridInplaceEdit::SelectNextValue(bool Next) {
             L->Last();
         }
         if (!L->IsEmpty()) K->SetAsVariant(L->FieldByName(LookupKeys)->GetAsVariant());
+        LookupKeyWritten();
         SelectAll();
         return true;
     }
@@ -262,6 +275,7 @@ bool TDBGridInplaceEdit::ClearValue() {
         host::TField* K = LookupKeyField();
         if (K == nullptr || !K->GetCanModify() || !G->DataLink()->Edit()) return false;
         K->SetEditText(std::string());
+        LookupKeyWritten();
         SelectAll();
         return true;
     }
@@ -471,6 +485,8 @@ void TDBGridInplaceEdit::BoundsChanged() {
     if (HandleAllocated()) {
         host::SendMessage(GetHandle(), EM_SETRECTNP, 0, reinterpret_cast<host::LPARAM>(&R));
         host::SendMessage(GetHandle(), host::EM_SCROLLCARET, 0, 0);
+        // What the user composes shows where the text goes, not over the button.
+        if (host::SysLocale.FarEast) host::SetImeCompositionRect(GetHandle(), R);
     }
     host::TInplaceEdit::BoundsChanged();
 }
@@ -570,6 +586,14 @@ void TDBGridInplaceEdit::WndProc(host::TMessage& Message) {
             }
             Message.WParam = Key;
         }
+        if (FListOpen && FCurrentList != nullptr && FCurrentList->HandleAllocated()) {
+            Message.Result =
+                host::SendMessage(FCurrentList->GetHandle(), Message.Msg, Message.WParam, Message.LParam);
+            return;
+        }
+        break;
+    case host::WM_MOUSEWHEEL:
+        // The wheel comes to the focused editor; while its list is down it scrolls the list, not the grid.
         if (FListOpen && FCurrentList != nullptr && FCurrentList->HandleAllocated()) {
             Message.Result =
                 host::SendMessage(FCurrentList->GetHandle(), Message.Msg, Message.WParam, Message.LParam);
@@ -691,7 +715,18 @@ void TDBGridInplaceEdit::CMCancelMode(host::TMessage& Message) {
 }
 
 void TDBGridInplaceEdit::WMKillFocus(host::TMessage& Message) {
+    if (host::SysLocale.FarEast) {
+        // The column's input method stays with the column: the next control starts from the screen's default, and
+        // so does the keyboard layout, unless the focus only goes back to the grid (which sets the column's again).
+        SetImeName(host::Screen->GetDefaultIme());
+        SetImeMode(host::imDontCare);
+    }
     host::TInplaceEdit::WMKillFocus(Message);
+    if (host::SysLocale.FarEast) {
+        const host::HWND To = host::TWMKillFocus(Message).FocusedWnd();
+        if (!(FGrid && FGrid->HandleAllocated() && To == FGrid->GetHandle()))
+            host::ActivateKeyboardLayout(host::Screen->GetDefaultKbLayout(), host::KLF_ACTIVATE);
+    }
     CloseList(false);
 }
 

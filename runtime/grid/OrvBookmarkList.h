@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "host/DB.h"
+#include "host/db/DataSet.h"
+#include "host/db/Fields.h"
 #include "host/classes/Lists.h"
 
 namespace orv {
@@ -56,7 +57,7 @@ private:
     void MoveGap(size_t Index);     // the gap starts at entry Index
     void Reserve(size_t Entries);   // room for that many entries, the gap at the end
     std::vector<int64_t> Contents() const;
-    void Assign(std::vector<int64_t>&& Keys);
+    void AssignKeys(std::vector<int64_t>&& Keys);
     std::vector<int64_t> FKeys;     // entries, with the unused slots [FGapBegin, FGapEnd) among them
     size_t FGapBegin = 0;
     size_t FGapEnd = 0;
@@ -70,11 +71,12 @@ template <typename F> int TBookmarkStrings::RemoveIf(F&& Drop) {
     const int Gone = N - static_cast<int>(Kept.size());
     if (Gone == 0) return 0;
     Changing();
-    Assign(std::move(Kept));
+    AssignKeys(std::move(Kept));
     Changed();
     return Gone;
 }
 
+// The selected rows of a grid, as bookmarks in the dataset's order.
 class TOrvBookmarkList {
 public:
     explicit TOrvBookmarkList(TOrvCustomDBGrid* AGrid);

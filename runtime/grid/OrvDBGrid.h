@@ -34,7 +34,8 @@
 
 #include "host/Classes.h"
 #include "host/Controls.h"
-#include "host/DB.h"
+#include "host/db/DataSet.h"
+#include "host/db/Fields.h"
 #include "host/Graphics.h"
 #include "host/Grids.h"
 #include "host/ImgList.h"
@@ -195,6 +196,7 @@ private:
 // 3. TOrvCustomDBGrid
 // ---------------------------------------------------------------------------------------------------------------
 
+// The data-aware grid: the records of a dataset as rows, its fields as columns.
 class TOrvCustomDBGrid : public host::TCustomGrid {
     // The collection builds the replacement collection of a stream load through CreateColumns.
     friend class TOrvDBGridColumns;
@@ -269,6 +271,7 @@ protected:
     void RowHeightsChanged() override;
     // A width the base grid changed (the user's sizing included) becomes the column's Width (ColumnSizing.cpp).
     void ColWidthsChanged() override;
+    // A data column whose width in the base grid differs from its column's Width.
     struct TNewColWidth {
         int Index, Width; // data column, width in the base grid
     };
@@ -507,14 +510,12 @@ public:
     virtual void Scroll(int Distance);
     // Applies an order text without firing OnOrderChanged (the stored order on new default columns).
     void SetupOrderFields(const std::string& Value);
+    // Value with every item read as one field name and its direction, written as the grid writes names (quoted
+    // unless a plain identifier): an order text from a file, stored as it is while the dataset is closed, then
+    // reaches an application's SQL as names only.
+    static std::string OrderTextOfNames(const std::string& Value);
     // Fires OnColExpand (called by a column whose expansion changed).
     virtual void ColExpand(TOrvColumn* Column);
-    // True while the data link reports a field layout change.
-    bool GetLayoutFromDataSet() const { return FLayoutFromDataSet; }
-    void SetLayoutFromDataSet(bool Value) { FLayoutFromDataSet = Value; }
-
-private:
-    bool FLayoutFromDataSet = false;
 
     // ==== painting (CellPainting.cpp, FixedPainting.cpp) ============================================================
 public:
@@ -536,6 +537,9 @@ public:
     int GetIndicatorRow() const { return FIndicatorRow; }
     TSelections GetCellSelections() const { return FCellSelections; }
     bool GetCellHighlight() const { return FCellHighlight; }
+    // The text a data cell of Column shows for the dataset's current record: the field's display text (a memo's
+    // text when the column shows blobs), then OnColGetText and the pick list's text.
+    std::string CellDisplayText(TOrvColumn* Column);
 
 protected:
     // The cell painter of the base grid: every visible cell, raw coordinates.
@@ -560,6 +564,12 @@ protected:
 
     bool FSkipNextErase = false; // set by WMSize: the next background erase is skipped
 
+#ifdef ORV_HOST_V5
+    // The version-5 base grid cannot map its canvas: the grid maps it itself, right to left (mirrored over the
+    // client area) or left to right, as the version-7 base grid's operation of the same name does.
+    void ChangeGridOrientation(bool RightToLeft);
+#endif
+
 private:
     struct TCellPaint; // the state DrawCell shares with its painters
     void DrawIndicatorCell(TCellPaint& P);
@@ -569,7 +579,6 @@ private:
     void ShiftPressedContent(const TCellPaint& P, host::TRect& Rect, int DX, int DY);
     void PaintDataCell(TCellPaint& P, TOrvColumn* Column);
     void DefaultDrawCell(TCellPaint& P, TOrvColumn* Column, const std::string& Text);
-    std::string CellDisplayText(TOrvColumn* Column);
     void InvalidateFiller();
 
     TSelections FCellSelections; // of the data cell being painted (read by DefaultDrawColumnCell)
@@ -834,7 +843,7 @@ public:
     void SetHintOptions(TOrvHintOptions Value);
     // The program's hint; cell hints pass through the base Hint and return to this copy.
     const std::string& GetHint() const { return FSavedHint; }
-    void SetHint(const std::string& Value);
+    void SetHint(const std::string& Value) override;
     // The in-place editor's hint: EditorHint through OnCellHint with hoEditorHints, else the program's hint.
     // Returns the CM_HINTSHOW result (0 shows, 1 suppresses) and sets the editor's Hint to the text.
     int EditorHintShow(host::TControl* Editor, std::string& HintStr);
@@ -953,6 +962,8 @@ protected:
     // Leaving the grid: drops an untouched new record (dgCancelOnExit) or posts the cell edit; keeps the focus when
     // that fails.
     void CMExit(host::TMessage& Message) override;
+    // Ends the editor's flash of a refused key (CellText.cpp); other timers go to the base grid.
+    void WMTimer(host::TMessage& Message) override;
     // Input method steps of focus changes and compositions (InputMethod.cpp).
     void WMSetFocus(host::TMessage& Message) override;
     void WMKillFocus(host::TMessage& Message) override;
@@ -974,10 +985,16 @@ private:
     TDBGridInplaceEdit* GridEditor() const;
     // Writes the pending cell edit when a press starts in the grid, and makes the editor drop its list again.
     void PressStarts();
+    // A key the field refuses is dropped with a sign: the desktop's beep and a short flash of the editor, so a
+    // value never changes tenfold unnoticed ("12.5" typed into an integer field).
+    void SignalRefusedKey();
+    void EndEditorFlash();
 
     std::string FCellEditText; // loaded by GetEditText, overwritten by SetEditText, posted by UpdateData
     std::string FSavedImeName; // ImeName and ImeMode taken when the window is created
     uint8_t FSavedImeMode = 0;
+    bool FEditorFlashing = false;         // the editor shows the flash colour until the flash timer fires
+    host::TColor FEditorFlashSaved = 0;   // the editor's colour before the flash
 };
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -16,7 +16,7 @@ namespace orv {
 class TPopupListbox : public host::TCustomListBox {
 public:
     HOST_CLASS_NAME(TPopupListbox)
-    using host::TCustomListBox::TCustomListBox;
+    explicit TPopupListbox(host::TComponent* AOwner) : host::TCustomListBox(AOwner) { FPointerSelects = true; }
 
     static constexpr host::DWORD SearchRestartMs = 2000;
     static constexpr std::size_t SearchTextMax = 32;

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "host/db/DataSet.h"
-#include "runtime/OrvDBGrids.h" // RaiseGridOperationError
+#include "runtime/grid/GridErrors.h"
 #include "runtime/columns/OrvColumns.h"
 #include "runtime/data/OrvGridDataLink.h"
 #include "runtime/grid/GridBrackets_p.h"
@@ -49,10 +49,9 @@ bool WalkProgress(host::TDataSet* DataSet, host::TProgressKind Kind, int Done, i
 
 void TOrvCustomDBGrid::SetSelectionAnchor(const host::TBookmark& Value) {
     if (Value == FSelectionAnchor) return;
-    // The anchor lives only while the link is active (LinkActive empties it): one given to a closed grid would be
-    // dropped unseen when the dataset opens. Whether it names a record is not checked: records go away after the
-    // anchor is set all the same, and the range operations treat such an anchor as none.
-    if (!Value.empty() && !FDataLink->GetActive()) RaiseGridOperationError(host::SDataSetClosed);
+    // Stored as given, also while the link is inactive (the dataset opening or closing empties it again, in
+    // LinkActive). Whether it names a record is not checked: records go away after the anchor is set all the same,
+    // and the range operations treat such an anchor as none.
     FSelectionAnchor = Value;
     // The indicator column marks the anchor row.
     if (FOptions.Contains(dgIndicator) && HandleAllocated()) InvalidateCol(0);
@@ -318,7 +317,10 @@ void TOrvCustomDBGrid::MouseDown(host::TMouseButton Button, host::TShiftState Sh
     if (!AcquireFocus()) return;
     const host::TGridCoord Cell = MouseCoord(X, Y);
     if (Shift.Contains(host::ssDouble) || Cell.X < 0 || Cell.Y < 0) {
-        // The base grid fires OnDblClick for a double click; a press on no cell is all the base grid's.
+        // The base grid fires OnDblClick for a double click; a press on no cell is all the base grid's. A press on
+        // the outer border of the last column or row (past the last cell) starts sizing too, which reloads the
+        // editor: the pending edit is posted first, as on every other border.
+        if (!Shift.Contains(host::ssDouble) && Sizing(X, Y)) PressStarts();
         FHintState = 0;
         TCustomGrid::MouseDown(Button, Shift, X, Y);
         return;

@@ -7,7 +7,8 @@
 // Names in an order text: a name is written as it is when it is a plain identifier (ASCII letter or "_", then
 // letters, digits or "_"), else double-quoted with inner quotes doubled, so that a field name never changes what
 // an SQL text built from the order does. Reading accepts both forms; a quoted name may hold "," and " DESC". A name
-// with a line break or NUL is refused on its way into SQL.
+// with a line break or NUL is refused on its way into SQL. On the way into SQL an item that is an ordering term of
+// its own (the application's SQL: "UPPER(NAME) DESC", "t.name", "2 DESC NULLS LAST") is kept as written.
 //
 // The SQL text is scanned as SQLite reads it: the clause rewritten is the statement's own top-level ORDER BY
 // (not one in a literal, a comment, a subquery or a window), up to a top-level LIMIT or the statement's end, and a
@@ -19,7 +20,8 @@
 
 #include "host/classes/Filer.h" // MessageText
 #include "host/classes/ScopeGuard.h"
-#include "runtime/OrvDBGrids.h" // the order text routines defined here
+#include "runtime/grid/GridErrors.h"
+#include "runtime/grid/OrderText.h"
 #include "runtime/columns/OrvColumns.h"
 #include "runtime/data/OrvGridDataLink.h"
 #include "runtime/grid/GridBrackets_p.h"
@@ -92,7 +94,9 @@ TOrderItem ParseOrderItem(const std::string& Item) {
                 break;
             }
         }
-        Rest = " " + host::UpperCase(Item.substr(std::min(I + 1, Item.size())));
+        // A space, then the rest appended: GCC 12 reports a false -Wrestrict for a literal joined to a string at -O3.
+        Rest.assign(1, ' ');
+        Rest += host::UpperCase(Item.substr(std::min(I + 1, Item.size())));
         Result.Descending = Rest.find(" DESC") != std::string::npos;
         return Result;
     }
@@ -111,21 +115,6 @@ TOrderItem ParseOrderItem(const std::string& Item) {
 // hands it on as a C string, would end the quote early and run the rest of the name as SQL.
 bool NameBreaksSQL(const std::string& Name) {
     return Name.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
-}
-
-// The order text as it may reach SQL: every item as its (quoted) name and " DESC" when descending.
-std::string SafeOrderText(const std::string& OrderFields) {
-    std::string Text;
-    for (const std::string& Piece : SplitOrderText(OrderFields)) {
-        const TOrderItem Item = ParseOrderItem(Piece);
-        if (Item.Name.empty()) continue;
-        if (NameBreaksSQL(Item.Name))
-            RaiseGridOperationError("The order cannot be written into SQL: field name \"" + host::MessageText(Item.Name) +
-                                    "\" holds a line break or NUL");
-        if (!Text.empty()) Text += ',';
-        Text += QuoteOrderName(Item.Name) + (Item.Descending ? " DESC" : "");
-    }
-    return Text;
 }
 
 // --- The SQL text as SQLite reads it -------------------------------------------------------------------------------
@@ -249,10 +238,251 @@ TStatementShape ShapeOf(const std::string& Text, const std::vector<TSqlPiece>& P
     return S;
 }
 
+// --- Order items on their way into SQL ------------------------------------------------------------------------------
+// An item that reads as an ordering term of its own (a name, a qualified name, an ordinal, a function call or a
+// small expression over those, then ASC or DESC and NULLS FIRST or LAST) is the application's SQL and is written
+// as written. Anything else is one name and is written double-quoted, so text that is no such term (a user's input,
+// a column file's field name: "NAME; DROP TABLE T --", "x y") never becomes SQL. A term never holds a subquery, a
+// clause word, a comment or a ";", so the statement keeps reading the same tables under the same conditions.
+
+// Words that end or extend a clause, open a subquery or belong to the item's suffix: never part of a term.
+bool IsClauseWord(std::string_view Word) {
+    static const char* const Words[] = {"SELECT", "FROM",  "WHERE",  "GROUP",   "HAVING", "ORDER",    "LIMIT",
+                                        "OFFSET", "UNION", "EXCEPT", "WINDOW",  "VALUES", "WITH",     "INTERSECT",
+                                        "ASC",    "DESC",  "NULLS",  "COLLATE", "BY",     "RETURNING"};
+    for (const char* W : Words)
+        if (host::SameText(std::string(Word), W)) return true;
+    return false;
+}
+
+bool IsOperatorWord(std::string_view Word) {
+    static const char* const Words[] = {"AND", "OR", "IS", "NOT", "LIKE", "GLOB", "IN", "BETWEEN", "ISNULL", "NOTNULL"};
+    for (const char* W : Words)
+        if (host::SameText(std::string(Word), W)) return true;
+    return false;
+}
+
+// A recursive-descent reader of one ordering term over the significant tokens of an item.
+class TTermReader {
+public:
+    TTermReader(const std::string& Text, std::vector<TSqlPiece> Tokens) : FText(Text), FTokens(std::move(Tokens)) {}
+
+    // True when the tokens are one term, then optionally ASC|DESC and NULLS FIRST|LAST, and nothing else.
+    bool Read(bool& Descending, std::string& Nulls, size_t& TermEnd) {
+        if (!Expression() || FAt == 0) return false;
+        TermEnd = FAt;
+        if (Word("ASC")) {
+        } else if (Word("DESC")) {
+            Descending = true;
+        }
+        if (Word("NULLS")) {
+            if (Word("FIRST"))
+                Nulls = "FIRST";
+            else if (Word("LAST"))
+                Nulls = "LAST";
+            else
+                return false;
+        }
+        return FAt == FTokens.size();
+    }
+
+private:
+    std::string_view Tok(size_t I) const {
+        return std::string_view(FText).substr(FTokens[I].Begin, FTokens[I].End - FTokens[I].Begin);
+    }
+    bool More() const { return FAt < FTokens.size(); }
+    bool IsSymbol(char C) const {
+        return More() && FTokens[FAt].Kind == TSqlToken::Symbol && FText[FTokens[FAt].Begin] == C;
+    }
+    bool Symbol(char C) {
+        if (!IsSymbol(C)) return false;
+        ++FAt;
+        return true;
+    }
+    bool Word(const char* W) {
+        if (!More() || FTokens[FAt].Kind != TSqlToken::Word || !host::SameText(std::string(Tok(FAt)), W)) return false;
+        ++FAt;
+        return true;
+    }
+    bool Name() { // an identifier that is no clause or operator word, or a quoted name
+        if (!More()) return false;
+        const TSqlPiece& P = FTokens[FAt];
+        if (P.Kind == TSqlToken::Quoted) {
+            const char Open = FText[P.Begin];
+            if (Open == '\'') return false; // a string literal is no name
+            ++FAt;
+            return true;
+        }
+        if (P.Kind != TSqlToken::Word || IsClauseWord(Tok(FAt)) || IsOperatorWord(Tok(FAt))) return false;
+        ++FAt;
+        return true;
+    }
+    bool Operand() {
+        if (++FDepth > 32) return false; // an order item is short; deep nesting is no order of ours
+        while (Symbol('-') || Symbol('+') || Symbol('~') || Word("NOT")) {
+        }
+        bool Ok = false;
+        if (Symbol('(')) {
+            Ok = Expression() && Symbol(')');
+        } else if (More() && FTokens[FAt].Kind == TSqlToken::Quoted && FText[FTokens[FAt].Begin] == '\'') {
+            ++FAt; // a string literal
+            Ok = true;
+        } else if (More() && FTokens[FAt].Kind == TSqlToken::Word &&
+                   std::isdigit(static_cast<unsigned char>(Tok(FAt)[0]))) {
+            ++FAt; // a number: an ordinal, or a constant of an expression (digits, "." digits)
+            if (Symbol('.') && More() && FTokens[FAt].Kind == TSqlToken::Word) ++FAt;
+            Ok = true;
+        } else if (Name()) {
+            Ok = true;
+            while (Ok && Symbol('.'))
+                Ok = Name();         // a qualified name: t.name, "t"."name"
+            if (Ok && Symbol('(')) { // a function call
+                if (Symbol('*')) {
+                    Ok = Symbol(')');
+                } else if (!Symbol(')')) {
+                    Word("DISTINCT");
+                    Ok = Expression() && Symbol(')');
+                }
+            }
+        }
+        if (Ok && Word("COLLATE")) Ok = Name();
+        --FDepth;
+        return Ok;
+    }
+    bool Operator() {
+        static const std::string_view Ops = "+-*/%|<>=!&";
+        size_t Chars = 0;
+        while (Chars < 2 && More() && FTokens[FAt].Kind == TSqlToken::Symbol &&
+               Ops.find(FText[FTokens[FAt].Begin]) != std::string_view::npos) {
+            ++FAt;
+            ++Chars;
+        }
+        if (Chars > 0) return true;
+        if (More() && FTokens[FAt].Kind == TSqlToken::Word && IsOperatorWord(Tok(FAt))) {
+            while (More() && FTokens[FAt].Kind == TSqlToken::Word && IsOperatorWord(Tok(FAt)))
+                ++FAt; // IS NOT, NOT LIKE
+            return true;
+        }
+        return false;
+    }
+    bool Expression() {
+        if (!Operand()) return false;
+        for (;;) {
+            const size_t Mark = FAt;
+            if (Symbol(',')) { // argument lists only: an item holds no top-level comma
+                if (!Operand()) return false;
+                continue;
+            }
+            if (!Operator()) {
+                FAt = Mark;
+                return true;
+            }
+            if (!Operand()) return false;
+        }
+    }
+
+    const std::string& FText;
+    std::vector<TSqlPiece> FTokens;
+    size_t FAt = 0;
+    int FDepth = 0;
+};
+
+void RaiseBrokenName(const std::string& Name) {
+    RaiseGridOperationError("The order cannot be written into SQL: field name \"" + host::MessageText(Name) +
+                            "\" holds a line break or NUL");
+}
+
+// The name a quoted name token stands for (quotes removed, doubled quotes single).
+std::string UnquotedName(std::string_view Token) {
+    std::string Name;
+    for (size_t I = 1; I + 1 < Token.size(); ++I) {
+        Name += Token[I];
+        if (Token[I] == Token.front() && Token.front() != '[') ++I;
+    }
+    return Name;
+}
+
+// One item of an order text as it may reach SQL. Names: the names the item asks the result for by a quoted name,
+// which a database may otherwise read as a string literal (SQLite does) and sort nothing.
+std::string OrderItemSQL(const std::string& Piece, std::vector<std::string>& Names) {
+    std::vector<TSqlPiece> Pieces;
+    std::vector<TSqlPiece> Significant;
+    bool Clean = ScanSql(Piece, Pieces);
+    for (const TSqlPiece& P : Pieces) {
+        if (P.Kind == TSqlToken::Comment || (P.Kind == TSqlToken::Symbol && Piece[P.Begin] == ';')) Clean = false;
+        if (IsSignificant(P)) Significant.push_back(P);
+    }
+    if (Clean && Piece.find('\0') == std::string::npos) {
+        bool Descending = false;
+        std::string Nulls;
+        size_t TermEnd = 0;
+        TTermReader Reader(Piece, Significant);
+        if (Reader.Read(Descending, Nulls, TermEnd)) {
+            for (size_t I = 0; I < TermEnd; ++I) {
+                const std::string Token = Piece.substr(Significant[I].Begin, Significant[I].End - Significant[I].Begin);
+                if (Significant[I].Kind == TSqlToken::Quoted && NameBreaksSQL(Token)) RaiseBrokenName(Token);
+            }
+            const TSqlPiece& First = Significant.front();
+            if (TermEnd == 1 && First.Kind == TSqlToken::Quoted)
+                Names.push_back(UnquotedName(std::string_view(Piece).substr(First.Begin, First.End - First.Begin)));
+            std::string Out = Piece.substr(First.Begin, Significant[TermEnd - 1].End - First.Begin);
+            if (Descending) Out += " DESC";
+            if (!Nulls.empty()) Out += " NULLS " + Nulls;
+            return Out;
+        }
+    }
+    // One name: its direction and NULLS placement are read off its end, the rest is the name.
+    std::string Rest = Piece, Nulls;
+    const std::string Upper = host::UpperCase(Rest);
+    for (const char* Suffix : {" NULLS FIRST", " NULLS LAST"}) {
+        const std::string S = Suffix;
+        if (Upper.size() > S.size() && Upper.compare(Upper.size() - S.size(), S.size(), S) == 0) {
+            Nulls = S.substr(7);
+            Rest = host::TrimRight(Rest.substr(0, Rest.size() - S.size()));
+            break;
+        }
+    }
+    const TOrderItem Item = ParseOrderItem(Rest);
+    if (Item.Name.empty()) return {};
+    if (NameBreaksSQL(Item.Name)) RaiseBrokenName(Item.Name);
+    if (!IsPlainIdentifier(Item.Name)) Names.push_back(Item.Name);
+    return QuoteOrderName(Item.Name) + (Item.Descending ? " DESC" : "") + (Nulls.empty() ? "" : " NULLS " + Nulls);
+}
+
+// Splits an order text at the commas outside quotes and parentheses (a function's arguments stay with it).
+std::vector<std::string> SplitOrderItems(const std::string& Text) {
+    std::vector<TSqlPiece> Pieces;
+    if (!ScanSql(Text, Pieces)) return SplitOrderText(Text); // an open quote: the name reader takes it as it is
+    std::vector<std::string> Items;
+    size_t Start = 0;
+    for (const TSqlPiece& P : Pieces)
+        if (P.Kind == TSqlToken::Symbol && Text[P.Begin] == ',' && P.Depth == 0) {
+            Items.push_back(host::Trim(Text.substr(Start, P.Begin - Start)));
+            Start = P.End;
+        }
+    Items.push_back(host::Trim(Text.substr(Start)));
+    return Items;
+}
+
+// The order text as it goes into the clause; Names as for OrderItemSQL.
+std::string SafeOrderText(const std::string& OrderFields, std::vector<std::string>& Names) {
+    std::string Text;
+    for (const std::string& Piece : SplitOrderItems(OrderFields)) {
+        if (Piece.empty()) continue;
+        const std::string Item = OrderItemSQL(Piece, Names);
+        if (Item.empty()) continue;
+        if (!Text.empty()) Text += ',';
+        Text += Item;
+    }
+    return Text;
+}
+
 std::string JoinLines(const host::TStrings& Strings) {
     std::string Text;
-    for (int I = 0; I < Strings.Count(); ++I)
-        Text += (I ? "\n" : "") + Strings.Get(I);
+    for (int I = 0; I < Strings.Count(); ++I) {
+        if (I) Text += '\n'; // two appends: a literal + string gives GCC 12 a false -Wrestrict
+        Text += Strings.Get(I);
+    }
     return Text;
 }
 
@@ -295,6 +525,16 @@ void TOrvCustomDBGrid::SetupOrderFields(const std::string& Value) {
     // The depth never returns to 0 inside, so OnOrderChanged cannot fire and the update state is left alone.
     host::TCounterHold<int> Hold(FOrderUpdateDepth);
     SetOrderFields(Value);
+}
+
+std::string TOrvCustomDBGrid::OrderTextOfNames(const std::string& Value) {
+    std::string Text;
+    for (const std::string& Piece : SplitOrderText(host::Trim(Value))) {
+        const TOrderItem Item = ParseOrderItem(Piece);
+        if (Item.Name.empty()) continue;
+        Text += (Text.empty() ? "" : ",") + QuoteOrderName(Item.Name) + (Item.Descending ? " DESC" : "");
+    }
+    return Text;
 }
 
 void TOrvCustomDBGrid::OrderChanged() {
@@ -368,9 +608,20 @@ void TOrvCustomDBGrid::SetOrderFields(const std::string& Value) {
 // ---------------------------------------------------------------------------------------------------------------
 
 void ModifyOrderFields(host::TStrings* Strings, const std::string& OrderFields) {
+    ModifyOrderFields(Strings, OrderFields, nullptr);
+}
+
+void ModifyOrderFields(host::TStrings* Strings, const std::string& OrderFields, host::TDataSet* Result) {
     if (!Strings) return;
     std::string Order = host::Trim(OrderFields);
-    Order = host::UpperCase(Order) == "DESC" ? std::string() : SafeOrderText(Order);
+    std::vector<std::string> Names;
+    Order = host::UpperCase(Order) == "DESC" ? std::string() : SafeOrderText(Order, Names);
+    // A dataset that knows no fields yet (never opened) cannot tell a missing name from one it has.
+    if (Result && (Result->GetFieldCount() > 0 || Result->GetFieldDefs()->Count() > 0))
+        for (const std::string& Name : Names)
+            if (!Result->FindField(Name) && Result->GetFieldDefs()->IndexOf(Name) < 0)
+                RaiseGridOperationError("The order cannot be written into the SQL: the result has no field \"" +
+                                        host::MessageText(Name) + "\"");
     const std::string Text = JoinLines(*Strings);
     std::vector<TSqlPiece> Pieces;
     if (!ScanSql(Text, Pieces))

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "design/IDEGridsDlg.h"
 #include "design/IDELinesDlg.h"
@@ -112,7 +114,8 @@ TEST_F(DesignTest, PaletteVerbsAndEditorsAsRegistered) {
     };
     for (const auto& Row : Table) {
         auto E = Editor(Row.Object, Row.Property);
-        EXPECT_EQ(typeid(*E), Row.Editor) << Row.Property;
+        const auto& EObject = *E; // named: clang warns on a dereference inside typeid
+        EXPECT_EQ(typeid(EObject), Row.Editor) << Row.Property;
     }
     EXPECT_EQ(Editor(Grid, "Columns")->GetValue(), "(TOrvDBGridColumns)");
     EXPECT_EQ(Editor(Grid, "Columns")->GetAttributes(), (TPropertyAttributes{paDialog, paReadOnly}));
@@ -133,6 +136,71 @@ TEST_F(DesignTest, UnloadingTakesRegistrationsAway) {
     Package.reset();
     EXPECT_TRUE(GetPaletteClasses("Data Controls").empty());
     EXPECT_THROW(LoadDesignPackage("/nonexistent/libnothing.so"), EDesignError);
+}
+
+// Set and colour properties of the grid, its columns, fonts and the dialog, edited as the inspector does: the whole
+// set as text, one element as a True/False sub-row, a colour by name.
+TEST_F(DesignTest, SetAndColourPropertiesEditThroughTheInspectorsEditors) {
+    Grid->GetColumns()->SetState(orv::csCustomized);
+    orv::TOrvColumn* Column = Grid->GetColumns()->Add();
+    auto* Dialog = new orv::TOrvDBColumnsDialog(Form.Form());
+    auto SubRow = [&](TPropertyEditor& E, const std::string& Name) {
+        std::unique_ptr<TPropertyEditor> Found;
+        E.GetProperties([&](std::unique_ptr<TPropertyEditor> P) {
+            if (P->GetName() == Name) Found = std::move(P);
+        });
+        return Found;
+    };
+    struct {
+        TPersistent* Object;
+        const char* Property; // "Font.Style": a sub-row of an object property
+        const char* Typed;
+        const char* Element; // then this element's sub-row is set to True
+        const char* Shown;
+    } const Cases[] = {
+        {Grid, "Options", "[dgEditing,dgTitles]", "dgIndicator", "[dgEditing,dgTitles,dgIndicator]"},
+        {Grid, "HintOptions", "[]", "hoShowToolTips", "[hoShowToolTips]"},
+        {Grid, "Anchors", "[akLeft]", "akBottom", "[akLeft,akBottom]"},
+        {Grid, "Font.Style", "[fsItalic]", "fsBold", "[fsBold,fsItalic]"},
+        {Column, "PickOptions", "[poDropDownList]", "poListItemsOnly", "[poDropDownList,poListItemsOnly]"},
+        {Column, "ListOptions", "[]", "loAutoDropDown", "[loAutoDropDown]"},
+        {Dialog, "Options", "[]", "coMarkVisibleCols", "[coMarkVisibleCols]"},
+    };
+    for (const auto& Case : Cases) {
+        const std::string Path = Case.Property;
+        std::unique_ptr<TPropertyEditor> E;
+        if (const size_t Dot = Path.find('.'); Dot != std::string::npos)
+            E = SubRow(*Editor(Case.Object, Path.substr(0, Dot)), Path.substr(Dot + 1));
+        else
+            E = Editor(Case.Object, Path);
+        ASSERT_NE(E, nullptr) << Path;
+        const auto& EObject = *E; // named: clang warns on a dereference inside typeid
+        EXPECT_EQ(typeid(EObject), typeid(TSetProperty)) << Path;
+        EXPECT_NE(E->GetValue(), "(unknown)") << Path;
+        E->SetValue(Case.Typed);
+        EXPECT_EQ(E->GetValue(), Case.Typed) << Path;
+        auto Element = SubRow(*E, Case.Element);
+        ASSERT_NE(Element, nullptr) << Path;
+        Element->SetValue("True");
+        EXPECT_EQ(E->GetValue(), Case.Shown) << Path;
+        EXPECT_THROW(E->SetValue("[NoSuchElement]"), EPropertyError) << Path;
+        EXPECT_EQ(E->GetValue(), Case.Shown) << Path;
+    }
+    EXPECT_TRUE(Grid->GetOptions().Contains(orv::dgIndicator));
+    EXPECT_FALSE(Grid->GetOptions().Contains(orv::dgColLines));
+    EXPECT_TRUE(Grid->GetFont()->GetStyle().Contains(fsBold));
+
+    auto Colour = Editor(Grid, "Color");
+    const auto& ColourObject = *Colour; // named: clang warns on a dereference inside typeid
+    EXPECT_EQ(typeid(ColourObject), typeid(TColorProperty));
+    EXPECT_EQ(Colour->GetValue(), "clWindow");
+    Colour->SetValue("clRed");
+    EXPECT_EQ(Grid->GetColor(), clRed);
+    auto TitleFont = Editor(Column->GetTitle(), "Font");
+    auto TitleColour = SubRow(*TitleFont, "Color");
+    ASSERT_NE(TitleColour, nullptr);
+    TitleColour->SetValue("clBtnText");
+    EXPECT_EQ(Column->GetTitle()->GetFont()->GetColor(), clBtnText);
 }
 
 TEST_F(DesignTest, FieldNameListOpensAClosedDatasetAndClosesItAgain) {
@@ -176,6 +244,58 @@ TEST_F(DesignTest, ComponentReferencesOfferOnlyComponentsOfTheirClass) {
     auto Master = Editor(Grid, "MasterGrid");
     EXPECT_EQ(Master->GetPropType().ClassName, "TOrvCustomDBGrid");
     EXPECT_THROW(Master->SetValue("Source1"), EPropertyError);
+}
+
+// Image indexes: the list offers the valid indexes of the property's image list (the filler also the indicator
+// images as -2, -3, ...), and the list items and the value cell show each image before its number.
+TEST_F(DesignTest, ImageIndexListsOfferTheirImagesWithThumbnails) {
+    auto* Titles = new TImageList(Form.Form());
+    Titles->SetWidth(16);
+    Titles->SetHeight(16);
+    for (TColor Colour : {clRed, clLime, clBlue}) {
+        TBitmap Image(16, 16);
+        Image.GetCanvas()->GetBrush()->SetColor(Colour);
+        Image.GetCanvas()->FillRect(Rect(0, 0, 16, 16));
+        Titles->Add(&Image);
+    }
+    Grid->GetColumns()->SetState(orv::csCustomized);
+    orv::TOrvColumnTitle* Title = Grid->GetColumns()->Add()->GetTitle();
+    auto ImageIndex = Editor(Title, "ImageIndex");
+    EXPECT_TRUE(ImageIndex->ValueList().empty()); // no title images yet
+    Grid->SetTitleImages(Titles);
+    EXPECT_EQ(ImageIndex->ValueList(), (std::vector<std::string>{"0", "1", "2"}));
+    auto Filler = Editor(Grid, "FillerIndex");
+    EXPECT_EQ(Filler->ValueList(), (std::vector<std::string>{"0", "1", "2", "-2", "-3", "-4", "-5", "-6", "-7",
+                                                             "-8", "-9"}));
+    EXPECT_EQ(Editor(Title, "MarkerIndex")->ValueList().size(), 20u);
+
+    auto* List = dynamic_cast<ICustomPropertyListDrawing*>(ImageIndex.get());
+    ASSERT_NE(List, nullptr);
+    int Height = 10, Width = 30;
+    List->ListMeasureHeight("1", nullptr, Height);
+    List->ListMeasureWidth("1", nullptr, Width);
+    EXPECT_EQ(Height, 20);
+    EXPECT_EQ(Width, 50);
+    TBitmap Cell(80, 20);
+    TCanvas* C = Cell.GetCanvas();
+    auto Clear = [&] {
+        C->GetBrush()->SetColor(clWhite);
+        C->FillRect(Rect(0, 0, 80, 20));
+    };
+    Clear();
+    List->ListDrawValue("2", C, Rect(0, 0, 80, 20), false);
+    EXPECT_EQ(C->GetPixel(10, 10), clBlue);
+    Clear();
+    List->ListDrawValue("5", C, Rect(0, 0, 80, 20), false); // out of range: the number alone
+    EXPECT_EQ(C->GetPixel(10, 10), clWhite);
+    Clear();
+    List->ListDrawValue("1", C, Rect(0, 0, 80, 12), false); // too low for the image
+    EXPECT_NE(C->GetPixel(10, 6), clLime);
+    // The value cell shows the current image too.
+    Title->SetImageIndex(1);
+    Clear();
+    dynamic_cast<ICustomPropertyDrawing*>(ImageIndex.get())->PropDrawValue(C, Rect(0, 0, 80, 20), false);
+    EXPECT_EQ(C->GetPixel(10, 10), clLime);
 }
 
 TEST_F(DesignTest, MasterGridListLeavesOutCycles) {
@@ -268,6 +388,105 @@ TEST_F(DesignTest, ColumnsEditorAddDeleteSelectsAndReportsModified) {
     EXPECT_TRUE(DesignWindows().empty());
 }
 
+// An inspector reads the designer's selection when it hears that the form changed; every object it is handed then
+// must still exist.
+class SelectionProbe : public TDesignWindow {
+public:
+    SelectionProbe(TOrvDBGrid* AGrid) : TDesignWindow(Application), FGrid(AGrid) {}
+    void ItemsModified(const IDesigner* ADesigner) override {
+        TDesignerSelections List;
+        ADesigner->GetSelections(List);
+        orv::TOrvDBGridColumns* Columns = FGrid->GetColumns();
+        for (int I = 0; I < List.Count(); ++I) {
+            bool Live = List.Get(I) == Columns || List.Get(I) == FGrid;
+            for (int C = 0; C < Columns->Count(); ++C) Live = Live || List.Get(I) == Columns->GetColumn(C);
+            if (!Live) ++StaleReads;
+            else (void)List.Get(I)->GetNamePath(); // what an inspector does first
+        }
+        ++Heard;
+    }
+    int Heard = 0;
+    int StaleReads = 0;
+
+private:
+    TOrvDBGrid* FGrid;
+};
+
+TEST_F(DesignTest, ColumnsEditorReportsChangesOnlyAfterTheSelectionHoldsLiveColumns) {
+    auto* E = OpenOnFields();
+    auto* Probe = new SelectionProbe(Grid);
+    TListView* L = E->FormListView;
+    orvtest::Focus(L);
+    orvtest::KeyDown(VK_END);
+    orvtest::KeyDown(VK_UP, {ssShift});
+    orvtest::KeyDown(VK_DELETE); // the two selected columns go
+    EXPECT_EQ(Grid->GetColumns()->Count(), 3);
+    orvtest::KeyDown(VK_HOME);
+    orvtest::KeyDown(VK_DELETE);
+    Application->OnModalShow = [](TCustomForm* F) { dynamic_cast<TButton*>(F->FindComponent("Yes"))->Click(); };
+    E->AddAll->Execute(); // Yes: every selected column is replaced
+    Application->OnModalShow = nullptr;
+    EXPECT_EQ(Grid->GetColumns()->Count(), 5);
+    E->SelectExecute(nullptr);
+    E->Delete->Execute(); // all of them: the grid falls back to its default columns
+    EXPECT_EQ(L->GetItems()->Count(), 0);
+    EXPECT_GE(Probe->Heard, 4);
+    EXPECT_EQ(Probe->StaleReads, 0);
+    EXPECT_EQ(Designer->Selected(), (std::vector<std::string>{"Grid1.Columns"}));
+}
+
+// The same picture of a control twice, compared as PNG files.
+std::string Picture(TControl* C, const std::string& Name) {
+    const std::string Path = orvtest::TempDir() + "/" + Name + ".png";
+    orvtest::SavePNG(C, Path);
+    std::ifstream In(Path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(In), {});
+}
+
+// At design time the grid is a component on a form being laid out: a click selects it, a double click opens its
+// columns editor, keys are the designer's; only a sizing border (customized columns) reaches the grid itself.
+TEST_F(DesignTest, DesignedGridTakesOnlyWhatItsDesignHitTestLetsThrough) {
+    OpenOnFields(false);
+    for (TDesignWindow* W : DesignWindows()) delete W;
+    TDataSet* Data = Grid->GetDataSource()->GetDataSet();
+    std::vector<WORD> FormKeys;
+    Form->SetKeyPreview(true);
+    Form->OnKeyDown = [&](TObject*, WORD& Key, TShiftState) { FormKeys.push_back(Key); };
+    Form->SetDesigning(true);
+    orvtest::Focus(Grid); // as if it had the focus: the keys still go to the designer
+    orvtest::PaintPending();
+    const std::string Before = Picture(Grid, "designed_before");
+    const TRect Row3 = Grid->CellRect(2, 3);
+    orvtest::Click(Grid, Row3.Left + 5, Row3.Top + 5);
+    orvtest::KeyDown(VK_DOWN);
+    orvtest::KeyDown(VK_NEXT);
+    orvtest::Wheel(Grid, Row3.Left + 5, Row3.Top + 5, -2);
+    orvtest::PaintPending();
+    EXPECT_EQ(Data->GetRecNo(), 1);
+    EXPECT_EQ(Designer->Selected(), (std::vector<std::string>{"Grid1"}));
+    EXPECT_EQ(FormKeys, (std::vector<WORD>{VK_DOWN, VK_NEXT}));
+    EXPECT_TRUE(Picture(Grid, "designed_after") == Before) << "the indicator or the current cell moved";
+
+    orvtest::AdvanceTime(1000);
+    orvtest::DoubleClick(Grid, Row3.Left + 5, Row3.Top + 5);
+    ASSERT_EQ(DesignWindows().size(), 1u);
+    auto* E = dynamic_cast<orv::TOrvDBGridColumnsEditor*>(DesignWindows()[0]);
+    ASSERT_NE(E, nullptr);
+    EXPECT_EQ(E->GetGrid(), Grid);
+    EXPECT_EQ(Data->GetRecNo(), 1);
+
+    // Customized columns: the title's column border sizes the column at design time.
+    E->AddAll->Execute();
+    delete E; // it opened over the grid
+    orvtest::PaintPending();
+    const TRect Title = Grid->CellRect(1, 0);
+    const int Width = Grid->GetColumns()->GetColumn(0)->GetWidth();
+    orvtest::AdvanceTime(1000);
+    orvtest::Drag(Grid, Title.Right, Title.Top + 5, Title.Right + 30, Title.Top + 5);
+    EXPECT_EQ(Grid->GetColumns()->GetColumn(0)->GetWidth(), Width + 30);
+    EXPECT_EQ(Data->GetRecNo(), 1);
+}
+
 TEST_F(DesignTest, ColumnsEditorSettingsPersist) {
     auto* E = orv::ShowColumnsEditor(Designer.get(), Grid);
     E->LabelsExecute(nullptr);
@@ -296,6 +515,36 @@ TEST_F(DesignTest, ColumnsEditorToolBarHasAGlyphForEveryAction) {
     }
     E->StretchExecute(nullptr); // the pressed stretch button has its own picture
     EXPECT_LT(E->StretchToolButton->GetImageIndex(), E->FormImageList->GetCount());
+}
+
+// Text Labels: each button shows its glyph above its caption, the buttons are wide enough for every caption, and
+// the list starts under the taller bar.
+TEST_F(DesignTest, ColumnsEditorTextLabelsShowGlyphsAndCaptionsSideBySide) {
+    auto* E = OpenOnFields(false);
+    E->SetWidth(900); // every button in view
+    E->LabelsExecute(nullptr);
+    orvtest::PaintPending();
+    EXPECT_GE(E->FormListView->GetTop(), E->FormToolBar->GetTop() + E->FormToolBar->GetHeight());
+    const TColor Face = static_cast<TColor>(ColorToRGB(clBtnFace));
+    TToolButton* Previous = nullptr;
+    for (TToolButton* B : {E->AddNewToolButton, E->DeleteToolButton, E->AddAllToolButton, E->RestoreToolButton,
+                           E->SynchroToolButton}) {
+        const int W = B->GetWidth();
+        const TRect Glyph = Rect((W - 16) / 2, 3, (W - 16) / 2 + 16, 19);
+        EXPECT_GT(256 - orvtest::CountPixels(B, Glyph, Face), 10) << B->GetName() << ": no glyph";
+        const TRect Caption = Rect(0, 20, W, B->GetHeight());
+        EXPECT_GT(W * Caption.Height() - orvtest::CountPixels(B, Caption, Face), 10) << B->GetName();
+        std::string Text = B->GetCaption();
+        Text.erase(std::remove(Text.begin(), Text.end(), '&'), Text.end());
+        EXPECT_LE(B->GetFont()->TextWidth(Text), W) << B->GetName();
+        if (Previous != nullptr) {
+            EXPECT_LE(Previous->GetLeft() + Previous->GetWidth(), B->GetLeft()) << B->GetName();
+        }
+        Previous = B;
+    }
+    E->LabelsExecute(nullptr); // and back to small buttons under a 30 pixel bar
+    EXPECT_EQ(E->AddNewToolButton->GetWidth(), 23);
+    EXPECT_EQ(E->FormListView->GetTop(), 33);
 }
 
 TEST_F(DesignTest, ColumnsEditorDragMovesTheSelectedColumns) {

@@ -62,3 +62,35 @@ endif()
 run("compiling with pkg-config's flags" ${CXX} -std=c++20 ${flags} ${PROBE} ${pc_flags} -o ${WORK}/probe)
 run("running the pkg-config program" ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${libdir} ${WORK}/probe)
 message(STATUS "${run_output}")
+
+# orvdbgrid-postgres: the PostgreSQL datasets through their own module.
+run("pkg-config --cflags --libs orvdbgrid-postgres" ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${pc_dir}
+  ${PKG_CONFIG} --cflags --libs orvdbgrid-postgres)
+string(STRIP "${run_output}" pg_flags)
+separate_arguments(pg_flags UNIX_COMMAND "${pg_flags}")
+run("compiling with orvdbgrid-postgres's flags" ${CXX} -std=c++20 ${flags} ${PG_PROBE} ${pg_flags} -o ${WORK}/pg-probe)
+run("running the orvdbgrid-postgres program" ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${libdir} ${WORK}/pg-probe)
+message(STATUS "${run_output}")
+
+# The installed programs start from the prefix alone: no library path, a home of their own, headless.
+set(home ${WORK}/home)
+file(MAKE_DIRECTORY ${home})
+set(bin ${prefix}/bin)
+run("installed orvdbgrid-demo" ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH HOME=${home} ORV_HEADLESS=1
+  ${bin}/orvdbgrid-demo --rows 50 --size 320x200 --snapshot ${WORK}/demo.png)
+if(NOT run_output MATCHES "50 records of .* rendered to ")
+  message(FATAL_ERROR "the installed demo did not render its sample:\n${run_output}")
+endif()
+run("installed orvstream" ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH
+  ${bin}/orvstream binary ${FORM_TEXT} ${WORK}/form.bin)
+run("installed orvstream text" ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${bin}/orvstream text ${WORK}/form.bin)
+if(NOT run_output MATCHES "object TColumnsWrapper")
+  message(FATAL_ERROR "the installed orvstream did not print the form:\n${run_output}")
+endif()
+run("installed orvdesign" ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH HOME=${home} ORV_HEADLESS=1
+  ${bin}/orvdesign --db ${WORK}/books.sqlite --snapshot ${WORK}/design.png)
+file(READ ${WORK}/design.png signature LIMIT 8 HEX)
+if(NOT signature STREQUAL "89504e470d0a1a0a")
+  message(FATAL_ERROR "the installed orvdesign wrote no PNG (${signature}):\n${run_output}")
+endif()
+message(STATUS "installed programs: demo, orvstream and orvdesign ran from ${bin}")

@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sstream>
 
 #include "host/Classes.h"
 #include "host/classes/Filer.h"
 #include "host/classes/Streams.h"
+#include "host/classes/TypInfo.h"
 
 namespace orvdesign {
 
@@ -14,6 +16,26 @@ namespace {
 bool EndsWith(const std::string& S, const char* Tail) {
     const size_t N = std::strlen(Tail);
     return S.size() >= N && S.compare(S.size() - N, N, Tail) == 0;
+}
+// The root's own Visible line in the text form set to Visible (none when that is the default, as the writer does):
+// the root's property lines are the ones indented by two spaces before its first nested object.
+std::string WithVisible(const std::string& Text, bool Visible, bool IsDefault) {
+    std::istringstream In(Text);
+    std::string Line, Out;
+    bool InRoot = false, Done = false;
+    while (std::getline(In, Line)) {
+        const bool Property = Line.size() > 2 && Line.compare(0, 2, "  ") == 0 && Line[2] != ' ';
+        const bool Nested = Property && (Line.compare(2, 7, "object ") == 0 || Line.compare(2, 10, "inherited ") == 0 ||
+                                         Line.compare(2, 7, "inline ") == 0);
+        if (InRoot && !Done && (Nested || Line == "end")) {
+            if (!IsDefault) Out += std::string("  Visible = ") + (Visible ? "True" : "False") + "\n";
+            Done = true;
+        }
+        if (!InRoot && Line.rfind("object ", 0) == 0) InRoot = true;
+        else if (InRoot && !Done && Property && Line.compare(2, 10, "Visible = ") == 0) continue;
+        Out += Line + "\n";
+    }
+    return Out;
 }
 } // namespace
 
@@ -40,13 +62,26 @@ host::TForm* LoadForm(const std::string& FileName) {
     return Form.release();
 }
 
-void SaveForm(host::TComponent* Root, const std::string& FileName) {
+void SaveForm(host::TComponent* Root, const std::string& FileName, std::optional<bool> Visible) {
     host::TMemoryStream Binary;
     Binary.WriteComponent(Root);
     host::TMemoryStream Text;
-    if (EndsWith(FileName, ".txt")) {
+    auto* Form = dynamic_cast<host::TCustomForm*>(Root);
+    const bool Patch = Form != nullptr && Visible.has_value() && Form->GetVisible() != *Visible;
+    if (EndsWith(FileName, ".txt") || Patch) {
         Binary.SetPosition(0);
         host::ObjectBinaryToText(&Binary, &Text);
+    }
+    if (Patch) {
+        const host::TPropInfo* Prop = host::GetPropInfo(Form, "Visible");
+        const bool IsDefault = Prop != nullptr && Prop->Default && (*Prop->Default != 0) == *Visible;
+        const std::string Fixed = WithVisible(std::string(reinterpret_cast<const char*>(Text.Memory()),
+                                                          static_cast<size_t>(Text.GetSize())), *Visible, IsDefault);
+        Text.Clear();
+        Text.Write(Fixed.data(), static_cast<int64_t>(Fixed.size()));
+        Text.SetPosition(0);
+        Binary.Clear();
+        host::ObjectTextToBinary(&Text, &Binary);
     }
     const std::string Temporary = FileName + ".saving";
     try {

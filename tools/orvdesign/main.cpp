@@ -1,6 +1,6 @@
-// orvdesign: the designer. Opens a form file (or makes a new form with a grid on the demo's sample database), shows
-// it at design time with the palette and object inspector of the loaded design-time packages, runs component
-// editors and their verbs, and saves the form file. Headless it plays --keys and pictures the result (--snapshot).
+// orvdesign: the designer. Opens a form file (or a new form, or a sample form with a grid on the demo's database),
+// shows it at design time beside the palette and the object inspector of the loaded design-time packages, and
+// saves it. Headless it plays --keys and pictures the whole desktop (--snapshot).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,13 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "DesignScript.h"
+#include "Desktop.h"
 #include "FormFiles.h"
-#include "KeyScript.h"
-#include "ObjectInspector.h"
 #include "SampleDatabase.h"
+#include "Session.h"
 #include "host/DB.h"
-#include "host/Messages.h"
-#include "host/classes/ScopeGuard.h"
 #include "host/db/SQLite.h"
 #include "runtime/OrvDBGrids.h"
 
@@ -26,22 +25,44 @@ namespace fs = std::filesystem;
 
 const char* const Usage =
     "usage: orvdesign [options] [FORMFILE]\n"
-    "  FORMFILE             a form file, binary or text (default: a new form with a grid on the sample database)\n"
+    "  FORMFILE             a form file, binary or text (default: a sample form with a grid on the demo's\n"
+    "                       database)\n"
+    "  --new                start with an empty form instead of the sample\n"
     "  --package FILE       load this design-time package (default: DCLOrvDBGrid70 next to the program)\n"
+    "  --db FILE            the SQLite file of the sample form (default: the demo's sample database)\n"
+    "  --keys STEPS         play these steps into the designer (below), then go on (or end, headless)\n"
     "  --save FILE          save the form when the steps are done (text form when FILE ends in .txt)\n"
-    "  --db FILE            the SQLite file of a new form (default: the demo's sample database)\n"
-    "  --snapshot FILE.png  play the steps headless and picture the window that is active at the end\n"
-    "  --keys STEPS         play these steps into the designer (below)\n"
-    "Keys of the form: Enter runs the selected component's editor, Tab selects the next component, F11 goes to the\n"
-    "inspector, Apps to the verbs, Delete deletes, ctrl+c/x/v copy, cut and paste. In the inspector's value line,\n"
-    "Name=Value sets a property (Title.Caption=City), Enter on an empty line opens a property's dialog, Esc goes\n"
-    "back. Mouse steps are points of the form.\n";
+    "  --snapshot FILE.png  play the steps headless and picture every designer window where it stands\n"
+    "\n"
+    "The palette window (the main window): New, Open..., Save, Save As..., then one button per component; click\n"
+    "a component's button, then the form where it should go.\n"
+    "On the form: a click selects (Shift+click adds), dragging moves, the black handles size, a double click or\n"
+    "Enter runs the component's editor (a grid's opens its columns editor), a right click or Apps pops up its\n"
+    "verbs with the edit and z-order commands. Delete deletes; Ctrl+C, Ctrl+X, Ctrl+V copy, cut and paste;\n"
+    "Ctrl+arrows move by a pixel, Ctrl+Shift+arrows by 8, Shift+arrows size; Tab and Shift+Tab select the next\n"
+    "and previous component, Esc the parent.\n"
+    "Everywhere: Ctrl+N new, Ctrl+O open, Ctrl+S save, Ctrl+Shift+S save as, Ctrl+Q quit (each asks about\n"
+    "unsaved changes); F11 goes to the inspector.\n"
+    "In the inspector: typing starts a value, Enter sets it, Esc goes back to the form. Path=Value sets any\n"
+    "property of the selection (Title.Caption=City, Options.dgEditing=False; Hint= empties it). Alt+Down or F4\n"
+    "drops the value list down (Enter or a click picks), Ctrl+Right and Ctrl+Left open and close sub-rows,\n"
+    "Ctrl+Enter (or Enter on an empty line) opens the property's dialog; with Path= typed first, these keys act\n"
+    "on that row. By category and Events change what the rows show; double click a verb below them to run it.\n"
+    "\n"
+    "Steps of --keys, separated by spaces, played in order once the windows show:\n"
+    "  keys         F1..F12 Enter Esc Tab Backspace Delete Insert Home End PgUp PgDn Up Down Left Right\n"
+    "               Space plus minus (the keypad's + and -) Apps; names in any letter case\n"
+    "  characters   one character typed as its key: Z e 7 . (a capital with Shift)\n"
+    "  type TEXT    each character of TEXT in turn; quote TEXT to include spaces: type \"New York\"\n"
+    "  modifiers    ctrl+, shift+, alt+ before a key, a character or a mouse step: ctrl+s shift+Tab alt+Down\n"
+    "  mouse        click X,Y  rclick X,Y  dblclick X,Y  drag X1,Y1 X2,Y2  (pixels of the window, below)\n"
+    "  wheel N      N notches at the pointer (N > 0 away from the user, < 0 towards)\n"
+    "  wait MS      lets MS milliseconds pass (timers, hints)\n";
 
 struct Options {
-    std::string Form, Save, Db, Snapshot;
+    std::string Form, Save, Db, Snapshot, Keys;
     std::vector<std::string> Packages;
-    std::vector<demo::TKeyStep> Keys;
-    bool Help = false;
+    bool Help = false, New = false;
 };
 
 [[noreturn]] void Fail(const std::string& Message) {
@@ -58,20 +79,17 @@ Options ParseArgs(int argc, char** argv) {
             return argv[++I];
         };
         if (A == "--help" || A == "-h") O.Help = true;
+        else if (A == "--new") O.New = true;
         else if (A == "--package") O.Packages.push_back(Value());
         else if (A == "--save") O.Save = Value();
         else if (A == "--db") O.Db = Value();
         else if (A == "--snapshot") O.Snapshot = Value();
-        else if (A == "--keys") {
-            try {
-                O.Keys = demo::ParseKeyScript(Value());
-            } catch (const demo::EKeyScriptError& E) {
-                Fail(E.what());
-            }
-        } else if (!A.empty() && A[0] == '-') Fail("unknown option " + A);
+        else if (A == "--keys") O.Keys += Value() + " ";
+        else if (!A.empty() && A[0] == '-') Fail("unknown option " + A);
         else if (O.Form.empty()) O.Form = A;
         else Fail("one form file at a time");
     }
+    if (O.New && !O.Form.empty()) Fail("--new and a form file exclude each other");
     return O;
 }
 
@@ -81,11 +99,13 @@ bool HasDisplay() {
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
-// The package next to the program (a build tree keeps executables in bin/ and libraries in lib/).
+// The package next to the program (a build tree keeps executables in bin/ and libraries in lib/; an install keeps
+// them in its own library folder).
 std::string DefaultPackage() {
     std::error_code Ec;
     const fs::path Exe = fs::read_symlink("/proc/self/exe", Ec);
-    for (const fs::path& Dir : {Exe.parent_path(), Exe.parent_path().parent_path() / "lib"}) {
+    for (const fs::path& Dir :
+         {Exe.parent_path(), Exe.parent_path().parent_path() / "lib", Exe.parent_path() / ORV_BIN_TO_LIB}) {
         const fs::path Candidate = Dir / "libDCLOrvDBGrid70.so";
         if (fs::exists(Candidate, Ec)) return Candidate.string();
     }
@@ -108,23 +128,26 @@ std::string SampleDatabase(const std::string& Given) {
     return Path;
 }
 
-// A new form: a connection to the file, its customers table, a data source and a grid on it.
-host::TForm* NewForm(const std::string& DbPath) {
-    auto* Form = host::Application->CreateForm<host::TForm>();
+// The sample form: a connection to the file, its customers table, a data source and a grid on it.
+host::TForm* SampleForm(const std::string& DbPath) {
+    auto* Form = new host::TForm(host::Application);
     Form->SetName("Form1");
     Form->SetCaption("Form1");
     Form->SetClientWidth(640);
-    Form->SetClientHeight(360);
+    Form->SetClientHeight(420);
     auto* Db = new host::TSQLiteDatabase(Form);
     Db->SetName("SQLiteDatabase1");
     Db->SetFileName(DbPath);
+    Db->SetDesignInfo(8 | (368 << 16));
     auto* Table = new host::TSQLiteTable(Form);
     Table->SetName("SQLiteTable1");
     Table->SetDatabase(Db);
     Table->SetTableName("customers");
+    Table->SetDesignInfo(88 | (368 << 16));
     auto* Source = new host::TDataSource(Form);
     Source->SetName("DataSource1");
     Source->SetDataSet(Table);
+    Source->SetDesignInfo(168 | (368 << 16));
     auto* Grid = new orv::TOrvDBGrid(Form);
     Grid->SetName("OrvDBGrid1");
     Grid->SetBounds(8, 8, 624, 344);
@@ -133,107 +156,42 @@ host::TForm* NewForm(const std::string& DbPath) {
     return Form;
 }
 
-// Design time shows data: every dataset of the form is opened; one that cannot be is reported and stays closed.
-void OpenDataSets(host::TComponent* Root) {
-    for (int I = 0; I < Root->ComponentCount(); ++I)
-        if (auto* D = dynamic_cast<host::TDataSet*>(Root->Components(I))) try {
-                D->Open();
-            } catch (const std::exception& E) {
-                std::fprintf(stderr, "orvdesign: %s stays closed: %s\n", D->GetName().c_str(), E.what());
-            }
-}
-
-// The designer's keys on the designed form.
-void DesignKeys(host::TForm* Form, host::TFormDesigner* Designer, orvdesign::TObjectInspector* Inspector) {
-    Form->SetKeyPreview(true);
-    Form->OnKeyDown = [=](host::TObject*, host::WORD& Key, host::TShiftState Shift) {
-        host::TDesignerSelections Selection;
-        Designer->GetSelections(Selection);
-        auto* Selected = Selection.Count() == 1 ? dynamic_cast<host::TComponent*>(Selection.Get(0)) : nullptr;
-        const bool Ctrl = Shift.Contains(host::ssCtrl);
-        try {
-            if (Key == host::VK_RETURN && Selected) GetComponentEditor(Selected, Designer)->Edit();
-            else if (Key == host::VK_TAB && Form->ComponentCount() > 0) {
-                int Next = 0;
-                for (int I = 0; I < Form->ComponentCount(); ++I)
-                    if (Form->Components(I) == Selected) Next = (I + 1) % Form->ComponentCount();
-                Designer->SelectComponent(Form->Components(Next));
-            } else if (Key == host::VK_F11) Inspector->Activate(0);
-            else if (Key == host::VK_APPS) Inspector->Activate(0);
-            else if (Key == host::VK_DELETE) Designer->DeleteSelection();
-            else if (Ctrl && Key == 'C') Designer->CopySelection();
-            else if (Ctrl && Key == 'X') Designer->CutSelection();
-            else if (Ctrl && Key == 'V') Designer->PasteSelection();
-            else return;
-        } catch (const std::exception& E) {
-            std::fprintf(stderr, "orvdesign: %s\n", E.what());
-        }
-        Key = 0;
-    };
-}
-
 int Run(const Options& O) {
     const bool Headless = !O.Snapshot.empty() || !HasDisplay();
     if (Headless) setenv("ORV_HEADLESS", "1", 1);
+    orvdesign::TDesignScript Script(O.Keys);
 
-    std::vector<std::unique_ptr<host::TDesignPackage>> Packages;
+    orvdesign::TDesignSession Session;
     for (const std::string& P : O.Packages.empty() ? std::vector<std::string>{DefaultPackage()} : O.Packages)
-        Packages.push_back(host::LoadDesignPackage(P));
-
-    host::TForm* Form = O.Form.empty() ? NewForm(SampleDatabase(O.Db)) : orvdesign::LoadForm(O.Form);
-    Form->SetDesigning(true);
-    auto Designer = std::make_unique<host::TFormDesigner>(Form);
-    auto* Inspector = new orvdesign::TObjectInspector(Designer.get());
-    Designer->OnActivateInspector = [Inspector](host::TChar Ch) { Inspector->Activate(Ch); };
-    DesignKeys(Form, Designer.get(), Inspector);
-    OpenDataSets(Form);
-
-    // What is left open goes before the designer and the packages whose code its windows run.
-    host::TScopeGuard Close([&] {
-        host::Application->OnIdle = nullptr;
-        host::Application->OnException = nullptr;
-        for (host::TDesignWindow* W : host::DesignWindows()) delete W;
-        Designer.reset();
-        delete Form;
-    });
-    Inspector->Show();
-    Form->Show();
-    for (int I = 0; I < Form->ComponentCount(); ++I)
-        if (auto* Grid = dynamic_cast<orv::TOrvCustomDBGrid*>(Form->Components(I))) {
-            Designer->SelectComponent(Grid);
-            break;
-        }
-    Form->SetFocus();
+        Session.LoadPackage(P);
+    if (!O.Form.empty()) Session.OpenForm(O.Form);
+    else if (O.New) Session.NewForm();
+    else Session.Design(SampleForm(SampleDatabase(O.Db)), "");
+    Session.Start();
     host::Application->ProcessMessages();
 
-    host::Application->OnException = [](host::TObject*, const std::exception& E) {
+    int Result = 0;
+    host::Application->OnException = [&](host::TObject*, const std::exception& E) {
         std::fprintf(stderr, "orvdesign: %s\n", E.what());
+        if (dynamic_cast<const orvdesign::EDesignScriptError*>(&E)) Result = 1;
     };
-    demo::TKeyScriptPlayer Player(O.Keys, Form);
-    if (Headless) {
-        while (!Player.Done()) {
-            Player.PlayNext();
-            host::Application->ProcessMessages();
-        }
-        host::Application->ProcessMessages();
-    } else {
-        host::Application->OnIdle = [&](host::TObject*, bool& Done) {
-            Done = true;
-            Player.PlayNext();
-        };
-        host::Application->Run();
+    Script.SetForm([&] { return Session.Form(); });
+    try {
+        Script.Run();
+    } catch (const orvdesign::EDesignScriptError& E) {
+        std::fprintf(stderr, "orvdesign: %s\n", E.what());
+        Result = 1;
     }
+    if (!Headless) host::Application->Run();
     if (!O.Save.empty()) {
-        orvdesign::SaveForm(Form, O.Save);
+        Session.SaveTo(O.Save);
         std::printf("Form saved to %s\n", O.Save.c_str());
     }
-    if (Headless && !O.Snapshot.empty()) {
-        host::TCustomForm* Active = host::Screen->GetActiveForm();
-        if (Active == nullptr) Active = Form;
-        Active->SaveToPNG(O.Snapshot);
-        std::printf("Snapshot of \"%s\" rendered to %s\n", Active->GetCaption().c_str(), O.Snapshot.c_str());
+    if (!O.Snapshot.empty()) {
+        orvdesign::SaveDesktopPNG(O.Snapshot);
+        std::printf("Snapshot of the desktop rendered to %s\n", O.Snapshot.c_str());
     }
-    return 0;
+    return Result;
 }
 
 } // namespace
@@ -245,7 +203,7 @@ int main(int argc, char** argv) {
         const Options O = ParseArgs(argc, argv);
         if (O.Help) {
             std::fputs(Usage, stdout);
-            std::fputs(demo::KeyScriptHelp, stdout);
+            std::fputs(orvdesign::TDesignScript::Help, stdout);
             return 0;
         }
         return Run(O);

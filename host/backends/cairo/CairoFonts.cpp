@@ -151,29 +151,63 @@ void SortFallbacks(FontResource& Font) {
 // C drawn by the first face behind Font's own that has it; false when no face on the system has it.
 bool FindFallbackGlyph(FontResource& Font, char32_t C, GlyphInfo& Out) {
     if (!Font.FallbacksSorted) SortFallbacks(Font);
-    for (FallbackFace& f : Font.Fallbacks) {
-        if (!f.Chars || !FcCharSetHasChar(f.Chars, C)) continue;
-        if (!f.Scaled) {
-            f.Face = cairo_ft_font_face_create_for_pattern(f.Pattern);
-            f.Scaled = MakeScaled(f.Face, Font.EmPixels);
-            if (cairo_scaled_font_status(f.Scaled) != CAIRO_STATUS_SUCCESS) {
-                f.Chars = nullptr; // unusable: never asked again
-                continue;
-            }
-        }
+    for (size_t i = 0; i < Font.Fallbacks.size(); ++i) {
+        FallbackFace& f = Font.Fallbacks[i];
+        if (!f.Chars || !FcCharSetHasChar(f.Chars, C) || !OpenFallback(Font, f)) continue;
         FT_Face face = cairo_ft_scaled_font_lock_face(f.Scaled);
         if (!face) continue;
         GlyphInfo g = MeasureGlyph(f.Scaled, face, C, Font.EmPixels);
         cairo_ft_scaled_font_unlock_face(f.Scaled);
         if (g.Index == 0) continue; // the face claims the character but has no glyph for it
         g.Source = f.Scaled;
+        g.Fallback = static_cast<int>(i);
         Out = g;
         return true;
     }
     return false;
 }
 
+bool IsColorFace(FcPattern* P) {
+    FcBool color = FcFalse;
+    return FcPatternGetBool(P, FC_COLOR, 0, &color) == FcResultMatch && color;
+}
+
 } // namespace
+
+bool OpenFallback(FontResource& Font, FallbackFace& Face) {
+    if (!Face.Chars) return false;
+    if (Face.Scaled) return true;
+    Face.Face = cairo_ft_font_face_create_for_pattern(Face.Pattern);
+    Face.Scaled = MakeScaled(Face.Face, Font.EmPixels);
+    if (cairo_scaled_font_status(Face.Scaled) != CAIRO_STATUS_SUCCESS) {
+        Face.Chars = nullptr; // unusable: never asked again
+        return false;
+    }
+    Face.Color = IsColorFace(Face.Pattern);
+    return true;
+}
+
+// Emoji are drawn from the system's colour emoji face even where the chosen face has a plain glyph for them: the
+// generic "emoji" family Fontconfig maps to one, kept only when it really is a colour face.
+FallbackFace* EmojiFace(FontResource& Font) {
+    if (!Font.EmojiLooked) {
+        Font.EmojiLooked = true;
+        FcPattern* pat = FcPatternCreate();
+        FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>("emoji"));
+        FcPatternAddBool(pat, FC_COLOR, FcTrue);
+        FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+        FcDefaultSubstitute(pat);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(nullptr, pat, &result);
+        FcPatternDestroy(pat);
+        FcCharSet* chars = nullptr;
+        if (match && IsColorFace(match) && FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch && chars)
+            Font.Emoji = FallbackFace{match, chars, nullptr, nullptr};
+        else if (match)
+            FcPatternDestroy(match);
+    }
+    return OpenFallback(Font, Font.Emoji) ? &Font.Emoji : nullptr;
+}
 
 std::string MapFaceName(const std::string& Name, TFontPitch Pitch) {
     const std::string n = Lower(Name);
@@ -210,6 +244,10 @@ FontResource* ResolveFont(const std::string& Name, int Height, TFontStyles Style
     }
     const bool fromFontconfig = match != nullptr;
     if (match) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+            res->File = reinterpret_cast<const char*>(file);
+        FcPatternGetInteger(match, FC_INDEX, 0, &res->FileIndex);
         res->Face = cairo_ft_font_face_create_for_pattern(match);
         FcPatternDestroy(match);
     } else {
@@ -260,11 +298,16 @@ FontResource* ResolveFont(const std::string& Name, int Height, TFontStyles Style
 }
 
 FontResource::~FontResource() {
-    for (FallbackFace& f : Fallbacks) {
+    auto release = [](FallbackFace& f) {
+        if (f.Shaper) hb_font_destroy(f.Shaper);
         if (f.Scaled) cairo_scaled_font_destroy(f.Scaled);
         if (f.Face) cairo_font_face_destroy(f.Face);
-        FcPatternDestroy(f.Pattern);
-    }
+        if (f.Pattern) FcPatternDestroy(f.Pattern);
+    };
+    for (FallbackFace& f : Fallbacks)
+        release(f);
+    release(Emoji);
+    if (Shaper) hb_font_destroy(Shaper);
     if (Scaled) cairo_scaled_font_destroy(Scaled);
     if (Face) cairo_font_face_destroy(Face);
 }
@@ -279,8 +322,10 @@ const GlyphInfo& FontResource::Glyph(char32_t C) {
                 Ascii[c] = MeasureGlyph(Scaled, face, c, EmPixels);
             if (face) cairo_ft_scaled_font_unlock_face(Scaled);
             // Looked for after the own face is unlocked: a fallback's lock may share FreeType's state.
-            for (char32_t c = 0; c < 128; ++c)
+            for (char32_t c = 0; c < 128; ++c) {
                 if (Ascii[c].Index == 0 && face && Printable(c)) FindFallbackGlyph(*this, c, Ascii[c]);
+                AsciiAdvance[c] = Ascii[c].Advance;
+            }
             AsciiReady = true;
         }
         return Ascii[C];
@@ -300,21 +345,30 @@ const GlyphInfo& FontResource::RenderedGlyph(char32_t C) {
     GlyphInfo& g = const_cast<GlyphInfo&>(known); // the cache owns it; only the mask is filled in
     g.MaskReady = true;
     if (!Printable(C)) return g;
-    cairo_scaled_font_t* scaled = g.Source ? g.Source : Scaled;
-    cairo_glyph_t glyph{g.Index, 0, 0};
+    // A character only a colour face has (an emoji in the symbol blocks) draws in its colours here too.
+    if (g.Fallback >= 0 && Fallbacks[static_cast<size_t>(g.Fallback)].Color)
+        g.Mask = RenderColorMask(*this, Fallbacks[static_cast<size_t>(g.Fallback)], static_cast<unsigned>(g.Index));
+    else
+        g.Mask = RenderMask(g.Source ? g.Source : Scaled, g.Index);
+    return g;
+}
+
+GlyphMask RenderMask(cairo_scaled_font_t* Scaled, unsigned long Index) {
+    GlyphMask out;
+    cairo_glyph_t glyph{Index, 0, 0};
     cairo_text_extents_t ext;
-    cairo_scaled_font_glyph_extents(scaled, &glyph, 1, &ext);
-    if (ext.width <= 0 || ext.height <= 0) return g; // spaces
+    cairo_scaled_font_glyph_extents(Scaled, &glyph, 1, &ext);
+    if (ext.width <= 0 || ext.height <= 0) return out; // spaces
     // One pixel of margin on every side for antialiasing beyond the outline's box.
     const int left = static_cast<int>(std::floor(ext.x_bearing)) - 1;
     const int top = static_cast<int>(std::floor(ext.y_bearing)) - 1;
     const int right = static_cast<int>(std::ceil(ext.x_bearing + ext.width)) + 1;
     const int bottom = static_cast<int>(std::ceil(ext.y_bearing + ext.height)) + 1;
     const int w = right - left, h = bottom - top;
-    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return g;
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return out;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
     cairo_t* cr = cairo_create(s);
-    cairo_set_scaled_font(cr, scaled);
+    cairo_set_scaled_font(cr, Scaled);
     glyph.x = -left;
     glyph.y = -top;
     cairo_show_glyphs(cr, &glyph, 1);
@@ -333,17 +387,17 @@ const GlyphInfo& FontResource::RenderedGlyph(char32_t C) {
                 y1 = std::max(y1, y + 1);
             }
     if (x1 > x0 && y1 > y0) {
-        g.Mask.Left = left + x0;
-        g.Mask.Top = top + y0;
-        g.Mask.Width = x1 - x0;
-        g.Mask.Height = y1 - y0;
-        g.Mask.Alpha.resize(static_cast<size_t>(g.Mask.Width) * g.Mask.Height);
+        out.Left = left + x0;
+        out.Top = top + y0;
+        out.Width = x1 - x0;
+        out.Height = y1 - y0;
+        out.Alpha.resize(static_cast<size_t>(out.Width) * out.Height);
         for (int y = y0; y < y1; ++y)
             std::copy(data + static_cast<size_t>(y) * stride + x0, data + static_cast<size_t>(y) * stride + x1,
-                      g.Mask.Alpha.begin() + static_cast<std::ptrdiff_t>(y - y0) * g.Mask.Width);
+                      out.Alpha.begin() + static_cast<std::ptrdiff_t>(y - y0) * out.Width);
     }
     cairo_surface_destroy(s);
-    return g;
+    return out;
 }
 
 const TTextMetric& FontMetrics(const FontResource* Font) {
@@ -362,19 +416,30 @@ int GlyphAdvance(FontResource* Font, char32_t C) {
 
 int TextWidth(FontResource* Font, std::string_view Utf8) {
     int w = 0;
-    size_t i = 0;
-    // ASCII runs go straight through the table; anything else is decoded.
+    // ASCII goes straight through the table; anything else is decoded, and shaped where it needs to be.
     if (!Font->AsciiReady) Font->Glyph(U'a');
-    for (; i < Utf8.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(Utf8[i]);
-        if (c >= 128) break;
-        w += Font->Ascii[c].Advance;
+    // Four bytes a step with independent sums: cell texts are short and this runs for every one of them.
+    const int* advance = Font->AsciiAdvance.data();
+    const auto* p = reinterpret_cast<const unsigned char*>(Utf8.data());
+    const size_t n = Utf8.size();
+    int w1 = 0, w2 = 0, w3 = 0;
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        if ((p[i] | p[i + 1] | p[i + 2] | p[i + 3]) >= 128) return TextWidth(Font, DecodeUtf8(Utf8));
+        w += advance[p[i]];
+        w1 += advance[p[i + 1]];
+        w2 += advance[p[i + 2]];
+        w3 += advance[p[i + 3]];
     }
-    if (i < Utf8.size()) w += TextWidth(Font, DecodeUtf8(Utf8.substr(i)));
-    return w;
+    for (; i < n; ++i) {
+        if (p[i] >= 128) return TextWidth(Font, DecodeUtf8(Utf8));
+        w += advance[p[i]];
+    }
+    return w + w1 + w2 + w3;
 }
 
 int TextWidth(FontResource* Font, std::u32string_view Text) {
+    if (NeedsShaping(Text) && CanShape(*Font)) return Shape(*Font, Text, false).Width;
     int w = 0;
     for (char32_t c : Text)
         w += Font->Glyph(c).Advance;

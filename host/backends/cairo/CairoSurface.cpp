@@ -367,74 +367,178 @@ void Blit(TSurface& Dst, const TRegion& Clip, const TSurface& Src, const TRect& 
 
 // --- Cairo drawing ----------------------------------------------------------------------------------------------
 
+namespace {
+
+// A run's box, with room for glyphs that overhang it, meets the clip: a run entirely outside it costs no more.
+bool RunVisible(const TRegion& Clip, const FontResource* Font, int64_t Lo, int64_t Hi, int Top) {
+    // Pen positions in 64 bits: caller-given advances may add up past the int range. The run's box then saturates,
+    // which changes no visible pixel.
+    auto saturated = [](int64_t V) { return static_cast<int>(std::clamp<int64_t>(V, INT_MIN / 2, INT_MAX / 2)); };
+    const int over = Font->Metrics.tmHeight;
+    const TRect box = Rect(saturated(Lo - over), Top - 2 - over / 2, saturated(Hi + over),
+                           Top + Font->Metrics.tmHeight + 2 + over / 2);
+    TRect probe;
+    for (const TRect& c : Clip.Rects())
+        if (IntersectRect(probe, box, c)) return true;
+    return false;
+}
+
+// The text colour as the compositing loop uses it, worked out once per run.
+struct TextInk {
+    uint32_t R, G, B, Solid;
+    explicit TextInk(TColorRef C) : R(GetRValue(C)), G(GetGValue(C)), B(GetBValue(C)), Solid(OpaquePixel(C)) {}
+};
+
+// Composites a glyph's mask with its top-left pixel at (At, Y): coverage in the text colour, or a colour glyph's
+// own pixels. Inlined into the glyph loops: it runs once per glyph of every cell.
+inline __attribute__((always_inline)) void CompositeMask(TSurface& S, const TRegion& Clip, const GlyphMask& M,
+                                                         int64_t At, int Y, const TextInk& Ink) {
+    if (M.Width == 0 || At < -MaxSurfaceSide - M.Width || At > 2 * MaxSurfaceSide) return; // off any surface
+    const uint32_t cr = Ink.R, cg = Ink.G, cb = Ink.B, solid = Ink.Solid;
+    uint32_t* pixels = S.Pixels();
+    const int stride = S.Width();
+    const int gx = static_cast<int>(At), gy = Y;
+    const TRect gr = Rect(gx, gy, gx + M.Width, gy + M.Height);
+    const bool color = !M.Color.empty();
+    for (const TRect& c : Clip.Rects()) {
+        TRect r;
+        if (!IntersectRect(r, gr, c)) continue;
+        for (int y = r.Top; y < r.Bottom; ++y) {
+            uint32_t* d = pixels + static_cast<size_t>(y) * stride + r.Left;
+            const size_t at = static_cast<size_t>(y - gy) * M.Width + (r.Left - gx);
+            if (color) {
+                // Premultiplied source over premultiplied destination.
+                const uint32_t* p = M.Color.data() + at;
+                for (int x = r.Left; x < r.Right; ++x, ++p, ++d) {
+                    const uint32_t s = *p, sa = s >> 24;
+                    if (sa == 0) continue;
+                    if (sa == 255) {
+                        *d = s;
+                        continue;
+                    }
+                    const uint32_t inv = 255 - sa, q = *d;
+                    auto ch = [&](int Shift) {
+                        return std::min<uint32_t>(255, ((s >> Shift) & 0xFF) + Div255(((q >> Shift) & 0xFF) * inv));
+                    };
+                    *d = (ch(24) << 24) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
+                }
+                continue;
+            }
+            const uint8_t* a = M.Alpha.data() + at;
+            for (int x = r.Left; x < r.Right; ++x, ++a, ++d) {
+                const uint32_t k = *a;
+                if (k == 0) continue;
+                if (k == 255) {
+                    *d = solid;
+                    continue;
+                }
+                const uint32_t p = *d, inv = 255 - k;
+                const uint32_t da = p >> 24, dr = (p >> 16) & 0xFF, dg = (p >> 8) & 0xFF, db = p & 0xFF;
+                *d = (Div255(255 * k + da * inv) << 24) | (Div255(cr * k + dr * inv) << 16) |
+                     (Div255(cg * k + dg * inv) << 8) | Div255(cb * k + db * inv);
+            }
+        }
+    }
+}
+
+void DrawRunLines(TSurface& S, const TRegion& Clip, FontResource* Font, int X, int64_t End, int Baseline,
+                  TColorRef Color) {
+    const int thick = Font->UnderlineThickness;
+    const int end = static_cast<int>(std::clamp<int64_t>(End, INT_MIN / 2, INT_MAX / 2));
+    if (Font->Style.Contains(fsUnderline)) {
+        const int uy = Baseline + Font->UnderlinePos - thick / 2;
+        FillRect(S, Clip, Rect(X, uy, end, uy + thick), Color);
+    }
+    if (Font->Style.Contains(fsStrikeOut))
+        FillRect(S, Clip, Rect(X, Baseline - Font->StrikePos, end, Baseline - Font->StrikePos + thick), Color);
+}
+
+} // namespace
+
 void DrawGlyphRun(TSurface& S, const TRegion& Clip, FontResource* Font, int X, int Top, std::u32string_view Text,
                   const int* Advances, TColorRef Color) {
     if (Text.empty() || Clip.IsEmpty()) return;
     const int baseline = Top + Font->Metrics.tmAscent;
-    // Pen positions in 64 bits: caller-given advances may add up past the int range. The run's box then saturates,
-    // which changes no visible pixel.
-    auto saturated = [](int64_t V) { return static_cast<int>(std::clamp<int64_t>(V, INT_MIN / 2, INT_MAX / 2)); };
     int64_t end = X, lo = X;
     for (size_t i = 0; i < Text.size(); ++i) {
         end += Advances ? Advances[i] : Font->Glyph(Text[i]).Advance;
         lo = std::min(lo, end);
     }
-    // A run entirely outside the clip costs nothing more than this test (glyphs may overhang their box a little).
-    const int over = Font->Metrics.tmHeight;
-    const TRect box = Rect(saturated(lo - over), Top - 2, saturated(std::max<int64_t>(end, X) + over),
-                           Top + Font->Metrics.tmHeight + 2);
-    TRect probe;
-    bool visible = false;
-    for (const TRect& c : Clip.Rects())
-        if (IntersectRect(probe, box, c)) {
-            visible = true;
-            break;
-        }
-    if (!visible) return;
+    if (!RunVisible(Clip, Font, lo, std::max<int64_t>(end, X), Top)) return;
     Flush(S);
     // Glyph coverage composited here, straight onto the pixels: the masks come from Cairo once per glyph and
     // font, so a frame of text costs no drawing-library set-up per cell.
-    const uint32_t cr = GetRValue(Color), cg = GetGValue(Color), cb = GetBValue(Color);
-    const uint32_t solid = OpaquePixel(Color);
-    uint32_t* pixels = S.Pixels();
-    const int stride = S.Width();
+    const TextInk ink(Color);
     int64_t pen = X;
     for (size_t i = 0; i < Text.size(); ++i) {
         const GlyphInfo& g = Font->RenderedGlyph(Text[i]);
-        const GlyphMask& m = g.Mask;
-        const int64_t at = pen + m.Left;
+        CompositeMask(S, Clip, g.Mask, pen + g.Mask.Left, baseline + g.Mask.Top, ink);
         pen += Advances ? Advances[i] : g.Advance;
-        if (m.Width == 0 || at < -MaxSurfaceSide - m.Width || at > 2 * MaxSurfaceSide) continue; // off any surface
-        const int gx = static_cast<int>(at), gy = baseline + m.Top;
-        const TRect gr = Rect(gx, gy, gx + m.Width, gy + m.Height);
-        for (const TRect& c : Clip.Rects()) {
-            TRect r;
-            if (!IntersectRect(r, gr, c)) continue;
-            for (int y = r.Top; y < r.Bottom; ++y) {
-                const uint8_t* a = m.Alpha.data() + static_cast<size_t>(y - gy) * m.Width + (r.Left - gx);
-                uint32_t* d = pixels + static_cast<size_t>(y) * stride + r.Left;
-                for (int x = r.Left; x < r.Right; ++x, ++a, ++d) {
-                    const uint32_t k = *a;
-                    if (k == 0) continue;
-                    if (k == 255) {
-                        *d = solid;
-                        continue;
-                    }
-                    const uint32_t p = *d, inv = 255 - k;
-                    const uint32_t da = p >> 24, dr = (p >> 16) & 0xFF, dg = (p >> 8) & 0xFF, db = p & 0xFF;
-                    *d = (Div255(255 * k + da * inv) << 24) | (Div255(cr * k + dr * inv) << 16) |
-                         (Div255(cg * k + dg * inv) << 8) | Div255(cb * k + db * inv);
-                }
+    }
+    DrawRunLines(S, Clip, Font, X, end, baseline, Color);
+    S.MarkDirty();
+}
+
+bool IsShaped(FontResource* Font, std::u32string_view Text) {
+    return NeedsShaping(Text) && CanShape(*Font);
+}
+
+void ClusterAdvances(FontResource* Font, std::u32string_view Text, std::vector<int>& Advances,
+                     std::vector<uint8_t>& Starts) {
+    if (IsShaped(Font, Text)) {
+        const ShapedText& t = Shape(*Font, Text, false);
+        Advances = t.Advances;
+        Starts = t.ClusterStart;
+        return;
+    }
+    Advances.resize(Text.size());
+    Starts.assign(Text.size(), 1);
+    for (size_t i = 0; i < Text.size(); ++i)
+        Advances[i] = Font->Glyph(Text[i]).Advance;
+}
+
+void DrawShapedRun(TSurface& S, const TRegion& Clip, FontResource* Font, int X, int Top, std::u32string_view Text,
+                   bool RightToLeft, const int* Advances, TColorRef Color) {
+    if (Text.empty() || Clip.IsEmpty()) return;
+    const ShapedText& t = Shape(*Font, Text, RightToLeft);
+    // Caller-given advances move whole clusters: a cluster takes the sum of its characters' advances, and its
+    // glyphs keep their places inside it.
+    std::vector<int64_t> clusterPen;
+    int64_t end = int64_t{X} + t.Width;
+    if (Advances) {
+        std::vector<int64_t> width(Text.size(), 0);
+        for (size_t i = 0, c = 0; i < Text.size(); ++i) {
+            if (t.ClusterStart[i]) c = i;
+            width[c] += Advances[i];
+        }
+        // Visual order of the clusters from the glyphs; each cluster's first glyph sets where it starts.
+        clusterPen.assign(Text.size(), 0);
+        int64_t pen = X;
+        for (size_t k = 0; k < t.Glyphs.size(); ++k) {
+            const unsigned c = t.Glyphs[k].Cluster;
+            if (k > 0 && t.Glyphs[k - 1].Cluster == c) continue;
+            if (c < Text.size()) {
+                clusterPen[c] = pen - t.Glyphs[k].X;
+                pen += width[c];
             }
         }
+        end = pen;
     }
-    const int thick = Font->UnderlineThickness;
-    if (Font->Style.Contains(fsUnderline)) {
-        const int uy = baseline + Font->UnderlinePos - thick / 2;
-        FillRect(S, Clip, Rect(X, uy, end, uy + thick), Color);
+    if (!RunVisible(Clip, Font, std::min<int64_t>(X, end), std::max<int64_t>(X, end), Top)) return;
+    Flush(S);
+    const int baseline = Top + Font->Metrics.tmAscent;
+    const TextInk ink(Color);
+    for (const ShapedGlyph& g : t.Glyphs) {
+        const GlyphMask& m = ShapedMask(*Font, g.Face, g.Index);
+        int64_t at = int64_t{X} + g.X;
+        if (Advances && g.Cluster < Text.size()) {
+            // The glyph's place relative to its cluster's first glyph is kept.
+            size_t c = g.Cluster;
+            at = clusterPen[c] + g.X;
+        }
+        CompositeMask(S, Clip, m, at + m.Left, baseline + g.Y + m.Top, ink);
     }
-    if (Font->Style.Contains(fsStrikeOut))
-        FillRect(S, Clip, Rect(X, baseline - Font->StrikePos, end, baseline - Font->StrikePos + thick), Color);
+    DrawRunLines(S, Clip, Font, X, end, baseline, Color);
     S.MarkDirty();
 }
 

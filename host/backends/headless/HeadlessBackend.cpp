@@ -16,7 +16,16 @@ public:
     void Present(Window&, const TRect&) override {}
     void SetCursorShape(HCURSOR) override {}
     std::string GetClipboard() override { return FClipboard; }
-    void SetClipboard(const std::string& Text) override { FClipboard = Text; }
+    void SetClipboard(const std::string& Text) override {
+        FClipboard = Text;
+        FClipboardHtml.clear();
+    }
+    void SetClipboardWithHtml(const std::string& Text, const std::string& Html) override {
+        FClipboard = Text;
+        FClipboardHtml = Html;
+    }
+    std::string GetClipboardHtml() override { return FClipboardHtml; }
+    void Beep() override {}
     TSize ScreenSize() override { return {1280, 1024}; }
     DWORD Ticks() override { return FClock; }
     void AdvanceClock(DWORD Ms) override { FClock += Ms; }
@@ -33,6 +42,7 @@ public:
 
 private:
     std::string FClipboard;
+    std::string FClipboardHtml;
     TTextInput FTextInput;
     DWORD FClock = 100000; // far from 0, so "long ago" arithmetic never wraps in tests
 };

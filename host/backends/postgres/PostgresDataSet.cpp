@@ -11,27 +11,26 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "host/backends/postgres/PostgresKeys_p.h"
 #include "host/backends/postgres/PostgresResult_p.h"
 #include "host/classes/ScopeGuard.h"
+#include "host/db/KeyListing.h"
 
 namespace host {
 
 namespace {
 
 const int kBatch = 256; // records read per statement
-// A table's listing: the fewest keys a slice counts or lists, the most a slice that someone waits for takes (the
-// watcher hears between two), and the bounds of the span a background slice adapts to its time budget.
+// A table's listing: the fewest keys a slice counts or lists; the keys a search in a query's order waits for
+// between two reports to the watcher.
 const int kMinSlice = 4096;
 const int kWaitSlice = 1 << 16;
-const int kMaxBackgroundSlice = 1 << 20;
 // A query's cursor fetches no fewer keys than this at a time: its first fetch is what the first screen waits for.
 const int kMinCursorSlice = 512;
 const char* const SKeysUnreadable = "The result's keys could not be read";
-const char* const SRecordChanged = "Record not found or changed by another user";
 
 std::string Q(const std::string& Name) {
     return TPostgresDatabase::QuoteIdentifier(Name);
@@ -65,8 +64,12 @@ void MapType(Oid Type, int TypeMod, TFieldType& Kind, int& Size) {
         break;
     case pgoid::Float4:
     case pgoid::Float8:
+        Kind = ftFloat;
+        break;
     case pgoid::Numeric:
         Kind = ftFloat;
+        // numeric(p, s): the modifier is ((p << 16) | s) + 4, and -1 for a numeric without one.
+        Size = TypeMod >= 4 ? (TypeMod - 4) & 0xFFFF : 0;
         break;
     case pgoid::Money:
         Kind = ftCurrency;
@@ -320,6 +323,173 @@ bool PlanYieldsRowsOnce(const std::string& Json, double& PlanRows) {
     return Any;
 }
 
+// ---------------------------------------------------------------------------------------------------------------
+// Key sources: what the listing engine asks the server for (host/db/KeyListing.h holds the states and invariants).
+
+// A table with an integer key (not a copy), in key order: spans of the key counted through the index while they
+// have no gaps (listed as runs, no list kept), then the keys themselves after the last one listed, with
+// "k >= $next ORDER BY k LIMIT n", so no statement stays open between slices. Keys another user adds past the
+// key's maximum at open are not listed (the result is as it was at open); within the span still to list they are.
+// A failed slice lists nothing and the listing may go on.
+class TPGTableKeys : public TKeySource {
+public:
+    // Next..Hi: the key's range at open; Rows: the server's estimate of the table's rows (< 0: none); FirstCount:
+    // the count of the first kMinSlice key values, which came with the range.
+    TPGTableKeys(TPostgresDatabase* Db, std::string Table, std::string KeyColumn, const TComponent* Owner,
+                 int64_t Next, int64_t Hi, double Rows, int64_t FirstCount)
+        : FDb(Db), FTable(std::move(Table)), FKey(Q(KeyColumn)), FOwner(Owner), FNext(Next), FHi(Hi), FRows(Rows),
+          FFirstCount(FirstCount) {}
+    bool NextKeys(int Work, int64_t Through, TKeyList& Into) override {
+        Through = std::clamp(Through, FNext, FHi);
+        if (FSpans) {
+            const int64_t Last = FFirstCount >= 0 ? SpanEnd(kMinSlice, FHi) : SpanEnd(Work, Through);
+            int64_t N = FFirstCount;
+            FFirstCount = -1;
+            if (N < 0)
+                N = PGExec(FDb, "SELECT count(*) FROM " + FTable + " WHERE " + FKey + " >= $1::int8 AND " + FKey +
+                                    " <= $2::int8",
+                           {{Variant(FNext), false}, {Variant(Last), false}}, FOwner)
+                        .Int(0, 0);
+            if (N == Last - FNext + 1) {
+                Into.AppendRun(FNext, static_cast<int>(N));
+                if (Last == FHi) return false;
+                FNext = Last + 1;
+                return true;
+            }
+            FSpans = false; // from the first gap on the keys are listed
+        }
+        TPGResult R = PGExec(FDb,
+                             "SELECT array_agg(k) FROM (SELECT " + FKey + "::int8 AS k FROM " + FTable + " WHERE " +
+                                 FKey + " >= $1::int8 AND " + FKey + " <= $2::int8 ORDER BY " + FKey +
+                                 " LIMIT $3::int8) AS s",
+                             {{Variant(FNext), false}, {Variant(Through), false}, {Variant(int64_t(Work)), false}},
+                             FOwner, true);
+        std::vector<int64_t> List;
+        if (!R.IsNull(0, 0) && !ReadInt8Array(PQgetvalue(R.Get(), 0, 0), PQgetlength(R.Get(), 0, 0), List))
+            DatabaseError(SKeysUnreadable, FOwner);
+        Into.Append(List);
+        const int64_t Reached = static_cast<int>(List.size()) < Work ? Through : List.back();
+        if (Reached == FHi) return false;
+        FNext = Reached + 1;
+        return true;
+    }
+    // The server's estimate of the table's rows, within what the span still to list allows (at most one key per
+    // key value).
+    int64_t Estimate(int Listed) const override {
+        const int64_t Left = static_cast<int64_t>(
+            std::min<uint64_t>(static_cast<uint64_t>(FHi) - static_cast<uint64_t>(FNext) + 1, INT_MAX));
+        int64_t E = Listed + Left;
+        if (FRows >= 0) E = std::clamp<int64_t>(static_cast<int64_t>(FRows), Listed + 1, E);
+        return E;
+    }
+    bool KeysAscend() const override { return true; }
+    bool KeysUnique() const override { return true; }
+    int64_t NextKey() const override { return FNext; }
+    bool WillList(int64_t Key) const override { return Key >= FNext && Key <= FHi; }
+    bool Resumable() const override { return true; }
+    int MinSlice() const override { return kMinSlice; }
+
+private:
+    // The last key value of a span of Work values from FNext, none past Through.
+    int64_t SpanEnd(int Work, int64_t Through) const {
+        const bool ToEnd = static_cast<uint64_t>(Through) - static_cast<uint64_t>(FNext) < static_cast<uint64_t>(Work);
+        return ToEnd ? Through : FNext + Work - 1;
+    }
+
+    TPostgresDatabase* FDb;
+    std::string FTable, FKey;
+    const TComponent* FOwner;
+    int64_t FNext, FHi;
+    double FRows;
+    int64_t FFirstCount;
+    bool FSpans = true;
+};
+
+// A keyed query's keys through a cursor on a listing connection of the database, in a read-only REPEATABLE READ
+// transaction begun at open: the listing sees the rows as they were then, and the main connection stays free.
+// The transaction ends (and the connection goes back to the database) when the cursor is done, when it fails
+// (the keys listed are then all) and when the listing stops. A first fetch that fails lists every key on the main
+// connection instead (ListAll): what the cursor could not run, the plain read may, or it says why not.
+class TPGCursorKeys : public TKeySource {
+public:
+    TPGCursorKeys(TPostgresDatabase* Db, const TComponent* Owner, double Rows,
+                  std::function<std::vector<int64_t>()> ListAll)
+        : FDb(Db), FOwner(Owner), FRows(Rows), FListAll(std::move(ListAll)) {}
+    ~TPGCursorKeys() override { Stop(); }
+    // Begins the listing transaction and declares the cursor. The snapshot is taken by the first statement after
+    // BEGIN, here.
+    void Open(const std::string& SearchPath, const std::string& ListSQL, const std::vector<Variant>& Params) {
+        FLister = FDb->AcquireListingConnection(FOwner);
+        TFailureGuard Undo([&] { Stop(); });
+        char* Path = PQescapeLiteral(static_cast<PGconn*>(FLister), SearchPath.c_str(), SearchPath.size());
+        if (!Path) DatabaseError("The search path could not be quoted", FOwner);
+        const std::string Begin = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SELECT set_config('search_path', " +
+                                  std::string(Path) + ", true)";
+        PQfreemem(Path);
+        const std::string Declare = "DECLARE \"orv$keys\" NO SCROLL CURSOR FOR " + ListSQL;
+        // Without parameters the cursor is declared with the same request.
+        if (Params.empty()) {
+            PGExecOn(FLister, FDb, Begin + ";\n" + Declare, {}, FOwner);
+        } else {
+            PGExecOn(FLister, FDb, Begin, {}, FOwner);
+            PGExecOn(FLister, FDb, Declare, PGParams(Params), FOwner);
+        }
+    }
+    bool NextKeys(int Work, int64_t, TKeyList& Into) override {
+        const bool First = Into.Count() == 0 && !FFetched;
+        std::vector<int64_t> List;
+        try {
+            TPGResult R = PGExecOn(FLister, FDb, "FETCH FORWARD " + std::to_string(Work) + " FROM \"orv$keys\"", {},
+                                   FOwner, true);
+            List.resize(static_cast<size_t>(R.Rows()));
+            for (int Row = 0; Row < R.Rows(); ++Row) {
+                if (R.IsNull(Row, 0) || PQgetlength(R.Get(), Row, 0) != 8) DatabaseError(SKeysUnreadable, FOwner);
+                const auto* P = reinterpret_cast<const unsigned char*>(PQgetvalue(R.Get(), Row, 0));
+                uint64_t V = 0;
+                for (int B = 0; B < 8; ++B)
+                    V = (V << 8) | P[B];
+                List[static_cast<size_t>(Row)] = static_cast<int64_t>(V);
+            }
+        } catch (const Exception&) {
+            Stop();
+            if (!First) throw;
+            Into.Append(FListAll());
+            return false;
+        }
+        FFetched = true;
+        Into.Append(List);
+        if (static_cast<int>(List.size()) < Work) {
+            Finish(true);
+            return false;
+        }
+        return true;
+    }
+    // The planner's estimate of the query's rows.
+    int64_t Estimate(int Listed) const override {
+        return std::max<int64_t>(Listed + 1, static_cast<int64_t>(std::min<double>(FRows, INT_MAX)));
+    }
+    int MinSlice() const override { return kMinCursorSlice; }
+    // A plan that yields each row of one table once, keyed by its primary key.
+    bool KeysUnique() const override { return true; }
+    void Stop() noexcept override { Finish(false); }
+
+private:
+    void Finish(bool Done) noexcept {
+        if (!FLister) return;
+        auto* C = static_cast<PGconn*>(FLister);
+        FLister = nullptr;
+        if (PQstatus(C) == CONNECTION_OK) PQclear(PQexec(C, Done ? "COMMIT" : "ROLLBACK"));
+        FDb->ReleaseListingConnection(C);
+    }
+
+    TPostgresDatabase* FDb;
+    const TComponent* FOwner;
+    double FRows;
+    std::function<std::vector<int64_t>()> FListAll;
+    void* FLister = nullptr;
+    bool FFetched = false;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -327,7 +497,6 @@ bool PlanYieldsRowsOnce(const std::string& Json, double& PlanRows) {
 
 struct TPostgresDataSet::TImpl {
     TPostgresDatabase* Db = nullptr;
-    TPGKeyIndex Keys;
     std::string Table;                // quoted, schema-qualified: where records are read (and written)
     std::string KeyColumn;            // the integer key column of Table
     std::vector<std::string> Columns; // column of Table per slot
@@ -347,101 +516,27 @@ struct TPostgresDataSet::TImpl {
     std::string FetchSQL;
     std::string FetchShape; // the server's types of Columns, which the kept read's result is made of
 
-    // A table with an integer key (not a copy) lists its keys lazily, in key order: spans of the key counted
-    // through the index while they have no gaps (no list kept), then the keys themselves after the last one
-    // listed. Only what a window, a move or a search reaches is listed at once; the rest in background slices.
-    // Keys another user adds past the key's maximum at open are not listed (the result is as it was at open);
-    // within the span still to list they are.
-    //
-    // A keyed query (ListSQL) lists through a cursor on a listing connection of the database, in a read-only
-    // REPEATABLE READ transaction begun at open: the listing sees the rows as they were then, and the main
-    // connection stays free. The cursor is fetched as far as someone waits for, the rest in background slices;
-    // the transaction ends (and the connection goes back to the database) when the cursor is done, when it
-    // fails (the keys listed are then all, Stopped) and when the dataset closes. Inside the application's
-    // transaction the listing could not see its uncommitted rows: the query lists all its keys at once then.
-    enum TListing { lsDone, lsSpans, lsKeys, lsCursor };
+    // The keys in result order and their listing (invariants 2 and 3): a table with an integer key lists lazily
+    // through TPGTableKeys, a keyed query through TPGCursorKeys; everything else lists all keys at open.
+    TKeyListing Listing;
     TDataSet* DataSet = nullptr; // told how a listing goes, and named in its errors
     std::string RelOid;        // the table's, for its size estimate
     bool Lazy = false;
-    TListing Listing = lsDone;
-    int64_t Next = 0, Hi = -1; // the first key not listed yet, the key's maximum at open
-    double Rows = -1;          // the server's estimate of the table's (or the query's) rows; < 0 while it has none
-    int BackgroundSlice = 8192;
-    void* Lister = nullptr;    // the listing connection while the cursor is open
-    bool Stopped = false;      // the cursor failed before it was done
+    double Rows = -1;          // the planner's estimate of a keyed query's rows; < 0 while it has none
 
-    bool Complete() const { return Listing == lsDone; }
-    int Listed() const { return Keys.Count(); }
-    // min(count, Limit), listing no further. A long wait tells the owner how it goes; a cancel raises EAbort with
-    // what was listed kept.
-    int CountUpTo(int Limit) {
-        const bool Tell = !Complete() && Limit - static_cast<int64_t>(Listed()) > kWaitSlice;
-        while (!Complete() && Listed() < Limit) {
-            Slice(static_cast<int>(std::min<int64_t>(Limit - static_cast<int64_t>(Listed()), kWaitSlice)));
-            if (Tell && DataSet->DoProgress(pkCountRecords, Listed(), Estimate())) Abort();
-        }
-        return std::min(Listed(), Limit);
-    }
-    void Finish() { CountUpTo(INT_MAX - 1); }
-    int64_t KeyAt(int Index) {
-        if (Index >= Listed()) CountUpTo(Index + 1);
-        return Keys.At(Index);
-    }
-    // A key of the span not listed yet is listed up to before it is looked for; a query's cursor is fetched until
-    // the key comes or the keys end.
-    int Find(int64_t Key) {
-        if (Listing == lsCursor) {
-            int At = Keys.Find(Key);
-            for (int Waits = 0; At < 0 && Listing == lsCursor; ++Waits) {
-                const int From = Listed();
-                Slice(kWaitSlice);
-                for (int I = From; I < Listed() && At < 0; ++I)
-                    if (Keys.At(I) == Key) At = I;
-                if (At < 0 && Waits > 0 && DataSet->DoProgress(pkCountRecords, Listed(), Estimate())) Abort();
-            }
-            return At;
-        }
-        if (!Complete() && Key >= Next && Key <= Hi) {
-            const bool Tell = static_cast<uint64_t>(Key) - static_cast<uint64_t>(Next) > kWaitSlice;
-            while (!Complete() && Key >= Next) {
-                Slice(static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(Key) - static_cast<uint64_t>(Next) + 1,
-                                                          kWaitSlice)),
-                      Key);
-                if (Tell && DataSet->DoProgress(pkCountRecords, Listed(), Estimate())) Abort();
-            }
-        }
-        return Keys.Find(Key);
-    }
-    // Lists for about Budget (one slice at least) and tells the owner how far it got; true while keys are left.
-    // The span of a slice follows the time the last one took, so that each stays within the budget.
-    bool Continue(std::chrono::steady_clock::duration Budget) {
-        using Clock = std::chrono::steady_clock;
-        const auto Until = Clock::now() + Budget;
-        do {
-            const auto Start = Clock::now();
-            Slice(BackgroundSlice);
-            const auto Took = Clock::now() - Start;
-            if (Took * 4 < Budget) BackgroundSlice = std::min(BackgroundSlice * 2, kMaxBackgroundSlice);
-            else if (Took * 2 > Budget) BackgroundSlice = std::max(BackgroundSlice / 2, kMinSlice);
-        } while (!Complete() && Clock::now() < Until);
-        DataSet->DoProgress(pkCountRecords, Listed(), Estimate());
-        return !Complete();
-    }
-    // The count as the scroll bar shows it while the listing runs: the server's estimate of the table's rows,
-    // within what the span still to list allows (at least one more key, at most one per key value).
-    int Estimate() const {
-        if (Complete()) return Listed();
-        if (Listing == lsCursor)
-            return static_cast<int>(std::min<int64_t>(std::max<int64_t>(Listed() + 1, static_cast<int64_t>(Rows)),
-                                                      INT_MAX - 1));
-        const int64_t Left = static_cast<int64_t>(std::min<uint64_t>(
-            static_cast<uint64_t>(Hi) - static_cast<uint64_t>(Next) + 1, static_cast<uint64_t>(INT_MAX)));
-        int64_t E = Listed() + Left;
-        if (Rows >= 0) E = std::clamp<int64_t>(static_cast<int64_t>(Rows), Listed() + 1, E);
-        return static_cast<int>(std::min<int64_t>(E, INT_MAX - 1));
-    }
-    // The key's range at open; the listing starts over.
-    // The first slice's count (the first kMinSlice key values) comes with it: the first window needs it anyway.
+    bool Complete() const { return Listing.Complete(); }
+    int Listed() const { return Listing.Listed(); }
+    int CountUpTo(int Limit) { return Listing.CountUpTo(Limit); }
+    void Finish() { Listing.Finish(); }
+    int64_t KeyAt(int Index) { return Listing.KeyAt(Index); }
+    int Find(int64_t Key) { return Listing.Find(Key); }
+    int Estimate() const { return Listing.Estimate(); }
+    bool Continue(std::chrono::steady_clock::duration Budget) { return Listing.Continue(Budget); }
+    // Whether a cursor holds the listing connection: it must finish before the data change.
+    bool ByCursor() const { return dynamic_cast<TPGCursorKeys*>(Listing.Source()) != nullptr; }
+
+    // The key's range at open and the server's estimate; the listing starts over. The first slice's count (the
+    // first kMinSlice key values) comes with it: the first window needs it anyway.
     void StartListing() {
         const std::string K = Q(KeyColumn);
         TPGResult R = RunKept(Db,
@@ -452,141 +547,24 @@ struct TPostgresDataSet::TImpl {
                                  " <= least(m.hi::numeric, m.lo::numeric + $2::int8)::int8) FROM m, pg_class c "
                                  "WHERE c.oid = $1::oid",
                              {{Variant(RelOid), false}, {Variant(int64_t(kMinSlice - 1)), false}}, DataSet);
-        Keys.Clear();
-        Listing = lsDone;
+        Listing.Clear();
         if (R.Rows() == 0 || R.IsNull(0, 0)) return;
-        Next = R.Int(0, 0);
-        Hi = R.Int(0, 1);
         // The estimate of the last ANALYZE, scaled to the table's size now as the planner does.
         const double Tuples = std::strtod(R.Text(0, 2).c_str(), nullptr);
         const int64_t Pages = R.Int(0, 3), Now = R.Int(0, 4);
-        Rows = Tuples <= 0 ? -1 : Pages > 0 && Now > 0 ? Tuples / static_cast<double>(Pages) * Now : Tuples;
-        Listing = lsSpans;
-        TakeSpanCount(SpanEnd(kMinSlice, Hi), R.Int(0, 5));
+        const double Estimate = Tuples <= 0 ? -1 : Pages > 0 && Now > 0 ? Tuples / static_cast<double>(Pages) * Now : Tuples;
+        Listing.Start(std::make_unique<TPGTableKeys>(Db, Table, KeyColumn, DataSet, R.Int(0, 0), R.Int(0, 1), Estimate,
+                                                     R.Int(0, 5)),
+                      0);
     }
-    // The last key value of a span of Work values from Next, none past Through.
-    int64_t SpanEnd(int Work, int64_t Through) const {
-        const bool ToEnd = static_cast<uint64_t>(Through) - static_cast<uint64_t>(Next) < static_cast<uint64_t>(Work);
-        return ToEnd ? Through : Next + Work - 1;
-    }
-    // N keys between Next and Last: listed as a run when there is no gap; from a gap on the keys are listed.
-    void TakeSpanCount(int64_t Last, int64_t N) {
-        if (N != Last - Next + 1) {
-            Listing = lsKeys;
-            return;
-        }
-        Keys.AppendRun(Next, static_cast<int>(N));
-        if (Last == Hi) Listing = lsDone;
-        else Next = Last + 1;
-    }
-    // Lists about Work more keys, none past Through, with one statement. Nothing changes when it fails.
-    void Slice(int Work) { Slice(Work, Hi); }
-    void Slice(int Work, int64_t Through) {
-        if (Complete()) return;
-        if (Listing == lsCursor) {
-            SliceCursor(Work);
-            return;
-        }
-        Work = std::max(Work, kMinSlice);
-        const int64_t Room = INT_MAX - 1 - static_cast<int64_t>(Listed());
-        if (Room <= 0) {
-            Listing = lsDone; // more records than a record number can name
-            return;
-        }
-        Work = static_cast<int>(std::min<int64_t>(Work, Room));
-        const std::string K = Q(KeyColumn);
-        Through = std::clamp(Through, Next, Hi);
-        if (Listing == lsSpans) {
-            const int64_t Last = SpanEnd(Work, Through);
-            TPGResult R = PGExec(Db, "SELECT count(*) FROM " + Table + " WHERE " + K + " >= $1::int8 AND " + K +
-                                         " <= $2::int8",
-                                 {{Variant(Next), false}, {Variant(Last), false}}, DataSet);
-            TakeSpanCount(Last, R.Int(0, 0));
-            return;
-        }
-        TPGResult R = PGExec(Db,
-                             "SELECT array_agg(k) FROM (SELECT " + K + "::int8 AS k FROM " + Table + " WHERE " + K +
-                                 " >= $1::int8 AND " + K + " <= $2::int8 ORDER BY " + K + " LIMIT $3::int8) AS s",
-                             {{Variant(Next), false}, {Variant(Through), false}, {Variant(int64_t(Work)), false}},
-                             DataSet, true);
+    // Every key of the result at once on the main connection, as one int8[].
+    std::vector<int64_t> ReadAllKeys(const TComponent* Owner) {
+        TPGResult R = PGExec(Db, KeySQL, PGParams(KeyParams), Owner, true);
         std::vector<int64_t> List;
         if (!R.IsNull(0, 0) && !ReadInt8Array(PQgetvalue(R.Get(), 0, 0), PQgetlength(R.Get(), 0, 0), List))
-            DatabaseError(SKeysUnreadable, DataSet);
-        Keys.Append(List);
-        const int64_t Reached = static_cast<int>(List.size()) < Work ? Through : List.back();
-        if (Reached == Hi) Listing = lsDone;
-        else Next = Reached + 1;
+            DatabaseError(SKeysUnreadable, Owner);
+        return List;
     }
-
-    // Begins the listing transaction and declares the cursor; the first fetch is the window's. The snapshot is
-    // taken by the first statement after BEGIN, here.
-    void StartCursor() {
-        Keys.Clear();
-        Stopped = false;
-        Lister = Db->AcquireListingConnection(DataSet);
-        Listing = lsCursor;
-        TFailureGuard Stop([&] { StopCursor(false); });
-        char* Path = PQescapeLiteral(static_cast<PGconn*>(Lister), SearchPath.c_str(), SearchPath.size());
-        if (!Path) DatabaseError("The search path could not be quoted", DataSet);
-        const std::string Begin = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SELECT set_config('search_path', " +
-                                  std::string(Path) + ", true)";
-        PQfreemem(Path);
-        const std::string Declare = "DECLARE \"orv$keys\" NO SCROLL CURSOR FOR " + ListSQL;
-        // Without parameters the cursor is declared with the same request.
-        if (KeyParams.empty()) {
-            PGExecOn(Lister, Db, Begin + ";\n" + Declare, {}, DataSet);
-        } else {
-            PGExecOn(Lister, Db, Begin, {}, DataSet);
-            PGExecOn(Lister, Db, Declare, PGParams(KeyParams), DataSet);
-        }
-    }
-    // Ends the listing transaction (the cursor with it) and gives the connection back; the keys listed stay.
-    void StopCursor(bool Done) noexcept {
-        if (!Lister) return;
-        auto* C = static_cast<PGconn*>(Lister);
-        Lister = nullptr;
-        if (PQstatus(C) == CONNECTION_OK) PQclear(PQexec(C, Done ? "COMMIT" : "ROLLBACK"));
-        Db->ReleaseListingConnection(C);
-        if (Listing == lsCursor) Listing = lsDone;
-    }
-    // Fetches about Work more keys from the cursor. A fetch that fails ends the listing with the keys it had (on
-    // the very first fetch, the query lists all its keys on the main connection instead: what the cursor could
-    // not run, the plain read may, or it says why not).
-    void SliceCursor(int Work) {
-        const int64_t Room = INT_MAX - 1 - static_cast<int64_t>(Listed());
-        if (Room <= 0) {
-            StopCursor(false); // more records than a record number can name
-            return;
-        }
-        Work = static_cast<int>(std::clamp<int64_t>(Work, kMinCursorSlice, Room));
-        const bool First = Listed() == 0;
-        std::vector<int64_t> List;
-        try {
-            TPGResult R = PGExecOn(Lister, Db, "FETCH FORWARD " + std::to_string(Work) + " FROM \"orv$keys\"", {},
-                                   DataSet, true);
-            List.resize(static_cast<size_t>(R.Rows()));
-            for (int Row = 0; Row < R.Rows(); ++Row) {
-                if (R.IsNull(Row, 0) || PQgetlength(R.Get(), Row, 0) != 8) DatabaseError(SKeysUnreadable, DataSet);
-                const auto* P = reinterpret_cast<const unsigned char*>(PQgetvalue(R.Get(), Row, 0));
-                uint64_t V = 0;
-                for (int B = 0; B < 8; ++B)
-                    V = (V << 8) | P[B];
-                List[static_cast<size_t>(Row)] = static_cast<int64_t>(V);
-            }
-        } catch (const Exception&) {
-            StopCursor(false);
-            if (First) {
-                ListSQL.clear();
-                LoadKeys(DataSet);
-                return;
-            }
-            Stopped = true;
-            throw;
-        }
-        Keys.Append(List);
-        if (static_cast<int>(List.size()) < Work) StopCursor(true);
-    }
-
     void MakeCopy(const TComponent* Owner) {
         PGExec(Db, CopySQL, PGParams(CopyParams), Owner);
         Copied = true;
@@ -602,15 +580,16 @@ struct TPostgresDataSet::TImpl {
         Copied = false;
     }
     void LoadKeys(const TComponent* Owner) {
-        StopCursor(false);
-        Stopped = false;
+        Listing.Clear();
         if (Lazy) {
             StartListing();
             return;
         }
         if (!ListSQL.empty() && !InTransaction(Db)) {
             try {
-                StartCursor();
+                auto Cursor = std::make_unique<TPGCursorKeys>(Db, DataSet, Rows, [this] { return ReadAllKeys(DataSet); });
+                Cursor->Open(SearchPath, ListSQL, KeyParams);
+                Listing.Start(std::move(Cursor), 0);
                 return;
             } catch (const EDatabaseError&) {
                 // No second connection, or a text only this session can run: all keys now, as below.
@@ -621,20 +600,16 @@ struct TPostgresDataSet::TImpl {
             const int64_t N = R.Int(0, 2);
             if (N > INT_MAX) DatabaseError("The result has more records than a dataset can hold", Owner);
             if (N == 0) {
-                Keys.AssignRun(1, 0);
+                Listing.AssignRun(1, 0);
                 return;
             }
             const int64_t Lo = R.Int(0, 0), Hi = R.Int(0, 1);
             if (Hi - Lo + 1 == N) {
-                Keys.AssignRun(Lo, static_cast<int>(N));
+                Listing.AssignRun(Lo, static_cast<int>(N));
                 return;
             }
         }
-        TPGResult R = PGExec(Db, KeySQL, PGParams(KeyParams), Owner, true);
-        std::vector<int64_t> List;
-        if (!R.IsNull(0, 0) && !ReadInt8Array(PQgetvalue(R.Get(), 0, 0), PQgetlength(R.Get(), 0, 0), List))
-            DatabaseError(SKeysUnreadable, Owner);
-        Keys.Assign(std::move(List));
+        Listing.Assign(ReadAllKeys(Owner));
     }
     void PrepareFetch(const TComponent* Owner) {
         FetchSQL = "SELECT " + Q(KeyColumn) + "::int8, " + JoinQuoted(Columns) + " FROM " + Table + " WHERE " +
@@ -1005,13 +980,13 @@ void TPostgresDataSet::InternalOpen() {
     TImpl& Im = *FImpl;
     Im = TImpl();
     Im.DataSet = this;
+    Im.Listing.SetOwner(this);
     Im.Db = Connection();
     const std::string Table = TableNameForEditing();
     TFailureGuard Undo([&] {
-        Im.StopCursor(false);
+        Im.Listing.Clear();
         Im.Unprepare();
         Im.DropCopy();
-        Im.Keys.Clear();
     });
     TResultColumns Cols = Table.empty() ? PlanQuery(Im, ResultSQL(), ResultParams(), this) : PlanTable(Im, Table, this);
     if (Im.Lazy) {
@@ -1024,13 +999,13 @@ void TPostgresDataSet::InternalOpen() {
         const bool ByCursor = !Im.ListSQL.empty() && !InTransaction(Im.Db);
         if (!ByCursor && DoProgress(pkCountRecords, 0, 0)) Abort();
         Im.LoadKeys(this);
-        if (Im.Listing != TImpl::lsCursor) {
-            if (!Im.Copied && Im.Keys.HasDuplicates()) {
+        if (Im.Complete()) {
+            if (!Im.Copied && Im.Listing.Keys().HasDuplicates()) {
                 const std::string SQL = Im.CopySQL;
                 PlanCopy(Im, SQL, Im.CopyParams, static_cast<int>(Cols.Names.size()), this);
                 Im.LoadKeys(this);
             }
-            DoProgress(pkCountRecords, Im.Keys.Count(), Im.Keys.Count());
+            DoProgress(pkCountRecords, Im.Listed(), Im.Listed());
         }
     }
     Im.Types = Cols.Types;
@@ -1042,10 +1017,9 @@ void TPostgresDataSet::InternalOpen() {
 }
 
 void TPostgresDataSet::InternalClose() {
-    FImpl->StopCursor(false);
+    FImpl->Listing.Clear();
     FImpl->Unprepare();
     FImpl->DropCopy();
-    FImpl->Keys.Clear();
 }
 
 void TPostgresDataSet::InternalRefresh() {
@@ -1062,16 +1036,20 @@ void TPostgresDataSet::InternalRefresh() {
 
 void TPostgresDataSet::CompleteListing() {
     // Only a cursor holds anything on the server between slices.
-    if (GetActive() && FImpl->Listing == TImpl::lsCursor) FImpl->Finish();
+    if (GetActive() && FImpl->ByCursor()) FImpl->Finish();
+}
+
+void TPostgresDataSet::InternalCheckConsistency() const {
+    FImpl->Listing.CheckConsistency();
 }
 
 bool TPostgresDataSet::GetListingStopped() const {
-    return GetActive() && FImpl->Stopped;
+    return GetActive() && FImpl->Listing.Stopped();
 }
 
 int TPostgresDataSet::InternalRecordCount() const {
     FImpl->Finish();
-    return FImpl->Keys.Count();
+    return FImpl->Listing.Count();
 }
 
 int TPostgresDataSet::InternalRecordCountUpTo(int Limit) const {
@@ -1174,23 +1152,23 @@ int TPostgresDataSet::InternalLocate(const std::vector<TField*>& Fields, const s
     }
     const std::string K = Q(Im.KeyColumn);
     // Where the table holds exactly the records in key order, the first match by key is the answer.
-    const bool First = Im.WholeTable && Im.Keys.Ascending();
+    const bool First = Im.WholeTable && Im.Listing.Keys().Ascending();
     TPGResult R = PGExec(Im.Db,
                          "SELECT " + K + "::int8 FROM " + Im.Table + " WHERE " + Where +
                              (First ? " ORDER BY " + K + " LIMIT 1" : ""),
                          Params, this);
-    if (Im.Listing == TImpl::lsCursor) {
+    if (Im.ByCursor()) {
         // The first match in the query's order: the listed keys are searched, then each slice as it comes.
         std::unordered_set<int64_t> Matches;
         for (int Row = 0; Row < R.Rows(); ++Row)
             Matches.insert(R.Int(Row, 0));
         for (int I = 0, Waits = 0; !Matches.empty(); ++I) {
             while (I >= Im.Listed() && !Im.Complete()) {
-                Im.Slice(kWaitSlice);
+                Im.CountUpTo(Im.Listed() + kWaitSlice);
                 if (++Waits > 1 && DoProgress(pkCountRecords, Im.Listed(), Im.Estimate())) Abort();
             }
             if (I >= Im.Listed()) break;
-            if (Matches.count(Im.Keys.At(I))) return I;
+            if (Matches.count(Im.KeyAt(I))) return I;
         }
         return -1;
     }
@@ -1207,6 +1185,32 @@ int TPostgresDataSet::InternalLocate(const std::vector<TField*>& Fields, const s
 
 void TPostgresDataSet::InternalEdit() {
     if (!FImpl->Editable) DatabaseError(SDataSetReadOnly, this);
+}
+
+std::vector<int> TPostgresDataSet::StoredColumns() const {
+    std::vector<int> Cols;
+    for (size_t I = 0; I < FImpl->Columns.size(); ++I)
+        if (!FImpl->Columns[I].empty()) Cols.push_back(static_cast<int>(I));
+    return Cols;
+}
+
+// The row is read as the fields read it (FromText), so a value the server spells another way is no change, and it
+// is locked for the rest of the write's transaction, so no other writer comes between the check and the write.
+void TPostgresDataSet::CheckStoredRow(const TRecBuf& Expected, const std::vector<int>& Cols) {
+    TImpl& Im = *FImpl;
+    if (Cols.empty()) return;
+    std::string Names;
+    for (size_t I = 0; I < Cols.size(); ++I)
+        Names += (I ? ", " : "") + Q(Im.Columns[static_cast<size_t>(Cols[I])]);
+    TPGResult R = PGExec(Im.Db, "SELECT " + Names + " FROM " + Im.Table + " WHERE " + Q(Im.KeyColumn) +
+                                    " = $1 FOR UPDATE", {{Variant(Expected.Key), false}}, this);
+    if (R.Rows() == 0) RaiseChangedByOther(true);
+    for (size_t I = 0; I < Cols.size(); ++I) {
+        const size_t C = static_cast<size_t>(Cols[I]);
+        const int Col = static_cast<int>(I);
+        const Variant Now = R.IsNull(0, Col) ? Variant() : FromText(R.Text(0, Col), Im.Types[C]);
+        if (C >= Expected.Values.size() || !(Now == Expected.Values[C])) RaiseChangedByOther(false);
+    }
 }
 
 int TPostgresDataSet::InternalPost(TRecBuf& Buffer, const std::vector<bool>& Changed, bool Inserting,
@@ -1246,16 +1250,16 @@ int TPostgresDataSet::InternalPost(TRecBuf& Buffer, const std::vector<bool>& Cha
                     Key = R.Int(0, 0);
                 },
                 [&] {
-                    if (Key >= Im.Next && Key <= Im.Hi) Listed = Im.Find(Key);
+                    if (Im.Listing.WillList(Key)) Listed = Im.Find(Key);
                 });
         } catch (...) {
-            if (Listed >= 0) Im.Keys.Erase(Listed); // the commit failed: the row is not there
+            if (Listed >= 0) Im.Listing.Erase(Listed); // the commit failed: the row is not there
             throw;
         }
         Buffer.Key = Key;
         if (Listed >= 0) return Listed;
-        const int Index = std::clamp(InsertIndex, 0, Im.Keys.Count());
-        Im.Keys.Insert(Index, Key);
+        const int Index = std::clamp(InsertIndex, 0, Im.Listed());
+        Im.Listing.Insert(Index, Key);
         return Index;
     }
     // A record that gets a new key keeps its place: the listing must not meet that key again.
@@ -1271,16 +1275,19 @@ int TPostgresDataSet::InternalPost(TRecBuf& Buffer, const std::vector<bool>& Cha
     // The key comes back from the statement: writing the key column gives the record a new key, which the key
     // list and the bookmark must follow.
     int64_t Key = Buffer.Key;
-    WithSavepoint(Im.Db, this, [&] {
+    // One transaction (or savepoint) for the check that nobody changed the written columns since they were read
+    // and the write.
+    WriteAsOne(Im.Db, this, true, [&] {
+        CheckStoredRow(EditOriginal(), Cols);
         TPGResult R = PGExec(Im.Db,
                              "UPDATE " + Im.Table + " SET " + Set + " WHERE " + K + " = $" +
                                  IntToStr(static_cast<int64_t>(Params.size())) + " RETURNING " + K + "::int8",
                              Params, this);
-        if (R.Rows() == 0) DatabaseError(SRecordChanged, this);
+        if (R.Rows() == 0) RaiseChangedByOther(true);
         Key = R.Int(0, 0);
-    });
+    }, [] {});
     if (Key != Buffer.Key) {
-        Im.Keys.Replace(Index, Key);
+        Im.Listing.Replace(Index, Key);
         Buffer.Key = Key;
     }
     return Index;
@@ -1290,12 +1297,13 @@ void TPostgresDataSet::InternalDelete(int Index) {
     TImpl& Im = *FImpl;
     if (!Im.Editable) DatabaseError(SDataSetReadOnly, this);
     CompleteListing();
-    WithSavepoint(Im.Db, this, [&] {
+    WriteAsOne(Im.Db, this, true, [&] {
+        CheckStoredRow(CurrentBuffer(), StoredColumns());
         TPGResult R = PGExec(Im.Db, "DELETE FROM " + Im.Table + " WHERE " + Q(Im.KeyColumn) + " = $1",
                              {{Variant(Im.KeyAt(Index)), false}}, this);
-        if (R.Changed() == 0) DatabaseError(SRecordChanged, this);
-    });
-    Im.Keys.Erase(Index);
+        if (R.Changed() == 0) RaiseChangedByOther(true);
+    }, [] {});
+    Im.Listing.Erase(Index);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -1307,7 +1315,25 @@ void TPostgresTable::SetTableName(const std::string& Value) {
     if (Value == FTableName) return;
     if (GetActive()) DatabaseError(SDataSetOpen, this);
     FTableName = Value;
+    FSortSQL.reset();
     if (GetDefaultFields() || GetFields()->Count() == 0) GetFieldDefs()->Clear();
+}
+
+TStrings* TPostgresTable::SortSQL() {
+    if (FTableName.empty()) DatabaseError(SNoTableName, this);
+    if (!FSortSQL) {
+        // "schema.table" or a table's own name, as the table is looked up.
+        const size_t Dot = FTableName.find('.');
+        const std::string From =
+            Dot == std::string::npos ? Q(FTableName) : Q(FTableName.substr(0, Dot)) + "." + Q(FTableName.substr(Dot + 1));
+        FSortSQL = std::make_unique<TStringList>();
+        FSortSQL->SetText("SELECT * FROM " + From);
+    }
+    return FSortSQL.get();
+}
+
+std::string TPostgresTable::ResultSQL() const {
+    return FSortSQL ? FSortSQL->GetText() : std::string();
 }
 
 TPostgresQuery::TPostgresQuery(TComponent* AOwner) : TPostgresDataSet(AOwner), FSQL(std::make_unique<TStringList>()) {

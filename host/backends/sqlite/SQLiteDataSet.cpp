@@ -10,8 +10,10 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "host/backends/sqlite/SQLiteKeyWorker_p.h"
 #include "host/backends/sqlite/SQLiteStatement_p.h"
 #include "host/classes/ScopeGuard.h"
+#include "host/db/KeyListing.h"
 
 namespace host {
 
@@ -19,10 +21,8 @@ namespace {
 
 const int kBatch = 64;          // records read per statement by key
 const int kAhead = 256;         // records a walk reads ahead
-const int kRun = 65536;         // pairs per sorted run of the key index
 const int kOpenKeys = 64;       // keys listed at open: the first screen and a little more
 const int64_t kChunk = 8192;    // rowids a table is checked for gaps by at a time
-const int kProgressSlice = 1 << 16; // keys listed between two progress reports of a listing waited for
 
 std::string Q(const std::string& Name) {
     return TSQLiteDatabase::QuoteIdentifier(Name);
@@ -179,43 +179,165 @@ std::string InjectRowId(const std::string& SQL) {
 }
 
 } // namespace
+// ---------------------------------------------------------------------------------------------------------------
+// Key sources: what the listing engine asks SQLite for (host/db/KeyListing.h holds the states and invariants).
+
+namespace {
+
+// A table's rowids in order: spans of kChunk rowids checked for gaps with one count(*) each and listed as runs
+// while they have none, then the rowids themselves after the last one listed. No statement stays open between
+// slices.
+class TTableRowids : public TKeySource {
+public:
+    TTableRowids(TSQLiteDatabase* Db, std::string Table, int64_t Lo, int64_t Hi)
+        : FDb(Db), FTable(std::move(Table)), FNext(Lo), FHi(Hi) {}
+    bool NextKeys(int Work, int64_t, TKeyList& Into) override {
+        int64_t Done = 0;
+        while (Done < Work) {
+            if (FCounting) {
+                const int64_t Last = FHi - FNext < kChunk ? FHi : FNext + kChunk - 1;
+                if (!FCounter)
+                    FCounter = std::make_unique<TSQLiteStatement>(
+                        FDb, "SELECT count(*) FROM " + FTable + " WHERE rowid >= ? AND rowid <= ?", nullptr,
+                        TSQLiteStatement::rsKeep);
+                FCounter->Reset();
+                sqlite3_bind_int64(FCounter->Handle(), 1, FNext);
+                sqlite3_bind_int64(FCounter->Handle(), 2, Last);
+                FCounter->Step();
+                const int64_t N = sqlite3_column_int64(FCounter->Handle(), 0);
+                FCounter->Reset();
+                if (N != Last - FNext + 1 || N > INT32_MAX - 1 - static_cast<int64_t>(Into.Count())) {
+                    FCounting = false;
+                    FCounter.reset();
+                    continue;
+                }
+                Into.AppendRun(FNext, static_cast<int>(N));
+                Done += N;
+                if (Last == FHi) return false;
+                FNext = Last + 1;
+                continue;
+            }
+            if (!FLister)
+                FLister = std::make_unique<TSQLiteStatement>(
+                    FDb, "SELECT rowid FROM " + FTable + " WHERE rowid >= ? AND rowid <= ? ORDER BY rowid LIMIT ?",
+                    nullptr, TSQLiteStatement::rsKeep);
+            const int64_t Limit = Work - Done;
+            FLister->Reset();
+            sqlite3_bind_int64(FLister->Handle(), 1, FNext);
+            sqlite3_bind_int64(FLister->Handle(), 2, FHi);
+            sqlite3_bind_int64(FLister->Handle(), 3, Limit);
+            FBatch.clear();
+            while (FLister->Step())
+                FBatch.push_back(sqlite3_column_int64(FLister->Handle(), 0));
+            FLister->Reset();
+            Into.Append(FBatch);
+            if (static_cast<int64_t>(FBatch.size()) < Limit || FBatch.back() == FHi) return false;
+            FNext = FBatch.back() + 1;
+            Done += Limit;
+        }
+        return true;
+    }
+    // The span still to list (exact while it has no gaps).
+    int64_t Estimate(int Listed) const override { return Listed + (FHi - FNext + 1); }
+    bool KeysAscend() const override { return true; }
+    bool KeysUnique() const override { return true; }
+    int64_t NextKey() const override { return FNext; }
+    int MinSlice() const override { return kOpenKeys; }
+    void Stop() noexcept override {
+        FCounter.reset();
+        FLister.reset();
+    }
+
+private:
+    TSQLiteDatabase* FDb;
+    std::string FTable;
+    int64_t FNext, FHi; // the first rowid not yet counted or listed; the largest at open
+    bool FCounting = true;
+    std::unique_ptr<TSQLiteStatement> FCounter, FLister;
+    std::vector<int64_t> FBatch;
+};
+
+// A keyed query's rowids, one per row of its key statement. The statement stays open between slices (a sort
+// cannot be resumed): every write on the connection completes the listing first.
+class TStatementKeys : public TKeySource {
+public:
+    TStatementKeys(std::unique_ptr<TSQLiteStatement> Lister, int64_t TableRows)
+        : FLister(std::move(Lister)), FTableRows(TableRows) {}
+    bool NextKeys(int Work, int64_t, TKeyList& Into) override {
+        sqlite3_stmt* H = FLister->Handle();
+        FBatch.clear();
+        bool More = true;
+        try {
+            while (static_cast<int>(FBatch.size()) < Work && (More = FLister->Step()))
+                FBatch.push_back(sqlite3_column_int64(H, 0));
+        } catch (...) {
+            Into.Append(FBatch); // an interrupt keeps what was stepped
+            throw;
+        }
+        Into.Append(FBatch);
+        return More;
+    }
+    // The query's table size: no row is listed twice.
+    int64_t Estimate(int Listed) const override { return std::max<int64_t>(Listed + 1, FTableRows); }
+    // The rowids of one table's rows.
+    bool KeysUnique() const override { return true; }
+    void Stop() noexcept override { FLister.reset(); }
+
+private:
+    std::unique_ptr<TSQLiteStatement> FLister;
+    int64_t FTableRows;
+    std::vector<int64_t> FBatch;
+};
+
+// A result that cannot be keyed, copied row by row into a temporary table as it is listed: row k of the result
+// is the copy's rowid k, so the keys are one run.
+class TCopyRows : public TKeySource {
+public:
+    TCopyRows(std::unique_ptr<TSQLiteStatement> Lister, std::unique_ptr<TSQLiteStatement> Filler)
+        : FLister(std::move(Lister)), FFiller(std::move(Filler)) {}
+    bool NextKeys(int Work, int64_t, TKeyList& Into) override {
+        sqlite3_stmt* H = FLister->Handle();
+        sqlite3_stmt* F = FFiller->Handle();
+        const int N = FLister->ColumnCount();
+        int Got = 0;
+        bool More = true;
+        TScopeGuard Take([&] {
+            Into.AppendRun(FNextRow, Got);
+            FNextRow += Got;
+        });
+        while (Got < Work && (More = FLister->Step())) {
+            FFiller->Reset();
+            for (int C = 0; C < N; ++C)
+                sqlite3_bind_value(F, C + 1, sqlite3_column_value(H, C));
+            FFiller->Step();
+            ++Got;
+        }
+        return More;
+    }
+    int64_t Estimate(int Listed) const override { return Listed + 1; }
+    void Stop() noexcept override {
+        FLister.reset();
+        FFiller.reset();
+    }
+
+private:
+    std::unique_ptr<TSQLiteStatement> FLister, FFiller;
+    int64_t FNextRow = 1;
+};
+
+} // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
 // The result
 
 struct TSQLiteDataSet::TImpl {
     TSQLiteDatabase* Db = nullptr;
-    TDataSet* Owner = nullptr; // told how the listing goes (OnProgress)
-    // Key index (invariant 1): keys in result order; while they ascend a binary search finds one, else sorted
-    // runs of (key, index) pairs kept beside them, each searched on its own, plus the pairs listed since the last
-    // run closed (searched one by one, at most kRun of them). Runs of a fixed size let the listing add keys in
-    // slices without ever sorting the whole list.
-    using TPair = std::pair<int64_t, int>;
-    std::vector<int64_t> Keys;
-    bool Ascending = true;
-    std::vector<std::vector<TPair>> Runs;
-    std::vector<TPair> Tail;
-    // A table whose rowids run without gaps keeps no list at all: key i is Base + i (materialised on the first
-    // insert or delete that breaks the run).
-    bool Implicit = false;
-    int64_t Base = 0;
-    int ImplicitCount = 0;
+    const TComponent* Owner = nullptr; // named in errors
+    // The keys in result order and their listing (invariant 4): open lists the first kOpenKeys keys; the rest
+    // come on demand (a record number, the count, a bookmark) or in background slices. TKeyListing owns the
+    // states and their check.
+    TKeyListing Listing;
     bool TableKeys = false; // KeySQL lists a table's rowids in order
-
-    // The listing. Open lists the first kOpenKeys keys (a table: checks its first kChunk rowids for gaps); the
-    // rest is listed on demand (a record number, the count, a bookmark) or in background slices. A table is
-    // checked chunk by chunk with count(*) over a rowid span, and listed by rowid from the first chunk with a gap,
-    // resuming after the last rowid listed: no statement stays open between slices. A query's key statement stays
-    // open between slices (a sort cannot be resumed); any write on the connection first completes it, so that no
-    // read keeps a write from committing.
-    enum TListing { lsDone, lsChunks, lsRowids, lsStatement, lsCopy };
-    TListing Listing = lsDone;
-    int64_t Lo = 0, Hi = -1; // a table's rowid span at open
-    int64_t NextRowId = 0;   // the first rowid not yet counted or listed
-    std::unique_ptr<TSQLiteStatement> Lister;
-    std::unique_ptr<TSQLiteStatement> Filler; // writes the copy's rows
-    int64_t TableEstimate = 0; // rows of the query's table, for the estimate while a query is listed
-    bool Truncated = false;    // the listing was stopped by an error (an interrupt): the keys listed are all
 
     std::string Table;  // where records are read from: the table, or the copy of a query's result
     std::string Schema; // "main" or "temp"
@@ -243,22 +365,25 @@ struct TSQLiteDataSet::TImpl {
     std::vector<std::string> KeyColumns;
     static int CopyCounter;
 
-    // The copy starts empty, with the result's columns, and is filled in slices as the keys of other results are
-    // listed: row k of the result is the copy's rowid k, so the keys need no list.
+    // The copy starts empty, with the result's columns, and is filled in slices as its keys are listed. Making
+    // it writes only to the temporary schema, which no listing reads: the listings of the connection go on.
     void MakeCopy() {
         ClearKeys();
-        Db->ExecSQL("CREATE TEMP TABLE " + Q(Table) + " AS SELECT * FROM (" + CopySQL + ") LIMIT 0", CopyParams);
+        {
+            TSQLiteStatement Create(Db, "CREATE TEMP TABLE " + Q(Table) + " AS SELECT * FROM (" + CopySQL +
+                                            ") LIMIT 0");
+            Create.BindAll(CopyParams);
+            Create.Step();
+        }
         Copied = true;
-        Lister = std::make_unique<TSQLiteStatement>(Db, CopySQL);
+        auto Lister = std::make_unique<TSQLiteStatement>(Db, CopySQL);
         Lister->BindAll(CopyParams);
         std::string marks;
         for (int i = 0; i < Lister->ColumnCount(); ++i)
             marks += i ? ", ?" : "?";
-        Filler = std::make_unique<TSQLiteStatement>(Db, "INSERT INTO " + QualifiedTable() + " VALUES (" + marks + ")");
-        Implicit = true;
-        Base = 1;
-        ImplicitCount = 0;
-        Listing = lsCopy;
+        auto Filler =
+            std::make_unique<TSQLiteStatement>(Db, "INSERT INTO " + QualifiedTable() + " VALUES (" + marks + ")");
+        Listing.Start(std::make_unique<TCopyRows>(std::move(Lister), std::move(Filler)), 0);
     }
     // "k1 = ? AND k2 = ?" over the primary key columns.
     std::string KeyWhere() const {
@@ -286,178 +411,22 @@ struct TSQLiteDataSet::TImpl {
         return -1;
     }
 
-    // ---- the index ----
-    int Listed() const { return Implicit ? ImplicitCount : static_cast<int>(Keys.size()); }
-    bool Complete() const { return Listing == lsDone; }
-    void AddPair(int64_t Key, int Index) {
-        Tail.push_back({Key, Index});
-        if (static_cast<int>(Tail.size()) < kRun) return;
-        std::sort(Tail.begin(), Tail.end());
-        Runs.push_back(std::move(Tail));
-        Tail = {};
-    }
-    void BuildRuns() {
-        Runs.clear();
-        Tail.clear();
-        for (size_t i = 0; i < Keys.size(); ++i)
-            AddPair(Keys[i], static_cast<int>(i));
-    }
-    void DropIndex() {
-        std::vector<std::vector<TPair>>().swap(Runs);
-        std::vector<TPair>().swap(Tail);
-    }
-    // A listed key joins the end of the list.
-    void Append(int64_t Key) {
-        if (Ascending && !Keys.empty() && Key <= Keys.back()) {
-            Ascending = false;
-            BuildRuns();
-        }
-        Keys.push_back(Key);
-        if (!Ascending) AddPair(Key, static_cast<int>(Keys.size()) - 1);
-    }
-    // The store's count: the whole listing when it is not complete yet.
-    int Count() {
-        Finish();
-        return Listed();
-    }
-    // min(count, Limit), listing no further than that. A long listing that something waits for tells the owner
-    // how far it got, and a cancel there raises EAbort with what was listed kept (the listing resumes when next
-    // needed).
-    int CountUpTo(int Limit) {
-        const bool tell = Limit - Listed() > kProgressSlice;
-        while (!Complete() && Listed() < Limit) {
-            Slice(std::max(kOpenKeys, std::min(Limit - Listed(), tell ? kProgressSlice : 1 << 20)));
-            if (tell && Owner && Owner->DoProgress(pkCountRecords, Listed(), Complete() ? Listed() : Estimate()))
-                Abort();
-        }
-        return std::min(Listed(), Limit);
-    }
-    int64_t KeyAt(int Index) {
-        if (Index >= Listed()) CountUpTo(Index + 1);
-        return Implicit ? Base + Index : Keys[static_cast<size_t>(Index)];
-    }
-    // Room for the keys the listing is expected to bring, taken at once: growing a list of millions by doubling
-    // would copy it all inside one slice.
-    void ReserveKeys() {
-        Keys.reserve(static_cast<size_t>(std::min<int64_t>(Estimate(), 1 << 28)));
-    }
-    // A list much smaller than the room taken for it gives the rest back.
-    void TrimKeys() {
-        if (Keys.capacity() > Keys.size() + Keys.size() / 4 + 4096) Keys.shrink_to_fit();
-    }
-    void Materialize() {
-        if (!Implicit) return;
-        Keys.resize(static_cast<size_t>(ImplicitCount));
-        for (int i = 0; i < ImplicitCount; ++i)
-            Keys[static_cast<size_t>(i)] = Base + i;
-        Implicit = false;
-        Ascending = true;
-        DropIndex();
-    }
-    // A key not listed yet may be further on: it is looked for in the rest of the listing before it is called gone.
-    int Find(int64_t Key) {
-        const int at = FindListed(Key);
-        if (at >= 0 || Complete()) return at;
-        Finish();
-        return FindListed(Key);
-    }
-    int FindListed(int64_t Key) const {
-        if (Implicit) return Key >= Base && Key - Base < ImplicitCount ? static_cast<int>(Key - Base) : -1;
-        if (Ascending) {
-            auto it = std::lower_bound(Keys.begin(), Keys.end(), Key);
-            return it != Keys.end() && *it == Key ? static_cast<int>(it - Keys.begin()) : -1;
-        }
-        int best = -1;
-        for (const auto& run : Runs) {
-            auto it = std::lower_bound(run.begin(), run.end(), TPair(Key, INT32_MIN));
-            if (it != run.end() && it->first == Key && (best < 0 || it->second < best)) best = it->second;
-        }
-        for (const TPair& p : Tail)
-            if (p.first == Key && (best < 0 || p.second < best)) best = p.second;
-        return best;
-    }
-    // The pair (Key, Index) leaves the index.
-    void RemovePair(int64_t Key, int Index) {
-        for (auto& run : Runs) {
-            auto it = std::lower_bound(run.begin(), run.end(), TPair(Key, Index));
-            if (it != run.end() && *it == TPair(Key, Index)) {
-                run.erase(it);
-                return;
-            }
-        }
-        auto it = std::find(Tail.begin(), Tail.end(), TPair(Key, Index));
-        if (it != Tail.end()) Tail.erase(it);
-    }
-    void ShiftIndexes(int From, int By) {
-        for (auto& run : Runs)
-            for (TPair& p : run)
-                if (p.second >= From) p.second += By;
-        for (TPair& p : Tail)
-            if (p.second >= From) p.second += By;
-    }
-    // Edits reach a complete list only (the dataset completes the listing before it writes).
-    void InsertKey(int Index, int64_t Key) {
-        if (Implicit && Index == ImplicitCount && Key == Base + ImplicitCount) {
-            ++ImplicitCount;
-            return;
-        }
-        Materialize();
-        const bool stillAscending = Ascending && (Index == 0 || Keys[static_cast<size_t>(Index - 1)] < Key) &&
-                                    (Index == static_cast<int>(Keys.size()) || Key < Keys[static_cast<size_t>(Index)]);
-        Keys.insert(Keys.begin() + Index, Key);
-        if (stillAscending) return;
-        if (Ascending) {
-            Ascending = false;
-            BuildRuns();
-            return;
-        }
-        ShiftIndexes(Index, 1);
-        AddPair(Key, Index);
-    }
-    // The record at Index got a new key (its rowid column was written); it keeps its place in the result.
-    void ReplaceKey(int Index, int64_t Key) {
-        Materialize();
-        const int64_t old = Keys[static_cast<size_t>(Index)];
-        Keys[static_cast<size_t>(Index)] = Key;
-        if (Ascending) {
-            const bool stillAscending =
-                (Index == 0 || Keys[static_cast<size_t>(Index - 1)] < Key) &&
-                (Index + 1 == static_cast<int>(Keys.size()) || Key < Keys[static_cast<size_t>(Index + 1)]);
-            if (!stillAscending) {
-                Ascending = false;
-                BuildRuns();
-            }
-            return;
-        }
-        RemovePair(old, Index);
-        AddPair(Key, Index);
-    }
-    void EraseKey(int Index) {
-        if (Implicit && (Index == ImplicitCount - 1 || Index == 0)) {
-            if (Index == 0) ++Base;
-            --ImplicitCount;
-            return;
-        }
-        Materialize();
-        const int64_t key = Keys[static_cast<size_t>(Index)];
-        Keys.erase(Keys.begin() + Index);
-        if (Ascending) return;
-        RemovePair(key, Index);
-        ShiftIndexes(Index + 1, -1);
-    }
-
     // ---- the listing ----
+    int Listed() const { return Listing.Listed(); }
+    bool Complete() const { return Listing.Complete(); }
+    int Count() { return Listing.Count(); }
+    int CountUpTo(int Limit) { return Listing.CountUpTo(Limit); }
+    int64_t KeyAt(int Index) { return Listing.KeyAt(Index); }
+    int Find(int64_t Key) { return Listing.Find(Key); }
+    void Finish() { Listing.Finish(); }
+    int Estimate() const { return Listing.Estimate(); }
+    // Edits reach a complete list only (the dataset completes the listing before it writes).
+    void InsertKey(int Index, int64_t Key) { Listing.Insert(Index, Key); }
+    void ReplaceKey(int Index, int64_t Key) { Listing.Replace(Index, Key); }
+    void EraseKey(int Index) { Listing.Erase(Index); }
     void ClearKeys() {
         DropAhead();
-        Lister.reset();
-        Filler.reset();
-        std::vector<int64_t>().swap(Keys);
-        DropIndex();
-        Implicit = false;
-        Ascending = true;
-        ImplicitCount = 0;
-        Listing = lsDone;
-        Truncated = false;
+        Listing.Clear();
     }
     void LoadKeys() {
         if (Copied) {
@@ -471,150 +440,39 @@ struct TSQLiteDataSet::TImpl {
             const std::string t = QualifiedTable();
             const Variant lo = Db->QueryValue("SELECT min(rowid) FROM " + t);
             const Variant hi = Db->QueryValue("SELECT max(rowid) FROM " + t);
-            Implicit = true;
-            Base = lo.IsNull() ? 1 : lo.AsInt64();
             if (lo.IsNull() || hi.IsNull()) return;
-            Lo = lo.AsInt64();
-            Hi = hi.AsInt64();
-            NextRowId = Lo;
-            Listing = lsChunks;
+            Listing.Start(std::make_unique<TTableRowids>(Db, t, lo.AsInt64(), hi.AsInt64()), kOpenKeys);
+            return;
+        }
+        int64_t TableRows = 0;
+        if (!KeySQL.empty() && !Table.empty() && Schema == "main") {
+            const Variant lo = Db->QueryValue("SELECT min(rowid) FROM " + QualifiedTable());
+            const Variant hi = Db->QueryValue("SELECT max(rowid) FROM " + QualifiedTable());
+            TableRows = lo.IsNull() || hi.IsNull() ? 0 : hi.AsInt64() - lo.AsInt64() + 1;
+        }
+        // Room for the keys the listing is expected to bring, taken at once: growing a list of millions by steps
+        // would copy it inside one slice.
+        const auto Room = static_cast<size_t>(std::min<int64_t>(TableRows, 1 << 28));
+        // Apart: a worker lists every key while the first screen comes from a LIMIT read here, which SQLite
+        // answers without a full sort; the window never waits for a sort no index serves.
+        if (auto Worker = MakeKeyWorker(Db, KeySQL, KeyParams, TableRows, Owner)) {
+            TSQLiteStatement First(Db, KeySQL + " LIMIT " + std::to_string(kOpenKeys), nullptr,
+                                   TSQLiteStatement::rsKeep);
+            First.BindAll(KeyParams);
+            std::vector<int64_t> Keys;
+            while (First.Step())
+                Keys.push_back(sqlite3_column_int64(First.Handle(), 0));
+            Worker->SetFirst(std::move(Keys));
+            Listing.Start(std::move(Worker), 0);
         } else {
-            if (!KeySQL.empty() && !Table.empty() && Schema == "main") {
-                const Variant lo = Db->QueryValue("SELECT min(rowid) FROM " + QualifiedTable());
-                const Variant hi = Db->QueryValue("SELECT max(rowid) FROM " + QualifiedTable());
-                TableEstimate = lo.IsNull() || hi.IsNull() ? 0 : hi.AsInt64() - lo.AsInt64() + 1;
-            }
-            Lister = std::make_unique<TSQLiteStatement>(Db, KeySQL, nullptr, TSQLiteStatement::rsKeep);
+            auto Lister = std::make_unique<TSQLiteStatement>(Db, KeySQL, nullptr, TSQLiteStatement::rsKeep);
             Lister->BindAll(KeyParams);
-            Listing = lsStatement;
-            ReserveKeys();
+            Listing.Start(std::make_unique<TStatementKeys>(std::move(Lister), TableRows), 0);
         }
-        CountUpTo(kOpenKeys);
+        Listing.Keys().Reserve(Room);
+        Listing.CountUpTo(kOpenKeys);
     }
-    // Ends the listing with what it has (a failed or interrupted slice).
-    void StopListing() {
-        Lister.reset();
-        Filler.reset();
-        Listing = lsDone;
-        Truncated = true;
-    }
-    // Lists about Work more keys (a chunk counted stands for its rows); the statement is reset between slices
-    // except a query's.
-    void Slice(int Work) {
-        TFailureGuard stop([this] { StopListing(); });
-        const int64_t room = INT32_MAX - 1 - static_cast<int64_t>(Listed());
-        int64_t done = 0;
-        while (!Complete() && done < Work) {
-            if (room - done <= 0) {
-                StopListing(); // more records than a record number can name
-                break;
-            }
-            if (Listing == lsChunks) {
-                const int64_t last = Hi - NextRowId < kChunk ? Hi : NextRowId + kChunk - 1;
-                if (!Counter)
-                    Counter = std::make_unique<TSQLiteStatement>(
-                        Db, "SELECT count(*) FROM " + QualifiedTable() + " WHERE rowid >= ? AND rowid <= ?", nullptr, TSQLiteStatement::rsKeep);
-                Counter->Reset();
-                sqlite3_bind_int64(Counter->Handle(), 1, NextRowId);
-                sqlite3_bind_int64(Counter->Handle(), 2, last);
-                Counter->Step();
-                const int64_t n = sqlite3_column_int64(Counter->Handle(), 0);
-                Counter->Reset();
-                if (n != last - NextRowId + 1 || n > room - done) {
-                    Listing = lsRowids;
-                    ReserveKeys();
-                    Materialize();
-                    continue;
-                }
-                ImplicitCount += static_cast<int>(n);
-                done += n;
-                if (last == Hi) {
-                    Listing = lsDone;
-                    Counter.reset();
-                } else {
-                    NextRowId = last + 1;
-                }
-            } else if (Listing == lsRowids) {
-                if (!Lister)
-                    Lister = std::make_unique<TSQLiteStatement>(
-                        Db, "SELECT rowid FROM " + QualifiedTable() + " WHERE rowid >= ? AND rowid <= ? ORDER BY rowid LIMIT ?", nullptr, TSQLiteStatement::rsKeep);
-                const int64_t limit = std::min<int64_t>(Work - done, room - done);
-                Lister->Reset();
-                sqlite3_bind_int64(Lister->Handle(), 1, NextRowId);
-                sqlite3_bind_int64(Lister->Handle(), 2, Hi);
-                sqlite3_bind_int64(Lister->Handle(), 3, limit);
-                int64_t got = 0, last = NextRowId;
-                while (Lister->Step()) {
-                    last = sqlite3_column_int64(Lister->Handle(), 0);
-                    Append(last);
-                    ++got;
-                }
-                Lister->Reset();
-                done += got;
-                if (got < limit || last == Hi) {
-                    Listing = lsDone;
-                    Lister.reset();
-                    Counter.reset();
-                } else {
-                    NextRowId = last + 1;
-                }
-            } else if (Listing == lsCopy) {
-                sqlite3_stmt* h = Lister->Handle();
-                sqlite3_stmt* f = Filler->Handle();
-                const int n = Lister->ColumnCount();
-                int64_t got = 0;
-                const int64_t limit = std::min<int64_t>(Work - done, room - done);
-                while (got < limit && Lister->Step()) {
-                    Filler->Reset();
-                    for (int c = 0; c < n; ++c)
-                        sqlite3_bind_value(f, c + 1, sqlite3_column_value(h, c));
-                    Filler->Step();
-                    ++ImplicitCount;
-                    ++got;
-                }
-                done += got;
-                if (got < limit) {
-                    Listing = lsDone;
-                    Lister.reset();
-                    Filler.reset();
-                }
-            } else {
-                sqlite3_stmt* h = Lister->Handle();
-                int64_t got = 0;
-                const int64_t limit = Work - done;
-                while (got < limit && Lister->Step()) {
-                    Append(sqlite3_column_int64(h, 0));
-                    ++got;
-                }
-                done += got;
-                if (got < limit) {
-                    Listing = lsDone;
-                    Lister.reset();
-                }
-            }
-        }
-        if (Complete()) TrimKeys();
-    }
-    void Finish() { CountUpTo(INT32_MAX); }
-    // Lists for about Budget and tells the owner how far it got; true while keys are left. The slice is over when
-    // the owner hears of it: whoever drives the slices stops a background count by calling no more.
-    bool Continue(std::chrono::steady_clock::duration Budget) {
-        const auto until = std::chrono::steady_clock::now() + Budget;
-        while (!Complete() && std::chrono::steady_clock::now() < until)
-            Slice(Listing == lsChunks ? static_cast<int>(kChunk) : 8192);
-        if (Owner) Owner->DoProgress(pkCountRecords, Listed(), Complete() ? Listed() : Estimate());
-        return !Complete();
-    }
-    // What the count is thought to be while the listing runs: a table's rowid span (exact without gaps), a
-    // query's table size; never less than one more than the keys listed.
-    int Estimate() const {
-        if (Complete()) return Listed();
-        int64_t e = Listed() + 1;
-        if (Listing == lsChunks || Listing == lsRowids) e = std::max(e, Listed() + (Hi - NextRowId + 1));
-        if (Listing == lsStatement) e = std::max(e, TableEstimate);
-        return static_cast<int>(std::min<int64_t>(e, INT32_MAX - 1));
-    }
-    std::unique_ptr<TSQLiteStatement> Counter;
+    bool Continue(std::chrono::steady_clock::duration Budget) { return Listing.Continue(Budget); }
     std::string QualifiedTable() const { return Q(Schema) + "." + Q(Table); }
     void PrepareFetch() {
         std::string cols;
@@ -633,8 +491,7 @@ struct TSQLiteDataSet::TImpl {
                                                            " WHERE rowid IN (" + marks + ")", nullptr, TSQLiteStatement::rsKeep);
     }
     void DropCopy() {
-        Lister.reset();
-        Filler.reset();
+        Listing.Clear();
         if (Copied && Db && Db->Handle()) {
             try {
                 Db->ExecSQL("DROP TABLE IF EXISTS " + QualifiedTable());
@@ -902,6 +759,7 @@ TResultColumns PlanQuery(TSQLiteDataSet::TImpl& Im, std::string SQL, const std::
 void TSQLiteDataSet::InternalOpen() {
     TImpl& im = *FImpl;
     im = TImpl();
+    im.Listing.SetOwner(this);
     im.Owner = this;
     im.Db = Connection();
     const std::string table = TableNameForEditing();
@@ -923,7 +781,6 @@ void TSQLiteDataSet::InternalOpen() {
 void TSQLiteDataSet::InternalClose() {
     FImpl->Fetch.reset();
     FImpl->FetchRange.reset();
-    FImpl->Counter.reset();
     FImpl->ClearKeys();
     FImpl->DropCopy();
 }
@@ -969,8 +826,16 @@ void TSQLiteDataSet::CompleteListing() {
     if (GetActive()) FImpl->Finish();
 }
 
+void TSQLiteDataSet::InternalCheckConsistency() const {
+    FImpl->Listing.CheckConsistency();
+}
+
+size_t TSQLiteDataSet::GetListingBytes() const {
+    return FImpl->Listing.Keys().MemoryBytes();
+}
+
 bool TSQLiteDataSet::GetListingStopped() const {
-    return GetActive() && FImpl->Truncated;
+    return GetActive() && FImpl->Listing.Stopped();
 }
 
 int64_t TSQLiteDataSet::InternalGetKey(int Index) const {
@@ -1023,7 +888,7 @@ void TSQLiteDataSet::FetchRecords(int First, int Count, TRecBuf* Buffers) {
         // A long run of ascending keys close together (a bulk walk, Locate across the table) is read ahead with
         // one stepping statement over its rowid span.
         const int64_t lo = im.KeyAt(First), hi = im.KeyAt(First + Count - 1);
-        if (im.Implicit || (im.Ascending && hi >= lo && hi - lo < 4 * static_cast<int64_t>(Count))) {
+        if (im.Listing.Keys().Ascending() && (hi >= lo && hi - lo < 4 * static_cast<int64_t>(Count))) {
             if (!im.FetchRange)
                 im.FetchRange = std::make_unique<TSQLiteStatement>(
                     im.Db, "SELECT rowid, " + im.FetchColumns + " FROM " + im.QualifiedTable() +
@@ -1148,6 +1013,39 @@ template <typename F> void WithSavepoint(TSQLiteDatabase* Db, F&& Write) {
 
 } // namespace
 
+std::vector<int> TSQLiteDataSet::StoredColumns() const {
+    std::vector<int> Cols;
+    for (size_t I = 0; I < FImpl->Columns.size(); ++I)
+        if (!FImpl->Columns[I].empty()) Cols.push_back(static_cast<int>(I));
+    return Cols;
+}
+
+// The row is read through the table the result writes to (by rowid, or by primary key for a table without rowids)
+// and compared as the fields would read it, so a value stored in another spelling is no change.
+void TSQLiteDataSet::CheckStoredRow(const TRecBuf& Expected, const std::vector<int>& Cols) {
+    TImpl& im = *FImpl;
+    if (Cols.empty()) return;
+    std::string names;
+    for (int c : Cols)
+        names += (names.empty() ? "" : ", ") + Q(im.Columns[static_cast<size_t>(c)]);
+    const bool ByPrimaryKey = !im.BaseTable.empty();
+    TSQLiteStatement st(im.Db, "SELECT " + names + " FROM " + (ByPrimaryKey ? im.BaseTable : im.QualifiedTable()) +
+                                   " WHERE " + (ByPrimaryKey ? im.KeyWhere() : std::string("rowid = ?")));
+    if (ByPrimaryKey) {
+        const std::vector<Variant> Key = im.PrimaryKeyOf(Expected.Key, this);
+        for (size_t I = 0; I < Key.size(); ++I)
+            st.Bind(static_cast<int>(I) + 1, Key[I]);
+    } else {
+        st.Bind(1, Variant(Expected.Key));
+    }
+    if (!st.Step()) RaiseChangedByOther(true);
+    for (size_t I = 0; I < Cols.size(); ++I) {
+        const size_t c = static_cast<size_t>(Cols[I]);
+        const Variant Now = FromStorage(st.Column(static_cast<int>(I)), im.Types[c]);
+        if (c >= Expected.Values.size() || !(Now == Expected.Values[c])) RaiseChangedByOther(false);
+    }
+}
+
 // Tables without rowids: the record's row in the table is the one with the primary key the copy holds for it.
 int TSQLiteDataSet::PostByPrimaryKey(TRecBuf& Buffer, const std::vector<int>& Cols, bool Inserting, int InsertIndex) {
     TImpl& im = *FImpl;
@@ -1195,6 +1093,7 @@ int TSQLiteDataSet::PostByPrimaryKey(TRecBuf& Buffer, const std::vector<int>& Co
     if (idx < 0) DatabaseError(SRecordNotFound, this);
     if (Cols.empty()) return idx;
     WithSavepoint(im.Db, [&] {
+        CheckStoredRow(EditOriginal(), Cols);
         const std::vector<Variant> oldKey = im.PrimaryKeyOf(Buffer.Key, this);
         TSQLiteStatement up(im.Db, "UPDATE " + im.BaseTable + " SET " + set + " WHERE " + im.KeyWhere());
         int p = 1;
@@ -1257,17 +1156,23 @@ int TSQLiteDataSet::InternalPost(TRecBuf& Buffer, const std::vector<bool>& Chang
     for (int c : cols)
         set += (set.empty() ? "" : ", ") + Q(im.Columns[static_cast<size_t>(c)]) + " = ?";
     // The rowid comes back from the statement: writing a column that is the rowid (INTEGER PRIMARY KEY) gives
-    // the record a new key, which the key list and the bookmark must follow.
-    TSQLiteStatement st(im.Db, "UPDATE " + im.QualifiedTable() + " SET " + set + " WHERE rowid = ? RETURNING rowid");
-    int p = 1;
-    for (int c : cols)
-        st.Bind(p++, ToStorage(Buffer.Values[static_cast<size_t>(c)], im.Types[static_cast<size_t>(c)]),
-                IsBlobType(im.Types[static_cast<size_t>(c)]));
-    st.Bind(p, Variant(Buffer.Key));
-    if (!st.Step()) DatabaseError(SRecordChanged, this);
-    const int64_t key = sqlite3_column_int64(st.Handle(), 0);
-    while (st.Step()) {
-    }
+    // the record a new key, which the key list and the bookmark must follow. The check that nobody changed the
+    // written columns since they were read and the write go in one savepoint, so no other writer comes between.
+    int64_t key = Buffer.Key;
+    WithSavepoint(im.Db, [&] {
+        CheckStoredRow(EditOriginal(), cols);
+        TSQLiteStatement st(im.Db,
+                            "UPDATE " + im.QualifiedTable() + " SET " + set + " WHERE rowid = ? RETURNING rowid");
+        int p = 1;
+        for (int c : cols)
+            st.Bind(p++, ToStorage(Buffer.Values[static_cast<size_t>(c)], im.Types[static_cast<size_t>(c)]),
+                    IsBlobType(im.Types[static_cast<size_t>(c)]));
+        st.Bind(p, Variant(Buffer.Key));
+        if (!st.Step()) RaiseChangedByOther(true);
+        key = sqlite3_column_int64(st.Handle(), 0);
+        while (st.Step()) {
+        }
+    });
     if (key != Buffer.Key) {
         im.ReplaceKey(idx, key);
         Buffer.Key = key;
@@ -1284,6 +1189,7 @@ void TSQLiteDataSet::InternalDelete(int Index) {
         const int64_t key = im.KeyAt(Index);
         const std::vector<Variant> primaryKey = im.PrimaryKeyOf(key, this);
         WithSavepoint(im.Db, [&] {
+            CheckStoredRow(CurrentBuffer(), StoredColumns());
             TSQLiteStatement del(im.Db, "DELETE FROM " + im.BaseTable + " WHERE " + im.KeyWhere());
             for (size_t i = 0; i < primaryKey.size(); ++i)
                 del.Bind(static_cast<int>(i) + 1, primaryKey[i]);
@@ -1296,10 +1202,13 @@ void TSQLiteDataSet::InternalDelete(int Index) {
         im.EraseKey(Index);
         return;
     }
-    TSQLiteStatement st(im.Db, "DELETE FROM " + im.QualifiedTable() + " WHERE rowid = ?");
-    st.Bind(1, Variant(im.KeyAt(Index)));
-    st.Step();
-    if (sqlite3_changes(static_cast<sqlite3*>(im.Db->Handle())) == 0) DatabaseError(SRecordChanged, this);
+    WithSavepoint(im.Db, [&] {
+        CheckStoredRow(CurrentBuffer(), StoredColumns());
+        TSQLiteStatement st(im.Db, "DELETE FROM " + im.QualifiedTable() + " WHERE rowid = ?");
+        st.Bind(1, Variant(im.KeyAt(Index)));
+        st.Step();
+        if (sqlite3_changes(static_cast<sqlite3*>(im.Db->Handle())) == 0) RaiseChangedByOther(true);
+    });
     im.EraseKey(Index);
 }
 
@@ -1312,7 +1221,21 @@ void TSQLiteTable::SetTableName(const std::string& Value) {
     if (Value == FTableName) return;
     if (GetActive()) DatabaseError(SDataSetOpen, this);
     FTableName = Value;
+    FSortSQL.reset();
     if (GetDefaultFields() || GetFields()->Count() == 0) GetFieldDefs()->Clear();
+}
+
+TStrings* TSQLiteTable::SortSQL() {
+    if (FTableName.empty()) DatabaseError(SNoTableName, this);
+    if (!FSortSQL) {
+        FSortSQL = std::make_unique<TStringList>();
+        FSortSQL->SetText("SELECT * FROM " + Q(FTableName));
+    }
+    return FSortSQL.get();
+}
+
+std::string TSQLiteTable::ResultSQL() const {
+    return FSortSQL ? FSortSQL->GetText() : std::string();
 }
 
 TSQLiteQuery::TSQLiteQuery(TComponent* AOwner) : TSQLiteDataSet(AOwner), FSQL(std::make_unique<TStringList>()) {

@@ -310,3 +310,100 @@ TEST(Modal, KeysAnswerDialogsAndAHeadlessLoopWithNothingToDoRaises) {
 }
 
 } // namespace
+
+namespace {
+
+// A control whose handler of WM_USER + 3 raises the exception made by Raise.
+class TRaiser : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    std::function<void()> Raise;
+    bool Reached = false; // WM_USER + 4 came
+    void WndProc(TMessage& M) override {
+        if (M.Msg == WM_USER + 3) Raise();
+        if (M.Msg == WM_USER + 4) Reached = true;
+        TCustomControl::WndProc(M);
+    }
+};
+
+TEST(Modal, AnErrorInTheApplicationsLoopShowsInABoxUnlessOnExceptionTakesIt) {
+    struct Case {
+        const char* What;
+        std::function<void()> Raise;
+        bool Handler;        // OnException is assigned
+        const char* Box;     // the box's text, or null for no box
+    } Cases[] = {
+        {"error", [] { throw EInvalidOperation("Field 'price' must have a value"); }, false,
+         "Field 'price' must have a value"},
+        {"handled", [] { throw EConvertError("'12.5.5-3' is not a valid number"); }, true, nullptr},
+        {"abort", [] { Abort(); }, false, nullptr},
+    };
+    for (const Case& C : Cases) {
+        TForm Main(nullptr);
+        auto* R = new TRaiser(&Main);
+        R->SetParent(&Main);
+        R->Raise = C.Raise;
+        std::vector<std::string> Boxes, Handled;
+        Application->OnModalShow = [&](TCustomForm* F) {
+            auto* Text = dynamic_cast<TLabel*>(F->FindComponent("Message"));
+            Boxes.push_back(F->GetCaption() + "|" + (Text ? Text->GetCaption() : "?"));
+            orvtest::PressKey(VK_RETURN);
+        };
+        if (C.Handler)
+            Application->OnException = [&](TObject*, const std::exception& E) { Handled.push_back(E.what()); };
+        Application->SetMainForm(&Main);
+        Main.Show();
+        PostMessage(R->GetHandle(), WM_USER + 3, 0, 0);
+        PostMessage(R->GetHandle(), WM_USER + 4, 0, 0); // the loop goes on after the error
+        Application->Run();
+        Application->SetMainForm(nullptr);
+        Application->OnModalShow = nullptr;
+        Application->OnException = nullptr;
+        const std::string Title = Application->GetTitle();
+        EXPECT_FALSE(Title.empty()) << "an untitled application is named after its program";
+        if (C.Box)
+            EXPECT_EQ(Boxes, (std::vector<std::string>{Title + "|" + C.Box})) << C.What;
+        else
+            EXPECT_TRUE(Boxes.empty()) << C.What;
+        EXPECT_EQ(Handled.size(), C.Handler ? 1u : 0u) << C.What;
+        EXPECT_TRUE(R->Reached) << C.What;
+    }
+}
+
+TEST(Modal, AnErrorInADialogShownFromTheApplicationsLoopLeavesTheDialogUp) {
+    TForm Main(nullptr);
+    auto* Opener = new TRaiser(&Main);
+    Opener->SetParent(&Main);
+    TForm Dialog(nullptr);
+    auto* Inner = new TRaiser(&Dialog);
+    Inner->SetParent(&Dialog);
+    Inner->Raise = [] { throw EInvalidOperation("Apply failed"); };
+    int Result = -1;
+    Opener->Raise = [&] { Result = Dialog.ShowModal(); };
+    std::vector<std::string> Shown;
+    Application->OnModalShow = [&](TCustomForm* F) {
+        Shown.push_back(F->GetName());
+        if (F == &Dialog) {
+            PostMessage(Inner->GetHandle(), WM_USER + 3, 0, 0);
+            PostMessage(Inner->GetHandle(), WM_USER + 4, 0, 0);
+        } else {
+            orvtest::PressKey(VK_RETURN);
+        }
+    };
+    Dialog.SetName("Dialog");
+    Application->SetMainForm(&Main);
+    Main.Show();
+    PostMessage(Opener->GetHandle(), WM_USER + 3, 0, 0);
+    // The dialog goes on after the box: its next message ends it with OK.
+    Application->OnIdle = [&](TObject*, bool&) {
+        if (Inner->Reached && Dialog.GetModalResult() == mrNone && Dialog.IsShowing()) Dialog.SetModalResult(mrOk);
+    };
+    Application->Run();
+    Application->OnIdle = nullptr;
+    Application->SetMainForm(nullptr);
+    Application->OnModalShow = nullptr;
+    EXPECT_EQ(Shown, (std::vector<std::string>{"Dialog", "ExceptionBox"}));
+    EXPECT_EQ(Result, mrOk);
+}
+
+} // namespace

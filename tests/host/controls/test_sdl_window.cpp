@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/Forms.h"
+#include "host/win/User.h"
 #include "support/Window.h"
 
 using namespace host;
@@ -72,14 +73,53 @@ void ShowAFormOnTheDisplay(const std::string& FbDir) {
     EXPECT_TRUE(WaitForPixel(FbDir, x, y, before)) << "the hidden form is still on the screen";
 }
 
-TEST(SdlWindow, AFormShownThroughTheSdlBackendReachesTheDisplay) {
+// A popup as the grid's drop-down lists are: a top-level window over everything, its handle made (at the screen's
+// corner) before it is placed at a screen point and shown there.
+class TPopup : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    void CreateParams(TCreateParams& Params) override {
+        TCustomControl::CreateParams(Params);
+        Params.Style = (Params.Style & ~WS_CHILD) | WS_POPUP | WS_BORDER;
+        Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+        Params.WndParent = 0;
+    }
+};
+
+void ShowAPopupAtAScreenPoint(const std::string& FbDir) {
+    ASSERT_FALSE(Application->IsHeadless());
+    TForm form(nullptr);
+    form.SetColor(clFuchsia);
+    form.SetBounds(40, 30, 200, 120);
+    form.Show();
+    ASSERT_TRUE(WaitForPixel(FbDir, 150, 100, clFuchsia));
+    auto* popup = new TPopup(&form);
+    popup->SetVisible(false);
+    popup->SetParent(&form);
+    popup->SetColor(clLime);
+    popup->HandleNeeded();
+    // Shown twice, as a list drops down again, the second time elsewhere.
+    for (const TPoint& At : {TPoint{130, 90}, TPoint{60, 50}}) {
+        popup->SetBounds(At.X, At.Y, 60, 40);
+        SetWindowPos(popup->GetHandle(), 0, At.X, At.Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        popup->SetVisible(true);
+        EXPECT_TRUE(WaitForPixel(FbDir, At.X + 30, At.Y + 20, clLime))
+            << "the popup is not at " << At.X << "," << At.Y;
+        EXPECT_NE(ScreenPixel(FbDir, 5, 5), clLime) << "the popup shows at the screen's corner";
+        popup->SetVisible(false);
+        EXPECT_TRUE(WaitForPixel(FbDir, At.X + 30, At.Y + 20, clFuchsia));
+    }
+}
+
+// Runs this program again under a private Xvfb with only Test; the child runs Body with the frame buffer's dir.
+void RunUnderXvfb(const std::string& Test, void (*Body)(const std::string&)) {
     if (const char* dir = std::getenv(ChildVar)) {
-        ShowAFormOnTheDisplay(dir);
+        Body(dir);
         return;
     }
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(orvtest::TempDir()) / "xvfb";
+    const fs::path dir = fs::path(orvtest::TempDir()) / ("xvfb-" + Test);
     fs::create_directories(dir);
     const fs::path log = dir / "child.log";
     const std::string self = fs::read_symlink("/proc/self/exe").string();
@@ -87,14 +127,21 @@ TEST(SdlWindow, AFormShownThroughTheSdlBackendReachesTheDisplay) {
     // for the process cannot be told apart from a leak of ours there.
     const std::string cmd = "xvfb-run -a -s '-screen 0 320x240x24 -br -fbdir " + dir.string() +
                             "' env ORV_HEADLESS=0 ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " +
-                            ChildVar + "='" + dir.string() + "' '" + self +
-                            "' --gtest_filter=SdlWindow.AFormShownThroughTheSdlBackendReachesTheDisplay > '" +
-                            log.string() + "' 2>&1 < /dev/null";
+                            ChildVar + "='" + dir.string() + "' '" + self + "' --gtest_filter=SdlWindow." + Test +
+                            " > '" + log.string() + "' 2>&1 < /dev/null";
     int rc = std::system(cmd.c_str());
     std::ifstream in(log);
     std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(rc, 0) << out;
     EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+}
+
+TEST(SdlWindow, AFormShownThroughTheSdlBackendReachesTheDisplay) {
+    RunUnderXvfb("AFormShownThroughTheSdlBackendReachesTheDisplay", ShowAFormOnTheDisplay);
+}
+
+TEST(SdlWindow, APopupShowsAtTheScreenPointItWasPlacedAt) {
+    RunUnderXvfb("APopupShowsAtTheScreenPointItWasPlacedAt", ShowAPopupAtAScreenPoint);
 }
 
 } // namespace

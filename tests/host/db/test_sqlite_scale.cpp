@@ -49,8 +49,8 @@ struct ScaleCase {
 
 class ListingModel : public ::testing::TestWithParam<ScaleCase> {};
 
-// Random moves, edits, inserts and deletes, some before and some after background slices, each checked against
-// the model; the listing completes along the way, by demand or in slices.
+// The shared listing model run on tables and queries: random moves, searches, edits, inserts and deletes, some
+// before and some after background slices; the listing completes along the way, by demand or in slices.
 TEST_P(ListingModel, StaysExactUnderEditsWhileListing) {
     const ScaleCase& C = GetParam();
     constexpr int Rows = 20000;
@@ -82,75 +82,13 @@ TEST_P(ListingModel, StaysExactUnderEditsWhileListing) {
     Show(*D, Source, Link);
     D->Open();
     EXPECT_FALSE(D->GetRecordCountKnown()) << "open listed everything";
-    ExpectMatches(*D, Model, "open");
-
-    std::mt19937 Rng(20261225);
     int NextId = Rows + 1;
-    for (int Step = 0; Step < 160; ++Step) {
-        const int Size = static_cast<int>(Model.size());
-        const int Kind = static_cast<int>(Rng() % 9);
-        std::string What;
-        if (Kind == 0 && Size > 0) {
-            const int To = 1 + static_cast<int>(Rng() % static_cast<unsigned>(Size));
-            D->SetRecNo(To);
-            What = "SetRecNo " + std::to_string(To);
-        } else if (Kind == 1) {
-            const int By = static_cast<int>(Rng() % 2001) - 1000;
-            D->MoveBy(By);
-            What = "MoveBy " + std::to_string(By);
-        } else if (Kind == 2 && Size > 0) {
-            // An edit keeps the record's place, whatever the order says.
-            D->Edit();
-            D->FieldByName("name")->SetAsString("Edited " + std::to_string(Step));
-            D->Post();
-            What = "edit";
-        } else if (Kind == 3) {
-            const int At = Size == 0 ? 0 : D->GetRecNo() - 1;
-            D->Insert();
-            D->FieldByName("id")->SetAsInteger(NextId);
-            D->FieldByName("name")->SetAsString("New " + std::to_string(NextId));
-            D->Post();
-            Model.insert(Model.begin() + At, NextId++);
-            What = "insert";
-        } else if (Kind == 4 && Size > 0) {
-            const int At = D->GetRecNo() - 1;
-            D->Delete();
-            Model.erase(Model.begin() + At);
-            What = "delete";
-        } else if (Kind == 5) {
-            D->ContinueBackgroundWork(0);
-            What = "slice";
-        } else if (Kind == 6 && Size > 0) {
-            // A bookmark taken now finds its record after the listing moved on.
-            const TBookmark B = D->GetBookmark();
-            const int Id = CurrentId(*D);
-            D->ContinueBackgroundWork(1);
-            D->First();
-            D->SetBookmark(B);
-            EXPECT_EQ(CurrentId(*D), Id);
-            What = "bookmark";
-        } else if (Kind == 7) {
-            D->First();
-            What = "first";
-        } else {
-            D->Next();
-            What = "next";
-        }
-        ExpectMatches(*D, Model, "step " + std::to_string(Step) + ": " + What);
-        if (HasFatalFailure()) return;
-    }
-    while (D->ContinueBackgroundWork(5)) {
-    }
-    ASSERT_TRUE(D->GetRecordCountKnown());
-    ASSERT_EQ(D->GetRecordCount(), static_cast<int>(Model.size()));
-    std::vector<int64_t> Keys;
-    D->GetRecordKeys(0, D->GetRecordCount(), Keys);
-    std::vector<int> Ids;
-    for (D->First(); !D->GetEOF(); D->Next())
-        Ids.push_back(CurrentId(*D));
-    EXPECT_EQ(Ids, Model);
-    // The keys are the records' rowids, which the table's id column is.
-    EXPECT_EQ(std::vector<int>(Keys.begin(), Keys.end()), Model);
+    orvtest::RunListingModel(*D, Model, 20261225, 200, [&](TDataSet& Ds) {
+        Ds.FieldByName("id")->SetAsInteger(NextId);
+        Ds.FieldByName("name")->SetAsString("New " + std::to_string(NextId));
+        Ds.Post();
+        return NextId++;
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, ListingModel,
@@ -222,6 +160,69 @@ TEST(SQLiteListing, AWriteCompletesTheListingsOfItsConnection) {
     TSQLiteDatabase Other;
     Other.SetFileName(File);
     EXPECT_EQ(Other.QueryValue("SELECT name FROM items WHERE id = 5").AsString(), "written");
+}
+
+// A query that cannot be keyed is copied into the temporary schema, which no listing reads: opening it leaves
+// the other listings of the connection where they were, and both read their records.
+TEST(SQLiteListing, ACopyInTheTemporarySchemaLeavesTheListingsAlone) {
+    orvtest::TempDir Dir;
+    const std::string File = MakeTable(Dir, "copy.db", 30000, 0);
+    TSQLiteDatabase Db;
+    Db.SetFileName(File);
+    TSQLiteQuery Sorted;
+    Sorted.SetDatabase(&Db);
+    Sorted.SetSQLText("SELECT * FROM items ORDER BY name DESC");
+    Sorted.Open();
+    ASSERT_FALSE(Sorted.GetRecordCountKnown());
+    const int Listed = Sorted.GetRecordCount();
+    TSQLiteQuery Totals;
+    Totals.SetDatabase(&Db);
+    Totals.SetSQLText("SELECT count(*) AS n, max(id) AS top FROM items");
+    Totals.Open();
+    EXPECT_FALSE(Totals.GetEditable()) << "an aggregate is read through a copy";
+    EXPECT_EQ(Totals.FieldByName("n")->GetAsInteger(), 30000);
+    EXPECT_FALSE(Sorted.GetRecordCountKnown()) << "the copy completed the sorted query's listing";
+    EXPECT_EQ(Sorted.GetRecordCount(), Listed);
+    Sorted.MoveBy(500);
+    EXPECT_EQ(Sorted.GetRecNo(), 501);
+    Sorted.Last();
+    EXPECT_EQ(Sorted.GetRecNo(), 30000);
+}
+
+// A sort with ties: the first screen comes from a LIMIT read and the rest from a full sort apart, which may order
+// the ties otherwise; every record is listed once, in the order asked for, and the records the first screen
+// numbered keep their numbers.
+TEST(SQLiteListing, ASortWithTiesListsEveryRecordOnce) {
+    orvtest::TempDir Dir;
+    constexpr int Rows = 20000;
+    const std::string File = MakeTable(Dir, "ties.db", Rows, 0);
+    TSQLiteDatabase Db;
+    Db.SetFileName(File);
+    TSQLiteQuery Q;
+    Q.SetDatabase(&Db);
+    Q.SetSQLText("SELECT id, name, id % 7 AS grp FROM items ORDER BY id % 7 DESC");
+    Q.Open();
+    ASSERT_FALSE(Q.GetRecordCountKnown());
+    std::vector<int> Shown;
+    for (int I = 0; I < 30 && !Q.GetEOF(); ++I, Q.Next())
+        Shown.push_back(CurrentId(Q));
+    while (Q.ContinueBackgroundWork(5)) {
+    }
+    ASSERT_EQ(Q.GetRecordCount(), Rows);
+    Q.CheckConsistency();
+    std::vector<int> Ids;
+    int LastGroup = 7;
+    for (Q.First(); !Q.GetEOF(); Q.Next()) {
+        const int Group = static_cast<int>(Q.FieldByName("grp")->GetAsInteger());
+        ASSERT_LE(Group, LastGroup) << "at record " << Q.GetRecNo();
+        LastGroup = Group;
+        Ids.push_back(CurrentId(Q));
+    }
+    EXPECT_EQ(std::vector<int>(Ids.begin(), Ids.begin() + 30), Shown);
+    std::sort(Ids.begin(), Ids.end());
+    EXPECT_EQ(std::adjacent_find(Ids.begin(), Ids.end()), Ids.end()) << "a record listed twice";
+    EXPECT_EQ(Ids.front(), 1);
+    EXPECT_EQ(Ids.back(), Rows);
 }
 
 // A query without end shows its first rows at once; going to its end is stopped by OnProgress or by Interrupt

@@ -457,6 +457,20 @@ TEST(Canvas, ReadingOrderOfMixedText) {
     EXPECT_EQ(detail::VisualOrder(U"40% \u05D0", true), U"\u05D0 40%");
     EXPECT_EQ(detail::VisualOrder(U"\u05D0 $12.50", true), U"$12.50 \u05D0");
     EXPECT_EQ(detail::VisualOrder(U"1. \u05D0", true), U"\u05D0 .1"); // a trailing separator is not inside the number
+
+    // Caller-given advances stay with their characters when the reading order moves them: "abc." read right to
+    // left shows ".abc", each character as far from the next as its own advance says.
+    auto draw = [](const std::string& Text, unsigned Options, const std::vector<int>& Dx) {
+        auto b = MakeBitmap(80, 20);
+        b->GetCanvas()->GetBrush()->SetStyle(bsClear);
+        ExtTextOut(b->GetCanvas(), 2, 2, Options, nullptr, Text, Dx.data());
+        std::vector<TColor> px;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 80; ++x)
+                px.push_back(b->Surface()->GetPixel(x, y));
+        return px;
+    };
+    EXPECT_TRUE(draw("abc.", ETO_RTLREADING, {10, 1, 12, 20}) == draw(".abc", 0, {20, 10, 1, 12}));
 }
 
 TEST(Canvas, ACanvasInsideALargerSurface) {

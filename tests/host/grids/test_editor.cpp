@@ -219,7 +219,7 @@ class ListEditorTest : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
-        grid->OnGetEditStyle = [this](int c, int) { return c == 2 ? esPickList : c == 3 ? esEllipsis : esSimple; };
+        grid->OnGetEditStyle = [](int c, int) { return c == 2 ? esPickList : c == 3 ? esEllipsis : esSimple; };
         grid->OnGetPickListItems = [this](int, int, TStrings* items) {
             for (int i = 0; i < itemCount; ++i)
                 items->Add(i < 3 ? names[i] : "Item " + IntToStr(i));

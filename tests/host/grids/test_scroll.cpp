@@ -3,6 +3,7 @@
 #include <set>
 
 #include "GridFixture.h"
+#include "host/controls/Input.h"
 #include "host/win/User.h"
 
 using namespace host;
@@ -49,6 +50,35 @@ TEST_F(ScrollBarTest, ArrowsAndPageAreasOfTheBarsScrollWithoutMovingTheCurrentCe
     EXPECT_EQ(HorzPos(), 1);
     EXPECT_EQ(grid->GetCol(), 1);
     EXPECT_EQ(grid->GetRow(), 1);
+}
+
+// A touchpad tap or a quick click reaches the host as press and release in one batch, handled after both arrived.
+TEST_F(ScrollBarTest, AQuickArrowClickScrollsOneStepAndAHeldArrowRepeatsUntilReleased) {
+    auto QuickClick = [&](int Y) {
+        const TPoint P = grid->ClientToScreen({barX(), Y});
+        InputMouseMove(P, {});
+        InputMouseButton(P, mbLeft, true, {ssLeft});
+        InputMouseButton(P, mbLeft, false, {});
+        ProcessMessages();
+    };
+    QuickClick(20); // the thumb, right below the up arrow: it leaves no tracking behind
+    EXPECT_EQ(GetCapture(), HWND(0));
+    EXPECT_EQ(grid->GetTopRow(), 1);
+    QuickClick(ch - 5);
+    EXPECT_EQ(grid->GetTopRow(), 2);
+    AdvanceTime(2000);
+    EXPECT_EQ(grid->GetTopRow(), 2) << "the click must not keep repeating";
+    EXPECT_EQ(GetCapture(), HWND(0));
+    Click(grid, barX(), 5); // the next click is not swallowed
+    EXPECT_EQ(grid->GetTopRow(), 1);
+    // Held: one step at once, the repeat after 400 ms, then every 50 ms, and nothing after the release.
+    MouseDown(grid, barX(), ch - 5);
+    EXPECT_EQ(grid->GetTopRow(), 2);
+    AdvanceTime(400 + 3 * 50);
+    EXPECT_EQ(grid->GetTopRow(), 6);
+    MouseUp(grid, barX(), ch - 5);
+    AdvanceTime(1000);
+    EXPECT_EQ(grid->GetTopRow(), 6);
 }
 
 TEST_F(ScrollBarTest, TheThumbScrollsOnReleaseOrWhileDraggedWithThumbTracking) {

@@ -70,77 +70,13 @@ TEST_F(PostgresListing, StaysExactUnderEditsWhileListing) {
         TPostgresTable T;
         Open(T);
         EXPECT_FALSE(T.GetRecordCountKnown()) << "open listed everything";
-        ExpectMatches(T, Model, "open");
-        std::mt19937 Rng(20261225 + Gap);
-        for (int Step = 0; Step < 150; ++Step) {
-            const int Size = static_cast<int>(Model.size());
-            const int Kind = static_cast<int>(Rng() % 11);
-            std::string What;
-            if (Kind == 0) {
-                const int To = 1 + static_cast<int>(Rng() % static_cast<unsigned>(Size));
-                T.SetRecNo(To);
-                What = "SetRecNo " + std::to_string(To);
-            } else if (Kind == 1) {
-                const int By = static_cast<int>(Rng() % 8001) - 3000;
-                T.MoveBy(By);
-                What = "MoveBy " + std::to_string(By);
-            } else if (Kind == 2) {
-                T.Edit();
-                T.FieldByName("name")->SetAsString("Edited " + std::to_string(Step));
-                T.Post();
-                What = "edit";
-            } else if (Kind == 3) {
-                // The server's key comes after every key listed: the record stays where it was inserted.
-                const int At = T.GetRecNo() - 1;
-                T.Insert();
-                T.FieldByName("name")->SetAsString("New");
-                T.Post();
-                Model.insert(Model.begin() + At, CurrentId(T));
-                What = "insert";
-            } else if (Kind == 4 && Size > 1) {
-                const int At = T.GetRecNo() - 1;
-                T.Delete();
-                Model.erase(Model.begin() + At);
-                What = "delete";
-            } else if (Kind == 5) {
-                T.ContinueBackgroundWork(0);
-                What = "slice";
-            } else if (Kind == 6) {
-                // A bookmark taken now finds its record after the listing moved on.
-                const TBookmark B = T.GetBookmark();
-                const int Was = CurrentId(T);
-                T.ContinueBackgroundWork(1);
-                T.First();
-                T.SetBookmark(B);
-                EXPECT_EQ(CurrentId(T), Was);
-                What = "bookmark";
-            } else if (Kind == 7) {
-                // A search for a record further on than the listing lists up to it.
-                const int Want = Model[Rng() % static_cast<unsigned>(Size)];
-                ASSERT_TRUE(T.Locate("id", Want));
-                EXPECT_EQ(CurrentId(T), Want);
-                What = "Locate " + std::to_string(Want);
-            } else if (Kind == 8 && Rng() % 4 == 0) {
-                T.Last();
-                EXPECT_TRUE(T.GetRecordCountKnown());
-                What = "last";
-            } else if (Kind == 9) {
-                T.First();
-                What = "first";
-            } else {
-                T.Next();
-                What = "next";
-            }
-            ExpectMatches(T, Model, "step " + std::to_string(Step) + ": " + What);
-            if (HasFatalFailure()) return;
-        }
-        ListAll(T);
-        ASSERT_TRUE(T.GetRecordCountKnown());
-        EXPECT_EQ(T.GetRecordCount(), static_cast<int>(Model.size()));
-        std::vector<int64_t> Keys;
-        T.GetRecordKeys(0, -1, Keys);
-        EXPECT_EQ(std::vector<int>(Keys.begin(), Keys.end()), Model);
-        EXPECT_EQ(AllIds(T), Model);
+        // The server's key comes after every key listed: the record stays where it was inserted.
+        orvtest::RunListingModel(T, Model, 20261225 + Gap, 150, [](TDataSet& D) {
+            D.FieldByName("name")->SetAsString("New");
+            D.Post();
+            return CurrentId(D);
+        });
+        if (HasFatalFailure()) return;
     }
 }
 

@@ -197,6 +197,21 @@ TEST_F(PostgresQueryListing, StaysExactUnderWritesWhileListing) {
     EXPECT_EQ(Scalar("SELECT count(*) FROM items").AsInt64(), static_cast<int64_t>(Model.size()));
 }
 
+// The shared listing model on a sorted query: moves, searches and slices meet the cursor's listing in progress;
+// the first write completes it, and the writes after keep every record where the model has it.
+TEST_F(PostgresQueryListing, TheListingModelHolds) {
+    MakeItems(kRows);
+    std::vector<int> Model = ServerOrder(kByName);
+    TPostgresQuery Q;
+    Open(Q);
+    ASSERT_FALSE(Q.GetRecordCountKnown());
+    orvtest::RunListingModel(Q, Model, 20270105, 120, [](TDataSet& D) {
+        D.FieldByName("name")->SetAsString("New");
+        D.Post();
+        return CurrentId(D);
+    });
+}
+
 // The listing sees the rows as they were at open; a statement that could wait for its locks completes it first
 // instead of hanging; inside the application's transaction the query lists everything at open and sees the
 // transaction's rows; two listings at once have a connection each.

@@ -113,3 +113,42 @@ TEST_F(SavedLayout, ComesBackAsSavedWhenLoadedBeforeItsDataSetOpens) {
     EXPECT_EQ(Loaded->GetWidth(), 64);
     EXPECT_EQ(Other.Grid->GetColWidths(Other.Grid->DataToRawColumn(Loaded->GetIndex())), 64);
 }
+
+// Values the user assigned while the dataset was open, saved after it closed (no field bound, so no field default
+// to compare with), come back when the file is loaded and the dataset opens again.
+TEST(ColumnFileValues, AssignedValuesSavedWithTheDataSetClosedComeBack) {
+    class orvtest::TempDir Dir;
+    host::TComponent Owner(nullptr);
+    auto* DS = new host::TMemDataSet(&Owner);
+    DS->GetFieldDefs()->Add("ID", host::ftInteger)->SetReadOnly(true); // right-aligned, read-only by default
+    host::TFieldDef* Addr = DS->GetFieldDefs()->Add("ADDR", host::ftADT);
+    Addr->GetChildDefs()->Add("STREET", host::ftString, 20);
+    DS->SetObjectView(true);
+    DS->Open();
+    {
+        GridWorld W;
+        W.Attach(DS);
+        W.Columns()->SetState(csCustomized);
+        TOrvColumn* Id = W.Grid->ColumnByName("ID");
+        TOrvColumn* AddrColumn = W.Grid->ColumnByName("ADDR");
+        ASSERT_NE(Id, nullptr);
+        ASSERT_NE(AddrColumn, nullptr);
+        ASSERT_EQ(Id->GetAlignment(), host::taRightJustify);
+        ASSERT_TRUE(Id->GetReadOnly());
+        ASSERT_TRUE(AddrColumn->GetExpanded());
+        Id->SetAlignment(host::taLeftJustify);
+        Id->SetReadOnly(false);
+        DS->Close();
+        W.Columns()->SaveToFile(Dir.File("closed.bin"));
+    }
+    GridWorld Other;
+    Other.Attach(DS);
+    Other.Columns()->LoadFromFile(Dir.File("closed.bin"));
+    DS->Open();
+    TOrvColumn* Id = Other.Grid->ColumnByName("ID");
+    ASSERT_NE(Id, nullptr);
+    EXPECT_EQ(Id->GetAlignment(), host::taLeftJustify);
+    EXPECT_FALSE(Id->GetReadOnly());
+    EXPECT_TRUE(Other.Grid->ColumnByName("ADDR")->GetExpanded()); // the object column stays open
+    EXPECT_NE(Other.Grid->ColumnByName("ADDR.STREET"), nullptr);
+}

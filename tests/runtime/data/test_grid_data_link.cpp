@@ -43,6 +43,23 @@ TEST_F(PeopleTable, DefaultColumnsMirrorVisibleFieldsInOrder) {
     EXPECT_EQ(W.Col(0)->GetFieldName(), "");
 }
 
+TEST_F(PeopleTable, PersistentFieldsKeepTheirDefaultColumnsWhileClosed) {
+    MakePersistentFields();
+    Table->FieldByName("CITY")->SetVisible(false);
+    Table->FieldByName("NAME")->SetDisplayLabel("Full name");
+    W.Attach(Table);
+    W.Grid->LayoutChanged(); // as loading the form does
+    EXPECT_EQ(Names(W.Columns()), "ID,NAME,NOTE,");
+    EXPECT_EQ(W.Grid->GetColCount(), 3 + W.Grid->IndicatorOffset());
+    EXPECT_EQ(W.Col(1)->GetTitle()->GetCaption(), "Full name");
+    EXPECT_EQ(W.Columns()->GetState(), csDefault);
+    Table->Open();
+    Table->Close();
+    EXPECT_EQ(Names(W.Columns()), "ID,NAME,NOTE,");
+    EXPECT_EQ(W.Col(2)->GetField(), Table->FieldByName("NOTE"));
+    EXPECT_TRUE(W.Grid->DataLink()->CheckConsistency());
+}
+
 TEST_F(PeopleTable, PersistentFieldsAndCustomisedColumnsSurviveReopening) {
     MakePersistentFields();
     W.Attach(Table);

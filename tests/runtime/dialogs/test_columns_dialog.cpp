@@ -640,8 +640,8 @@ TEST_F(ColumnsDialogTest, AGridFreedWhileTheDialogShowsIsLetGoAndASecondExecuteI
 TEST_F(ColumnsDialogTest, TicksShowInTheListAndHiddenButtonsLeaveFormColour) {
     Grid->GetColumns()->GetColumn(1)->SetVisible(false);
     Run([&](TOrvDBColumnsForm* F) {
-        const host::TRect Box0(2, F->ColumnsList->ItemRect(0).Top, 15, F->ColumnsList->ItemRect(0).Bottom);
-        const host::TRect Box1(2, F->ColumnsList->ItemRect(1).Top, 15, F->ColumnsList->ItemRect(1).Bottom);
+        const host::TRect Box0{2, F->ColumnsList->ItemRect(0).Top, 15, F->ColumnsList->ItemRect(0).Bottom};
+        const host::TRect Box1{2, F->ColumnsList->ItemRect(1).Top, 15, F->ColumnsList->ItemRect(1).Bottom};
         // A tick covers part of the box's white inside.
         const host::TColor Inside = static_cast<host::TColor>(host::ColorToRGB(host::clWindow));
         EXPECT_LT(orvtest::CountPixels(F->ColumnsList, Box0, Inside), orvtest::CountPixels(F->ColumnsList, Box1, Inside));

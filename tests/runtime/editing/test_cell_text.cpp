@@ -378,3 +378,27 @@ TEST_F(CellTextTest, ReadOnlyGridsColumnsFieldsAndLinksRefuseTheFirstChange) {
 }
 
 } // namespace
+
+// The key filter stays, and no refused key goes unnoticed: each one beeps and flashes the editor for a moment,
+// so "12.5" typed into an integer column cannot become 125 unseen.
+TEST_F(CellTextTest, EveryRefusedKeyBeepsAndFlashesTheEditor) {
+    host::TInplaceEdit* E = Open("ID");
+    ASSERT_NE(E, nullptr);
+    const host::TColor Normal = E->GetColor();
+    const int Before = host::MessageBeepCount();
+    orvtest::TypeText("12");
+    EXPECT_EQ(host::MessageBeepCount(), Before); // accepted keys make no sound
+    EXPECT_EQ(E->GetColor(), Normal);
+    orvtest::TypeText(".5e");
+    EXPECT_EQ(E->GetText(), "125");
+    EXPECT_EQ(host::MessageBeepCount(), Before + 2); // "." and "e"
+    EXPECT_EQ(E->GetColor(), host::clHighlight);
+    orvtest::PaintPending();
+    const host::TRect Face = host::Rect(0, 0, E->GetClientWidth(), E->GetClientHeight());
+    const auto Shown = static_cast<host::TColor>(host::ColorToRGB(host::clHighlight));
+    EXPECT_GT(orvtest::CountPixels(E, Face, Shown), Face.Width() * Face.Height() / 2); // what the user sees
+    orvtest::AdvanceTime(200);
+    EXPECT_EQ(E->GetColor(), Normal); // the flash ends by itself
+    orvtest::PressKey(host::VK_RETURN);
+    EXPECT_EQ(Data->FieldByName("ID")->GetAsInteger(), 125);
+}

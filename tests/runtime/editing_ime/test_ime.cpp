@@ -119,7 +119,12 @@ TEST_F(ImeTest, ACompositionOpensTheEditorWithTheTextInputAtIt) {
     EXPECT_TRUE(T.Active);
     EXPECT_EQ(T.Window, Editor->GetHandle());
     const host::TPoint P = Editor->ClientToScreen({0, 0});
+#ifdef ORV_HOST_V5
+    // The version-5 editor puts the composition on its text rectangle.
+    EXPECT_EQ(T.Caret, host::Rect(P.X + 2, P.Y + 2, P.X + Editor->GetWidth() - 2, P.Y + Editor->GetHeight()));
+#else
     EXPECT_EQ(T.Caret, host::Bounds(P.X, P.Y, Editor->GetClientWidth(), Editor->GetClientHeight()));
+#endif
     // Focus between the grid and its editor keeps the layout the input method chose.
     EXPECT_EQ(host::GetActiveImeName(), "Kana Input");
     // The composed text lands in the editor.
@@ -141,5 +146,35 @@ TEST_F(ImeOutsideFarEastTest, TheGridKeepsItsOwnInputMethod) {
     // Text input is not a matter of locale: the focused window takes the characters.
     EXPECT_EQ(host::CurrentTextInput().Window, Other->GetHandle());
 }
+
+#ifdef ORV_HOST_V5
+// The version-5 editor is the grid's own: it hands the column's input method back when the focus leaves it, and
+// keeps the composition window on its text rectangle, clear of its button, as it is resized.
+TEST_F(ImeTest, TheEditorHandsTheInputMethodBackAndComposesInItsTextRectangle) {
+    Grid->GetColumns()->GetColumn(1)->GetPickList()->Add("Anna"); // a drop-down button at the right edge
+    Grid->SetSelectedIndex(1);
+    orvtest::Focus(Grid);
+    orvtest::PressKey(host::VK_F2);
+    host::TInplaceEdit* Editor = Grid->InplaceEditor();
+    ASSERT_TRUE(Editor != nullptr && Editor->Focused());
+    ASSERT_EQ(Editor->GetImeName(), "Kana Input");
+    auto ExpectTextRectangle = [&](const char* When) {
+        const int Button = host::GetSystemMetrics(host::SM_CXVSCROLL);
+        const host::TPoint P = Editor->ClientToScreen({0, 0});
+        EXPECT_EQ(host::CurrentTextInput().Caret,
+                  host::Rect(P.X + 2, P.Y + 2, P.X + Editor->GetWidth() - 2 - Button, P.Y + Editor->GetHeight()))
+            << When;
+    };
+    ExpectTextRectangle("opened");
+    Grid->GetColumns()->GetColumn(1)->SetWidth(Grid->GetColumns()->GetColumn(1)->GetWidth() + 40);
+    orvtest::ProcessMessages();
+    ExpectTextRectangle("resized");
+
+    orvtest::Focus(Other);
+    EXPECT_EQ(Editor->GetImeName(), host::Screen->GetDefaultIme());
+    EXPECT_EQ(Editor->GetImeMode(), host::imDontCare);
+    EXPECT_EQ(host::GetKeyboardLayout(0), host::Screen->GetDefaultKbLayout());
+}
+#endif
 
 } // namespace

@@ -165,6 +165,43 @@ TEST_F(EditorTest, PickListChosenByPressDragAndReleaseOnAnEntry) {
     EXPECT_EQ(PostedCity(1), "City0");
 }
 
+// Alt+Down is the list's key only in the open editor; on the grid it is the Down key.
+TEST_F(EditorTest, AltDownOpensTheListInTheEditorAndMovesDownOnTheGrid) {
+    Grid->SetOptions(Grid->GetOptions() + dgMultiSelect);
+    Grid->SetSelectedIndex(Col("CITY")->GetIndex());
+    Grid->SelectedRows()->SetCurrentRowSelected(true);
+    ASSERT_EQ(Table->GetRecNo(), 1);
+    PressKey(host::VK_DOWN, {host::ssAlt});
+    EXPECT_EQ(Table->GetRecNo(), 2);
+    EXPECT_EQ(Grid->SelectedRows()->GetCount(), 0);
+    EXPECT_FALSE(Grid->GetEditorMode());
+    PressKey(host::VK_F2);
+    ASSERT_TRUE(Editor()->GetVisible());
+    PressKey(host::VK_DOWN, {host::ssAlt});
+    EXPECT_TRUE(Editor()->IsListOpen());
+    EXPECT_EQ(Table->GetRecNo(), 2);
+    PressKey(host::VK_DOWN, {host::ssAlt});
+    EXPECT_FALSE(Editor()->IsListOpen());
+    EXPECT_EQ(Table->GetRecNo(), 2);
+}
+
+TEST_F(EditorTest, PickListHighlightFollowsThePointerAndAClickPicksIt) {
+    TDBGridInplaceEdit* E = Open("CITY");
+    ASSERT_NE(E, nullptr);
+    PressKey(host::VK_DOWN, {host::ssAlt});
+    host::TCustomListBox* List = PickList();
+    ASSERT_EQ(List->GetItemIndex(), 1);
+    const host::TRect Last = List->ItemRect(2);
+    orvtest::MouseMove(List, Last.Left + 5, Last.Top + 3);
+    EXPECT_EQ(List->GetItemIndex(), 2);
+    EXPECT_EQ(orvtest::Pixel(List, Last.Right - 2, Last.Top + 1), Screen(host::clHighlight));
+    const host::TRect First = List->ItemRect(0);
+    EXPECT_NE(orvtest::Pixel(List, First.Right - 2, First.Top + 1), Screen(host::clHighlight));
+    orvtest::Click(List, First.Left + 5, First.Top + 3);
+    EXPECT_FALSE(E->IsListOpen());
+    EXPECT_EQ(City(), "City0");
+}
+
 TEST_F(EditorTest, DataListChosenByKeysAndByMouseWritesTheKeyField) {
     TDBGridInplaceEdit* E = Open("CITYNAME");
     ASSERT_NE(E, nullptr);
@@ -193,6 +230,8 @@ TEST_F(EditorTest, DataListChosenByKeysAndByMouseWritesTheKeyField) {
     orvtest::MouseUp(List, Row.Left + 5, Row.Top + 2);
     EXPECT_FALSE(E->IsListOpen());
     EXPECT_EQ(City(), "City0");
+    EXPECT_TRUE(E->GetVisible());
+    EXPECT_EQ(E->GetText(), "Oslo") << "the open editor shows the chosen city at once";
     EXPECT_EQ(PostedCity(1), "City0");
 }
 
@@ -211,6 +250,7 @@ TEST_F(EditorTest, KeypadPlusAndMinusCycleWithWrapAroundAndTypeNothing) {
         for (const Step& S : PickSteps) {
             PressKey(S.Key);
             EXPECT_EQ(City(), S.Want) << Field;
+            EXPECT_EQ(E->GetText(), Titles[S.Want[4] - '0']) << Field << ": the editor follows the value";
             EXPECT_EQ(E->GetText().find_first_of("+-"), std::string::npos) << Field << ": " << E->GetText();
             EXPECT_EQ(E->GetSelText(), E->GetText()) << Field;
         }
@@ -317,6 +357,48 @@ TEST_F(EditorTest, ListHeightFollowsTheEntriesUpToDropDownRows) {
         host::TCustomListBox* List = PickList();
         EXPECT_EQ(List->GetHeight(), C.Rows * List->GetItemHeight() + 4) << C.Entries;
         EXPECT_EQ(List->GetBoundsRect().Top, E->ClientToScreen({0, E->GetHeight()}).Y) << "under the cell";
+        PressKey(host::VK_ESCAPE);
+        PressKey(host::VK_ESCAPE);
+    }
+}
+
+TEST_F(EditorTest, ListsLongerThanTheirRowsScrollByWheelBarAndKeysAndStayOpen) {
+    // Three entries in two rows, in both kinds of list. The wheel reaches the focused editor, as it does in a window.
+    for (const char* Field : {"CITY", "CITYNAME"}) {
+        Col(Field)->SetDropDownRows(2);
+        TDBGridInplaceEdit* E = Open(Field);
+        ASSERT_NE(E, nullptr) << Field;
+        PressKey(host::VK_DOWN, {host::ssAlt});
+        ASSERT_TRUE(E->IsListOpen()) << Field;
+        host::TWinControl* List = E->GetCurrentList();
+        auto* Pick = dynamic_cast<host::TCustomListBox*>(List);
+        host::TPopupDataList* Data = E->DataListActive() ? E->GetLookupList() : nullptr;
+        ASSERT_TRUE(Pick || Data) << Field;
+        // The first row shown, and the data list's choice.
+        auto Shown = [&] {
+            return Pick ? Pick->GetItems()->Get(Pick->GetTopIndex()) : Data->GetRowText(0) + "|" + Data->GetKeyValue().AsString();
+        };
+        EXPECT_TRUE(host::IsScrollBarVisible(List->GetHandle(), host::SB_VERT)) << Field;
+        PressKey(host::VK_HOME);
+        const std::string AtTop = Shown();
+        const int Rec = Table->GetRecNo();
+        // The bar's lower arrow, then its upper one.
+        const int BarX = List->GetClientWidth() + 4;
+        orvtest::Click(List, BarX, List->GetClientHeight() - 4);
+        EXPECT_TRUE(E->IsListOpen()) << Field;
+        const std::string Scrolled = Shown();
+        EXPECT_NE(Scrolled, AtTop) << Field << ": the bar's arrow scrolls";
+        orvtest::Click(List, BarX, 3);
+        EXPECT_EQ(Shown(), AtTop) << Field;
+        orvtest::Wheel(List, 5, 5, -1);
+        EXPECT_TRUE(E->IsListOpen()) << Field << ": the wheel over the list keeps it open";
+        EXPECT_EQ(Table->GetRecNo(), Rec) << Field << ": and leaves the record where it is";
+        EXPECT_NE(Shown(), AtTop) << Field << ": and goes down the list";
+        // Keys move the choice, which the list keeps in view.
+        PressKey(host::VK_END);
+        PressKey(host::VK_RETURN);
+        EXPECT_EQ(City(), "City2") << Field;
+        EXPECT_EQ(Table->GetRecNo(), Rec) << Field;
         PressKey(host::VK_ESCAPE);
         PressKey(host::VK_ESCAPE);
     }

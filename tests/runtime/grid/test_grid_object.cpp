@@ -82,6 +82,23 @@ TEST(GridLocale, KoreanLocaleAddsAlwaysShowEditor) {
         host::ObjectBinaryToText(&Binary, &Text);
         const std::string Written(reinterpret_cast<const char*>(Text.Memory()), static_cast<size_t>(Text.GetSize()));
         EXPECT_NE(Written.find("dgAlwaysShowEditor"), std::string::npos) << Written;
+        // The base grid keeps the editor open, on a new grid and on one read from a form with the same options.
+        EXPECT_TRUE(G->TCustomGrid::GetOptions().Contains(host::goAlwaysShowEditor));
+        auto* Read = Form.Add<TOrvDBGrid>();
+        Binary.SetPosition(0);
+        Binary.ReadComponent(Read);
+        EXPECT_TRUE(Read->TCustomGrid::GetOptions().Contains(host::goAlwaysShowEditor));
+        // So Enter posts and the editor stays.
+        auto* Data = new host::TMemDataSet(Form.Form());
+        auto* Source = new host::TDataSource(Form.Form());
+        Source->SetDataSet(Data);
+        FillPeople(Data, 3);
+        Read->SetDataSource(Source);
+        orvtest::Focus(Read);
+        Read->SetSelectedIndex(1);
+        orvtest::TypeText("x");
+        orvtest::PressKey(host::VK_RETURN);
+        EXPECT_TRUE(Read->GetEditorMode());
     }
     host::SysLocale.PriLangID = host::LANG_JAPANESE; // another Far East locale: no change
     {

@@ -260,3 +260,39 @@ TEST_F(MouseTest, ARightClickPopsUpTheMenuOfItsArea) {
 }
 
 } // namespace
+
+// A press that starts sizing reloads the editor: the typed text is posted first, also on the outer border of the
+// last column, a few pixels past its last cell, where there is no cell.
+TEST_F(MouseTest, APressOnAnyColumnBorderPostsThePendingEditFirst) {
+    Grid->GetColumns()->SetState(csCustomized);
+    for (int I = 0; I < Grid->GetColumns()->Count(); ++I)
+        Grid->GetColumns()->GetColumn(I)->SetWidth(60); // all of them fit, with room past the last one
+    orvtest::Focus(Grid);
+    const int Last = Grid->GetColCount() - 1;
+    struct Case {
+        const char* Where;
+        int X;
+        const char* Typed;
+    } Cases[] = {
+        {"outer border of the last column", Grid->CellRect(Last, 0).Right + 2, "outer"},
+        {"inner border", Grid->CellRect(RawOf("NAME"), 0).Right, "inner"},
+    };
+    for (const Case& C : Cases) {
+        Grid->SetSelectedIndex(Grid->FindColumn("NAME")->GetIndex());
+        orvtest::PressKey(host::VK_F2);
+        ASSERT_TRUE(Grid->GetEditorMode()) << C.Where;
+        Grid->InplaceEditor()->SelectAll();
+        orvtest::TypeText(C.Typed);
+        const int Y = Grid->CellRect(1, 0).Bottom / 2;
+        orvtest::MouseDown(Grid, C.X, Y);
+        EXPECT_EQ(Grid->GetGridState(), host::gsColSizing) << C.Where;
+        orvtest::MouseUp(Grid, C.X, Y);
+        EXPECT_EQ(Data->FieldByName("NAME")->GetAsString(), C.Typed) << C.Where;
+    }
+    // What is typed after a press posted the edit, in the editor it left open, is the next pending edit.
+    Grid->InplaceEditor()->SelectAll();
+    orvtest::TypeText("again");
+    orvtest::PressKey(host::VK_DOWN);
+    Data->Prior();
+    EXPECT_EQ(Data->FieldByName("NAME")->GetAsString(), "again");
+}

@@ -3,7 +3,9 @@
 // right to left, tile invalidation and the skipped erase.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "PaintGrid.h"
@@ -68,6 +70,90 @@ TEST(DataCells, ColourAndAlignmentComeFromTheColumn) {
     EXPECT_NEAR(Ink.Right, R.Right - 3, 2) << "right-aligned text ends at the cell's right margin";
     EXPECT_GT(Ink.Left, R.Left + 40);
     EXPECT_EQ(P.Pixel(P.Cell(1, 1).Left + 1, P.Cell(1, 1).Top + 1), RGBOf(host::clWindow));
+}
+
+// The last column, cut by the grid's right edge, shows the left part of what a whole cell shows: the same lines,
+// neither wrapped to the part that shows nor centred in it.
+TEST(DataCells, ACutLastColumnIsClippedNotLaidOutAgain) {
+    PaintGrid P;
+    P.Data->Edit();
+    P.Data->FieldByName("name")->SetAsString("alpha beta gamma delta epsil");
+    P.Data->Post();
+    P.Grid->SetLinesCount(3);
+    AddColumn(P, "name", 110)->SetWordWrap(true);
+    P.Repaint();
+    const TRect Whole = P.Cell(0, 0);
+    const int Shown = 60;
+    auto Part = [&] {
+        orvtest::PaintPending();
+        std::vector<host::TColor> Px;
+        for (int Y = Whole.Top; Y < Whole.Bottom; ++Y)
+            for (int X = Whole.Left; X < Whole.Left + Shown; ++X) Px.push_back(P.Pixel(X, Y));
+        return Px;
+    };
+    const std::vector<host::TColor> Before = Part();
+    ASSERT_EQ(InkRowsOf(P, TRect{Whole.Left, Whole.Top, Whole.Left + Shown, Whole.Bottom}), 2) << "two lines";
+    P.Grid->SetWidth(P.Grid->GetWidth() - P.Grid->GetClientWidth() + Whole.Left + Shown);
+    ASSERT_EQ(P.Grid->GetClientWidth(), Whole.Left + Shown);
+    EXPECT_TRUE(Part() == Before);
+    // What lies past the client area stays the scroll bar's.
+    const host::TPoint Bar = P.Form->ScreenToClient(P.Grid->ClientToScreen({Whole.Left + Shown + 8, Whole.Top + 20}));
+    ASSERT_TRUE(host::IsScrollBarVisible(P.Grid->GetHandle(), host::SB_VERT));
+    EXPECT_NE(orvtest::Pixel(P.Form.Form(), Bar.X, Bar.Y), RGBOf(host::clWindow));
+}
+
+// Cells show text in every script as the canvas shapes it: an Arabic name joined into one run, an emoji in its
+// colours, and a Devanagari name too long for its column cut between clusters before the ellipsis.
+TEST(DataCells, ShapedTextJoinsShowsEmojiInColourAndIsCutBetweenClusters) {
+    const std::string Arabic = "\xD9\x85\xD8\xAD\xD9\x85\xD8\xAF", Emoji = "\xF0\x9F\x98\x80";
+    const std::string Kshi = "\xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB7\xE0\xA4\xBF"; // one cluster
+    PaintGrid P(0);
+    for (const std::string& Name : {Arabic, Emoji, Kshi + Kshi + Kshi + Kshi + Kshi + Kshi})
+        P.Data->AppendRecord({host::Variant(Name), host::Variant(1), host::Variant(true), host::Variant("")});
+    P.Data->First();
+    TOrvColumn* Name = AddColumn(P, "name", 60);
+    Name->SetEllipsis(true);
+    P.Repaint();
+    const host::TColor Win = RGBOf(host::clWindow);
+
+    const TRect Joined = P.Ink(P.Cell(0, 0), Win);
+    ASSERT_FALSE(Joined.IsEmpty());
+    for (int X = Joined.Left; X < Joined.Right; ++X)
+        EXPECT_FALSE(P.Ink(TRect{X, Joined.Top, X + 1, Joined.Bottom}, Win).IsEmpty()) << "gap at " << X;
+
+    const TRect Face = P.Ink(P.Cell(0, 1), Win);
+    int Colourful = 0;
+    for (int Y = Face.Top; Y < Face.Bottom; ++Y)
+        for (int X = Face.Left; X < Face.Right; ++X) {
+            const host::TColorRef C = host::ColorToRGB(P.Pixel(X, Y));
+            const int R = host::GetRValue(C), G = host::GetGValue(C), B = host::GetBValue(C);
+            Colourful += std::max({R, G, B}) - std::min({R, G, B}) > 100;
+        }
+    EXPECT_GE(Colourful, Face.Width() * Face.Height() / 6);
+
+    // What the cell shows is whole clusters and the dots: the same pixels as some prefix of whole clusters
+    // written with "..." into a cell of the same size.
+    const TRect Cut = P.Cell(0, 2);
+    std::vector<host::TColor> Shown;
+    for (int Y = Cut.Top; Y < Cut.Bottom; ++Y)
+        for (int X = Cut.Left; X < Cut.Right; ++X)
+            Shown.push_back(P.Pixel(X, Y));
+    bool Whole = false;
+    for (int N = 1; N <= 6 && !Whole; ++N) {
+        host::TBitmap B(Cut.Width(), Cut.Height());
+        B.GetCanvas()->GetBrush()->SetColor(host::clWindow);
+        B.GetCanvas()->GetFont()->Assign(Name->GetFont());
+        std::string Text;
+        for (int K = 0; K < N; ++K)
+            Text += Kshi;
+        B.GetCanvas()->TextRect(TRect{0, 0, Cut.Width(), Cut.Height()}, 2, 2, Text + "...");
+        std::vector<host::TColor> Drawn;
+        for (int Y = 0; Y < Cut.Height(); ++Y)
+            for (int X = 0; X < Cut.Width(); ++X)
+                Drawn.push_back(B.GetCanvas()->GetPixel(X, Y));
+        Whole = Drawn == Shown;
+    }
+    EXPECT_TRUE(Whole) << "the cell's text was cut inside a cluster";
 }
 
 TEST(DataCells, SelectedCellAndSelectedRowsAreHighlighted) {
@@ -136,6 +222,7 @@ TEST(CheckBoxes, CellShowsTheFrameOfItsValueAndNoText) {
     EXPECT_NEAR((Box.Top + Box.Bottom) / 2, (Checked.Top + Checked.Bottom) / 2, 1);
 }
 
+#ifndef ORV_HOST_V5 // the version-5 host draws no themes
 TEST(CheckBoxes, ThemedGridDrawsTheThemeBoxAndItsDisabledState) {
     PaintGrid P(3);
     AddColumn(P, "name");
@@ -179,6 +266,7 @@ TEST(CheckBoxes, ThemedGridDrawsTheThemeBoxAndItsDisabledState) {
     EXPECT_NE(Reference(host::tbCheckBoxCheckedNormal), Reference(host::tbCheckBoxUncheckedNormal));
     EXPECT_NE(Reference(host::tbCheckBoxCheckedNormal), Reference(host::tbCheckBoxCheckedDisabled));
 }
+#endif
 
 TEST(ImageColumns, IndexFromTheFieldOrTheHandlerAndAFailingHandler) {
     PaintGrid P;
@@ -332,6 +420,16 @@ TEST(RightToLeft, IndicatorOnTheRightAndSuppressRTLColumnsKeepLeftToRight) {
     EXPECT_NEAR(Kept.Left, Cell.Left + 2, 2) << "SuppressRTL: left to right in the mirrored place";
 }
 
+#ifdef ORV_HOST_V5
+// The version-5 base grid has no orientation mapping of its own; the grid's, which the SuppressRTL columns above
+// switch with, is the only one.
+template <typename G>
+constexpr bool MapsOrientation = requires(G& Grid) { Grid.ChangeGridOrientation(true); };
+TEST(RightToLeft, TheVersion5BaseGridLeavesTheOrientationToTheGrid) {
+    EXPECT_FALSE(MapsOrientation<host::TCustomGrid>);
+}
+#endif
+
 TEST(RightToLeft, SuppressRTLColumnLeavesTheReadingOrderOfTheCellsAfterIt) {
     PaintGrid P;
     TOrvColumn* Qty = AddColumn(P, "qty");
@@ -379,9 +477,9 @@ TEST(FocusRectangle, OnTheCurrentCellOfTheFocusedGridOnly) {
         const char* What;
         bool Focus, RowSelect, DefaultDrawing, Framed;
     };
-    for (const Case& K : {Case{"focused", true, false, true, true}, Case{"not focused", false, false, true, false},
-                          Case{"row selection", true, true, true, false},
-                          Case{"no default drawing", true, false, false, false}}) {
+    for (const Case& K :
+         {Case{"focused", true, false, true, true}, Case{"not focused", false, false, true, false},
+          Case{"row selection", true, true, true, false}, Case{"no default drawing", true, false, false, false}}) {
         PaintGrid P;
         AddColumn(P, "name", 120);
         AddColumn(P, "qty");
@@ -416,9 +514,8 @@ TEST(FrozenColumns, FixedColourAndRaisedEdgesInDataRows) {
     EXPECT_EQ(P.Pixel(Frozen.Left + 3, Frozen.Top + 2), RGBOf(host::clBtnFace));
     EXPECT_EQ(P.Pixel(Frozen.Left + 4, Frozen.Top), RGBOf(host::clBtnHighlight)) << "raised top edge";
     EXPECT_EQ(P.Pixel(Frozen.Left + 4, Frozen.Bottom - 1), RGBOf(host::clBtnShadow)) << "raised bottom edge";
-    EXPECT_FALSE(P.Ink({Frozen.Left + 2, Frozen.Top + 2, Frozen.Right - 2, Frozen.Bottom - 2},
-                       RGBOf(host::clBtnFace))
-                     .IsEmpty())
+    EXPECT_FALSE(
+        P.Ink({Frozen.Left + 2, Frozen.Top + 2, Frozen.Right - 2, Frozen.Bottom - 2}, RGBOf(host::clBtnFace)).IsEmpty())
         << "its text";
     EXPECT_EQ(P.Pixel(Plain.Left + 3, Plain.Top + 2), RGBOf(host::clWindow)) << "the next column scrolls as data";
     P.Grid->SetOptions(P.Grid->GetOptions() - dgColLines);

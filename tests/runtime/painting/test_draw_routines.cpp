@@ -2,7 +2,9 @@
 // paths, the nine image placements, list images, oriented rectangles and the shared text bitmap's use count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "PaintProbe.h"
 #include "host/ImgList.h"
@@ -79,7 +81,7 @@ TEST(WrapTextLines, BreaksAtSpacesOrBetweenIdeographsAndHonoursTheLineLimit) {
         {"aaaa\r\naaaa aaaa", AA - 1, -1, "aaaa\r\naaaa\raaaa"}, // explicit breaks start a new line
         {"", 5, -1, ""},
         {Ri + Ben + Ri + Ben + Ri, Ideographs2, -1, Ri + Ben + "\r" + Ri + Ben + "\r" + Ri}, // no spaces needed
-        {Ri + Ben + Stop + Ri, Ideographs2, -1, Ri + "\r" + Ben + Stop + "\r" + Ri},           // 。never starts a line
+        {Ri + Ben + Stop + Ri, Ideographs2, -1, Ri + "\r" + Ben + Stop + "\r" + Ri},         // 。never starts a line
         {"aaaa" + Ri + Ben, B.C->TextWidth("aaaa"), -1, "aaaa\r" + Ri + Ben},                // after a Latin word
         {Ri + Ben + Ri + Ben, Ideographs2, 1, Ri + Ben + "\r" + Ri + Ben},
     };
@@ -112,6 +114,55 @@ TEST(TruncateWithEllipsis, CutsToWidthKeepingOneCharacterAndWholeUtf8) {
     TruncateWithEllipsis(S, B.C, B.C->TextWidth("\xC3\xA9\xC3\xA9..."));
     EXPECT_EQ(S.substr(S.size() - 3), "...");
     EXPECT_EQ((S.size() - 3) % 2, 0u) << "a character was cut in half";
+}
+
+// Text that the font shapes is cut only between its clusters: a letter with its combining marks, a Devanagari
+// conjunct with its vowel sign, an emoji sequence joined by zero-width joiners are each one.
+TEST(TruncateWithEllipsis, CutsBetweenShapedClustersOnly) {
+    Board B(400, 60);
+    const std::string Acute = "e\xCC\x81";                                       // e, combining acute
+    const std::string Kshi = "\xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB7\xE0\xA4\xBF"; // ka virama ssa i
+    const std::string Family =
+        "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"; // man ZWJ woman ZWJ girl
+    struct Case {
+        std::string Text;
+        std::vector<size_t> Bounds;
+    };
+    const Case Cases[] = {
+        {Acute + Acute + "x", {0, 3, 6, 7}},
+        {Kshi + Kshi, {0, 12, 24}},
+        {"a" + Family + Family, {0, 1, 19, 37}},
+    };
+    for (const Case& K : Cases) {
+        EXPECT_EQ(B.C->TextClusterBounds(K.Text), K.Bounds) << K.Text;
+        const std::string Long = K.Text + K.Text + K.Text;
+        const std::vector<size_t> Bounds = B.C->TextClusterBounds(Long);
+        for (int Max = 1; Max <= B.C->TextWidth(Long); ++Max) {
+            std::string S = Long;
+            TruncateWithEllipsis(S, B.C, Max);
+            if (S == Long) continue;
+            ASSERT_EQ(S.substr(S.size() - 3), "...");
+            const size_t Kept = S.size() - 3;
+            EXPECT_NE(std::find(Bounds.begin(), Bounds.end(), Kept), Bounds.end())
+                << K.Text << " cut inside a cluster at byte " << Kept << " for width " << Max;
+            if (Kept > Bounds[1]) {
+                EXPECT_LE(B.C->TextWidth(S), Max) << K.Text;
+            }
+        }
+    }
+}
+
+TEST(WrapTextLines, NeverBreaksInsideACluster) {
+    Board B;
+    // Kana with a combining voiced sound mark (ka + U+3099 reads ga): a break may come between the kana, never
+    // between the kana and its mark.
+    const std::string Ri = "\xE6\x97\xA5", Ben = "\xE6\x9C\xAC", Ka = "\xE3\x81\x8B", Voiced = "\xE3\x82\x99";
+    const std::string Text = Ri + Ben + Ka + Voiced + Ri + Ben;
+    for (int Max = 1; Max <= B.C->TextWidth(Text); ++Max) {
+        std::string S = Text;
+        WrapTextLines(S, B.C, Max, -1);
+        EXPECT_EQ(S.find("\r" + Voiced), std::string::npos) << "width " << Max << ": " << S;
+    }
 }
 
 // Text placement: the ink of "WW" in a 120 x 40 cell for each alignment, on both text paths.

@@ -257,6 +257,7 @@ TEST(Buttons, PressedTitleIsSunkenAndHotOneFramed) {
     EXPECT_FALSE(P.Grid->GetHotButton());
 }
 
+#ifndef ORV_HOST_V5 // the version-5 host draws no themes
 TEST(Themes, ThemedTitlesDrawNoBevelAndFramesStayInside) {
     PaintGrid P;
     AddColumn(P, "name", 100);
@@ -271,6 +272,7 @@ TEST(Themes, ThemedTitlesDrawNoBevelAndFramesStayInside) {
     P.Repaint();
     EXPECT_EQ(P.Pixel(T.Left + 4, T.Top), RGBOf(host::clBtnHighlight));
 }
+#endif
 
 TEST(Titles, ObjectColumnHasAnExpandButtonPointingIntoOrBackFromItsChildren) {
     orvtest::TestForm Form(420, 200);

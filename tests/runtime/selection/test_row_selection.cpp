@@ -338,7 +338,7 @@ TEST_F(SelectionTest, OnIndicatorClickFiresForTheIndicatorOnly) {
     EXPECT_EQ(Fired, 1);
 }
 
-TEST_F(SelectionTest, AClosedDatasetSelectsNothingAndRefusesAnAnchor) {
+TEST_F(SelectionTest, AClosedDatasetSelectsNothingAndKeepsAnAnchorUntilItOpens) {
     Prepare({2, 4}, 4);
     const host::TBookmark Old = Marks.at(4);
     Data->Close();
@@ -349,11 +349,14 @@ TEST_F(SelectionTest, AClosedDatasetSelectsNothingAndRefusesAnAnchor) {
     EXPECT_TRUE(Events.empty());
     EXPECT_EQ(Grid->SelectedBookmarks()->GetCount(), 0);
     // A closed dataset still compares (no record, no anchor: equal); without any dataset there is nothing to
-    // compare by. An anchor for a closed dataset would be dropped unseen when it opens, so it is refused.
+    // compare by. An anchor given while the dataset is closed is stored; opening the dataset empties it.
     EXPECT_EQ(Grid->CompareRows(), 0);
-    EXPECT_THROW(Grid->SetSelectionAnchor(Old), host::EInvalidGridOperation);
+    Grid->SetSelectionAnchor(Old);
+    EXPECT_EQ(Grid->GetSelectionAnchor(), Old);
+    Grid->CheckConsistency();
+    Data->Open();
     EXPECT_TRUE(Grid->GetSelectionAnchor().empty());
-    EXPECT_NO_THROW(Grid->SetSelectionAnchor(""));
+    Data->Close();
     Grid->SetDataSource(nullptr);
     EXPECT_THROW(Grid->CompareRows(), host::EInvalidGridOperation);
 }

@@ -2,6 +2,7 @@
 // line, the separator routines, and a SQLite query that a title click re-sorts through OnOrderChanged.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,6 +144,52 @@ TEST(ModifyOrderFields, TheResultIsOneStatementWithTheSameConditions) {
     }
 }
 
+// Order items written by the application are its SQL: an expression, a qualified name, an ordinal and a NULLS
+// placement stay as written and sort the rows as SQLite reads them.
+TEST(ModifyOrderFields, TheApplicationsOwnTermsStayAsWritten) {
+    host::TSQLiteDatabase Db;
+    Db.SetFileName(":memory:");
+    Db.Open();
+    Db.ExecSQL("CREATE TABLE T (A INTEGER, B TEXT)");
+    Db.ExecSQL("INSERT INTO T VALUES (1, 'b'), (2, NULL), (3, 'C'), (4, 'a')");
+    struct Case {
+        const char* Order;
+        const char* Written;
+        const char* Rows; // A of each row, in order
+    } Cases[] = {
+        {"UPPER(B) DESC", "UPPER(B) DESC", "3,1,4,2"},
+        {"b nulls last", "b NULLS LAST", "3,4,1,2"},
+        {"B DESC NULLS LAST", "B DESC NULLS LAST", "1,4,3,2"},
+        {"2 DESC, a", "2 DESC,a", "1,4,3,2"},
+        {"t.a desc", "t.a DESC", "4,3,2,1"},
+        {"coalesce(B, 'z') COLLATE NOCASE, A", "coalesce(B, 'z') COLLATE NOCASE,A", "4,1,3,2"},
+        {"-A", "-A", "4,3,2,1"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Order);
+        auto List = ListOf({"SELECT A, B FROM T t"});
+        ModifyOrderFields(List.get(), C.Order);
+        EXPECT_EQ(LinesOf(*List), (Lines{"SELECT A, B FROM T t", std::string("ORDER BY ") + C.Written + ";"}));
+        EXPECT_EQ(Db.QueryValue("SELECT group_concat(A) FROM (" + List->Get(0) + " " +
+                                List->Get(1).substr(0, List->Get(1).size() - 1) + ")")
+                      .AsString(),
+                  C.Rows);
+    }
+    // What is no term of its own stays one quoted name: never a subquery, a clause, a comment or a second statement.
+    const std::pair<const char*, const char*> Names[] = {
+        {"(SELECT max(k) FROM u)", "\"(SELECT max(k) FROM u)\""},
+        {"A LIMIT 1", "\"A LIMIT 1\""},
+        {"A /* c */", "\"A /* c */\""},
+        {"A UNION SELECT 1", "\"A UNION SELECT 1\""},
+        {"Last Name NULLS FIRST", "\"Last Name\" NULLS FIRST"},
+    };
+    for (const auto& [Order, Written] : Names) {
+        auto List = ListOf({"SELECT A, B FROM T"});
+        ModifyOrderFields(List.get(), Order);
+        EXPECT_EQ(List->Get(1), std::string("ORDER BY ") + Written + ";") << Order;
+    }
+}
+
 TEST(ModifyOrderFields, RefusesWhatCannotBecomeOneStatement) {
     const std::pair<const char*, std::string> Names[] = {
         {"a line feed", std::string("\"a\nb\"")},
@@ -198,6 +245,7 @@ class QueryGrid : public ::testing::Test {
 protected:
     QueryGrid() : Form(500, 300) {
         const std::string Path = orvtest::TempDir() + "/sorted-staff.db";
+        std::remove(Path.c_str()); // a file of the test before
         {
             host::TSQLiteDatabase Db;
             Db.SetFileName(Path);
@@ -241,6 +289,31 @@ protected:
     int Changes = 0;
     std::vector<std::string> Clicked;
 };
+
+// A marker on a column whose field the result lacks: SQLite would read the quoted name as a string and return the
+// rows unsorted. Given the result, the rewrite refuses instead; a column's field name never becomes SQL.
+TEST_F(QueryGrid, AnOrderOnANameTheResultLacksIsAnError) {
+    Grid->GetColumns()->SetState(csCustomized);
+    TOrvColumn* Gone = Grid->GetColumns()->Add();
+    Gone->SetFieldName("UPPER(CITY)"); // no field of the query: a column file may hold any name
+    Grid->OnOrderChanged = nullptr;
+    Gone->GetTitle()->SetMarker(tmDescend);
+    ASSERT_EQ(Grid->GetOrderFields(), R"x("UPPER(CITY)" DESC)x");
+    const Lines Before = LinesOf(*Query->GetSQL());
+    EXPECT_THROW(ModifyOrderFields(Query->GetSQL(), Grid->GetOrderFields(), Query), host::EInvalidGridOperation);
+    EXPECT_EQ(LinesOf(*Query->GetSQL()), Before);
+    Query->Close(); // the field defs of a closed query still know its names
+    EXPECT_THROW(ModifyOrderFields(Query->GetSQL(), Grid->GetOrderFields(), Query), host::EInvalidGridOperation);
+    ModifyOrderFields(Query->GetSQL(), R"("Last Name" DESC)", Query);
+    Query->Open();
+    EXPECT_EQ(Ids(), "1,3,2,");
+    // A dataset that was never opened knows no names to check against: the database decides.
+    host::TSQLiteQuery Fresh;
+    host::TStringList Sql;
+    Sql.Add("SELECT 1");
+    EXPECT_NO_THROW(ModifyOrderFields(&Sql, R"("x y")", &Fresh));
+    EXPECT_EQ(Sql.Get(1), R"(ORDER BY "x y";)");
+}
 
 TEST_F(QueryGrid, ATitleClickReopensTheQueryInTheNewOrder) {
     ClickTitle("Last Name");

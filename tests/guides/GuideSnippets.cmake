@@ -1,0 +1,31 @@
+# Writes every ```cpp block of the guides (docs/guides/*.md) into one source, each block the body of a function
+# that test_guides.cpp runs on a small world of grids and data. Run at configure time; the guides are configure
+# dependencies, so an edited snippet is built again.
+function(orv_write_guide_snippets out)
+  file(GLOB guides CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/guides/*.md)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${guides})
+  set(code "// Made from docs/guides/*.md by tests/guides/GuideSnippets.cmake: do not edit.\n")
+  string(APPEND code "#include \"GuideWorld.h\"\n\nnamespace orvguide {\n")
+  set(table "")
+  foreach(guide IN LISTS guides)
+    get_filename_component(name ${guide} NAME_WE)
+    string(MAKE_C_IDENTIFIER ${name} id)
+    file(READ ${guide} text)
+    string(REPLACE ";" "@ORV_SEMICOLON@" text "${text}") # a ';' would split CMake's lists
+    # The blocks, fences included; a snippet holds no backtick.
+    string(REGEX MATCHALL "```cpp\n[^`]*```" blocks "${text}")
+    set(n 0)
+    foreach(block IN LISTS blocks)
+      math(EXPR n "${n} + 1")
+      string(REGEX REPLACE "^```cpp\n" "" body "${block}")
+      string(REGEX REPLACE "```$" "" body "${body}")
+      string(REPLACE "@ORV_SEMICOLON@" ";" body "${body}")
+      string(APPEND code "\nvoid ${id}_${n}(World& W) {\n    ORV_GUIDE_NAMES(W);\n${body}}\n")
+      string(APPEND table "    {\"${name}.md, snippet ${n}\", ${id}_${n}},\n")
+    endforeach()
+  endforeach()
+  string(APPEND code "\nconst std::vector<Snippet>& Snippets() {\n    static const std::vector<Snippet> All = {\n")
+  string(APPEND code "${table}    };\n    return All;\n}\n\n} // namespace orvguide\n")
+  file(WRITE ${out}.new "${code}")
+  file(COPY_FILE ${out}.new ${out} ONLY_IF_DIFFERENT)
+endfunction()
