@@ -608,10 +608,10 @@ void TOrvCustomDBGrid::SetOrderFields(const std::string& Value) {
 // ---------------------------------------------------------------------------------------------------------------
 
 void ModifyOrderFields(host::TStrings* Strings, const std::string& OrderFields) {
-    ModifyOrderFields(Strings, OrderFields, nullptr);
+    ModifyOrderFieldsFor(Strings, OrderFields, nullptr);
 }
 
-void ModifyOrderFields(host::TStrings* Strings, const std::string& OrderFields, host::TDataSet* Result) {
+void ModifyOrderFieldsFor(host::TStrings* Strings, const std::string& OrderFields, host::TDataSet* Result) {
     if (!Strings) return;
     std::string Order = host::Trim(OrderFields);
     std::vector<std::string> Names;
