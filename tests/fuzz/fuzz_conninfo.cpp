@@ -22,6 +22,13 @@ bool IsURI(const std::string& S) {
     return S.rfind("postgresql://", 0) == 0 || S.rfind("postgres://", 0) == 0;
 }
 
+std::string Escaped(const std::string& V) {
+    std::string E;
+    for (char C : V)
+        E += C == '\'' || C == '\\' ? std::string("\\") + C : std::string(1, C);
+    return E;
+}
+
 // Secrets and the open pieces (key words with their '=', values as written and as quoted) of a parse, a dbname
 // holding a connection string parsed in turn.
 void Gather(const std::string& S, std::vector<std::string>& Secrets, std::vector<std::string>& Open, int Depth) {
@@ -42,11 +49,10 @@ void Gather(const std::string& S, std::vector<std::string>& Secrets, std::vector
             if (Depth == 0) Gather(V, Secrets, Open, 1);
             else Secrets.push_back(V);
         } else {
-            std::string Escaped; // as the display quotes it
-            for (char C : V)
-                Escaped += C == '\'' || C == '\\' ? std::string("\\") + C : std::string(1, C);
+            // As the display quotes it: once, and once more inside a dbname's connection string.
             Open.push_back(V);
-            Open.push_back(Escaped);
+            Open.push_back(Escaped(V));
+            if (Depth > 0) Open.push_back(Escaped(Escaped(V)));
         }
     }
     PQconninfoFree(Options);
