@@ -211,18 +211,17 @@ void TXSession::Release(int Button) {
     Sync();
 }
 
-void TXSession::Drag(int X1, int Y1, int X2, int Y2, int Steps) {
+void TXSession::Drag(int X1, int Y1, int X2, int Y2, int Steps, const std::function<void()>& Between) {
     Display* D = Dpy(FDisplay);
     XTestFakeMotionEvent(D, -1, X1, Y1, CurrentTime);
     XTestFakeButtonEvent(D, 1, True, CurrentTime);
     Sync();
-    // The program sees each step as its own motion, as a hand moves.
     for (int I = 1; I <= Steps; ++I) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        if (Between) Between();
         XTestFakeMotionEvent(D, -1, X1 + (X2 - X1) * I / Steps, Y1 + (Y2 - Y1) * I / Steps, CurrentTime);
         Sync();
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    if (Between) Between();
     XTestFakeButtonEvent(D, 1, False, CurrentTime);
     Sync();
 }
