@@ -82,6 +82,7 @@ private:
     std::string FDisplayName;
     int FServerPid = 0;
     int FWmPid = 0;
+    std::string FWmHome;
     int FSpareKeycode = 0;
 };
 
