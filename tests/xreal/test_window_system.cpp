@@ -49,12 +49,20 @@ TEST(WindowSystem, ADisplayThatCannotBeOpenedIsAOneLineErrorAndExitCodeOne) {
 }
 
 TEST(WindowSystem, CtrlCAndSigtermCloseTheMainWindowOfAnyProgram) {
-    for (int Signal : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(strsignal(Signal));
-        xreal::TChild App(XREAL_APP, {"DISPLAY=" + Session().DisplayName(), "ORV_HEADLESS"});
+    struct Case {
+        int Signal;
+        bool Dialog; // a message box is up: it is cancelled first
+    };
+    for (const Case& C : {Case{SIGTERM, false}, Case{SIGINT, false}, Case{SIGTERM, true}}) {
+        SCOPED_TRACE(std::string(strsignal(C.Signal)) + (C.Dialog ? " over a message box" : ""));
+        xreal::TChild App(XREAL_APP, {"DISPLAY=" + Session().DisplayName(), "ORV_HEADLESS"},
+                          C.Dialog ? std::vector<std::string>{"dialog"} : std::vector<std::string>{});
         ASSERT_TRUE(App.WaitForOutput("shown", 10000)) << App.Output;
         ASSERT_TRUE(PumpUntil([] { return Session().FindWindow("xreal app").Id != 0; }, 5000));
-        kill(App.Pid, Signal);
+        if (C.Dialog) {
+            ASSERT_TRUE(PumpUntil([] { return Session().FindWindow("xreal-app").Id != 0; }, 5000)) << "no box";
+        }
+        kill(App.Pid, C.Signal);
         ASSERT_TRUE(App.WaitForExit(5000)) << "the signal was swallowed: " << App.Output;
         ASSERT_TRUE(WIFEXITED(App.Status)) << "killed instead of closed";
         EXPECT_EQ(WEXITSTATUS(App.Status), 0);
