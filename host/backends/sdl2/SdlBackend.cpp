@@ -333,7 +333,15 @@ private:
                 FMods = static_cast<Uint16>(SDL_GetModState());
                 InputWindowActivate(h, true);
                 break;
-            case SDL_WINDOWEVENT_LEAVE: InputMouseLeftWindows(); break;
+            case SDL_WINDOWEVENT_LEAVE: {
+                // The pointer also "leaves" a window for a popup of ours mapped under it (a tooltip laid over its
+                // cell, which takes no mouse input): that is no leaving, or the tooltip would hide at once and come
+                // back for ever.
+                int x = 0, y = 0;
+                SDL_GetGlobalMouseState(&x, &y);
+                if (!Tree().WindowFromPoint({x, y})) InputMouseLeftWindows();
+                break;
+            }
             case SDL_WINDOWEVENT_EXPOSED:
                 if (Window* W = Tree().Find(h)) Present(*W, {});
                 break;
