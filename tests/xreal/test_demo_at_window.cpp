@@ -102,19 +102,19 @@ TEST_F(DemoAtWindow, DISABLED_TheColumnsDialogOpensAtItsDesignedSizeAndFrame) {
     Session().Key("Escape");
 }
 
-// Awaits the demo turning on the grid's tooltips.
-TEST_F(DemoAtWindow, DISABLED_ATooltipShowsOverACutNote) {
+TEST_F(DemoAtWindow, ATooltipShowsOverACutNote) {
     // The notes are the last column, 320 pixels wide, right of about 870 pixels of other columns; some of the
-    // sample's notes need more than its two lines. The pointer rests on the rows one after another.
+    // sample's notes need more than its two lines, others are empty. The pointer rests on the rows one after
+    // another, from the last up, as a hand looking for one would.
     const int X = Window.Bounds.Left + 1030;
     bool Shown = false;
-    for (int Y = Window.Bounds.Top + 70; Y < Window.Bounds.Bottom - 60 && !Shown; Y += 17) {
+    for (int Y = Window.Bounds.Bottom - 90; Y > Window.Bounds.Top + 40 && !Shown; Y -= 17) {
         Session().MoveTo(X, Y);
         Shown = PumpUntil([&] {
             for (const TXWindowInfo& P : Session().Popups(Demo->Pid))
                 if (P.Name.size() > 40) return true; // the hint window is named after the text it shows
             return false;
-        }, 900);
+        }, 800);
     }
     EXPECT_TRUE(Shown) << "no tooltip over any note";
 }
