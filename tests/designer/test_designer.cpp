@@ -12,6 +12,7 @@
 #include "host/DB.h"
 #include "host/ImgList.h"
 #include "host/Menus.h"
+#include "host/controls/Input.h"
 #include "host/db/MemDataSet.h"
 #include "host/win/User.h"
 #include "runtime/OrvDBGrids.h"
@@ -443,6 +444,17 @@ TEST_F(DesignerTest, ARightClickOffersTheVerbsAndTheEditCommands) {
     orvtest::PressKey(VK_APPS);
     EXPECT_TRUE(Menu->IsShowing());
     Menu->CloseMenu();
+}
+
+TEST_F(DesignerTest, ClosingTheFormsWindowClosesTheFileAndLeavesANewForm) {
+    TForm* Before = Form();
+    InputWindowClose(Before->GetHandle());
+    orvtest::ProcessMessages();
+    ASSERT_NE(Form(), Before);
+    EXPECT_EQ(Form()->GetName(), "Form1");
+    EXPECT_EQ(Form()->ComponentCount(), 0);
+    EXPECT_TRUE(Form()->GetVisible());
+    EXPECT_EQ(Selected(), std::vector<std::string>{"Form1"});
 }
 
 } // namespace

@@ -310,8 +310,9 @@ bool TDesignSurface::FilterMessage(TMsg& Msg) {
     if (Window == nullptr) return false;
     const auto Handle = std::find(FHandles.begin(), FHandles.end(), Window);
     if (Handle == FHandles.end() && GetParentForm(Window) != FForm) return false;
-    TPoint At{static_cast<int16_t>(Msg.lParam & 0xFFFF), static_cast<int16_t>((Msg.lParam >> 16) & 0xFFFF)};
-    At = FForm->ScreenToClient(Window->ClientToScreen(At));
+    // The pointer's screen position when the event came: input arrives in batches, and a window the drag has
+    // moved since is not where the event's client point was measured from.
+    const TPoint At = FForm->ScreenToClient(Msg.pt);
     TShiftState Shift;
     if (Msg.wParam & MK_SHIFT) Shift.Include(ssShift);
     if (Msg.wParam & MK_CONTROL) Shift.Include(ssCtrl);

@@ -213,7 +213,16 @@ void TDesignSession::CloseForm() {
     FInspector->SetFormDesigner(nullptr);
     FSurface.reset();
     FDesigner.reset();
-    delete FForm;
+    if (FClosing) {
+        // Asked from the form's own close handling, which still runs on it: it goes once that has returned, and
+        // gives its name up now for the form that replaces it.
+        FForm->OnCloseQuery = nullptr;
+        FForm->SetName("");
+        FForm->Hide();
+        FForm->Release();
+    } else {
+        delete FForm;
+    }
     FForm = nullptr;
 }
 
@@ -246,7 +255,15 @@ void TDesignSession::Design(TForm* Form, const std::string& FileName) {
     Form->OnCloseQuery = [this](TObject*, bool& CanClose) {
         // Closing the form's window closes the file; an empty form takes its place.
         CanClose = false;
-        if (ConfirmClose()) NewForm();
+        if (!ConfirmClose()) return;
+        FClosing = true;
+        try {
+            NewForm();
+        } catch (...) {
+            FClosing = false;
+            throw;
+        }
+        FClosing = false;
     };
     OpenDataSets(true);
     TComponent* First = Form;
