@@ -59,11 +59,12 @@ TDesignSession::TDesignSession() {
 }
 
 TDesignSession::~TDesignSession() {
-    Application->OnMessage = nullptr;
     // What is left open goes before the designer and the packages whose code its windows run.
     for (TDesignWindow* W : DesignWindows())
         if (W != FInspector) delete W;
     CloseForm();
+    // After the surface, which hands the hook back to this session's as it goes.
+    Application->OnMessage = nullptr;
     delete FInspector;
     delete FPalette;
     FPackages.clear();
