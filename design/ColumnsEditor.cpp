@@ -352,17 +352,23 @@ void TOrvDBGridColumnsEditor::FormSplitterCanResize(TObject*, int& NewSize, bool
 }
 
 // Modified comes last, after the list and the designer's selection hold only live columns: the inspector reads
-// the selection when it hears of the change. Stretch mode comes back on through CloseAfter, so that a layout error
-// of the re-stretch reaches the caller instead of ending the program from a destructor.
+// the selection when it hears of the change. The closes (stretch mode back on, then the list and Modified) run on
+// every way out through CloseAfter, so a layout error of the re-stretch reaches the caller instead of ending the
+// program from a destructor, and a change that failed halfway still shows in the list and the inspector.
 template <typename F, typename G>
 void TOrvDBGridColumnsEditor::ChangeColumns(F Change, G Then) {
     const bool Stretched = Stretch->GetChecked();
     if (Stretched) FGrid->SetStretchMode(false);
-    CloseAfter(Change, [&] {
-        if (Stretched) FGrid->SetStretchMode(true);
-    });
-    Then();
-    if (FDesigner != nullptr) FDesigner->Modified();
+    CloseAfter(
+        [&] {
+            CloseAfter(Change, [&] {
+                if (Stretched) FGrid->SetStretchMode(true);
+            });
+        },
+        [&] {
+            Then();
+            if (FDesigner != nullptr) FDesigner->Modified();
+        });
 }
 
 void TOrvDBGridColumnsEditor::SelectAt(int Position) {

@@ -12,7 +12,8 @@ TPropertyAttributes TOrvDBGridColumnsProperty::GetAttributes() { return {paDialo
 
 std::string TOrvDBGridColumnsProperty::GetValue() {
     TObject* Value = GetObjectValue();
-    return "(" + std::string(Value != nullptr ? Value->ClassName() : FPropType.ClassName.c_str()) + ")";
+    // Appended, not prepended: GCC 12 at -O3 reports a false -Wrestrict inside operator+(const char*, string&&).
+    return std::string("(") + (Value != nullptr ? Value->ClassName() : FPropType.ClassName.c_str()) + ")";
 }
 
 void TOrvDBGridColumnsProperty::Edit() {

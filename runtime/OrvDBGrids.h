@@ -11,36 +11,13 @@
 #include "runtime/grid/OrvBookmarkList.h"
 #include "runtime/grid/DBGridInplaceEdit.h"
 #include "runtime/grid/GridClipboard.h"
+#include "runtime/grid/GridErrors.h"
 #include "runtime/grid/OrvDBGrid.h"
+#include "runtime/grid/OrderText.h"
 
 namespace orv {
 
 // Removes one waiting Msg from Wnd's queue; a quit message removed instead is posted again with its exit code.
 void DropPendingMessage(host::HWND Wnd, host::UINT Msg);
-// Raises EInvalidGridOperation with S; every grid error goes through here.
-[[noreturn]] void RaiseGridOperationError(const std::string& S);
-// Raises EInvalidGridOperation for a failed consistency check of Structure, naming the Invariant broken and the
-// state that breaks it (GridConsistency.cpp).
-[[noreturn]] void RaiseBrokenInvariant(const std::string& Structure, const std::string& Invariant,
-                                       const std::string& Detail);
-
-// ---- order text routines for the application's query (SortOrder.cpp) ----
-// Writes OrderFields into the ORDER BY clause of the SQL text held line by line in Strings (nil: nothing): the
-// statement's own top-level clause is replaced (up to a LIMIT or the end), or one is added before its LIMIT or
-// after it. An item that is an ordering term of its own (a name, a qualified name, an ordinal, a function call or
-// a small expression over those, with ASC or DESC and NULLS FIRST or LAST) is written as written, the direction in
-// capitals; any other item is one name, double-quoted with inner quotes doubled, then " DESC" when descending. No
-// item may hold a subquery, a clause word, a comment or ";". Raises EInvalidGridOperation, leaving Strings as they
-// were, for a name holding CR, LF or NUL, for an SQL text with more than one statement and for one with an open
-// quote; with Result (the dataset whose rows the SQL gives, open or with its fields or field defs known), also for
-// a quoted name that is no field of it, which a database may read as a string and sort nothing by.
-void ModifyOrderFields(host::TStrings* Strings, const std::string& OrderFields);
-void ModifyOrderFields(host::TStrings* Strings, const std::string& OrderFields, host::TDataSet* Result);
-// The order text of the statement's own top-level ORDER BY clause in Strings, as far as its line goes (without a
-// closing ";"); empty when there is none.
-std::string ExtractOrderFields(host::TStrings* Strings);
-// Copies of S with every "," turned into ";" and every ";" into "," respectively.
-std::string CommaToSemicolon(const std::string& S);
-std::string SemicolonToComma(const std::string& S);
 
 } // namespace orv

@@ -233,7 +233,8 @@ public:
             if (cp < 32 || cp == 127 || (cp >= 0x80 && cp < 0xA0)) {
                 if (inQuote) out += "'";
                 inQuote = false;
-                out += "#" + std::to_string(cp);
+                out += '#'; // two appends: GCC 12 reports a false -Wrestrict for "#" + string at -O3
+                out += std::to_string(cp);
             } else {
                 if (!inQuote) out += "'";
                 inQuote = true;

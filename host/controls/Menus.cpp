@@ -38,7 +38,7 @@ std::string ShortCutToText(TShortCut S) {
     WORD k = S & 0xFF;
     std::string name;
     if ((k >= 'A' && k <= 'Z') || (k >= '0' && k <= '9')) name = std::string(1, static_cast<char>(k));
-    else if (k >= VK_F1 && k <= VK_F12) name = "F" + std::to_string(k - VK_F1 + 1);
+    else if (k >= VK_F1 && k <= VK_F12) name = std::string("F") + std::to_string(k - VK_F1 + 1); // not "F" + ...: a false -Wrestrict of GCC 12
     else {
         switch (k) {
         case VK_BACK: name = "BkSp"; break;

@@ -974,6 +974,7 @@ void TDataSet::Edit() {
     InternalEdit();
     FActiveRecord = CursorIndex() - FTop;
     FOldBuffer = FBuffers[static_cast<size_t>(FActiveRecord)];
+    FStaleRecord = false;
     FChanged.assign(static_cast<size_t>(FSlotCount), false);
     TDataSetState old = FState;
     FState = dsEdit;
@@ -1080,6 +1081,11 @@ void TDataSet::Post() {
     if (AfterPost) AfterPost(this);
 }
 
+void TDataSet::RaiseChangedByOther(bool Deleted) {
+    FStaleRecord = true;
+    DatabaseError(Deleted ? SRecordDeletedByOther : SRecordChangedByOther, this);
+}
+
 void TDataSet::Cancel() {
     if (!IsEditState(FState)) return;
     if (BeforeCancel) BeforeCancel(this);
@@ -1091,6 +1097,11 @@ void TDataSet::Cancel() {
         FState = dsBrowse;
         FModified = false;
         NotifyStateChange(old);
+        if (FStaleRecord) {
+            // Another user changed the record: the user now sees it as the store holds it.
+            FStaleRecord = false;
+            Refresh();
+        }
     } else {
         const int ins = FInsertIndex;
         const bool wasEOF = FEOF;
@@ -1121,7 +1132,19 @@ void TDataSet::Delete() {
     DoBeforeScroll();
     const int cur = CursorIndex();
     const int row = cur - FTop;
-    InternalDelete(cur);
+    try {
+        InternalDelete(cur);
+    } catch (...) {
+        if (FStaleRecord) {
+            // Another user changed or deleted the record: the user sees it as the store holds it now.
+            FStaleRecord = false;
+            try {
+                Refresh();
+            } catch (...) { // the refusal is what the user needs to hear
+            }
+        }
+        throw;
+    }
     TDataSetState old = FState;
     FState = dsBrowse;
     const int n = InternalRecordCountUpTo(static_cast<int>(std::min<int64_t>(cur + 1, INT_MAX - 1)));

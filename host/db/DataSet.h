@@ -56,6 +56,9 @@ inline constexpr const char* SFieldValueOutOfRange = "'%s' is out of range for t
 inline constexpr const char* SStringTooLong = "Text is too long for field '%s'";
 inline constexpr const char* SCannotAssignText = "Cannot assign a value to field '%s'";
 inline constexpr const char* SRecordNotFound = "Record not found";
+inline constexpr const char* SRecordChangedByOther =
+    "The record was changed by another user since it was read; cancel your edit (Esc) to see it as it is now";
+inline constexpr const char* SRecordDeletedByOther = "The record was deleted by another user since it was read";
 inline constexpr const char* SInvalidBookmark = "Invalid bookmark";
 inline constexpr const char* SCircularDataLink = "Circular datalinks are not allowed";
 inline constexpr const char* SDeleteRecordQuestion = "Delete record?";
@@ -269,8 +272,9 @@ public:
     int LinkBufferCount() const; // the most records a link of the dataset shows at once
     // Sends Event to every data source and its links (honours disabled controls, invariant 5).
     void DataEvent(TDataEvent Event, intptr_t Info);
-    // Walks the window and the state and raises EDatabaseError naming the first invariant above that is broken
-    // (debug builds check it whenever the window is rebuilt or moved; tests call it after each step).
+    // Walks the window and the state, then the store's own structure (InternalCheckConsistency), and raises
+    // EDatabaseError naming the first invariant broken. Debug builds check the window and the state whenever the
+    // window is rebuilt or moved (a cost of the window's size); tests call the whole check after each step.
     void CheckConsistency() const;
 
     // Events.
@@ -339,6 +343,13 @@ protected:
     // Buffer.Key for a new record. Raises on failure with nothing changed.
     virtual int InternalPost(TRecBuf& Buffer, const std::vector<bool>& Changed, bool Inserting, int InsertIndex) = 0;
     virtual void InternalDelete(int Index) = 0;
+    // For the kinds whose store other programs write too. The record being edited as it was read (for a post), and
+    // the current record as it was read (for a delete), so that a write can check the store still holds it.
+    const TRecBuf& EditOriginal() const { return FOldBuffer; }
+    const TRecBuf& CurrentBuffer() const { return FBuffers[static_cast<size_t>(CursorIndex() - FTop)]; }
+    // Raises SRecordChangedByOther (or SRecordDeletedByOther) for a write the store refused because another user
+    // changed the record since it was read; a Cancel that follows reads the record again.
+    [[noreturn]] void RaiseChangedByOther(bool Deleted);
     virtual bool InternalCanModify() const { return true; }
     // Called when the store may have changed under the dataset (Refresh).
     virtual void InternalRefresh() {}
@@ -390,9 +401,11 @@ private:
     int TotalCount() const; // N of invariant 1
     int TotalCountUpTo(int64_t Limit) const; // min(N, Limit), reading the store no further
     int CursorIndex() const { return FCursor >= 0 ? FCursor : FTop + FActiveRecord; }
+    // The window's part of CheckConsistency: its cost is the window's, never the store's size.
+    void CheckWindowConsistency() const;
     void DebugCheckConsistency() const {
 #ifndef NDEBUG
-        CheckConsistency();
+        CheckWindowConsistency();
 #endif
     }
     // Rebuilds the window with record Current on row DesiredRow (as far as possible); returns the new top.
@@ -433,6 +446,7 @@ private:
     int FInsertIndex = -1;
     std::vector<TRecBuf> FBuffers;
     TRecBuf FOldBuffer;             // the record as it was when editing began
+    bool FStaleRecord = false;      // a write found the record changed by another user: Cancel reads it again
     std::vector<bool> FChanged;     // slots written since editing began
     TRecBuf FEmptyBuffer;           // what fields read when there is no record
     TRecBuf FInsertBuf;             // the new record while the window is rebuilt during an insert

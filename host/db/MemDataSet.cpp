@@ -56,7 +56,11 @@ std::string DefsSignature(TFieldDefs* Defs) {
     for (int i = 0; i < Defs->Count(); ++i) {
         TFieldDef* d = Defs->Items(i);
         s += UpperCase(d->GetName()) + ":" + IntToStr(d->GetDataType()) + ":" + IntToStr(d->GetSize());
-        if (d->HasChildDefs()) s += "(" + DefsSignature(d->GetChildDefs()) + ")";
+        if (d->HasChildDefs()) { // appended piece by piece: "(" + string gives GCC 12 a false -Wrestrict
+            s += '(';
+            s += DefsSignature(d->GetChildDefs());
+            s += ')';
+        }
         s += ";";
     }
     return s;

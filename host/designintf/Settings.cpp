@@ -64,7 +64,8 @@ void TDesignSettings::WriteInteger(const std::string& Section, const std::string
 }
 
 void TDesignSettings::WriteBool(const std::string& Section, const std::string& Name, bool Value) {
-    FAll[SectionName(FKey, Section)][Name] = Value ? "1" : "0";
+    // One character assigned: a literal assigned here gives GCC 12 a false -Wrestrict at -O3.
+    FAll[SectionName(FKey, Section)][Name].assign(1, Value ? '1' : '0');
     FDirty = true;
 }
 

@@ -2,7 +2,10 @@
 // the range operations that merge a run of records into the list in one pass.
 #include <algorithm>
 
-#include "runtime/OrvDBGrids.h"
+#include "runtime/data/OrvGridDataLink.h"
+#include "runtime/grid/GridErrors.h"
+#include "runtime/grid/OrvBookmarkList.h"
+#include "runtime/grid/OrvDBGrid.h"
 
 namespace orv {
 

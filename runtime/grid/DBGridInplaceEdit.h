@@ -13,7 +13,8 @@
 // for the pick list), never into the editor's text: the field change reloads the editor through the grid.
 #pragma once
 
-#include "host/DB.h"
+#include "host/db/DataSet.h"
+#include "host/db/Fields.h"
 #include "host/Grids.h"
 
 namespace host {

@@ -3,7 +3,11 @@
 // at any point, in the middle of a bracket included.
 #include <string>
 
-#include "runtime/OrvDBGrids.h"
+#include "runtime/columns/OrvColumns.h"
+#include "runtime/data/OrvGridDataLink.h"
+#include "runtime/grid/GridErrors.h"
+#include "runtime/grid/OrvBookmarkList.h"
+#include "runtime/grid/OrvDBGrid.h"
 
 namespace orv {
 

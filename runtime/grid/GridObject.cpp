@@ -5,7 +5,7 @@
 #include "host/classes/ScopeGuard.h"
 #include "host/db/DataSet.h"
 #include "host/win/User.h"
-#include "runtime/OrvDBGrids.h" // RaiseGridOperationError
+#include "runtime/grid/GridErrors.h"
 #include "runtime/columns/OrvColumns.h"
 #include "runtime/data/OrvGridDataLink.h"
 #include "runtime/grid/DrawRoutines.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "host/classes/ScopeGuard.h"
-#include "runtime/OrvDBGrids.h" // RaiseGridOperationError
+#include "runtime/grid/GridErrors.h"
 #include "runtime/columns/OrvColumns.h"
 #include "runtime/grid/OrvDBGrid.h"
 

@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "host/DB.h"
+#include "host/db/DataSet.h"
+#include "host/db/Fields.h"
 #include "host/classes/Lists.h"
 
 namespace orv {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "host/db/DataSet.h"
-#include "runtime/OrvDBGrids.h" // RaiseGridOperationError
+#include "runtime/grid/GridErrors.h"
 #include "runtime/columns/OrvColumns.h"
 #include "runtime/data/OrvGridDataLink.h"
 #include "runtime/grid/GridBrackets_p.h"

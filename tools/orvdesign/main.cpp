@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -196,14 +198,18 @@ int Run(const Options& O) {
 
 int main(int argc, char** argv) {
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
-    const Options O = ParseArgs(argc, argv);
-    if (O.Help) {
-        std::fputs(Usage, stdout);
-        std::fputs(orvdesign::TDesignScript::Help, stdout);
-        return 0;
-    }
+    // The options are read inside the handler too, so that running out of memory anywhere ends with a line.
     try {
+        const Options O = ParseArgs(argc, argv);
+        if (O.Help) {
+            std::fputs(Usage, stdout);
+            std::fputs(orvdesign::TDesignScript::Help, stdout);
+            return 0;
+        }
         return Run(O);
+    } catch (const std::bad_alloc&) {
+        std::fputs("orvdesign: out of memory\n", stderr);
+        return 1;
     } catch (const std::exception& E) {
         std::fprintf(stderr, "orvdesign: %s\n", E.what());
         return 1;

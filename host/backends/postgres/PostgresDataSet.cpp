@@ -31,7 +31,6 @@ const int kWaitSlice = 1 << 16;
 // A query's cursor fetches no fewer keys than this at a time: its first fetch is what the first screen waits for.
 const int kMinCursorSlice = 512;
 const char* const SKeysUnreadable = "The result's keys could not be read";
-const char* const SRecordChanged = "Record not found or changed by another user";
 
 std::string Q(const std::string& Name) {
     return TPostgresDatabase::QuoteIdentifier(Name);
@@ -65,8 +64,12 @@ void MapType(Oid Type, int TypeMod, TFieldType& Kind, int& Size) {
         break;
     case pgoid::Float4:
     case pgoid::Float8:
+        Kind = ftFloat;
+        break;
     case pgoid::Numeric:
         Kind = ftFloat;
+        // numeric(p, s): the modifier is ((p << 16) | s) + 4, and -1 for a numeric without one.
+        Size = TypeMod >= 4 ? (TypeMod - 4) & 0xFFFF : 0;
         break;
     case pgoid::Money:
         Kind = ftCurrency;
@@ -380,6 +383,7 @@ public:
         return E;
     }
     bool KeysAscend() const override { return true; }
+    bool KeysUnique() const override { return true; }
     int64_t NextKey() const override { return FNext; }
     bool WillList(int64_t Key) const override { return Key >= FNext && Key <= FHi; }
     bool Resumable() const override { return true; }
@@ -465,6 +469,8 @@ public:
         return std::max<int64_t>(Listed + 1, static_cast<int64_t>(std::min<double>(FRows, INT_MAX)));
     }
     int MinSlice() const override { return kMinCursorSlice; }
+    // A plan that yields each row of one table once, keyed by its primary key.
+    bool KeysUnique() const override { return true; }
     void Stop() noexcept override { Finish(false); }
 
 private:
@@ -1181,6 +1187,32 @@ void TPostgresDataSet::InternalEdit() {
     if (!FImpl->Editable) DatabaseError(SDataSetReadOnly, this);
 }
 
+std::vector<int> TPostgresDataSet::StoredColumns() const {
+    std::vector<int> Cols;
+    for (size_t I = 0; I < FImpl->Columns.size(); ++I)
+        if (!FImpl->Columns[I].empty()) Cols.push_back(static_cast<int>(I));
+    return Cols;
+}
+
+// The row is read as the fields read it (FromText), so a value the server spells another way is no change, and it
+// is locked for the rest of the write's transaction, so no other writer comes between the check and the write.
+void TPostgresDataSet::CheckStoredRow(const TRecBuf& Expected, const std::vector<int>& Cols) {
+    TImpl& Im = *FImpl;
+    if (Cols.empty()) return;
+    std::string Names;
+    for (size_t I = 0; I < Cols.size(); ++I)
+        Names += (I ? ", " : "") + Q(Im.Columns[static_cast<size_t>(Cols[I])]);
+    TPGResult R = PGExec(Im.Db, "SELECT " + Names + " FROM " + Im.Table + " WHERE " + Q(Im.KeyColumn) +
+                                    " = $1 FOR UPDATE", {{Variant(Expected.Key), false}}, this);
+    if (R.Rows() == 0) RaiseChangedByOther(true);
+    for (size_t I = 0; I < Cols.size(); ++I) {
+        const size_t C = static_cast<size_t>(Cols[I]);
+        const int Col = static_cast<int>(I);
+        const Variant Now = R.IsNull(0, Col) ? Variant() : FromText(R.Text(0, Col), Im.Types[C]);
+        if (C >= Expected.Values.size() || !(Now == Expected.Values[C])) RaiseChangedByOther(false);
+    }
+}
+
 int TPostgresDataSet::InternalPost(TRecBuf& Buffer, const std::vector<bool>& Changed, bool Inserting,
                                    int InsertIndex) {
     TImpl& Im = *FImpl;
@@ -1243,14 +1275,17 @@ int TPostgresDataSet::InternalPost(TRecBuf& Buffer, const std::vector<bool>& Cha
     // The key comes back from the statement: writing the key column gives the record a new key, which the key
     // list and the bookmark must follow.
     int64_t Key = Buffer.Key;
-    WithSavepoint(Im.Db, this, [&] {
+    // One transaction (or savepoint) for the check that nobody changed the written columns since they were read
+    // and the write.
+    WriteAsOne(Im.Db, this, true, [&] {
+        CheckStoredRow(EditOriginal(), Cols);
         TPGResult R = PGExec(Im.Db,
                              "UPDATE " + Im.Table + " SET " + Set + " WHERE " + K + " = $" +
                                  IntToStr(static_cast<int64_t>(Params.size())) + " RETURNING " + K + "::int8",
                              Params, this);
-        if (R.Rows() == 0) DatabaseError(SRecordChanged, this);
+        if (R.Rows() == 0) RaiseChangedByOther(true);
         Key = R.Int(0, 0);
-    });
+    }, [] {});
     if (Key != Buffer.Key) {
         Im.Listing.Replace(Index, Key);
         Buffer.Key = Key;
@@ -1262,11 +1297,12 @@ void TPostgresDataSet::InternalDelete(int Index) {
     TImpl& Im = *FImpl;
     if (!Im.Editable) DatabaseError(SDataSetReadOnly, this);
     CompleteListing();
-    WithSavepoint(Im.Db, this, [&] {
+    WriteAsOne(Im.Db, this, true, [&] {
+        CheckStoredRow(CurrentBuffer(), StoredColumns());
         TPGResult R = PGExec(Im.Db, "DELETE FROM " + Im.Table + " WHERE " + Q(Im.KeyColumn) + " = $1",
                              {{Variant(Im.KeyAt(Index)), false}}, this);
-        if (R.Changed() == 0) DatabaseError(SRecordChanged, this);
-    });
+        if (R.Changed() == 0) RaiseChangedByOther(true);
+    }, [] {});
     Im.Listing.Erase(Index);
 }
 

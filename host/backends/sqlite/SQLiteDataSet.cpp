@@ -10,6 +10,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "host/backends/sqlite/SQLiteKeyWorker_p.h"
 #include "host/backends/sqlite/SQLiteStatement_p.h"
 #include "host/classes/ScopeGuard.h"
 #include "host/db/KeyListing.h"
@@ -239,6 +240,7 @@ public:
     // The span still to list (exact while it has no gaps).
     int64_t Estimate(int Listed) const override { return Listed + (FHi - FNext + 1); }
     bool KeysAscend() const override { return true; }
+    bool KeysUnique() const override { return true; }
     int64_t NextKey() const override { return FNext; }
     int MinSlice() const override { return kOpenKeys; }
     void Stop() noexcept override {
@@ -277,6 +279,8 @@ public:
     }
     // The query's table size: no row is listed twice.
     int64_t Estimate(int Listed) const override { return std::max<int64_t>(Listed + 1, FTableRows); }
+    // The rowids of one table's rows.
+    bool KeysUnique() const override { return true; }
     void Stop() noexcept override { FLister.reset(); }
 
 private:
@@ -328,6 +332,7 @@ private:
 
 struct TSQLiteDataSet::TImpl {
     TSQLiteDatabase* Db = nullptr;
+    const TComponent* Owner = nullptr; // named in errors
     // The keys in result order and their listing (invariant 4): open lists the first kOpenKeys keys; the rest
     // come on demand (a record number, the count, a bookmark) or in background slices. TKeyListing owns the
     // states and their check.
@@ -445,10 +450,27 @@ struct TSQLiteDataSet::TImpl {
             const Variant hi = Db->QueryValue("SELECT max(rowid) FROM " + QualifiedTable());
             TableRows = lo.IsNull() || hi.IsNull() ? 0 : hi.AsInt64() - lo.AsInt64() + 1;
         }
-        auto Lister = std::make_unique<TSQLiteStatement>(Db, KeySQL, nullptr, TSQLiteStatement::rsKeep);
-        Lister->BindAll(KeyParams);
-        Listing.Keys().Reserve(static_cast<size_t>(std::min<int64_t>(TableRows, 1 << 28)));
-        Listing.Start(std::make_unique<TStatementKeys>(std::move(Lister), TableRows), kOpenKeys);
+        // Room for the keys the listing is expected to bring, taken at once: growing a list of millions by steps
+        // would copy it inside one slice.
+        const auto Room = static_cast<size_t>(std::min<int64_t>(TableRows, 1 << 28));
+        // Apart: a worker lists every key while the first screen comes from a LIMIT read here, which SQLite
+        // answers without a full sort; the window never waits for a sort no index serves.
+        if (auto Worker = MakeKeyWorker(Db, KeySQL, KeyParams, TableRows, Owner)) {
+            TSQLiteStatement First(Db, KeySQL + " LIMIT " + std::to_string(kOpenKeys), nullptr,
+                                   TSQLiteStatement::rsKeep);
+            First.BindAll(KeyParams);
+            std::vector<int64_t> Keys;
+            while (First.Step())
+                Keys.push_back(sqlite3_column_int64(First.Handle(), 0));
+            Worker->SetFirst(std::move(Keys));
+            Listing.Start(std::move(Worker), 0);
+        } else {
+            auto Lister = std::make_unique<TSQLiteStatement>(Db, KeySQL, nullptr, TSQLiteStatement::rsKeep);
+            Lister->BindAll(KeyParams);
+            Listing.Start(std::make_unique<TStatementKeys>(std::move(Lister), TableRows), 0);
+        }
+        Listing.Keys().Reserve(Room);
+        Listing.CountUpTo(kOpenKeys);
     }
     bool Continue(std::chrono::steady_clock::duration Budget) { return Listing.Continue(Budget); }
     std::string QualifiedTable() const { return Q(Schema) + "." + Q(Table); }
@@ -738,6 +760,7 @@ void TSQLiteDataSet::InternalOpen() {
     TImpl& im = *FImpl;
     im = TImpl();
     im.Listing.SetOwner(this);
+    im.Owner = this;
     im.Db = Connection();
     const std::string table = TableNameForEditing();
     const TResultColumns cols =
@@ -805,6 +828,10 @@ void TSQLiteDataSet::CompleteListing() {
 
 void TSQLiteDataSet::InternalCheckConsistency() const {
     FImpl->Listing.CheckConsistency();
+}
+
+size_t TSQLiteDataSet::GetListingBytes() const {
+    return FImpl->Listing.Keys().MemoryBytes();
 }
 
 bool TSQLiteDataSet::GetListingStopped() const {
@@ -986,6 +1013,39 @@ template <typename F> void WithSavepoint(TSQLiteDatabase* Db, F&& Write) {
 
 } // namespace
 
+std::vector<int> TSQLiteDataSet::StoredColumns() const {
+    std::vector<int> Cols;
+    for (size_t I = 0; I < FImpl->Columns.size(); ++I)
+        if (!FImpl->Columns[I].empty()) Cols.push_back(static_cast<int>(I));
+    return Cols;
+}
+
+// The row is read through the table the result writes to (by rowid, or by primary key for a table without rowids)
+// and compared as the fields would read it, so a value stored in another spelling is no change.
+void TSQLiteDataSet::CheckStoredRow(const TRecBuf& Expected, const std::vector<int>& Cols) {
+    TImpl& im = *FImpl;
+    if (Cols.empty()) return;
+    std::string names;
+    for (int c : Cols)
+        names += (names.empty() ? "" : ", ") + Q(im.Columns[static_cast<size_t>(c)]);
+    const bool ByPrimaryKey = !im.BaseTable.empty();
+    TSQLiteStatement st(im.Db, "SELECT " + names + " FROM " + (ByPrimaryKey ? im.BaseTable : im.QualifiedTable()) +
+                                   " WHERE " + (ByPrimaryKey ? im.KeyWhere() : std::string("rowid = ?")));
+    if (ByPrimaryKey) {
+        const std::vector<Variant> Key = im.PrimaryKeyOf(Expected.Key, this);
+        for (size_t I = 0; I < Key.size(); ++I)
+            st.Bind(static_cast<int>(I) + 1, Key[I]);
+    } else {
+        st.Bind(1, Variant(Expected.Key));
+    }
+    if (!st.Step()) RaiseChangedByOther(true);
+    for (size_t I = 0; I < Cols.size(); ++I) {
+        const size_t c = static_cast<size_t>(Cols[I]);
+        const Variant Now = FromStorage(st.Column(static_cast<int>(I)), im.Types[c]);
+        if (c >= Expected.Values.size() || !(Now == Expected.Values[c])) RaiseChangedByOther(false);
+    }
+}
+
 // Tables without rowids: the record's row in the table is the one with the primary key the copy holds for it.
 int TSQLiteDataSet::PostByPrimaryKey(TRecBuf& Buffer, const std::vector<int>& Cols, bool Inserting, int InsertIndex) {
     TImpl& im = *FImpl;
@@ -1033,6 +1093,7 @@ int TSQLiteDataSet::PostByPrimaryKey(TRecBuf& Buffer, const std::vector<int>& Co
     if (idx < 0) DatabaseError(SRecordNotFound, this);
     if (Cols.empty()) return idx;
     WithSavepoint(im.Db, [&] {
+        CheckStoredRow(EditOriginal(), Cols);
         const std::vector<Variant> oldKey = im.PrimaryKeyOf(Buffer.Key, this);
         TSQLiteStatement up(im.Db, "UPDATE " + im.BaseTable + " SET " + set + " WHERE " + im.KeyWhere());
         int p = 1;
@@ -1095,17 +1156,23 @@ int TSQLiteDataSet::InternalPost(TRecBuf& Buffer, const std::vector<bool>& Chang
     for (int c : cols)
         set += (set.empty() ? "" : ", ") + Q(im.Columns[static_cast<size_t>(c)]) + " = ?";
     // The rowid comes back from the statement: writing a column that is the rowid (INTEGER PRIMARY KEY) gives
-    // the record a new key, which the key list and the bookmark must follow.
-    TSQLiteStatement st(im.Db, "UPDATE " + im.QualifiedTable() + " SET " + set + " WHERE rowid = ? RETURNING rowid");
-    int p = 1;
-    for (int c : cols)
-        st.Bind(p++, ToStorage(Buffer.Values[static_cast<size_t>(c)], im.Types[static_cast<size_t>(c)]),
-                IsBlobType(im.Types[static_cast<size_t>(c)]));
-    st.Bind(p, Variant(Buffer.Key));
-    if (!st.Step()) DatabaseError(SRecordChanged, this);
-    const int64_t key = sqlite3_column_int64(st.Handle(), 0);
-    while (st.Step()) {
-    }
+    // the record a new key, which the key list and the bookmark must follow. The check that nobody changed the
+    // written columns since they were read and the write go in one savepoint, so no other writer comes between.
+    int64_t key = Buffer.Key;
+    WithSavepoint(im.Db, [&] {
+        CheckStoredRow(EditOriginal(), cols);
+        TSQLiteStatement st(im.Db,
+                            "UPDATE " + im.QualifiedTable() + " SET " + set + " WHERE rowid = ? RETURNING rowid");
+        int p = 1;
+        for (int c : cols)
+            st.Bind(p++, ToStorage(Buffer.Values[static_cast<size_t>(c)], im.Types[static_cast<size_t>(c)]),
+                    IsBlobType(im.Types[static_cast<size_t>(c)]));
+        st.Bind(p, Variant(Buffer.Key));
+        if (!st.Step()) RaiseChangedByOther(true);
+        key = sqlite3_column_int64(st.Handle(), 0);
+        while (st.Step()) {
+        }
+    });
     if (key != Buffer.Key) {
         im.ReplaceKey(idx, key);
         Buffer.Key = key;
@@ -1122,6 +1189,7 @@ void TSQLiteDataSet::InternalDelete(int Index) {
         const int64_t key = im.KeyAt(Index);
         const std::vector<Variant> primaryKey = im.PrimaryKeyOf(key, this);
         WithSavepoint(im.Db, [&] {
+            CheckStoredRow(CurrentBuffer(), StoredColumns());
             TSQLiteStatement del(im.Db, "DELETE FROM " + im.BaseTable + " WHERE " + im.KeyWhere());
             for (size_t i = 0; i < primaryKey.size(); ++i)
                 del.Bind(static_cast<int>(i) + 1, primaryKey[i]);
@@ -1134,10 +1202,13 @@ void TSQLiteDataSet::InternalDelete(int Index) {
         im.EraseKey(Index);
         return;
     }
-    TSQLiteStatement st(im.Db, "DELETE FROM " + im.QualifiedTable() + " WHERE rowid = ?");
-    st.Bind(1, Variant(im.KeyAt(Index)));
-    st.Step();
-    if (sqlite3_changes(static_cast<sqlite3*>(im.Db->Handle())) == 0) DatabaseError(SRecordChanged, this);
+    WithSavepoint(im.Db, [&] {
+        CheckStoredRow(CurrentBuffer(), StoredColumns());
+        TSQLiteStatement st(im.Db, "DELETE FROM " + im.QualifiedTable() + " WHERE rowid = ?");
+        st.Bind(1, Variant(im.KeyAt(Index)));
+        st.Step();
+        if (sqlite3_changes(static_cast<sqlite3*>(im.Db->Handle())) == 0) RaiseChangedByOther(true);
+    });
     im.EraseKey(Index);
 }
 
