@@ -457,4 +457,18 @@ TEST_F(DesignerTest, ClosingTheFormsWindowClosesTheFileAndLeavesANewForm) {
     EXPECT_EQ(Selected(), std::vector<std::string>{"Form1"});
 }
 
+TEST_F(DesignerTest, KeysAndTheWheelOnTheFormLeaveTheLiveDataAlone) {
+    Data->First();
+    orvtest::Click(Form(), 100, 100);
+    orvtest::Focus(Form());
+    for (WORD Key : {VK_DOWN, VK_NEXT, VK_END}) orvtest::PressKey(Key);
+    orvtest::Wheel(Form(), 100, 100, -3);
+    EXPECT_EQ(Data->GetRecNo(), 1);
+    EXPECT_EQ(Grid->GetBoundsRect(), Bounds(10, 10, 300, 150));
+    // A character typed there starts the value of the inspector's current row.
+    orvtest::Char('x');
+    EXPECT_TRUE(Inspector()->ValueLine()->Focused());
+    EXPECT_EQ(Inspector()->ValueLine()->GetText(), "x");
+}
+
 } // namespace

@@ -304,8 +304,7 @@ void TDesignSurface::Nudge(int DX, int DY, bool Resize) {
 }
 
 bool TDesignSurface::FilterMessage(TMsg& Msg) {
-    if (FForm == nullptr || Msg.message < WM_MOUSEFIRST || Msg.message > WM_MOUSELAST || Msg.message == WM_MOUSEWHEEL)
-        return false;
+    if (FForm == nullptr || Msg.message < WM_MOUSEFIRST || Msg.message > WM_MOUSELAST) return false;
     TWinControl* Window = FindControl(Msg.hwnd);
     if (Window == nullptr) return false;
     const auto Handle = std::find(FHandles.begin(), FHandles.end(), Window);
@@ -326,6 +325,7 @@ bool TDesignSurface::FilterMessage(TMsg& Msg) {
         }
     }
     switch (Msg.message) {
+    case WM_MOUSEWHEEL: break; // the live dataset under a grid stays where it is
     case WM_LBUTTONDOWN:
         MouseDown(At, Shift, Handle == FHandles.end() ? -1 : static_cast<int>(Handle - FHandles.begin()));
         break;

@@ -408,6 +408,11 @@ bool TDesignSession::FileKey(WORD Key, TShiftState Shift) {
 void TDesignSession::DesignKeys() {
     FForm->SetKeyPreview(true);
     FForm->OnKeyDown = [this](TObject*, WORD& Key, TShiftState Shift) { FormKeyDown(Key, Shift); };
+    // Typing on the form starts the current property's value in the inspector.
+    FForm->OnKeyPress = [this](TObject*, TChar& Key) {
+        if (Key >= 0x20 && Key != 0x7F) FInspector->Activate(Key);
+        Key = 0;
+    };
 }
 
 void TDesignSession::FormKeyDown(WORD& Key, TShiftState Shift) {
@@ -448,7 +453,9 @@ void TDesignSession::FormKeyDown(WORD& Key, TShiftState Shift) {
             const int DX = Key == VK_LEFT ? -Step : Key == VK_RIGHT ? Step : 0;
             const int DY = Key == VK_UP ? -Step : Key == VK_DOWN ? Step : 0;
             FSurface->Nudge(DX, DY, ShiftKey && !Ctrl);
-        } else return;
+        }
+        // Every other key stays the designer's too: at design time the form's controls take none (an arrow would
+        // move the live dataset under a grid).
     } catch (const std::exception& E) {
         std::fprintf(stderr, "orvdesign: %s\n", E.what());
     }
