@@ -164,7 +164,8 @@ void TDesignSession::Start() {
     FPalette->SetClientWidth(std::max(Width + 8, 480));
     FPalette->SetClientHeight(Top + 2);
     FFileBar->SetWidth(FPalette->GetClientWidth());
-    FInspector->SetClientHeight(std::max(560, FForm ? FForm->GetHeight() : 0));
+    // As tall as the form beside it, within the screen.
+    FInspector->SetClientHeight(std::clamp(FForm ? FForm->GetHeight() : 0, 560, std::max(560, Screen->GetHeight() - 200)));
     PlaceWindows(FPalette, FInspector, FForm);
     FPalette->Show();
     FInspector->Show();
