@@ -434,7 +434,7 @@ void TDesignSurface::PaintIcons() {
         // The name under the icon, centred and cut at the room between neighbouring icons.
         const std::string Label = Comp->GetName();
         const int Mid = (R.Left + R.Right) / 2, W = C->TextWidth(Label);
-        const TRect Room = Rect(Mid - 32, R.Bottom + 1, Mid + 32, R.Bottom + 16);
+        const TRect Room = Rect(Mid - 38, R.Bottom + 1, Mid + 38, R.Bottom + 16);
         C->TextRect(Room, std::max(Room.Left, Mid - W / 2), R.Bottom + 2, Label);
         C->GetBrush()->SetStyle(bsSolid);
     }
