@@ -2,6 +2,7 @@
 // a sample database it creates on first run) or a PostgreSQL database and shows a
 // table or a query in the grid, in a window, or renders it headless into a PNG
 // snapshot; scripted input (--keys) drives it as a user would.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "CountBudget.h"
 #include "KeyScript.h"
 #include "SampleDatabase.h"
 #include "StatusLine.h"
@@ -44,6 +46,7 @@ struct Options {
     int Width = 1280, Height = 800;
     bool RTL = false;
     int CloseAfter = 0; // seconds; 0 = the window stays until it is closed
+    double CountBudget = 10; // seconds the count may run before it stops at "more than N"; 0 = no bound
     orv::TFixedTheme Theme = orv::ftDefault;
     orv::TFixedStyle Style = orv::fsDefault;
     bool ThemeGiven = false, StyleGiven = false;
@@ -75,13 +78,18 @@ const char* const Usage = "usage: orvdbgrid-demo [options]\n"
                           "                       (given alone it sets the theme to none, where styles apply)\n"
                           "  --keys STEPS         play these keys and mouse steps once the grid shows (below)\n"
                           "  --print              write the records (every field, tab-separated) to stdout and "
-                          "exit\n"
+                          "exit;\n"
+                          "                       a result whose count stopped at its budget is cut there (said on "
+                          "stderr)\n"
+                          "  --count-budget SEC   let the count run SEC seconds (default 10, 0: no bound); past it "
+                          "the\n"
+                          "                       count stops and shows as \"more than N\" (F7 counts all)\n"
                           "  --close-after SEC    close the window after SEC seconds\n"
                           "  --help               this text\n"
                           "In the window: a title click sorts (the query is reopened in that order), F9 or Ctrl+K\n"
                           "and the grid's menu show the columns dialog, Ctrl+C copies the selected rows (or the\n"
                           "cell) as tab-separated text and Ctrl+V pastes into the cell, Esc stops long work where\n"
-                          "it can stop.\n"
+                          "it can stop, F7 counts all records when the count stopped at its budget.\n"
                           "Whatever is still being edited is posted at the end; a post the database refuses is\n"
                           "reported and ends the demo with exit code 1. --save-columns saves after the steps.\n";
 
@@ -157,6 +165,13 @@ Options ParseArgs(int argc, char** argv) {
             }
         } else if (A == "--print") {
             O.Print = true;
+        } else if (A == "--count-budget") {
+            const std::string S = Value();
+            char* End = nullptr;
+            const double V = std::strtod(S.c_str(), &End);
+            if (S.empty() || *End != '\0' || !(V >= 0 && V <= 86400))
+                Fail("bad count budget: " + S + " (seconds, 0 to 86400)");
+            O.CountBudget = V;
         } else if (A == "--close-after") {
             O.CloseAfter = ToInt(Value(), "seconds", 86400);
         } else if (A == "--help" || A == "-h") {
@@ -355,7 +370,8 @@ void ShowWholeNote(orv::TOrvDBGrid* Grid) {
 }
 
 // The records of DataSet as tab-separated display texts under a line of field names; the position is kept.
-void PrintRecords(host::TDataSet* DataSet) {
+// Limit: the records to write at most (-1: all).
+void PrintRecords(host::TDataSet* DataSet, int Limit) {
     const host::TFields* Fields = DataSet->GetFields();
     auto Line = [&](auto Text) {
         std::string Out;
@@ -367,7 +383,8 @@ void PrintRecords(host::TDataSet* DataSet) {
     const host::TBookmark Here = DataSet->GetBookmark();
     DataSet->DisableControls();
     try {
-        for (DataSet->First(); !DataSet->GetEOF(); DataSet->Next())
+        int Written = 0;
+        for (DataSet->First(); !DataSet->GetEOF() && Written != Limit; DataSet->Next(), ++Written)
             Line([](host::TField* F) { return F->GetDisplayText(); });
         if (!Here.empty() && DataSet->BookmarkValid(Here)) DataSet->SetBookmark(Here);
     } catch (...) {
@@ -422,19 +439,19 @@ bool IsServerConnection(const std::string& Db) {
 }
 
 // The status line's resting text: where the current record is of how many, how the records are sorted.
-std::string StatusText(host::TDataSet* DataSet, orv::TOrvCustomDBGrid* Grid) {
+std::string StatusText(host::TDataSet* DataSet, orv::TOrvCustomDBGrid* Grid, const demo::TCountBudget& Budget) {
     if (!DataSet->GetActive()) return "Closed";
     std::string S;
-    const int Count = DataSet->GetRecordCount();
     const bool Known = DataSet->GetRecordCountKnown();
     const int RecNo = DataSet->GetRecNo();
     if (DataSet->IsEmpty())
         S = "No records";
     else if (RecNo > 0)
-        S = "Record " + demo::Grouped(RecNo) + " of " + (Known ? "" : "about ") + demo::Grouped(Count);
+        S = "Record " + demo::Grouped(RecNo) + " of " + Budget.Text(DataSet);
     else
-        S = "New record (" + demo::Grouped(Count) + " records)";
-    if (!Known) S += ", counting";
+        S = "New record (" + Budget.Text(DataSet) + " records)";
+    if (Budget.Stopped(DataSet)) S += ", the count stopped (F7 counts all)";
+    else if (!Known) S += ", counting";
     if (auto* Q = dynamic_cast<host::TSQLiteDataSet*>(DataSet); Q && Q->GetListingStopped())
         S += " (the listing was stopped: the records listed so far are shown)";
     // The grid's order in words: "city, balance descending".
@@ -449,6 +466,14 @@ std::string StatusText(host::TDataSet* DataSet, orv::TOrvCustomDBGrid* Grid) {
     }
     S += Order.empty() ? "  |  unsorted" : "  |  sorted by " + Order;
     return S;
+}
+
+// The count for a line of stdout, in plain digits: "1000", "about 1000", "more than 1000".
+std::string CountFigure(host::TDataSet* DataSet, const demo::TCountBudget& Budget) {
+    if (!DataSet->GetActive()) return "0";
+    if (DataSet->GetRecordCountKnown()) return std::to_string(DataSet->GetRecordCount());
+    if (Budget.Stopped(DataSet)) return "more than " + std::to_string(Budget.AtLeast(DataSet));
+    return "about " + std::to_string(DataSet->GetRecordCount());
 }
 
 const char* WorkLabel(host::TProgressKind Kind) {
@@ -639,8 +664,10 @@ int Run(const Options& O) {
     // done in idle slices shows the same, and Esc in the grid stops the slices (the count stays an estimate).
     bool InBackground = false, BackgroundStopped = false;
     host::DWORD BusySince = host::Application->Now();
+    demo::TCountBudget Budget(O.CountBudget);
     auto Watch = [&](host::TDataSet* D) {
         D->OnProgress = [&](host::TDataSet*, host::TProgressKind Kind, int Done, int Total, bool& Cancel) {
+            if (Kind == host::pkCountRecords) Budget.Counted(Done);
             Status->ShowWork(WorkLabel(Kind), Done, Total, true);
             if (!InBackground && demo::EscapePressed()) Cancel = true;
         };
@@ -656,7 +683,7 @@ int Run(const Options& O) {
         };
     }
     auto UpdateStatus = [&] {
-        if (!Status->Working()) Status->SetText(StatusText(DataSet, Grid));
+        if (!Status->Working()) Status->SetText(StatusText(DataSet, Grid, Budget));
     };
     Source->OnDataChange = [&](host::TObject*, host::TField*) { UpdateStatus(); };
 
@@ -684,6 +711,7 @@ int Run(const Options& O) {
     // database refuses puts the query and the markers back as they were.
     orv::SortOnTitleClick(Grid, [&] {
         BackgroundStopped = false;
+        Budget.Restart();
         UpdateStatus();
     });
     Grid->OnKeyDown = [&](host::TObject*, host::WORD& Key, host::TShiftState Shift) {
@@ -695,6 +723,12 @@ int Run(const Options& O) {
             Key = 0;
             BackgroundStopped = true;
             Status->EndWork();
+            UpdateStatus();
+        } else if (Key == host::VK_F7 && DataSet->GetActive() && !DataSet->GetRecordCountKnown()) {
+            // The exact count, however long it takes (Esc still stops it).
+            Key = 0;
+            Budget.Lift();
+            BackgroundStopped = false;
             UpdateStatus();
         }
     };
@@ -733,15 +767,19 @@ int Run(const Options& O) {
     });
     // A slice of the count (a few milliseconds, so input is never held up); true while more is left.
     auto CountSlice = [&] {
-        if (BackgroundStopped || !DataSet->GetActive()) return false;
+        if (BackgroundStopped || !DataSet->GetActive() || !Budget.Allows()) return false;
         InBackground = true;
         host::TScopeGuard Done([&] { InBackground = false; });
+        const auto Start = std::chrono::steady_clock::now();
         const bool More = DataSet->ContinueBackgroundWork(8);
-        if (!More) {
+        Budget.Spend(std::chrono::steady_clock::now() - Start);
+        // Past the budget the count stops where it got to ("more than N").
+        if (!More || !Budget.Allows()) {
             Status->EndWork();
             UpdateStatus();
+            return false;
         }
-        return More;
+        return true;
     };
     const host::DWORD Deadline = host::Application->Now() + static_cast<host::DWORD>(O.CloseAfter) * 1000;
     host::Application->OnIdle = [&](host::TObject*, bool& Done) {
@@ -772,7 +810,17 @@ int Run(const Options& O) {
             Grid->GetColumns()->SaveToFile(O.SaveColumns);
             std::printf("Columns saved to %s\n", O.SaveColumns.c_str());
         }
-        if (O.Print) PrintRecords(DataSet);
+        if (O.Print) {
+            // A count that did not finish bounds the printout: the records counted are those the window knows.
+            const bool Cut = DataSet->GetActive() && !DataSet->GetRecordCountKnown();
+            const int Limit = Cut ? Budget.AtLeast(DataSet) : -1;
+            PrintRecords(DataSet, Limit);
+            if (Cut)
+                std::fprintf(stderr,
+                             "orvdbgrid-demo: the output was cut after %d records: the count had not finished "
+                             "(--count-budget 0 prints every record)\n",
+                             Limit);
+        }
     };
     if (Headless) {
         while (!Player.Done()) {
@@ -793,14 +841,15 @@ int Run(const Options& O) {
                                         ? (std::filesystem::temp_directory_path() / "orvdbgrid-demo.png").string()
                                         : O.Snapshot;
             Form->SaveToPNG(Out);
-            std::printf("%s: %d records of %s rendered to %s\n", O.Snapshot.empty() ? "No display" : "Snapshot",
-                        DataSet->GetRecordCount(), DbName.c_str(), Out.c_str());
+            std::printf("%s: %s records of %s rendered to %s\n", O.Snapshot.empty() ? "No display" : "Snapshot",
+                        CountFigure(DataSet, Budget).c_str(), DbName.c_str(), Out.c_str());
             std::printf("Status line: %s\n", Status->Shown().c_str());
         }
         Finish();
         return 0;
     }
-    std::printf("Showing %d records of %s; close the window to quit.\n", DataSet->GetRecordCount(), DbName.c_str());
+    std::printf("Showing %s records of %s; close the window to quit.\n", CountFigure(DataSet, Budget).c_str(),
+                DbName.c_str());
     std::fflush(stdout);
     host::Application->Run();
     Finish();
