@@ -1,6 +1,9 @@
 // What grows with the table and what must not: open and first paint of a table and of SELECT * at 10k, 1M (and
-// with ORV_BENCH_10M=1, 10M) rows; a sort click on an indexed and on a plain column through to the first paint;
-// SelectAll; all against plain SQLite stepping of the same work in the same run. main prints the ratios.
+// with ORV_BENCH_10M=1, 10M) rows; a sort click on an indexed and on a plain column through to the first paint,
+// repeated and on a fresh open; the first page down, Ctrl+End and select all on a fresh open; InvertAll over a
+// full selection; the longest idle listing slice (counter longest_slice_ms) and a complete listing's bytes per row
+// (counter bytes_per_row); all against plain SQLite stepping of the same work in the same run. main prints the
+// ratios.
 //
 // The files are made once under bench/data/ (git-ignored) and reused. Run with ORV_HEADLESS=1, in a release
 // build: cmake -DCMAKE_BUILD_TYPE=Release -DORV_BUILD_BENCH=ON, then bin/bench_scale.
@@ -212,7 +215,9 @@ void BM_BaselineRowids(benchmark::State& State) {
     StepScreen(State, "SELECT rowid FROM customers", -1);
 }
 
-// SelectAll on a table that listed its keys already (the walk, not the listing) and on one just opened.
+// SelectAll repeated on one browser: on a table (the first iteration lists its keys, the rest only walk them) and on
+// a sorted query whose keys were all listed before the timing began (the walk alone). The first select all on a
+// fresh open is BM_FirstSelectAllSorted.
 void BM_SelectAll(benchmark::State& State) {
     const int Rows = static_cast<int>(State.range(0));
     Browser B(Rows, nullptr);
@@ -238,12 +243,12 @@ void BM_SelectAllSortedQuery(benchmark::State& State) {
     }
 }
 
-// Completing the listing in idle slices: the longest slice must stay within a 60 Hz frame.
-void BM_ListingSlices(benchmark::State& State) {
+// Completing the listing in idle slices of an 8 ms budget: the longest slice must stay within a 60 Hz frame.
+void ListingSlices(benchmark::State& State, const char* SQL) {
     const int Rows = static_cast<int>(State.range(0));
     double Longest = 0;
     for (auto _ : State) {
-        Browser B(Rows, "SELECT * FROM customers ORDER BY name");
+        Browser B(Rows, SQL);
         B.OpenAndPaint();
         for (;;) {
             const auto T0 = std::chrono::steady_clock::now();
@@ -253,6 +258,146 @@ void BM_ListingSlices(benchmark::State& State) {
         }
     }
     State.counters["longest_slice_ms"] = Longest;
+}
+void BM_ListingSlices(benchmark::State& State) {
+    ListingSlices(State, "SELECT * FROM customers ORDER BY name");
+}
+void BM_ListingSlicesPlainSort(benchmark::State& State) {
+    ListingSlices(State, "SELECT * FROM customers ORDER BY balance");
+}
+
+// First actions on a fresh open: each iteration makes and opens its browser untimed and times the one action, so
+// that nothing an earlier iteration listed or read helps (a warm loop would average one cold listing away).
+template <typename F> void FirstAction(benchmark::State& State, const char* SQL, F&& Action) {
+    const int Rows = static_cast<int>(State.range(0));
+    ScaleDatabase(Rows);
+    for (auto _ : State) {
+        State.PauseTiming();
+        auto B = std::make_unique<Browser>(Rows, SQL);
+        B->OpenAndPaint();
+        State.ResumeTiming();
+        Action(*B);
+        State.PauseTiming();
+        B.reset();
+        State.ResumeTiming();
+    }
+}
+void Resort(Browser& B, const char* Order) {
+    static int64_t Click = 0; // a text of its own each time: nothing kept from an earlier run helps
+    static_cast<host::TSQLiteQuery*>(B.Data)->SetSQLText("SELECT * FROM customers /* first " +
+                                                         std::to_string(++Click) + " */ ORDER BY " + Order);
+    B.Data->Open();
+    host::Application->ProcessMessages();
+}
+void BM_FirstPlainSortClick(benchmark::State& State) {
+    FirstAction(State, "SELECT * FROM customers", [](Browser& B) { Resort(B, "balance"); });
+}
+void BM_FirstIndexedSortClick(benchmark::State& State) {
+    FirstAction(State, "SELECT * FROM customers", [](Browser& B) { Resort(B, "name"); });
+}
+void BM_FirstPageDown(benchmark::State& State) {
+    FirstAction(State, nullptr, [](Browser& B) {
+        B.Data->MoveBy(kScreen);
+        host::Application->ProcessMessages();
+    });
+}
+void BM_FirstLast(benchmark::State& State) {
+    FirstAction(State, nullptr, [](Browser& B) {
+        B.Data->Last();
+        host::Application->ProcessMessages();
+    });
+}
+void BM_FirstSelectAllSorted(benchmark::State& State) {
+    FirstAction(State, "SELECT * FROM customers ORDER BY name", [](Browser& B) { B.Grid->SelectAll(); });
+}
+// (StepScreen adds " DESC" every other run: the closing comment takes it, the LIMIT staying last.)
+void BM_BaselinePlainSortLimit(benchmark::State& State) {
+    StepScreen(State, "SELECT * FROM customers ORDER BY balance LIMIT 30 -- ", kScreen);
+}
+void BM_BaselineLastScreen(benchmark::State& State) {
+    StepScreen(State, "SELECT * FROM customers ORDER BY rowid DESC LIMIT 30 -- ", kScreen);
+}
+void BM_BaselineSortedKeys(benchmark::State& State) {
+    StepScreen(State, "SELECT rowid FROM customers ORDER BY name", -1);
+}
+
+// InvertAll over a full selection of a sorted query, in both key orders, against a plain walk of the same keys.
+void InvertFull(benchmark::State& State, const char* SQL) {
+    Browser B(static_cast<int>(State.range(0)), SQL);
+    B.OpenAndPaint();
+    B.Data->Last();
+    for (auto _ : State) {
+        State.PauseTiming();
+        B.Grid->SelectAll();
+        State.ResumeTiming();
+        B.Grid->InvertAll();
+    }
+}
+void BM_InvertFullSorted(benchmark::State& State) {
+    InvertFull(State, "SELECT * FROM customers ORDER BY name");
+}
+void BM_InvertFullSortedDesc(benchmark::State& State) {
+    InvertFull(State, "SELECT * FROM customers ORDER BY name DESC");
+}
+void BM_WalkSortedKeys(benchmark::State& State) {
+    Browser B(static_cast<int>(State.range(0)), "SELECT * FROM customers ORDER BY name");
+    B.OpenAndPaint();
+    B.Data->Last();
+    std::vector<int64_t> Keys;
+    for (auto _ : State) {
+        B.Data->GetRecordKeys(0, -1, Keys);
+        int64_t Sum = 0;
+        for (int64_t K : Keys)
+            Sum += K;
+        benchmark::DoNotOptimize(Sum);
+    }
+}
+
+// The walk every whole-dataset selection makes when a listener hears of each record (bench_row_selection's
+// baseline): every record of the sorted query in order, controls disabled.
+void BM_WalkSortedRecords(benchmark::State& State) {
+    Browser B(static_cast<int>(State.range(0)), "SELECT * FROM customers ORDER BY name");
+    B.OpenAndPaint();
+    B.Data->Last();
+    for (auto _ : State) {
+        B.Data->DisableControls();
+        size_t Sum = 0;
+        for (B.Data->First(); !B.Data->GetEOF(); B.Data->Next())
+            Sum += B.Data->GetBookmark().size();
+        benchmark::DoNotOptimize(Sum);
+        B.Data->EnableControls();
+    }
+}
+
+// What a complete listing of a sorted query holds, per row, and a sort click made right after one completed (its
+// keys are given back apart from the click).
+void BM_ListingBytes(benchmark::State& State) {
+    const int Rows = static_cast<int>(State.range(0));
+    double PerRow = 0;
+    for (auto _ : State) {
+        Browser B(Rows, "SELECT * FROM customers ORDER BY name");
+        B.OpenAndPaint();
+        B.Data->Last();
+        PerRow = static_cast<double>(B.Data->GetListingBytes()) / Rows;
+    }
+    State.counters["bytes_per_row"] = PerRow;
+}
+void BM_SortClickAfterListing(benchmark::State& State) {
+    const int Rows = static_cast<int>(State.range(0));
+    Browser B(Rows, "SELECT * FROM customers ORDER BY name");
+    B.OpenAndPaint();
+    auto* Q = static_cast<host::TSQLiteQuery*>(B.Data);
+    bool Desc = false;
+    for (auto _ : State) {
+        State.PauseTiming();
+        B.Data->Last();
+        B.Data->First();
+        State.ResumeTiming();
+        Desc = !Desc;
+        Q->SetSQLText(std::string("SELECT * FROM customers ORDER BY name") + (Desc ? " DESC" : ""));
+        Q->Open();
+        host::Application->ProcessMessages();
+    }
 }
 
 void Register() {
@@ -270,7 +415,22 @@ void Register() {
                         benchmark::RegisterBenchmark("BM_SelectAll", BM_SelectAll),
                         benchmark::RegisterBenchmark("BM_SelectAllSortedQuery", BM_SelectAllSortedQuery),
                         benchmark::RegisterBenchmark("BM_BaselineRowids", BM_BaselineRowids),
-                        benchmark::RegisterBenchmark("BM_ListingSlices", BM_ListingSlices)})
+                        benchmark::RegisterBenchmark("BM_ListingSlices", BM_ListingSlices),
+                        benchmark::RegisterBenchmark("BM_ListingSlicesPlainSort", BM_ListingSlicesPlainSort),
+                        benchmark::RegisterBenchmark("BM_FirstPlainSortClick", BM_FirstPlainSortClick),
+                        benchmark::RegisterBenchmark("BM_FirstIndexedSortClick", BM_FirstIndexedSortClick),
+                        benchmark::RegisterBenchmark("BM_FirstPageDown", BM_FirstPageDown),
+                        benchmark::RegisterBenchmark("BM_FirstLast", BM_FirstLast),
+                        benchmark::RegisterBenchmark("BM_FirstSelectAllSorted", BM_FirstSelectAllSorted),
+                        benchmark::RegisterBenchmark("BM_BaselinePlainSortLimit", BM_BaselinePlainSortLimit),
+                        benchmark::RegisterBenchmark("BM_BaselineLastScreen", BM_BaselineLastScreen),
+                        benchmark::RegisterBenchmark("BM_BaselineSortedKeys", BM_BaselineSortedKeys),
+                        benchmark::RegisterBenchmark("BM_InvertFullSorted", BM_InvertFullSorted),
+                        benchmark::RegisterBenchmark("BM_InvertFullSortedDesc", BM_InvertFullSortedDesc),
+                        benchmark::RegisterBenchmark("BM_WalkSortedKeys", BM_WalkSortedKeys),
+                        benchmark::RegisterBenchmark("BM_WalkSortedRecords", BM_WalkSortedRecords),
+                        benchmark::RegisterBenchmark("BM_ListingBytes", BM_ListingBytes),
+                        benchmark::RegisterBenchmark("BM_SortClickAfterListing", BM_SortClickAfterListing)})
             B->Arg(N)->Unit(benchmark::kMillisecond);
     }
 }
@@ -308,6 +468,8 @@ int main(int argc, char** argv) {
         const std::string At = " at " + std::to_string(N);
         Ratio(("open table + paint" + At + " / at 10k").c_str(), "BM_OpenTable", N, "BM_OpenTable", 10000);
         Ratio(("open SELECT * + paint" + At + " / at 10k").c_str(), "BM_OpenSelectAll", N, "BM_OpenSelectAll", 10000);
+        for (const char* First : {"BM_FirstIndexedSortClick", "BM_FirstPageDown", "BM_FirstLast", "BM_SortIndexed"})
+            Ratio((std::string(First + 3) + At + " / at 10k").c_str(), First, N, First, 10000);
     }
     for (const int64_t N : S) {
         const std::string At = " at " + std::to_string(N);
@@ -330,6 +492,29 @@ int main(int argc, char** argv) {
         }
         Ratio(("indexed sort click" + At + " / at 10k").c_str(), "BM_SortIndexed", N, "BM_SortIndexed", 10000);
         Ratio(("plain sort click / SQLite's sort" + At).c_str(), "BM_SortPlain", N, "BM_BaselinePlainSort", N);
+        {
+            const double Repaint = Reporter.Get("BM_Repaint", N);
+            auto OverPaint = [&](const char* What, const char* A, const char* Base) {
+                const double X = Reporter.Get(A, N), Y = Reporter.Get(Base, N) + Repaint;
+                if (X > 0 && Y > Repaint) std::printf("  %-58s %8.2f\n", (What + At).c_str(), X / Y);
+            };
+            OverPaint("first plain sort click / (SQLite LIMIT screen + repaint)", "BM_FirstPlainSortClick",
+                      "BM_BaselinePlainSortLimit");
+            OverPaint("first Ctrl+End / (SQLite last screen by rowid + repaint)", "BM_FirstLast",
+                      "BM_BaselineLastScreen");
+        }
+        Ratio(("first select all, sorted / stepping its keys" + At).c_str(), "BM_FirstSelectAllSorted", N,
+              "BM_BaselineSortedKeys", N);
+        Ratio(("invert full selection, sorted / walk of its keys" + At).c_str(), "BM_InvertFullSorted", N,
+              "BM_WalkSortedKeys", N);
+        Ratio(("the same, descending / walk of its keys" + At).c_str(), "BM_InvertFullSortedDesc", N,
+              "BM_WalkSortedKeys", N);
+        Ratio(("invert full selection, sorted / walk of its records" + At).c_str(), "BM_InvertFullSorted", N,
+              "BM_WalkSortedRecords", N);
+        Ratio(("the same, descending / walk of its records" + At).c_str(), "BM_InvertFullSortedDesc", N,
+              "BM_WalkSortedRecords", N);
+        Ratio(("sort click after a complete listing / after none" + At).c_str(), "BM_SortClickAfterListing", N,
+              "BM_SortIndexed", N);
         Ratio(("SelectAll / stepping SELECT rowid" + At).c_str(), "BM_SelectAll", N, "BM_BaselineRowids", N);
         Ratio(("SelectAll, sorted query / stepping SELECT rowid" + At).c_str(), "BM_SelectAllSortedQuery", N,
               "BM_BaselineRowids", N);

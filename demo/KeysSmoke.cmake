@@ -1,10 +1,12 @@
 # Runs of the demo with scripted input, each in a scratch home made afresh (so the sample is new every time):
 #   cmake -DDEMO=<orvdbgrid-demo> -DWORK=<scratch dir> -DMODE=<parse|navigate|edit|refuse> -P KeysSmoke.cmake
-# parse: bad scripts are refused with a message naming the step and exit code 2 before anything runs; a script with
-#   every kind of step is accepted (the run then stops at the missing database, which is looked at only after).
+# parse: bad scripts (points outside the window too) are refused with a message naming the step and exit code 2
+#   before anything runs; a script with every kind of step is accepted (the run then stops at the missing
+#   database, which is looked at only after).
 # navigate: a plain navigation script renders its snapshot.
 # edit: a text cell typed over in a copy of the sample reaches the file, and the original stays as it was.
-# refuse: a standing the database's check refuses is reported at the end, the demo exits 1, the file keeps its data.
+# refuse: a standing the database's check refuses is reported at the end (and once, however often it is met), the
+#   demo exits 1, the file keeps its data; a title click meanwhile changes neither the order nor its markers.
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/SmokeRun.cmake)
 smoke_begin(KeysSmoke.cmake ${WORK} DEMO WORK MODE)
@@ -22,11 +24,14 @@ if(MODE STREQUAL "parse")
       "drag 1,1|drag needs a value after it"
       "wheel up|wheel needs a number of notches"
       "ctrl+wait 5|wait takes no modifiers"
-      "type 'open|unclosed quote")
+      "type 'open|unclosed quote"
+      "type 'a	b'|type types no control characters (Enter, Tab and the like have names of their own), not U+0009"
+      "click 5000,5000|click 5000,5000 is outside the 640x360 window"
+      "drag 10,10 640,20|drag 640,20 is outside the 640x360 window")
     string(REPLACE "|" ";" pair "${case}")
     list(GET pair 0 keys)
     list(GET pair 1 message)
-    run_demo(out --db ${missing} --keys "${keys}")
+    run_demo(out --db ${missing} --keys "${keys}" --size 640x360)
     string(FIND "${demo_stderr}" "--keys: ${message}" at)
     if(at LESS 0)
       message(FATAL_ERROR "--keys \"${keys}\": expected \"${message}\" in:\n${demo_stderr}")
@@ -66,6 +71,23 @@ elseif(MODE STREQUAL "refuse")
   run_demo(out --db ${sample} --size 640x360 --keys "Right Right Right Right F2 Home shift+End type X Enter"
     --snapshot ${WORK}/refused.png)
   expect("${demo_stderr}" "the edited record was not saved: .*CHECK constraint failed" "the refused post")
+  # Moving off the refused record again and again is one refusal, reported once before the end's.
+  run_demo(out --db ${sample} --size 640x360
+    --keys "Right Right Right Right F2 Home shift+End type X Enter Down Down Down" --snapshot ${WORK}/refused.png)
+  expect("${demo_stderr}" "^orvdbgrid-demo: CHECK constraint failed[^\n]*\norvdbgrid-demo: the edited record was not saved: CHECK constraint failed[^\n]*\n$"
+    "the refusal met three times")
+  # A title click while the refused edit is pending sorts nothing: the markers and the status line keep the order
+  # the rows have (Esc then drops the edit, so that the columns are saved at the end).
+  set(EXPECT_RC 0)
+  run_demo(out --db ${sample} --size 640x360
+    --keys "Right Right Right Right F2 Home shift+End type X Enter click 60,20 Esc Esc"
+    --snapshot ${WORK}/clicked.png --save-columns ${WORK}/clicked.cols)
+  expect("${out}" "Status line: Record 5 of 40  \\|  sorted by city, balance descending\n" "the order after the click")
+  file(STRINGS ${WORK}/clicked.cols markers REGEX "tm(Ascend|Descend)")
+  list(LENGTH markers count)
+  if(NOT count EQUAL 2)
+    message(FATAL_ERROR "the city and balance markers should stay, not: ${markers}")
+  endif()
   set(EXPECT_RC 0)
   run_demo(out --db ${sample} --sql "SELECT count(*) AS odd FROM customers WHERE standing NOT IN ('A', 'P', 'B')"
     --print)

@@ -507,7 +507,8 @@ private:
     int FTag = 0;
 };
 // Opens the shared library, runs its entry with registrations tagged to it; EDesignError naming the file when it
-// cannot be opened, lacks the entry, or its entry raises (what it registered is taken away again).
+// cannot be opened, is no sound shared library of this machine (a file given by path is checked before it is
+// mapped: a truncated one is refused), lacks the entry, or its entry raises (what it registered is taken away).
 std::unique_ptr<TDesignPackage> LoadDesignPackage(const std::string& FileName);
 
 // ---- Settings store -----------------------------------------------------------------------------------------------

@@ -244,6 +244,10 @@ protected:
 private:
     struct MaskInfo;
     std::unique_ptr<MaskInfo> FMask;
+    // The grid has yet to hear of the text: more typed characters for this editor were next in the queue (see
+    // Change). Set only between two of them; any other message tells the grid first.
+    bool FChangePending = false;
+    void TellGrid();
 };
 
 #ifndef ORV_HOST_V5

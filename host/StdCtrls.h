@@ -102,6 +102,25 @@ protected:
     int FScrollY = 0; // first line shown
     bool FSelecting = false;
     bool FInternalChange = false;
+
+private:
+    // Where the caret was last measured: its index, line, column and the width of its line's text before it, in
+    // the font measured with. An insertion at the caret moves it on by the width of what was inserted, so typing
+    // into a long line costs the typed text only, not a measure of the whole line per key.
+    struct TCaretSpot {
+        int Index = -1; // -1: not measured
+        int Line = 0, Col = 0, X = 0;
+        TFontHandle Font;
+    };
+    TCaretSpot FCaretSpot;
+    // Whether FText is the UTF-8 of FChars byte for byte (false after a text with ill-formed bytes was set), so
+    // that an edit can splice FText instead of encoding every character again.
+    bool FTextInStep = true;
+    // The caret's line, column and x (the line's text width before it), from FCaretSpot when it still holds.
+    void CaretSpot(int& Line, int& Col, int& X);
+    // Byte offset in FText of character Index (FTextInStep holds).
+    size_t ByteOffset(int Index) const;
+    int CharWidth(TChar C) const;
 };
 
 class TEdit : public TCustomEdit {

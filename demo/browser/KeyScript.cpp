@@ -222,8 +222,21 @@ std::vector<TKeyStep> ParseKeyScript(const std::string& Text) {
                 S.Amount = WholeNumber(Value, Word, "milliseconds", 0, 600000);
                 Steps.push_back(S);
             } else {
-                for (char32_t C : Utf8ToChars(Value))
-                    Steps.push_back(CharacterStep(C, {}, Word + " " + Value));
+                // Each character's step names the text by its start only: a copy of the whole text in every
+                // step would make a long text cost memory by the square of its length.
+                const std::vector<char32_t> Chars = Utf8ToChars(Value);
+                // A control character would play as nothing or as a key the script did not name.
+                for (char32_t C : Chars)
+                    if (C < 0x20 || C == 0x7F)
+                        Refuse(Word + " types no control characters (Enter, Tab and the like have names of their "
+                                      "own), not " + Format("U+%04X", static_cast<unsigned>(C)));
+                std::string Source = Word + " ";
+                for (size_t K = 0; K < Chars.size() && K < 24; ++K)
+                    Source += CharToUtf8(Chars[K]);
+                if (Chars.size() > 24) Source += "...";
+                Steps.reserve(Steps.size() + Chars.size());
+                for (char32_t C : Chars)
+                    Steps.push_back(CharacterStep(C, {}, Source));
             }
             continue;
         }
@@ -254,6 +267,20 @@ std::vector<TKeyStep> ParseKeyScript(const std::string& Text) {
         Refuse("unknown step '" + Word + "' (see --help for the names)");
     }
     return Steps;
+}
+
+void CheckKeyScriptPoints(const std::vector<TKeyStep>& Steps, int Width, int Height) {
+    auto Inside = [&](int X, int Y) { return X < Width && Y < Height; };
+    for (const TKeyStep& S : Steps) {
+        if (S.Kind != TKeyStep::Click && S.Kind != TKeyStep::DoubleClick && S.Kind != TKeyStep::RightClick &&
+            S.Kind != TKeyStep::Drag)
+            continue;
+        int X = S.X, Y = S.Y;
+        if (Inside(X, Y) && S.Kind == TKeyStep::Drag) X = S.X2, Y = S.Y2;
+        if (!Inside(X, Y))
+            Refuse(S.Source + " " + std::to_string(X) + "," + std::to_string(Y) + " is outside the " +
+                   std::to_string(Width) + "x" + std::to_string(Height) + " window");
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -33,8 +33,12 @@ struct TKeyStep {
     std::string Source;         // the step as written, for messages
 };
 
-// Splits Text into steps. Raises EKeyScriptError for the first step it cannot read, naming it.
+// Splits Text into steps. Raises EKeyScriptError for the first step it cannot read, naming it. Linear in the
+// length of Text.
 std::vector<TKeyStep> ParseKeyScript(const std::string& Text);
+// Raises EKeyScriptError naming the first mouse step whose point (or a drag's end) lies outside a window of
+// Width x Height pixels: such a step would play as nothing.
+void CheckKeyScriptPoints(const std::vector<TKeyStep>& Steps, int Width, int Height);
 
 // The names and forms a script accepts, for the program's help text.
 extern const char* const KeyScriptHelp;

@@ -183,9 +183,12 @@ SampleLayout InspectSampleDatabase(const std::string& Path) {
                                  {host::Variant(Table), host::Variant(Column)})
                        .AsInt64() > 0;
         };
+        const char* HasCustomers = "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'customers'";
+        if (Db.QueryValue(HasCustomers).AsInt64() == 0) return L;
+        L.Rows = static_cast<int>(Db.QueryValue("SELECT count(*) FROM customers").AsInt64());
+        // A customers table without the sample's key is a user's own, whatever the file says it is.
         if (!HasColumn("customers", "id")) return L;
         L.Made = Db.QueryValue("PRAGMA application_id").AsInt64() == SampleApplicationId;
-        L.Rows = static_cast<int>(Db.QueryValue("SELECT count(*) FROM customers").AsInt64());
         L.CityId = HasColumn("customers", "city_id") && HasColumn("cities", "id") && HasColumn("cities", "name");
         L.CityName = HasColumn("customers", "city");
         L.Standing = HasColumn("customers", "standing");
@@ -196,12 +199,24 @@ SampleLayout InspectSampleDatabase(const std::string& Path) {
 }
 
 SampleProgress ProgressLine() {
-    return [Last = -1](int Done, int Total) mutable {
-        if (Total < 200000) return;
-        const int Percent = static_cast<int>(static_cast<int64_t>(Done) * 100 / Total);
-        if (Percent == Last && Done != Total) return;
-        Last = Percent;
-        std::printf("\r  %d of %d rows (%d%%)%s", Done, Total, Percent, Done == Total ? "\n" : "");
+    return [Last = -1, Shown = false](const char* Step, int Done, int Total) mutable {
+        const std::string What = Step;
+        if (What == "rows") {
+            if (Total < 200000) return;
+            const int Percent = static_cast<int>(static_cast<int64_t>(Done) * 100 / Total);
+            if (Percent == Last && Done != Total) return;
+            Last = Percent;
+            Shown = true;
+            std::printf("\r  %d of %d rows (%d%%)%s", Done, Total, Percent, Done == Total ? "\n" : "");
+        } else if (!Shown) {
+            return;
+        } else if (What == "commit") {
+            std::printf("  writing them to the file\n");
+        } else if (What == "index") {
+            std::printf("  making the index by city and balance\n");
+        } else {
+            std::printf("  done\n");
+        }
         std::fflush(stdout);
     };
 }
@@ -248,7 +263,7 @@ void CreateSampleDatabase(const std::string& Path, int Rows, const SampleProgres
         char Buf[64];
         const host::Variant NoPhoto;
         for (int I = 1; I <= Rows; ++I) {
-            if (Progress && I % 4096 == 0) Progress(I, Rows);
+            if (Progress && I % 4096 == 0) Progress("rows", I, Rows);
             const std::string Name = std::string(FirstNames[R.Below(std::size(FirstNames))]) + " " +
                                      LastNames[R.Below(std::size(LastNames))];
             std::snprintf(Buf, sizeof Buf, "%d %s", 1 + R.Below(180), Streets[R.Below(std::size(Streets))]);
@@ -270,15 +285,18 @@ void CreateSampleDatabase(const std::string& Path, int Rows, const SampleProgres
                             I <= 100000 || I % 50 == 0 ? host::Variant(Pictures[static_cast<size_t>(Picture)]) : NoPhoto,
                             host::Variant(Notes[R.Below(std::size(Notes))])});
         }
+        if (Progress) Progress("rows", Rows, Rows);
+        if (Progress) Progress("commit", 0, 0);
         Db.Commit();
     } catch (...) {
         Db.Rollback();
         throw;
     }
     // Serves the browser's order (by city, richest first) without a sort, so that a large sample opens at once.
+    if (Progress) Progress("index", 0, 0);
     Db.ExecSQL("CREATE INDEX customers_city_balance ON customers (city_id, balance DESC)");
     Db.ExecSQL("PRAGMA application_id = " + std::to_string(SampleApplicationId));
-    if (Progress) Progress(Rows, Rows);
+    if (Progress) Progress("done", Rows, Rows);
 }
 
 } // namespace demo

@@ -11,10 +11,11 @@
 
 namespace demo {
 
-// Told how far the making of a sample has got: rows written so far of Total, then Done = Total once the indexes
-// are made too.
-using SampleProgress = std::function<void(int Done, int Total)>;
-// A progress line on stdout for samples of 200,000 rows and more, rewritten in place about every percent.
+// Told how far the making of a sample has got, step by step: "rows" with the rows written so far of Total, then
+// "commit" and "index" (Done and Total 0: how long they take is not known) as they begin, and "done".
+using SampleProgress = std::function<void(const char* Step, int Done, int Total)>;
+// A progress line on stdout for samples of 200,000 rows and more: the rows rewritten in place about every percent,
+// then a line for each step after them.
 SampleProgress ProgressLine();
 
 // Creates (or replaces) the sample tables in the SQLite file Path: customers with Rows generated rows, and the

@@ -26,6 +26,8 @@ bool Summable(orv::TOrvColumn* C) {
 
 struct TTotalsRow::TImpl {
     host::TSQLiteDatabase* Db = nullptr;
+    orv::TOrvDBGrid* Grid = nullptr;       // the main grid, whose column widths the ring shares
+    orv::TOrvDBGrid* Totals = nullptr;
     host::TDataSet* DataSet = nullptr; // whose posts and deletes make the sums again
     host::TMemDataSet* Row = nullptr;      // the one record the totals grid shows
     std::vector<std::string> Names;        // the summed columns
@@ -54,6 +56,20 @@ struct TTotalsRow::TImpl {
         }
         Row->Post();
         Shown = true;
+        FitSums();
+    }
+    // A sum wider than its column (the orders of a large sample) widens the column, which the ring passes on: a
+    // total is never cut to an ellipsis.
+    void FitSums() {
+        host::TCanvas Measure;
+        for (int I = 0; I < Totals->GetColumns()->Count() && I < Grid->GetColumns()->Count(); ++I) {
+            orv::TOrvColumn* Sum = Totals->GetColumns()->GetColumn(I);
+            if (!Sum->GetField() || Sum->GetField()->IsNull()) continue;
+            Measure.SetFont(Sum->GetFont());
+            const int Needed = Measure.TextWidth(Sum->GetField()->GetDisplayText()) + 12;
+            orv::TOrvColumn* Column = Grid->GetColumns()->GetColumn(I);
+            if (Column->GetWidth() < Needed) Column->SetWidth(Needed);
+        }
     }
     bool Continue(int BudgetMs) {
         if (!Summing) return false;
@@ -84,6 +100,8 @@ TTotalsRow::TTotalsRow(host::TForm* Form, host::TSQLiteDatabase* Db, orv::TOrvDB
     : FImpl(std::make_unique<TImpl>()) {
     TImpl& Im = *FImpl;
     Im.Db = Db;
+    Im.Grid = Grid;
+    Im.Totals = Totals;
     Im.DataSet = DataSet;
     Im.Row = new host::TMemDataSet(Form);
     for (int I = 0; I < Grid->GetColumns()->Count(); ++I) {

@@ -11,10 +11,12 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "CountBudget.h"
+#include "ErrorReports.h"
 #include "KeyScript.h"
 #include "SampleDatabase.h"
 #include "StatusLine.h"
@@ -65,8 +67,10 @@ const char* const Usage = "usage: orvdbgrid-demo [options]\n"
                           "100000)\n"
                           "  --table NAME         show this table\n"
                           "  --sql TEXT           show the result of this SELECT\n"
-                          "  --columns FILE       load the grid's columns from a column file\n"
-                          "  --save-columns FILE  save the grid's columns to a column file\n"
+                          "  --columns FILE       load the grid's columns and sort order from a column file (and\n"
+                          "                       the frozen columns and lines per row from FILE.grid, if there)\n"
+                          "  --save-columns FILE  save the grid's columns and sort order to a column file, and the\n"
+                          "                       frozen columns and lines per row to FILE.grid\n"
                           "  --snapshot FILE.png  render the grid headless into a PNG and exit (also "
                           "done when there is no display)\n"
                           "  --size WxH           window or snapshot size (default 1280x800, at most "
@@ -77,8 +81,10 @@ const char* const Usage = "usage: orvdbgrid-demo [options]\n"
                           "fine, mild\n"
                           "                       (given alone it sets the theme to none, where styles apply)\n"
                           "  --keys STEPS         play these keys and mouse steps once the grid shows (below)\n"
-                          "  --print              write the records (every field, tab-separated) to stdout and "
-                          "exit;\n"
+                          "  --print              write the records as the grid's cells show them (memo texts,\n"
+                          "                       pick texts) to stdout and exit: one line per record, the values\n"
+                          "                       tab-separated under a line of field names, with \\, tab, line feed\n"
+                          "                       and carriage return inside a value written as \\\\, \\t, \\n and \\r;\n"
                           "                       a result whose count stopped at its budget is cut there (said on "
                           "stderr)\n"
                           "  --count-budget SEC   let the count run SEC seconds (default 10, 0: no bound); past it "
@@ -181,6 +187,11 @@ Options ParseArgs(int argc, char** argv) {
         }
     }
     if (!O.Table.empty() && !O.Sql.empty()) Fail("--table and --sql exclude each other");
+    try {
+        demo::CheckKeyScriptPoints(O.Keys, O.Width, O.Height);
+    } catch (const demo::EKeyScriptError& E) {
+        Fail(std::string("--keys: ") + E.what());
+    }
     // The styles are drawn by the unthemed fixed area only.
     if (O.StyleGiven && !O.ThemeGiven) {
         O.Theme = orv::ftNone;
@@ -369,23 +380,42 @@ void ShowWholeNote(orv::TOrvDBGrid* Grid) {
     host::ShowMessage((Name ? Name->GetAsString() + ":\n\n" : std::string()) + (Text.empty() ? "(no note)" : Text));
 }
 
-// The records of DataSet as tab-separated display texts under a line of field names; the position is kept.
+// One value of a tab-separated line: a backslash, tab, line feed or carriage return inside it is written as \\,
+// \t, \n or \r, so that every record stays one line of as many values as the header has.
+std::string TabSeparatedValue(const std::string& Text) {
+    std::string Out;
+    for (char C : Text) {
+        switch (C) {
+        case '\\': Out += "\\\\"; break;
+        case '\t': Out += "\\t"; break;
+        case '\n': Out += "\\n"; break;
+        case '\r': Out += "\\r"; break;
+        default: Out += C;
+        }
+    }
+    return Out;
+}
+
+// The records as the grid shows them: one line per record with the text of each showing column's cell (a memo's
+// text, a code's pick text), tab-separated under a line of the columns' field names; the position is kept.
 // Limit: the records to write at most (-1: all).
-void PrintRecords(host::TDataSet* DataSet, int Limit) {
-    const host::TFields* Fields = DataSet->GetFields();
+void PrintRecords(orv::TOrvCustomDBGrid* Grid, host::TDataSet* DataSet, int Limit) {
+    std::vector<orv::TOrvColumn*> Shown;
+    for (int I = 0; I < Grid->GetColumns()->Count(); ++I)
+        if (orv::TOrvColumn* C = Grid->GetColumns()->GetColumn(I); C->GetShowing()) Shown.push_back(C);
     auto Line = [&](auto Text) {
         std::string Out;
-        for (int I = 0; I < Fields->Count(); ++I)
-            Out += (I ? "\t" : "") + Text(Fields->Fields(I));
+        for (size_t I = 0; I < Shown.size(); ++I)
+            Out += (I ? "\t" : "") + TabSeparatedValue(Text(Shown[I]));
         std::printf("%s\n", Out.c_str());
     };
-    Line([](host::TField* F) { return F->GetFieldName(); });
+    Line([](orv::TOrvColumn* C) { return C->GetFieldName(); });
     const host::TBookmark Here = DataSet->GetBookmark();
     DataSet->DisableControls();
     try {
         int Written = 0;
         for (DataSet->First(); !DataSet->GetEOF() && Written != Limit; DataSet->Next(), ++Written)
-            Line([](host::TField* F) { return F->GetDisplayText(); });
+            Line([Grid](orv::TOrvColumn* C) { return Grid->CellDisplayText(C); });
         if (!Here.empty() && DataSet->BookmarkValid(Here)) DataSet->SetBookmark(Here);
     } catch (...) {
         DataSet->EnableControls();
@@ -487,6 +517,48 @@ const char* WorkLabel(host::TProgressKind Kind) {
     default:
         return "Selecting the range";
     }
+}
+
+// The grid settings that belong with a column file but are no part of it (frozen columns, lines per row), kept in a
+// small text file beside it: "FixedCols=1" and "LinesCount=2", one a line.
+std::string GridSettingsPath(const std::string& ColumnFile) {
+    return ColumnFile + ".grid";
+}
+
+void SaveGridSettings(orv::TOrvCustomDBGrid* Grid, const std::string& Path) {
+    host::TStringList Lines;
+    Lines.Add("FixedCols=" + std::to_string(Grid->GetFixedCols()));
+    Lines.Add("LinesCount=" + std::to_string(Grid->GetLinesCount()));
+    Lines.SaveToFile(Path);
+}
+
+// A missing file leaves the grid as it is (a column file saved by another program); a line the demo cannot read
+// is refused with its file and line before any setting changes.
+void LoadGridSettings(orv::TOrvCustomDBGrid* Grid, const std::string& Path) {
+    std::error_code Ec;
+    if (!std::filesystem::exists(Path, Ec)) return;
+    host::TStringList Lines;
+    Lines.LoadFromFile(Path);
+    int FixedCols = Grid->GetFixedCols(), LinesCount = Grid->GetLinesCount();
+    for (int I = 0; I < Lines.Count(); ++I) {
+        const std::string Line = host::Trim(Lines.Get(I));
+        if (Line.empty()) continue;
+        const size_t Eq = Line.find('=');
+        const std::string Key = Eq == std::string::npos ? Line : host::Trim(Line.substr(0, Eq));
+        const std::string Text = Eq == std::string::npos ? "" : host::Trim(Line.substr(Eq + 1));
+        char* End = nullptr;
+        const long Value = std::strtol(Text.c_str(), &End, 10);
+        const bool Number = !Text.empty() && *End == '\0' && Value >= 0 && Value <= 1000;
+        if (Key == "FixedCols" && Number)
+            FixedCols = static_cast<int>(Value);
+        else if (Key == "LinesCount" && Number && Value >= 1)
+            LinesCount = static_cast<int>(Value);
+        else
+            throw host::Exception(Path + " line " + std::to_string(I + 1) + ": \"" + Line +
+                                  "\" is no grid setting (FixedCols=N or LinesCount=N)");
+    }
+    Grid->SetFixedCols(FixedCols);
+    Grid->SetLinesCount(LinesCount);
 }
 
 void ShowColumnsDialog(orv::TOrvDBGrid* Grid) {
@@ -635,8 +707,13 @@ int Run(const Options& O) {
     Grid->SetOptions(Grid->GetOptions() + orv::dgEditing + orv::dgMultiSelect + orv::dgAlwaysShowSelection);
     host::TImageList* StatusImages = demo::MakeStatusImages(Form);
     host::TImageList* TitleIcons = demo::MakeTitleImages(Form);
+    // The column file's sort order: applied once the sort handler is connected, so that it sorts the rows shown.
+    std::string FileOrder;
     if (!O.Columns.empty()) {
         Grid->GetColumns()->LoadFromFile(O.Columns);
+        LoadGridSettings(Grid, GridSettingsPath(O.Columns));
+        FileOrder = Grid->GetOrderFields();
+        Grid->SetupOrderFields(""); // until then the markers show the order the rows have
         // A column file keeps no references to image lists: the demo's own lists go back where they belong.
         Grid->SetTitleImages(TitleIcons);
         for (int I = 0; I < Grid->GetColumns()->Count(); ++I) {
@@ -714,6 +791,15 @@ int Run(const Options& O) {
         Budget.Restart();
         UpdateStatus();
     });
+    // The column file's order wins over the query's: the rows are sorted by it, as a title click would sort them.
+    if (!FileOrder.empty() && FileOrder != Grid->GetOrderFields()) {
+        try {
+            Grid->SetOrderFields(FileOrder);
+        } catch (const std::exception& E) {
+            std::fprintf(stderr, "orvdbgrid-demo: the order of %s was not applied: %s\n", O.Columns.c_str(), E.what());
+        }
+        UpdateStatus();
+    }
     Grid->OnKeyDown = [&](host::TObject*, host::WORD& Key, host::TShiftState Shift) {
         if (Key == host::VK_F9 || (Key == 'K' && Shift == host::TShiftState{host::ssCtrl})) {
             Key = 0;
@@ -748,12 +834,14 @@ int Run(const Options& O) {
     UpdateStatus();
 
     // Errors raised by what the steps or the user do (a refused post, a bad value): in a window the application
-    // shows them in its message box; headless they are reported on stderr and the demo goes on, as the box would
-    // let it. The end still posts what is pending and fails on a refusal. Work the user stopped needs no message.
+    // shows them in its message box; headless they are reported on stderr (each refusal once) and the demo goes on,
+    // as the box would let it. The end still posts what is pending and fails on a refusal. Work the user stopped
+    // needs no message.
+    host::Application->SetTitle("OrvDBGrid demo"); // the message boxes' title
     if (Headless)
         host::Application->OnException = [](host::TObject*, const std::exception& E) {
             if (dynamic_cast<const host::EAbort*>(&E)) return;
-            std::fprintf(stderr, "orvdbgrid-demo: %s\n", E.what());
+            demo::ReportError(E.what());
         };
     Form->OnCloseQuery = [&](host::TObject*, bool& CanClose) { CanClose = SettlePendingEdit(DataSet); };
     // The steps play one at a time from the idle handler, so the queue runs between them and a dialog that a step
@@ -808,13 +896,15 @@ int Run(const Options& O) {
         // After the steps and the edits, with the sort markers as they are now.
         if (!O.SaveColumns.empty()) {
             Grid->GetColumns()->SaveToFile(O.SaveColumns);
-            std::printf("Columns saved to %s\n", O.SaveColumns.c_str());
+            SaveGridSettings(Grid, GridSettingsPath(O.SaveColumns));
+            std::printf("Columns saved to %s (grid settings in %s)\n", O.SaveColumns.c_str(),
+                        GridSettingsPath(O.SaveColumns).c_str());
         }
         if (O.Print) {
             // A count that did not finish bounds the printout: the records counted are those the window knows.
             const bool Cut = DataSet->GetActive() && !DataSet->GetRecordCountKnown();
             const int Limit = Cut ? Budget.AtLeast(DataSet) : -1;
-            PrintRecords(DataSet, Limit);
+            PrintRecords(Grid, DataSet, Limit);
             if (Cut)
                 std::fprintf(stderr,
                              "orvdbgrid-demo: the output was cut after %d records: the count had not finished "
@@ -862,14 +952,19 @@ int main(int argc, char** argv) {
     // Ctrl+C and kill end the demo at once; the window layer would otherwise turn them into a quit request that
     // nothing asks for.
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
-    const Options O = ParseArgs(argc, argv);
-    if (O.Help) {
-        std::fputs(Usage, stdout);
-        std::fputs(demo::KeyScriptHelp, stdout);
-        return 0;
-    }
+    // The options are read inside the handler too: a script too long for the memory there is ends with a line,
+    // not with an abort.
     try {
+        const Options O = ParseArgs(argc, argv);
+        if (O.Help) {
+            std::fputs(Usage, stdout);
+            std::fputs(demo::KeyScriptHelp, stdout);
+            return 0;
+        }
         return Run(O);
+    } catch (const std::bad_alloc&) {
+        std::fputs("orvdbgrid-demo: out of memory\n", stderr);
+        return 1;
     } catch (const std::exception& E) {
         std::fprintf(stderr, "orvdbgrid-demo: %s\n", E.what());
         return 1;

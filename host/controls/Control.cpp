@@ -1014,8 +1014,15 @@ std::string CharToUtf8(TChar C) {
 std::vector<TChar> Utf8ToChars(const std::string& S) {
     std::vector<TChar> out;
     out.reserve(S.size());
-    for (size_t i = 0; i < S.size();)
-        out.push_back(DecodeUtf8Char(S, i));
+    for (size_t i = 0; i < S.size();) {
+        const auto b = static_cast<unsigned char>(S[i]);
+        if (b < 0x80) { // the common case, without a call
+            out.push_back(b);
+            ++i;
+        } else {
+            out.push_back(DecodeUtf8Char(S, i));
+        }
+    }
     return out;
 }
 

@@ -7,10 +7,41 @@
 
 namespace host {
 
+// Bytes CharToUtf8 writes for C (a surrogate becomes the three of U+FFFD).
+static size_t Utf8Length(TChar C) {
+    return C == 0 || C > 0x10FFFF ? 0 : C < 0x80 ? 1 : C < 0x800 ? 2 : C < 0x10000 ? 3 : 4;
+}
+
+// UTF-8 of C[From, To), as CharToUtf8 writes each character (0 and values past Unicode write nothing), written
+// into a string sized once: a pasted megabyte is encoded in one pass.
 static std::string Join(const std::vector<TChar>& C, size_t From = 0, size_t To = std::string::npos) {
-    std::string s;
     To = std::min(To, C.size());
-    for (size_t i = From; i < To; ++i) s += CharToUtf8(C[i]);
+    if (From >= To) return {};
+    size_t n = 0;
+    for (size_t i = From; i < To; ++i)
+        n += Utf8Length(C[i]);
+    std::string s(n, '\0');
+    char* out = s.data();
+    for (size_t i = From; i < To; ++i) {
+        TChar c = C[i];
+        if (c < 0x80) {
+            if (c != 0) *out++ = static_cast<char>(c);
+            continue;
+        }
+        if (c > 0x10FFFF) continue;
+        if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
+        if (c < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            *out++ = static_cast<char>(0xE0 | (c >> 12));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            *out++ = static_cast<char>(0xF0 | (c >> 18));
+            *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
     return s;
 }
 
@@ -90,10 +121,7 @@ void TCustomEdit::CutToClipboard() {
 void TCustomEdit::PasteFromClipboard() {
     if (FReadOnly) return;
     std::string t = GetClipboardText();
-    if (!IsMultiLine()) {
-        auto p = t.find_first_of("\r\n");
-        if (p != std::string::npos) t = t.substr(0, p);
-    }
+    if (!IsMultiLine()) t.erase(std::find_if(t.begin(), t.end(), [](char c) { return c == '\r' || c == '\n'; }), t.end());
     SetSelText(t);
 }
 
@@ -124,6 +152,8 @@ void TCustomEdit::CMTextChanged(TMessage& M) {
     (void)M;
     if (FInternalChange) return;
     FChars = Utf8ToChars(FText);
+    FTextInStep = IsValidUtf8(FText) && FText.find('\0') == std::string::npos;
+    FCaretSpot.Index = -1;
     FSelStart = FCaret = 0;
     FScrollX = FScrollY = 0;
     FModified = false;
@@ -150,12 +180,25 @@ void TCustomEdit::InsertText(const std::string& S) {
         }
         if (static_cast<int>(add.size()) > room) add.resize(static_cast<size_t>(room));
     }
+    // FText is spliced, not made again: a key typed into a long text costs the key.
+    const std::string bytes = Join(add);
+    if (!FTextInStep) {
+        FText = Join(FChars);
+        FTextInStep = true;
+    }
+    FText.insert(ByteOffset(FCaret), bytes);
+    const bool spotHolds = FCaretSpot.Index == FCaret && FCaretSpot.Font == GetFont()->GetHandle() &&
+                           std::find(add.begin(), add.end(), static_cast<TChar>('\n')) == add.end();
     FChars.insert(FChars.begin() + FCaret, add.begin(), add.end());
     FCaret += static_cast<int>(add.size());
     FSelStart = FCaret;
-    FInternalChange = true;
-    FText = Join(FChars);
-    FInternalChange = false;
+    if (spotHolds) {
+        FCaretSpot.Index = FCaret;
+        FCaretSpot.Col += static_cast<int>(add.size());
+        FCaretSpot.X += GetFont()->TextWidth(bytes);
+    } else {
+        FCaretSpot.Index = -1;
+    }
     FModified = true;
     ScrollCaretIntoView();
     Invalidate();
@@ -166,8 +209,16 @@ void TCustomEdit::DeleteRange(int From, int To) {
     From = std::clamp(From, 0, GetLength());
     To = std::clamp(To, From, GetLength());
     if (From == To) return;
+    if (FTextInStep) {
+        const size_t a = ByteOffset(From), b = ByteOffset(To);
+        FText.erase(a, b - a);
+    }
     FChars.erase(FChars.begin() + From, FChars.begin() + To);
-    FText = Join(FChars);
+    if (!FTextInStep) {
+        FText = Join(FChars);
+        FTextInStep = true;
+    }
+    FCaretSpot.Index = -1;
     FModified = true;
     if (FCaret > From) FCaret = std::max(From, FCaret - (To - From));
     if (FSelStart > From) FSelStart = std::max(From, FSelStart - (To - From));
@@ -177,11 +228,11 @@ void TCustomEdit::DeleteRange(int From, int To) {
 void TCustomEdit::LineOf(int Index, int& Line, int& Col) const {
     Line = 0;
     int start = 0;
-    for (int i = 0; i < Index && i < GetLength(); ++i)
-        if (FChars[static_cast<size_t>(i)] == '\n') {
-            ++Line;
-            start = i + 1;
-        }
+    const auto end = FChars.begin() + std::clamp(Index, 0, GetLength());
+    for (auto it = std::find(FChars.begin(), end, '\n'); it != end; it = std::find(it + 1, end, '\n')) {
+        ++Line;
+        start = static_cast<int>(it - FChars.begin()) + 1;
+    }
     Col = Index - start;
 }
 
@@ -212,12 +263,39 @@ static std::string LineText(const std::vector<TChar>& C, int StartIndex, int Cou
     return Join(C, static_cast<size_t>(StartIndex), static_cast<size_t>(StartIndex + Count));
 }
 
+size_t TCustomEdit::ByteOffset(int Index) const {
+    if (Index >= GetLength()) return FText.size();
+    size_t n = 0;
+    for (int i = 0; i < Index; ++i)
+        n += Utf8Length(FChars[static_cast<size_t>(i)]);
+    return n;
+}
+
+int TCustomEdit::CharWidth(TChar C) const { return GetFont()->TextWidth(CharToUtf8(C)); }
+
+void TCustomEdit::CaretSpot(int& Line, int& Col, int& X) {
+    const TFontHandle font = GetFont()->GetHandle();
+    if (FCaretSpot.Index != FCaret || FCaretSpot.Font != font) {
+        LineOf(FCaret, FCaretSpot.Line, FCaretSpot.Col);
+        FCaretSpot.X = GetFont()->TextWidth(LineText(FChars, FCaret - FCaretSpot.Col, FCaretSpot.Col));
+        FCaretSpot.Index = FCaret;
+        FCaretSpot.Font = font;
+    }
+    Line = FCaretSpot.Line;
+    Col = FCaretSpot.Col;
+    X = FCaretSpot.X;
+}
+
 TPoint TCustomEdit::PosFromChar(int Index) {
-    int line, col;
-    LineOf(Index, line, col);
-    int start = Index - col;
+    int line, col, width;
+    if (Index == FCaret) {
+        CaretSpot(line, col, width);
+    } else {
+        LineOf(Index, line, col);
+        width = GetFont()->TextWidth(LineText(FChars, Index - col, col));
+    }
     TRect tr = TextRect();
-    int x = tr.Left - FScrollX + GetFont()->TextWidth(LineText(FChars, start, col));
+    int x = tr.Left - FScrollX + width;
     int y = tr.Top + (line - FScrollY) * LineHeight();
     if (!IsMultiLine()) y = tr.Top + std::max(0, (tr.Height() - LineHeight()) / 2);
     return {x, y};
@@ -242,9 +320,8 @@ int TCustomEdit::CharFromPos(const TPoint& P) {
 
 void TCustomEdit::ScrollCaretIntoView() {
     TRect tr = TextRect();
-    int line, col;
-    LineOf(FCaret, line, col);
-    int caretX = GetFont()->TextWidth(LineText(FChars, FCaret - col, col));
+    int line, col, caretX;
+    CaretSpot(line, col, caretX);
     if (caretX - FScrollX > tr.Width() - 2) FScrollX = caretX - tr.Width() + 2 + tr.Width() / 4;
     if (caretX - FScrollX < 0) FScrollX = std::max(0, caretX - tr.Width() / 4);
     if (IsMultiLine()) {
@@ -456,13 +533,29 @@ void TCustomEdit::PaintWindow(TCanvas* DC) {
     int lines = LineCount();
     int first = IsMultiLine() ? FScrollY : 0;
     for (int l = first; l < lines; ++l) {
-        int start = IndexOf(l, 0), end = start;
-        while (end < GetLength() && FChars[static_cast<size_t>(end)] != '\n') ++end;
+        const int start = IndexOf(l, 0);
+        const int end = static_cast<int>(std::find(FChars.begin() + start, FChars.end(), '\n') - FChars.begin());
         TPoint p = PosFromChar(start);
         if (p.Y > tr.Bottom) break;
         DC->GetBrush()->SetStyle(bsClear);
-        std::string text = LineText(FChars, start, end - start);
-        DC->TextOut(p.X, p.Y, text);
+        // Only what shows of the line is measured and drawn, from the caret when it is on the line (advances add
+        // up, so a piece lands where the whole line would put it).
+        int v0 = start, vx = p.X;
+        int caretLine, caretCol, caretX;
+        CaretSpot(caretLine, caretCol, caretX);
+        if (caretLine == l) {
+            v0 = FCaret;
+            vx = p.X + caretX;
+            while (v0 > start && vx > tr.Left)
+                vx -= CharWidth(FChars[static_cast<size_t>(--v0)]);
+        } else {
+            for (int w; v0 < end && vx + (w = CharWidth(FChars[static_cast<size_t>(v0)])) <= tr.Left; ++v0)
+                vx += w;
+        }
+        int v1 = v0;
+        for (int x1 = vx; v1 < end && x1 < tr.Right; ++v1)
+            x1 += CharWidth(FChars[static_cast<size_t>(v1)]);
+        DC->TextOut(vx, p.Y, LineText(FChars, v0, v1 - v0));
         if (showSel) {
             int a = std::max(selS, start), b = std::min(selE, end + (selE > end ? 1 : 0));
             if (a < b || (a == end && selE > end)) {

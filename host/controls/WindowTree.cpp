@@ -764,9 +764,16 @@ void WindowTree::ScrollTrackMove(const TPoint& Screen) {
     int track = len - 2 * ScrollBarSize - tl;
     int span = S.Max - S.Min + 1 - std::max(S.Page, 1);
     int t = BarCoord(br, Kind, p) - Track->GrabOffset - ScrollBarSize;
-    int pos = S.Min + (track > 0 && span > 0 ? static_cast<int>(static_cast<int64_t>(std::clamp(t, 0, track)) * span /
-                                                                 track)
-                                             : 0);
+    // The position whose thumb, as ThumbGeometry draws it, starts nearest to where the thumb was dragged: a thumb
+    // grabbed and let go where it is keeps its position, however few pixels a position takes.
+    int pos = S.Min;
+    if (track > 0 && span > 0) {
+        const int64_t at = std::clamp(t, 0, track);
+        const int64_t lower = at * span / track;
+        const int64_t upper = std::min<int64_t>(lower + 1, span);
+        const int64_t lowerStart = lower * track / span, upperStart = upper * track / span;
+        pos += static_cast<int>(upperStart - at < at - lowerStart ? upper : lower);
+    }
     if (pos == S.TrackPos) return;
     S.TrackPos = pos;
     W->FrameDirty = true;

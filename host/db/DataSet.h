@@ -272,8 +272,9 @@ public:
     int LinkBufferCount() const; // the most records a link of the dataset shows at once
     // Sends Event to every data source and its links (honours disabled controls, invariant 5).
     void DataEvent(TDataEvent Event, intptr_t Info);
-    // Walks the window and the state and raises EDatabaseError naming the first invariant above that is broken
-    // (debug builds check it whenever the window is rebuilt or moved; tests call it after each step).
+    // Walks the window and the state, then the store's own structure (InternalCheckConsistency), and raises
+    // EDatabaseError naming the first invariant broken. Debug builds check the window and the state whenever the
+    // window is rebuilt or moved (a cost of the window's size); tests call the whole check after each step.
     void CheckConsistency() const;
 
     // Events.
@@ -400,9 +401,11 @@ private:
     int TotalCount() const; // N of invariant 1
     int TotalCountUpTo(int64_t Limit) const; // min(N, Limit), reading the store no further
     int CursorIndex() const { return FCursor >= 0 ? FCursor : FTop + FActiveRecord; }
+    // The window's part of CheckConsistency: its cost is the window's, never the store's size.
+    void CheckWindowConsistency() const;
     void DebugCheckConsistency() const {
 #ifndef NDEBUG
-        CheckConsistency();
+        CheckWindowConsistency();
 #endif
     }
     // Rebuilds the window with record Current on row DesiredRow (as far as possible); returns the new top.

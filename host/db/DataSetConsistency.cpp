@@ -15,6 +15,12 @@ namespace {
 } // namespace
 
 void TDataSet::CheckConsistency() const {
+    CheckWindowConsistency();
+    // The store's structure (a key listing) may cost its size: tests check it, a move does not.
+    if (FState != dsInactive) InternalCheckConsistency();
+}
+
+void TDataSet::CheckWindowConsistency() const {
     auto expect = [this](bool Holds, int Invariant, const std::string& Rule) {
         if (!Holds) RaiseBroken(Invariant, Rule, this);
     };
@@ -76,7 +82,6 @@ void TDataSet::CheckConsistency() const {
         expect(static_cast<int>(FChanged.size()) == FSlotCount, 6, "the change flags do not cover every slot");
     else if (FState == dsBrowse)
         expect(!FModified, 6, "a browsing dataset is marked modified");
-    InternalCheckConsistency();
 }
 
 } // namespace host

@@ -780,6 +780,8 @@ std::string TFloatField::FormatText(const Variant& Value, bool DisplayText) cons
     std::string Text = FormatNumber(d, DisplayText);
     if (!Text.empty()) return Text;
     if (DisplayText && GetDataType() == ftCurrency) return FormatOne("%.2f", d);
+    // A column with a fixed scale shows every digit of it: a numeric(10,2) value reads 29.20, not 29.2.
+    if (DisplayText && GetSize() > 0) return FormatOne("%." + std::to_string(std::min(GetSize(), 30)) + "f", d);
     return FloatToStr(d);
 }
 

@@ -87,7 +87,8 @@ public:
     void SetName(const std::string& Value) { FName = Value; }
     TFieldType GetDataType() const { return FDataType; }
     void SetDataType(TFieldType Value) { FDataType = Value; }
-    // Characters of a string field; elements of an array field; 0 for other kinds.
+    // Characters of a string field; elements of an array field; digits after the decimal point of a float field
+    // whose column has a fixed scale (a numeric(10,2) gives 2; 0: no fixed scale); 0 for other kinds.
     int GetSize() const { return FSize; }
     void SetSize(int Value) { FSize = Value; }
     bool GetRequired() const { return FRequired; }

@@ -3,7 +3,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <numeric>
+#include <thread>
 
 #include "host/db/DataSet.h"
 
@@ -15,6 +19,53 @@ const int kWaitSlice = 1 << 16;          // keys listed between two progress rep
 const int kMaxBackgroundSlice = 1 << 20; // the most keys one background call takes
 const int kFirstBackgroundSlice = 8192;  // before anything was measured
 const int kRoom = INT32_MAX - 1;         // keys a record number can name
+const size_t kReleaseApart = 8u << 20;   // bytes of keys given back on a thread of their own
+const int kScansBeforeOrder = 8;         // searches by scan before a list in any order gets its search order
+
+// Gives large key lists back on a thread of its own: freeing the pages of millions of keys costs tens of
+// milliseconds, which a sort click or a close need not wait for. Joined at exit.
+class TReleaser {
+public:
+    static TReleaser& Instance() {
+        static TReleaser R;
+        return R;
+    }
+    void Release(TKeyList&& Keys) {
+        {
+            std::lock_guard<std::mutex> Lock(FMutex);
+            FQueue.push_back(std::move(Keys));
+            if (!FThread.joinable()) FThread = std::thread([this] { Run(); });
+        }
+        FWake.notify_one();
+    }
+    ~TReleaser() {
+        {
+            std::lock_guard<std::mutex> Lock(FMutex);
+            FStop = true;
+        }
+        FWake.notify_one();
+        if (FThread.joinable()) FThread.join();
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> Lock(FMutex);
+        for (;;) {
+            FWake.wait(Lock, [this] { return FStop || !FQueue.empty(); });
+            if (FQueue.empty()) return;
+            TKeyList Going = std::move(FQueue.front());
+            FQueue.pop_front();
+            Lock.unlock();
+            Going.Clear();
+            Lock.lock();
+        }
+    }
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    std::deque<TKeyList> FQueue;
+    std::thread FThread;
+    bool FStop = false;
+};
 
 } // namespace
 
@@ -65,7 +116,8 @@ void TKeyList::Append(const int64_t* Keys, size_t Count) {
 }
 
 void TKeyList::Reserve(size_t Count) {
-    if (!FRun) FKeys.reserve(Count);
+    if (FRun) FReserve = Count; // taken when the run becomes a list: a run needs no room
+    else FKeys.reserve(Count);
 }
 
 void TKeyList::Trim() {
@@ -80,22 +132,47 @@ bool TKeyList::HasDuplicates() const {
     return false;
 }
 
+// Places next to the last one found are tried first when every key is known to be listed once.
 int TKeyList::Find(int64_t Key) const {
     if (FRun) return Key >= FBase && Key - FBase < FCount ? static_cast<int>(Key - FBase) : -1;
+    const int N = static_cast<int>(FKeys.size());
+    auto Near = [&]() {
+        for (const int D : {1, 0, -1, 2}) {
+            const int I = FHint + D;
+            if (I >= 0 && I < N && FKeys[static_cast<size_t>(I)] == Key) return FHint = I;
+        }
+        return -1;
+    };
     if (FAscending) {
+        if (const int I = Near(); I >= 0) return I;
         auto It = std::lower_bound(FKeys.begin(), FKeys.end(), Key);
-        return It != FKeys.end() && *It == Key ? static_cast<int>(It - FKeys.begin()) : -1;
+        if (It == FKeys.end() || *It != Key) return -1;
+        return FHint = static_cast<int>(It - FKeys.begin());
     }
-    // A tail that ascends and is small beside the sorted part is searched on its own; else it is merged in.
-    if (FOrder.size() < FKeys.size() && (!FTailAscending || FKeys.size() - FOrder.size() > FOrder.size()))
+    if (FKnownUnique || (FOrderUnique && FOrder.size() == FKeys.size()))
+        if (const int I = Near(); I >= 0) return I;
+    // A tail that ascends and is small beside the sorted part is searched on its own; else it is merged in, unless
+    // searches are still few since the keys changed: a scan of the tail costs less than sorting it then.
+    if (FOrder.size() < FKeys.size() && (!FTailAscending || FKeys.size() - FOrder.size() > FOrder.size())) {
+        if (FScans < kScansBeforeOrder) {
+            ++FScans;
+            auto At = std::lower_bound(FOrder.begin(), FOrder.end(), Key,
+                                       [this](int32_t I, int64_t K) { return FKeys[static_cast<size_t>(I)] < K; });
+            if (At != FOrder.end() && FKeys[static_cast<size_t>(*At)] == Key) return FHint = *At;
+            const auto T = std::find(FKeys.begin() + static_cast<std::ptrdiff_t>(FOrder.size()), FKeys.end(), Key);
+            if (T == FKeys.end()) return -1;
+            return FHint = static_cast<int>(T - FKeys.begin());
+        }
         MergeTail();
+    }
     auto It = std::lower_bound(FOrder.begin(), FOrder.end(), Key,
                                [this](int32_t I, int64_t K) { return FKeys[static_cast<size_t>(I)] < K; });
     // The first place in result order wins, as a scan would find it; the tail comes after the sorted part.
-    if (It != FOrder.end() && FKeys[static_cast<size_t>(*It)] == Key) return *It;
+    if (It != FOrder.end() && FKeys[static_cast<size_t>(*It)] == Key) return FHint = *It;
     const auto Tail = FKeys.begin() + static_cast<std::ptrdiff_t>(FOrder.size());
     auto T = std::lower_bound(Tail, FKeys.end(), Key);
-    return T != FKeys.end() && *T == Key ? static_cast<int>(T - FKeys.begin()) : -1;
+    if (T == FKeys.end() || *T != Key) return -1;
+    return FHint = static_cast<int>(T - FKeys.begin());
 }
 
 size_t TKeyList::OrderPosition(int64_t Key, int Index) const {
@@ -131,6 +208,7 @@ void TKeyList::Insert(int Index, int64_t Key) {
     const size_t At = OrderPosition(Key, Index);
     FOrder.insert(FOrder.begin() + static_cast<std::ptrdiff_t>(At), Index);
     FTailAscending = true;
+    KeepUnique(At);
 }
 
 void TKeyList::Erase(int Index) {
@@ -161,8 +239,21 @@ void TKeyList::Replace(int Index, int64_t Key) {
     FKeys[static_cast<size_t>(Index)] = Key;
     const auto I = static_cast<size_t>(Index);
     FAscending = FAscending && (I == 0 || FKeys[I - 1] < Key) && (I + 1 == FKeys.size() || Key < FKeys[I + 1]);
-    if (Keep) FOrder.insert(FOrder.begin() + static_cast<std::ptrdiff_t>(OrderPosition(Key, Index)), Index);
-    else FTailAscending = FAscending;
+    if (Keep) {
+        const size_t At = OrderPosition(Key, Index);
+        FOrder.insert(FOrder.begin() + static_cast<std::ptrdiff_t>(At), Index);
+        KeepUnique(At);
+    } else {
+        FTailAscending = FAscending;
+    }
+}
+
+// A key that joined the search order at At is listed once unless a neighbour there holds it too.
+void TKeyList::KeepUnique(size_t At) {
+    const int64_t K = FKeys[static_cast<size_t>(FOrder[At])];
+    if ((At > 0 && FKeys[static_cast<size_t>(FOrder[At - 1])] == K) ||
+        (At + 1 < FOrder.size() && FKeys[static_cast<size_t>(FOrder[At + 1])] == K))
+        FOrderUnique = false;
 }
 
 // Appends one key to the full list. The keys past the search order must ascend to be searched on their own.
@@ -176,6 +267,7 @@ void TKeyList::PushBack(int64_t Key) {
 
 void TKeyList::Expand() {
     if (!FRun) return;
+    FKeys.reserve(std::max(FReserve, static_cast<size_t>(FCount)));
     FKeys.resize(static_cast<size_t>(FCount));
     std::iota(FKeys.begin(), FKeys.end(), FBase);
     FRun = false;
@@ -198,6 +290,10 @@ void TKeyList::MergeTail() const {
     if (!FTailAscending) std::stable_sort(From, FOrder.end(), ByKey);
     std::inplace_merge(FOrder.begin(), From, FOrder.end(), ByKey);
     FTailAscending = true;
+    FScans = 0;
+    FOrderUnique = true;
+    for (size_t I = 1; I < FOrder.size() && FOrderUnique; ++I)
+        FOrderUnique = FKeys[static_cast<size_t>(FOrder[I - 1])] != FKeys[static_cast<size_t>(FOrder[I])];
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -207,6 +303,7 @@ void TKeyListing::Start(std::unique_ptr<TKeySource> Source, int First) {
     Clear();
     FSource = std::move(Source);
     FState = lsListing;
+    FKeys.SetKnownUnique(FSource->KeysUnique());
     if (First > 0) CountUpTo(First);
 }
 
@@ -229,6 +326,13 @@ void TKeyListing::End(TState State) noexcept {
 
 void TKeyListing::Clear() noexcept {
     End(lsDone);
+    if (FKeys.MemoryBytes() >= kReleaseApart) {
+        try {
+            TReleaser::Instance().Release(std::move(FKeys));
+        } catch (...) {
+            // No thread to be had: given back here.
+        }
+    }
     FKeys.Clear();
     FNanosPerKey = 0;
 }
@@ -314,9 +418,21 @@ bool TKeyListing::Continue(std::chrono::steady_clock::duration Budget) {
         if (FNanosPerKey > 0)
             Work = static_cast<int>(std::clamp(Left / FNanosPerKey, 0.0, static_cast<double>(kMaxBackgroundSlice)));
         if (!First && Work < FSource->MinSlice()) break;
+        // A source fed by another thread gives what it has; the idle slice never waits for more.
+        int Ready = FSource->Ready();
+        if (Ready <= 0 && First) {
+            FSource->AwaitReady(std::chrono::nanoseconds(static_cast<int64_t>(std::max(0.0, Left))));
+            Ready = FSource->Ready();
+        }
+        if (Ready <= 0) {
+            // Nothing to take: the source still hears of the slice (it may be stopped there), then the slice ends.
+            if (FSource->MinSlice() == 0) Slice(0, INT64_MAX);
+            break;
+        }
+        Work = std::min(std::max(Work, FSource->MinSlice()), Ready);
         const int Before = Listed();
         const auto SliceStart = Clock::now();
-        Slice(std::max(Work, FSource->MinSlice()), INT64_MAX);
+        Slice(Work, INT64_MAX);
         const int Got = Listed() - Before;
         const double Took = static_cast<double>(
             std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - SliceStart).count());

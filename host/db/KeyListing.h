@@ -59,6 +59,9 @@ public:
     bool Ascending() const { return FRun || FAscending; }
     // Whether some key is listed twice (a result that cannot be keyed by it).
     bool HasDuplicates() const;
+    // The keys are known to be listed once each (a source that cannot repeat one): searches next to the last place
+    // found need no search order then. Reset by Clear and Assign.
+    void SetKnownUnique(bool Value) { FKnownUnique = Value; }
     // Index of Key (its first place in result order), -1 when it is not listed.
     int Find(int64_t Key) const;
     // Edits of the list; the record keeps its place.
@@ -78,6 +81,7 @@ private:
     // Position of (Key, Index) in the search order (which covers every key).
     size_t OrderPosition(int64_t Key, int Index) const;
     void DropOrder() const { std::vector<int32_t>().swap(FOrder); }
+    void KeepUnique(size_t At);
 
     bool FRun = true;
     int64_t FBase = 1;
@@ -88,6 +92,13 @@ private:
     // keys after them ascend (then they are searched on their own, else merged in first).
     mutable std::vector<int32_t> FOrder;
     mutable bool FTailAscending = true;
+    // Whether the keys the search order covers are all different (then a key found next to the last one found is
+    // its only place: walks in result order search in constant time), and the place last found.
+    mutable bool FOrderUnique = false;
+    mutable int FHint = -1;
+    bool FKnownUnique = false; // the source lists every key once (and edits bring new keys only)
+    mutable int FScans = 0;    // searches made by scanning since the search order last covered every key
+    size_t FReserve = 0; // room to take when the run becomes a list
 };
 
 // What a backend supplies: the next keys of its result in order, an estimate of how many there are, and a stop.
@@ -106,10 +117,18 @@ public:
     virtual int64_t NextKey() const { return INT64_MIN; }
     // Whether a key written now into the result would be met by the listing still to come (listed there).
     virtual bool WillList(int64_t /*Key*/) const { return false; }
+    // Whether the source cannot list a key twice (rowids of one table, a key of a plan that yields rows once).
+    virtual bool KeysUnique() const { return false; }
     // Whether a failed NextKeys leaves the source able to go on (else the listing stops with what it has).
     virtual bool Resumable() const { return false; }
-    // The fewest keys worth one call.
+    // The fewest keys worth one call (0: a source that may be called for none, to hear of a slice).
     virtual int MinSlice() const { return 64; }
+    // Keys NextKeys gives now without waiting for them (a source fed by another thread); a background slice takes
+    // no more than these. At least 1 once the source is at its end, so that the end is seen.
+    virtual int Ready() const { return INT32_MAX; }
+    // Waits up to For for keys to become ready (a background slice with nothing to take spends its budget here
+    // rather than coming back at once).
+    virtual void AwaitReady(std::chrono::steady_clock::duration /*For*/) {}
     // Ends the listing early and lets go of what it holds (statements, cursors, connections).
     virtual void Stop() noexcept {}
 };

@@ -58,9 +58,12 @@ public:
     // an error that says so, and connecting waits no longer either. Values only: no statement text depends on it.
     int GetStatementTimeout() const { return FStatementTimeout; }
     void SetStatementTimeout(int Milliseconds);
-    // The connection as it may be shown to a user: the parameters given, the password replaced by "********".
+    // The connection as it may be shown to a user, no password ever in it: while connected what the connection
+    // uses (libpq's PQconninfo, defaults left out), else MaskPassword of the string; "(unreadable connection
+    // string)" when libpq cannot parse it.
     std::string GetDisplayConnection() const;
-    // Connects. EDatabaseError with the server's (or libpq's) message and the masked connection on failure.
+    // Connects. EDatabaseError with the server's (or libpq's) message and the masked connection on failure; a
+    // string libpq cannot parse is refused without connecting, and without any piece of it in the message.
     void Open();
     // Closes the datasets using the connection, then the connection and those it made for listings (an open
     // transaction is rolled back).
@@ -86,7 +89,10 @@ public:
     void GetTableNames(TStrings* List);
     // Double-quotes an identifier, doubling inner quotes.
     static std::string QuoteIdentifier(const std::string& Name);
-    // ConnectionString with any password (key word or URI user info) replaced by "********".
+    // The display text of a connection string, built from libpq's own parse of it: key word form, where it goes
+    // first (host, hostaddr, port, dbname, user), every password as "********" however it was written (a URI's
+    // user info or query, percent-encoded, quoted; a dbname holding a connection string shows that one masked).
+    // Empty when libpq cannot parse the string: then no piece of it is shown at all.
     static std::string MaskPassword(const std::string& ConnectionString);
 
     // Internal: the PGconn handle (opaque here), the datasets using the connection, unique statement names.

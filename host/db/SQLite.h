@@ -7,15 +7,19 @@
 //     names) are double-quoted with inner quotes doubled.
 //  3. SQLite errors become EDatabaseError with SQLite's message; a failed open leaves the dataset closed and
 //     usable, a failed post keeps edit state and the user's values, a failed delete deletes nothing.
-//  4. Opening lists the first keys only; the rest are listed when something needs them (a record number past
-//     them, the exact count, a bookmark not listed yet) or in slices of ContinueBackgroundWork. RecordCount is an
-//     estimate until the listing ends; record numbers, bookmarks and the count are exact whenever they are read
-//     as known. Any write on the connection completes the listings first.
+//  4. Opening lists the first keys only; the rest are listed through the key-listing engine (host/db/KeyListing.h)
+//     when something needs them (a record number past them, the exact count, a bookmark not listed yet) or in
+//     slices of ContinueBackgroundWork. RecordCount is an estimate until the listing ends; record numbers,
+//     bookmarks and the count are exact whenever they are read as known. A keyed query's keys are listed by a
+//     worker on a read-only connection of its own (on the dataset's connection in memory or in a transaction),
+//     its first screen by a LIMIT read. Any write on the connection completes the listings first, but the
+//     making of a query's copy in the temporary schema, which no listing reads.
 //  5. Long statements can be stopped: OnProgress is asked every few thousand steps of any statement of the
 //     connection, and Interrupt (from any thread) stops the one running; both end it with EDatabaseError
 //     SInterrupted. A listing stopped that way keeps the keys it had (ListingStopped).
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -86,8 +90,10 @@ public:
     // statement, which raises EDatabaseError SInterrupted. Set it before Open or at any time after.
     std::function<bool()> OnProgress;
     static constexpr int kProgressSteps = 4000;
-    // Stops the statement running now, from any thread (a no-op when none runs).
+    // Stops the statement running now, from any thread (a no-op when none runs); a listing waited for stops too.
     void Interrupt();
+    // How many times Interrupt was called: a wait that is not a statement of the connection watches it.
+    unsigned InterruptCount() const { return FInterrupts.load(); }
     // Completes the key listings of the datasets on the connection (a write must not wait behind a read).
     void CompleteListings();
 
@@ -117,6 +123,7 @@ private:
     int FTransactionDepth = 0;
     bool FRollbackPending = false;
     std::vector<TDataSet*> FDataSets;
+    std::atomic<unsigned> FInterrupts{0};
 };
 
 // What the SQLite datasets share: a connection (Database, or a FileName the dataset opens itself), a result kept as
@@ -138,6 +145,8 @@ public:
     void CompleteListing();
     // The listing was ended by an error or an interrupt: the dataset holds the records listed until then.
     bool GetListingStopped() const;
+    // Bytes the key listing holds now (keys, their search order and the room reserved for keys to come).
+    size_t GetListingBytes() const;
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
 

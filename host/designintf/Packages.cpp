@@ -2,6 +2,7 @@
 #include <dlfcn.h>
 
 #include "host/DesignIntf.h"
+#include "host/designintf/PackageFile_p.h"
 #include "host/designintf/Registry_p.h"
 
 namespace host {
@@ -14,6 +15,7 @@ TDesignPackage::~TDesignPackage() {
 std::unique_ptr<TDesignPackage> LoadDesignPackage(const std::string& FileName) {
     std::unique_ptr<TDesignPackage> Package(new TDesignPackage());
     Package->FFileName = FileName;
+    if (FileName.find('/') != std::string::npos) detail::CheckPackageFile(FileName); // a bare name: the loader's search
     // RTLD_NOW: a package that misses a symbol is refused here, not halfway through a registration.
     Package->FHandle = dlopen(FileName.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (Package->FHandle == nullptr) {

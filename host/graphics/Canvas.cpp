@@ -445,13 +445,25 @@ int TCanvas::TextWidth(const std::string& Text) {
 }
 
 std::vector<size_t> TCanvas::TextClusterBounds(const std::string& Text) {
-    std::vector<size_t> offsets, bounds;
-    const std::u32string chars = detail::DecodeUtf8(Text, &offsets);
-    std::vector<int> advances;
-    std::vector<uint8_t> starts;
-    detail::ClusterAdvances(FFont->GetHandle().Resource(), chars, advances, starts);
-    for (size_t i = 0; i < chars.size(); ++i)
-        if (starts[i]) bounds.push_back(offsets[i]);
+    std::vector<size_t> bounds;
+    // Wrapping calls this for every cell: ASCII, one cluster per byte, costs one allocation.
+    if (std::all_of(Text.begin(), Text.end(), [](char C) { return static_cast<unsigned char>(C) < 0x80; })) {
+        bounds.resize(Text.size() + 1);
+        for (size_t i = 0; i <= Text.size(); ++i)
+            bounds[i] = i;
+        return bounds;
+    }
+    const std::u32string chars = detail::DecodeUtf8(Text, &bounds);
+    detail::FontResource* font = FFont->GetHandle().Resource();
+    if (detail::IsShaped(font, chars)) {
+        std::vector<int> advances;
+        std::vector<uint8_t> starts;
+        detail::ClusterAdvances(font, chars, advances, starts);
+        size_t kept = 0;
+        for (size_t i = 0; i < chars.size(); ++i)
+            if (starts[i]) bounds[kept++] = bounds[i];
+        bounds.resize(kept);
+    }
     bounds.push_back(Text.size());
     return bounds;
 }

@@ -30,10 +30,17 @@ std::vector<int> Advances(detail::FontResource* F, std::u32string_view Text, int
     return adv;
 }
 
+// Width of Text with tabs expanded to the next multiple of TabWidth (0: tabs take no room).
 int LineWidth(detail::FontResource* F, std::u32string_view Text, int TabWidth) {
     int64_t w = 0;
-    for (int a : Advances(F, Text, TabWidth))
-        w += a;
+    if (detail::IsShaped(F, Text)) {
+        for (int a : Advances(F, Text, TabWidth))
+            w += a;
+    } else {
+        // Text that is not shaped is measured glyph by glyph, with nothing to allocate.
+        for (char32_t c : Text)
+            w = (c == U'\t' && TabWidth > 0) ? (w / TabWidth + 1) * TabWidth : w + detail::GlyphAdvance(F, c);
+    }
     return static_cast<int>(std::min<int64_t>(w, INT32_MAX));
 }
 
@@ -195,11 +202,15 @@ int DrawText(HDC DC, const std::string& Text, TRect& R, unsigned Format) {
     const unsigned savedAlign = SetTextAlign(DC, TA_LEFT | TA_TOP);
     for (const Line& l : lines) {
         // Tabs become explicit advances so that ExtTextOut places every character where LineWidth measured it.
-        std::vector<int> dx = Advances(font, l.Text, tabWidth);
+        std::vector<int> dx;
         int w = 0;
-        for (int a : dx)
-            w += a;
-        if (tabWidth == 0) dx.clear();
+        if (tabWidth > 0) {
+            dx = Advances(font, l.Text, tabWidth);
+            for (int a : dx)
+                w += a;
+        } else {
+            w = LineWidth(font, l.Text, 0);
+        }
         int x = R.Left;
         if (Format & DT_CENTER)
             x = R.Left + (width - w) / 2;

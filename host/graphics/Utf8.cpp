@@ -14,6 +14,11 @@ std::u32string DecodeUtf8(std::string_view S, std::vector<size_t>* Offsets) {
     if (Offsets) Offsets->clear();
     for (size_t i = 0; i < S.size();) {
         if (Offsets) Offsets->push_back(i);
+        // ASCII, most of what a grid shows, without the call.
+        if (static_cast<unsigned char>(S[i]) < 0x80) {
+            out.push_back(static_cast<unsigned char>(S[i++]));
+            continue;
+        }
         out.push_back(host::DecodeUtf8Char(S, i));
     }
     return out;

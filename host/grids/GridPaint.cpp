@@ -152,9 +152,9 @@ void TCustomGrid::PaintCells(TCanvas* C, const TRect& Clip, const TGridDrawInfo&
     ForEachShown(*FRows, FFixedRows, FTopLeft.Y, DI.Vert.GridExtent, Clip.Top, Clip.Bottom, [&](int row, int y) {
         int h = FRows->Size(row);
         for (auto [col, x] : cols) {
+            // The whole cell, also where the client area cuts it: the painter lays out its text in the cell and
+            // the window clips what lies outside (a cut cell never wraps or centres its text anew).
             TRect r{x, y, x + FCols->Size(col), y + h};
-            if (r.Right > DI.Horz.GridExtent) r.Right = DI.Horz.GridExtent;
-            if (r.Bottom > DI.Vert.GridExtent) r.Bottom = DI.Vert.GridExtent;
             TGridDrawState st;
             bool fixed = col < FFixedCols || row < FFixedRows;
             if (fixed) {

@@ -515,10 +515,33 @@ void TInplaceEdit::DblClick() {
     if (FGrid != nullptr) FGrid->DblClick();
 }
 
+namespace {
+// A character WM_CHAR brings that the editor takes as text (keys like Enter, Tab, Esc and Backspace act).
+bool TypesText(WPARAM Ch) {
+    return Ch >= 32 && Ch != 127;
+}
+} // namespace
+
 void TInplaceEdit::Change() {
     TCustomEdit::Change();
     if (FLoading || FGrid == nullptr) return;
     if (FGrid->FInplaceCol < 0 || FGrid->FInplaceRow < 0) return;
+    // While the next message in the queue is another typed character for this editor, the grid hears of the
+    // text once the last of them is in: a burst of typing (an input method's text, a script) copies the text to
+    // the grid once, not once per character, which made typing into a long text quadratic. Nothing else runs in
+    // between: the next message is this editor's own, and any other message tells the grid first (WndProc).
+    TMsg Next;
+    if (FHandle && PeekMessage(Next, 0, 0, 0, PM_NOREMOVE) && Next.hwnd == FHandle && Next.message == WM_CHAR &&
+        TypesText(Next.wParam)) {
+        FChangePending = true;
+        return;
+    }
+    TellGrid();
+}
+
+void TInplaceEdit::TellGrid() {
+    FChangePending = false;
+    if (FLoading || FGrid == nullptr || FGrid->FInplaceCol < 0 || FGrid->FInplaceRow < 0) return;
     FGrid->SetEditText(FGrid->FInplaceCol, FGrid->FInplaceRow, FMask ? GetMaskedValue() : GetText());
 }
 
@@ -528,6 +551,9 @@ void TInplaceEdit::WMGetDlgCode(TMessage& Message) {
 }
 
 void TInplaceEdit::WndProc(TMessage& Message) {
+    // The typed character itself (its key notification CN_CHAR comes first) is what the pending text waits for.
+    const bool typed = (Message.Msg == WM_CHAR || Message.Msg == CN_CHAR) && TypesText(Message.WParam);
+    if (FChangePending && !typed) TellGrid();
     switch (Message.Msg) {
     case WM_UNDO:
         Undo();

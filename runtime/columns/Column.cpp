@@ -772,7 +772,6 @@ void TOrvColumn::ApplyWidth(int Value) {
 
 void TOrvColumn::SetWidth(int Value) {
     TOrvCustomDBGrid* Grid = GetGrid();
-    bool LetThrough = true;
     if (IsDefaultColumn() && Grid) {
         host::TField* Field = FField ? FField : GetField();
         if (Grid->HandleAllocated() && Field && Value >= 0) {
@@ -784,9 +783,7 @@ void TOrvColumn::SetWidth(int Value) {
                 Chars = M.AveCharWidth ? (Value + M.AveCharWidth / 2 - M.Overhang - 3) / M.AveCharWidth : 0;
             Field->SetDisplayWidth(std::max(0, Chars));
         }
-        LetThrough = !Grid->GetLayoutFromDataSet() || FAssignedValues.Contains(cvWidth);
     }
-    if (!LetThrough) return;
     // The base grid lays out no wider cell; the width kept here is the one it shows.
     Value = std::min(Value, host::TCustomGrid::MaxCellSize);
     if (Value >= 0) {

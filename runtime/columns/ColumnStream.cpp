@@ -41,8 +41,13 @@ void ReadColumns(TOrvDBGridColumns& Target, host::TStream& Stream, TStreamedColu
     Read.OrderFields = Wrapper.GetOrderFields();
 }
 
+// Default columns on a closed dataset store the text as it is, and it goes to the application's SQL as it is: from
+// a file it is taken as names only, so a column file never puts SQL into a query.
 void ApplyOrder(TOrvDBGridColumns& Target, const std::string& OrderFields) {
-    if (TOrvCustomDBGrid* Grid = Target.Grid()) Grid->SetOrderFields(OrderFields);
+    TOrvCustomDBGrid* Grid = Target.Grid();
+    if (!Grid) return;
+    Grid->SetOrderFields(Target.GetState() == csDefault ? TOrvCustomDBGrid::OrderTextOfNames(OrderFields)
+                                                        : OrderFields);
 }
 
 // Replaces Target's columns by the read ones and applies their order. Once the copy has begun a failure no longer

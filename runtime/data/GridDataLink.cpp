@@ -116,12 +116,10 @@ void TOrvGridDataLink::EditingChanged() {
 }
 
 void TOrvGridDataLink::LayoutChanged() {
-    {
-        const bool Saved = FGrid->GetLayoutFromDataSet();
-        FGrid->SetLayoutFromDataSet(true);
-        host::TScopeGuard Restore([this, Saved] { FGrid->SetLayoutFromDataSet(Saved); });
-        FGrid->LayoutChanged();
-    }
+    // No flag marks this layout as the dataset's: a default column follows its field's display width because the
+    // layout sets the base grid's widths under the layout lock, where ColWidthsChanged takes nothing back, and a
+    // column's own SetWidth writes the field's display width before this runs, so nothing here can pin a width.
+    FGrid->LayoutChanged();
     host::TDataLink::LayoutChanged();
 }
 

@@ -31,7 +31,7 @@ void SortOnTitleClick(TOrvDBGrid* Grid, std::function<void()> AfterSort) {
         const std::string Wanted = Grid->GetOrderFields();
         try {
             // A name the result lacks is refused, never a silently unsorted query.
-            D->SortBy(Wanted, [D](host::TStrings* SQL, const std::string& Order) { ModifyOrderFields(SQL, Order, D); });
+            D->SortBy(Wanted, [D](host::TStrings* SQL, const std::string& Order) { ModifyOrderFieldsFor(SQL, Order, D); });
         } catch (...) {
             Grid->SetupOrderFields(*Shown);
             throw;

@@ -228,6 +228,10 @@ std::string TOrvCustomDBGrid::GetEditText(int ACol, int) {
 
 void TOrvCustomDBGrid::SetEditText(int, int, const std::string& Value) {
     FCellEditText = Value;
+    // The editor asks CanEditModify at its first change only. Once the link has written that edit (a press on a
+    // column border posts it and leaves the editor open), a further change is a new pending edit of the record
+    // still being edited: without the mark the link would never write it.
+    if (FDataLink->GetActive() && FDataLink->GetEditing() && !FDataLink->IsModified()) FDataLink->Modified();
 }
 
 std::string TOrvCustomDBGrid::GetEditMask(int ACol, int) {

@@ -28,8 +28,8 @@ void TOrvCustomDBGrid::ColWidthsChanged() {
         // redistributes the others, and their old base-grid widths must not be written back over that.
         const std::vector<TNewColWidth> Changed = ChangedColWidths();
         if (!Changed.empty()) {
-            // No lock is held (checked above); the hold outlives the layout that closes the bracket.
-            host::TCounterHold<int> Hold(FRowCountHold);
+            // No lock is held (checked above). The row count is left to the layout: a width alone never changes
+            // it, and a horizontal bar that comes or goes resizes the grid, which counts the rows again anyway.
             TLayoutBracket Layout(this);
             for (const TNewColWidth& N : Changed)
                 if (N.Index < FColumns->Count()) FColumns->GetColumn(N.Index)->SetWidth(N.Width);

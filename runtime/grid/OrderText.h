@@ -21,7 +21,8 @@ namespace orv {
 // quote; with Result (the dataset whose rows the SQL gives, open or with its fields or field defs known), also for
 // a quoted name that is no field of it, which a database may read as a string and sort nothing by.
 void ModifyOrderFields(host::TStrings* Strings, const std::string& OrderFields);
-void ModifyOrderFields(host::TStrings* Strings, const std::string& OrderFields, host::TDataSet* Result);
+// The same with Result checked (a name of its own, so that ModifyOrderFields stays one function to pass around).
+void ModifyOrderFieldsFor(host::TStrings* Strings, const std::string& OrderFields, host::TDataSet* Result);
 // The order text of the statement's own top-level ORDER BY clause in Strings, as far as its line goes (without a
 // closing ";"); empty when there is none.
 std::string ExtractOrderFields(host::TStrings* Strings);

@@ -510,14 +510,12 @@ public:
     virtual void Scroll(int Distance);
     // Applies an order text without firing OnOrderChanged (the stored order on new default columns).
     void SetupOrderFields(const std::string& Value);
+    // Value with every item read as one field name and its direction, written as the grid writes names (quoted
+    // unless a plain identifier): an order text from a file, stored as it is while the dataset is closed, then
+    // reaches an application's SQL as names only.
+    static std::string OrderTextOfNames(const std::string& Value);
     // Fires OnColExpand (called by a column whose expansion changed).
     virtual void ColExpand(TOrvColumn* Column);
-    // True while the data link reports a field layout change.
-    bool GetLayoutFromDataSet() const { return FLayoutFromDataSet; }
-    void SetLayoutFromDataSet(bool Value) { FLayoutFromDataSet = Value; }
-
-private:
-    bool FLayoutFromDataSet = false;
 
     // ==== painting (CellPainting.cpp, FixedPainting.cpp) ============================================================
 public:

@@ -91,12 +91,9 @@ void TOrvCustomDBGrid::UpdateActive() {
         MoveColRow(GetCol(), NewRow, false, false);
         InvalidateEditor();
     }
-    // The record under the editor may hold another value now (a re-read, another record): the editor reloads.
-    if (host::TField* Field = GetSelectedField()) {
-        std::string Text;
-        ColGetText(CurrentColumn(), Field->GetEditText(), Text, tkEdit);
-        if (Text != GetCellEditText()) InvalidateEditor();
-    }
+    // No reload of the editor's text here: every way its record or value changes reloads it already (RecordChanged,
+    // DataChanged's own InvalidateEditor, Scroll's hide and show, the move above), and inside a layout, where this
+    // also runs, a reload could only hide the editor.
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -113,10 +110,15 @@ void TOrvCustomDBGrid::UpdateScrollBar() {
     host::TScrollInfo New = Old;
     const bool Browsing = DataSet->GetState() < host::dsInsert;
     const unsigned Page = static_cast<unsigned>(std::max(0, GetVisibleRowCount()));
+    // Records that all show on one page give a thumb over the whole track: the page counts only the rows there
+    // are, so the usual range (count + page - 1) would draw five rows of five as a thumb half the track long.
+    auto Range = [Page](int Count) {
+        return Count <= static_cast<int>(Page) ? static_cast<int>(Page) : Count + static_cast<int>(Page) - 1;
+    };
     if (ForcedSequence()) {
         New.nMin = 1;
         New.nPage = Page;
-        New.nMax = static_cast<int>(Page) + FSequenceCount - 1;
+        New.nMax = Range(FSequenceCount);
         if (Browsing) {
             // The ends pin the counted number: moves there may have been clipped by the dataset.
             if (FDataLink->GetBOF())
@@ -128,7 +130,7 @@ void TOrvCustomDBGrid::UpdateScrollBar() {
     } else if (DataSet->IsSequenced()) {
         New.nMin = 1;
         New.nPage = Page;
-        New.nMax = DataSet->GetRecordCount() + static_cast<int>(Page) - 1;
+        New.nMax = Range(DataSet->GetRecordCount());
         if (Browsing) New.nPos = DataSet->GetRecNo();
     } else {
         // Without record numbers the thumb only says top, middle or bottom.

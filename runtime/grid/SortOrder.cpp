@@ -247,9 +247,9 @@ TStatementShape ShapeOf(const std::string& Text, const std::vector<TSqlPiece>& P
 
 // Words that end or extend a clause, open a subquery or belong to the item's suffix: never part of a term.
 bool IsClauseWord(std::string_view Word) {
-    static const char* const Words[] = {"SELECT", "FROM",  "WHERE",   "GROUP",  "HAVING", "ORDER",   "LIMIT",
-                                        "OFFSET", "UNION", "EXCEPT",  "WINDOW", "VALUES", "WITH",    "INTERSECT",
-                                        "ASC",    "DESC",  "NULLS",   "COLLATE", "BY",    "RETURNING"};
+    static const char* const Words[] = {"SELECT", "FROM",  "WHERE",  "GROUP",   "HAVING", "ORDER",    "LIMIT",
+                                        "OFFSET", "UNION", "EXCEPT", "WINDOW",  "VALUES", "WITH",     "INTERSECT",
+                                        "ASC",    "DESC",  "NULLS",  "COLLATE", "BY",     "RETURNING"};
     for (const char* W : Words)
         if (host::SameText(std::string(Word), W)) return true;
     return false;
@@ -291,7 +291,9 @@ private:
         return std::string_view(FText).substr(FTokens[I].Begin, FTokens[I].End - FTokens[I].Begin);
     }
     bool More() const { return FAt < FTokens.size(); }
-    bool IsSymbol(char C) const { return More() && FTokens[FAt].Kind == TSqlToken::Symbol && FText[FTokens[FAt].Begin] == C; }
+    bool IsSymbol(char C) const {
+        return More() && FTokens[FAt].Kind == TSqlToken::Symbol && FText[FTokens[FAt].Begin] == C;
+    }
     bool Symbol(char C) {
         if (!IsSymbol(C)) return false;
         ++FAt;
@@ -325,14 +327,15 @@ private:
         } else if (More() && FTokens[FAt].Kind == TSqlToken::Quoted && FText[FTokens[FAt].Begin] == '\'') {
             ++FAt; // a string literal
             Ok = true;
-        } else if (More() && FTokens[FAt].Kind == TSqlToken::Word && std::isdigit(static_cast<unsigned char>(Tok(FAt)[0]))) {
+        } else if (More() && FTokens[FAt].Kind == TSqlToken::Word &&
+                   std::isdigit(static_cast<unsigned char>(Tok(FAt)[0]))) {
             ++FAt; // a number: an ordinal, or a constant of an expression (digits, "." digits)
             if (Symbol('.') && More() && FTokens[FAt].Kind == TSqlToken::Word) ++FAt;
             Ok = true;
         } else if (Name()) {
             Ok = true;
             while (Ok && Symbol('.'))
-                Ok = Name(); // a qualified name: t.name, "t"."name"
+                Ok = Name();         // a qualified name: t.name, "t"."name"
             if (Ok && Symbol('(')) { // a function call
                 if (Symbol('*')) {
                     Ok = Symbol(')');
@@ -415,9 +418,10 @@ std::string OrderItemSQL(const std::string& Piece, std::vector<std::string>& Nam
         size_t TermEnd = 0;
         TTermReader Reader(Piece, Significant);
         if (Reader.Read(Descending, Nulls, TermEnd)) {
-            for (size_t I = 0; I < TermEnd; ++I)
-                if (Significant[I].Kind == TSqlToken::Quoted && NameBreaksSQL(Piece.substr(Significant[I].Begin, Significant[I].End - Significant[I].Begin)))
-                    RaiseBrokenName(Piece.substr(Significant[I].Begin, Significant[I].End - Significant[I].Begin));
+            for (size_t I = 0; I < TermEnd; ++I) {
+                const std::string Token = Piece.substr(Significant[I].Begin, Significant[I].End - Significant[I].Begin);
+                if (Significant[I].Kind == TSqlToken::Quoted && NameBreaksSQL(Token)) RaiseBrokenName(Token);
+            }
             const TSqlPiece& First = Significant.front();
             if (TermEnd == 1 && First.Kind == TSqlToken::Quoted)
                 Names.push_back(UnquotedName(std::string_view(Piece).substr(First.Begin, First.End - First.Begin)));
@@ -523,6 +527,16 @@ void TOrvCustomDBGrid::SetupOrderFields(const std::string& Value) {
     SetOrderFields(Value);
 }
 
+std::string TOrvCustomDBGrid::OrderTextOfNames(const std::string& Value) {
+    std::string Text;
+    for (const std::string& Piece : SplitOrderText(host::Trim(Value))) {
+        const TOrderItem Item = ParseOrderItem(Piece);
+        if (Item.Name.empty()) continue;
+        Text += (Text.empty() ? "" : ",") + QuoteOrderName(Item.Name) + (Item.Descending ? " DESC" : "");
+    }
+    return Text;
+}
+
 void TOrvCustomDBGrid::OrderChanged() {
     if (OnOrderChanged) OnOrderChanged(this);
 }
@@ -594,15 +608,16 @@ void TOrvCustomDBGrid::SetOrderFields(const std::string& Value) {
 // ---------------------------------------------------------------------------------------------------------------
 
 void ModifyOrderFields(host::TStrings* Strings, const std::string& OrderFields) {
-    ModifyOrderFields(Strings, OrderFields, nullptr);
+    ModifyOrderFieldsFor(Strings, OrderFields, nullptr);
 }
 
-void ModifyOrderFields(host::TStrings* Strings, const std::string& OrderFields, host::TDataSet* Result) {
+void ModifyOrderFieldsFor(host::TStrings* Strings, const std::string& OrderFields, host::TDataSet* Result) {
     if (!Strings) return;
     std::string Order = host::Trim(OrderFields);
     std::vector<std::string> Names;
     Order = host::UpperCase(Order) == "DESC" ? std::string() : SafeOrderText(Order, Names);
-    if (Result)
+    // A dataset that knows no fields yet (never opened) cannot tell a missing name from one it has.
+    if (Result && (Result->GetFieldCount() > 0 || Result->GetFieldDefs()->Count() > 0))
         for (const std::string& Name : Names)
             if (!Result->FindField(Name) && Result->GetFieldDefs()->IndexOf(Name) < 0)
                 RaiseGridOperationError("The order cannot be written into the SQL: the result has no field \"" +

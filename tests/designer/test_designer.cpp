@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "Session.h"
 #include "host/DB.h"
 #include "host/ImgList.h"
+#include "host/Menus.h"
 #include "host/db/MemDataSet.h"
 #include "host/win/User.h"
 #include "runtime/OrvDBGrids.h"
@@ -325,6 +328,121 @@ TEST_F(DesignerTest, AFormKeepsItsOwnVisibleWhateverItsWindowDoes) {
     B.LoadFromFile(Closed);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(A.Memory()), A.GetSize()),
               std::string(reinterpret_cast<const char*>(B.Memory()), B.GetSize()));
+}
+
+TEST_F(DesignerTest, ThePaletteShowsEveryCaptionWhole) {
+    TBitmap Measure;
+    for (const char* Class : {"TOrvDBGrid", "TOrvDBColumnsDialog", "TSQLiteDatabase", "TDataSource"}) {
+        TToolButton* B = Session->PaletteButton(Class);
+        ASSERT_NE(B, nullptr) << Class;
+        EXPECT_GE(B->GetWidth(), Measure.GetCanvas()->TextWidth(std::string(Class).substr(1)) + 8) << Class;
+        EXPECT_LE(B->GetLeft() + B->GetWidth(), Session->Palette()->GetClientWidth()) << Class;
+    }
+    // A package given twice is loaded once: its classes stand on the palette once.
+    Session->LoadPackage(DCL_PACKAGE_PATH);
+    EXPECT_EQ(GetPaletteClasses("Data Controls").size(), 2u);
+}
+
+TEST_F(DesignerTest, ClosingWithUnsavedChangesAsksFirst) {
+    const std::string File = orvtest::TempDir() + "/asked.dfm";
+    std::remove(File.c_str());
+    EXPECT_TRUE(Session->ConfirmClose()) << "nothing changed yet";
+    orvtest::Click(Form(), 100, 100);
+    orvtest::Focus(Form());
+    orvtest::PressKey(VK_RIGHT, {ssCtrl});
+    ASSERT_TRUE(Session->Modified());
+    // The question's buttons by name; Cancel keeps the form, Yes asks for a file and saves there.
+    std::vector<std::string> Asked;
+    std::string Answer = "Cancel";
+    Application->OnModalShow = [&](TCustomForm* Dialog) {
+        Asked.push_back(Dialog->GetName());
+        if (Dialog->GetName() == "MessageDlg") {
+            orvtest::Click(static_cast<TControl*>(Dialog->FindComponent(Answer)), 5, 5);
+        } else {
+            // The file dialog: type the name and press Enter.
+            orvtest::TypeText(File);
+            orvtest::PressKey(VK_RETURN);
+        }
+    };
+    TForm* Before = Form();
+    orvtest::PressKey('N', {ssCtrl});
+    EXPECT_EQ(Asked, std::vector<std::string>{"MessageDlg"});
+    EXPECT_EQ(Form(), Before) << "Cancel keeps the form";
+    Answer = "Yes";
+    Asked.clear();
+    orvtest::PressKey('N', {ssCtrl});
+    Application->OnModalShow = nullptr;
+    ASSERT_EQ(Asked.size(), 2u);
+    EXPECT_NE(Form(), Before) << "Yes saved it and made a new form";
+    EXPECT_TRUE(std::filesystem::exists(File));
+    EXPECT_FALSE(Session->Modified());
+    EXPECT_EQ(Form()->ComponentCount(), 0);
+}
+
+TEST_F(DesignerTest, OpenReadsAFormOfTheSameNameAndABadFileKeepsTheCurrentOne) {
+    const std::string Good = orvtest::TempDir() + "/open.dfm", Bad = orvtest::TempDir() + "/bad.dfm";
+    Session->SaveTo(Good);
+    {
+        FILE* F = std::fopen(Bad.c_str(), "wb");
+        std::fputs("TPF0 this is no form", F);
+        std::fclose(F);
+    }
+    std::string Typed, Errors;
+    Application->OnModalShow = [&](TCustomForm* Dialog) {
+        if (Dialog->GetName() == "MessageDlg") {
+            Errors += "error;";
+            Dialog->SetModalResult(mrOk);
+            return;
+        }
+        orvtest::TypeText(Typed);
+        orvtest::PressKey(VK_RETURN);
+    };
+    TForm* Before = Form();
+    orvtest::Focus(Form());
+    Typed = Bad;
+    orvtest::PressKey('O', {ssCtrl});
+    EXPECT_EQ(Errors, "error;");
+    EXPECT_EQ(Form(), Before);
+    EXPECT_EQ(Form()->GetName(), "Form1");
+    Typed = Good;
+    orvtest::PressKey('O', {ssCtrl});
+    Application->OnModalShow = nullptr;
+    EXPECT_NE(Form(), Before);
+    EXPECT_EQ(Form()->GetName(), "Form1");
+    EXPECT_NE(Form()->FindComponent("Grid1"), nullptr);
+    EXPECT_EQ(Session->FileName(), Good);
+}
+
+TEST_F(DesignerTest, ARightClickOffersTheVerbsAndTheEditCommands) {
+    orvtest::Click(Form(), 100, 100, mbRight);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"Grid1"});
+    TPopupMenu* Menu = Session->Surface()->Menu();
+    ASSERT_TRUE(Menu->IsShowing());
+    std::vector<std::string> Captions;
+    for (int I = 0; I < Menu->GetItems()->Count(); ++I) Captions.push_back(Menu->GetItems()->Items(I)->GetCaption());
+    EXPECT_EQ(Captions, (std::vector<std::string>{"Orv-DBGrid Component", "-", "Co&lumns Editor...", "-", "Cu&t",
+                                                  "&Copy", "&Paste", "&Delete", "-", "Bring to &Front",
+                                                  "Send to &Back"}));
+    // The verb runs the component's editor: the columns editor opens.
+    const size_t Windows = DesignWindows().size();
+    Menu->ChooseItem(2);
+    orvtest::ProcessMessages();
+    EXPECT_EQ(DesignWindows().size(), Windows + 1);
+    // Send to Back puts a control behind the one it overlapped.
+    auto* Front = new TOrvDBGrid(Form());
+    Front->SetName("Grid2");
+    Front->SetBounds(50, 50, 200, 100);
+    Front->SetParent(Form());
+    orvtest::AdvanceTime(1000);
+    orvtest::Click(Form(), 100, 100, mbRight);
+    EXPECT_EQ(Selected(), std::vector<std::string>{"Grid2"});
+    Menu->ChooseItem(Menu->GetItems()->Count() - 1);
+    EXPECT_EQ(Session->Surface()->ComponentAt({100, 100}), Grid);
+    // The Apps key pops the same menu up for the selection.
+    orvtest::Focus(Form());
+    orvtest::PressKey(VK_APPS);
+    EXPECT_TRUE(Menu->IsShowing());
+    Menu->CloseMenu();
 }
 
 } // namespace

@@ -20,10 +20,20 @@ namespace {
 
 const char* const Columns[] = {"id", "name", "na me", "a\"b", "x,y DESC", "semi;colon", "ORDER BY ", "LIMIT", "'q'"};
 
+// SQLite's work for one input is bounded: a join of thirty tables would otherwise run for minutes and the next
+// one stall the run. The progress handler counts virtual machine steps (in thousands) and stops the statement at
+// the budget; an input that reaches it proves nothing either way and is left.
+constexpr int StepBudget = 20000;
+int StepsLeft = StepBudget;
+int CountSteps(void*) {
+    return --StepsLeft < 0 ? 1 : 0;
+}
+
 sqlite3* Database() {
     static sqlite3* Db = [] {
         sqlite3* D = nullptr;
         if (sqlite3_open(":memory:", &D) != SQLITE_OK) std::abort();
+        sqlite3_progress_handler(D, 1000, CountSteps, nullptr);
         // A double-quoted name that names no column must fail, not turn into a string literal: otherwise the
         // subquery probe below would accept names that a compound SELECT's ORDER BY rightly refuses.
         sqlite3_db_config(D, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -135,6 +145,7 @@ bool HasWord(std::string Text, const char* Word) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+    StepsLeft = StepBudget;
     const std::string Input(reinterpret_cast<const char*>(Data), Size);
     const size_t Nul = Input.find('\0');
     const std::string Sql = Input.substr(0, Nul);
@@ -188,12 +199,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         sqlite3_stmt* P = nullptr;
         if (Order.empty() || !PrepareOne(Wrapped, Probe, &P)) return 0;
         sqlite3_finalize(P);
+        if (StepsLeft < 0) return 0;
         std::abort();
     }
-    if (TablesOpened(Sql) != TablesOpened(Rewritten)) std::abort();
+    const bool SameTables = TablesOpened(Sql) == TablesOpened(Rewritten);
     const bool Limited = HasWord(Sql, "LIMIT") || HasWord(Sql, "RANDOM") || HasWord(Sql, "OFFSET");
     bool AllOfA = true, AllOfB = true;
     const std::vector<std::string> A = Rows(Original, AllOfA), B = Rows(New, AllOfB);
+    if (StepsLeft < 0) return 0; // stopped at the budget: the rows and plans are not whole
+    if (!SameTables) std::abort();
     if (Limited || !AllOfA || !AllOfB ? A.size() != B.size() : A != B) std::abort();
     return 0;
 }

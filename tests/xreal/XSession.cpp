@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +32,8 @@ int Spawn(const std::vector<std::string>& Args, int KeepFd = -1) {
     const pid_t Pid = fork();
     if (Pid < 0) throw std::runtime_error("cannot fork");
     if (Pid == 0) {
+        // The server and the window manager go with the test, also when it is killed.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         const int Null = open("/dev/null", O_RDWR);
         dup2(Null, 0);
         dup2(Null, 1);
@@ -90,12 +93,16 @@ std::vector<char32_t> CodePoints(const std::string& Utf8) {
     return Out;
 }
 
+// Windows of other programs come and go while the tree is walked: a window gone in between is skipped, it does
+// not end the test as Xlib's default handler would.
+int SkipGoneWindow(Display*, XErrorEvent*) { return 0; }
+
 } // namespace
 
 TXSession::TXSession(bool WindowManager) {
     int Pipe[2];
     if (pipe(Pipe) != 0) throw std::runtime_error("cannot make a pipe");
-    FServerPid = Spawn({"Xvfb", "-displayfd", std::to_string(Pipe[1]), "-screen", "0", "1024x768x24", "-nolisten",
+    FServerPid = Spawn({"Xvfb", "-displayfd", std::to_string(Pipe[1]), "-screen", "0", "1280x1024x24", "-nolisten",
                         "tcp", "-noreset"},
                        Pipe[1]);
     close(Pipe[1]);
@@ -115,6 +122,7 @@ TXSession::TXSession(bool WindowManager) {
     FDisplayName = ":" + Number.substr(0, Number.find('\n'));
     setenv("DISPLAY", FDisplayName.c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
+    XSetErrorHandler(SkipGoneWindow);
     FDisplay = XOpenDisplay(FDisplayName.c_str());
     if (!FDisplay) {
         Stop(FServerPid);
@@ -139,6 +147,26 @@ TXSession::TXSession(bool WindowManager) {
             if (!Up) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         if (!Up) throw std::runtime_error("openbox did not start");
+        // The check window comes before openbox manages windows, and a window mapped in between is never
+        // managed: a probe is mapped again until openbox frames it.
+        Display* D = Dpy(FDisplay);
+        const Window Probe = XCreateSimpleWindow(D, DefaultRootWindow(D), 0, 0, 10, 10, 0, 0, 0);
+        bool Framed = false;
+        for (int I = 0; I < 250 && !Framed; ++I) {
+            if (I % 5 == 0) {
+                XUnmapWindow(D, Probe);
+                XMapWindow(D, Probe);
+            }
+            Window Root, Parent, *Children = nullptr;
+            unsigned Count = 0;
+            XSync(D, False);
+            if (XQueryTree(D, Probe, &Root, &Parent, &Children, &Count)) Framed = Parent != Root;
+            if (Children) XFree(Children);
+            if (!Framed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        XDestroyWindow(D, Probe);
+        XSync(D, False);
+        if (!Framed) throw std::runtime_error("openbox manages no windows");
     }
 }
 
@@ -334,9 +362,19 @@ std::vector<TXWindowInfo> TXSession::MappedWindows() const {
             Info.Id = Children[I];
             Info.Name = Utf8Property(D, Children[I], "_NET_WM_NAME");
             Info.OverrideRedirect = A.override_redirect;
+            Atom Type;
+            int Format;
+            unsigned long Count, After;
+            unsigned char* Data = nullptr;
+            if (XGetWindowProperty(D, Children[I], XInternAtom(D, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                                   &Type, &Format, &Count, &After, &Data) == Success &&
+                Data) {
+                if (Count == 1) Info.Pid = *reinterpret_cast<const long*>(Data);
+                XFree(Data);
+            }
             int X, Y;
             Window Dummy;
-            XTranslateCoordinates(D, Children[I], Root, 0, 0, &X, &Y, &Dummy);
+            if (!XTranslateCoordinates(D, Children[I], Root, 0, 0, &X, &Y, &Dummy)) continue;
             Info.Bounds = host::Bounds(X, Y, A.width, A.height);
             if (!Info.Name.empty() || Info.OverrideRedirect) Out.push_back(Info);
             Walk(Children[I]);
@@ -353,10 +391,10 @@ TXWindowInfo TXSession::FindWindow(const std::string& Name) const {
     return {};
 }
 
-std::vector<TXWindowInfo> TXSession::Popups() const {
+std::vector<TXWindowInfo> TXSession::Popups(long Pid) const {
     std::vector<TXWindowInfo> Out;
     for (const TXWindowInfo& W : MappedWindows())
-        if (W.OverrideRedirect) Out.push_back(W);
+        if (W.OverrideRedirect && W.Pid == (Pid ? Pid : getpid())) Out.push_back(W);
     return Out;
 }
 
@@ -392,6 +430,8 @@ std::vector<std::string> TXSession::AtomList(unsigned long W, const std::string&
 
 TXSession& Session() {
     static std::unique_ptr<TXSession> S = [] {
+        // The backend is chosen at its first use, after this: the SDL2 one, on the private display.
+        unsetenv("ORV_HEADLESS");
         const char* Wm = std::getenv("ORV_XREAL_WM");
         return std::make_unique<TXSession>(Wm && std::string(Wm) == "openbox");
     }();

@@ -21,6 +21,7 @@ struct TXWindowInfo {
     std::string Name;
     host::TRect Bounds;
     bool OverrideRedirect = false; // a popup: placed by the program, never by the window manager
+    long Pid = 0;                  // the program's process id (_NET_WM_PID) as it gave it
 };
 
 class TXSession {
@@ -65,8 +66,9 @@ public:
     std::vector<TXWindowInfo> MappedWindows() const;
     // The first viewable window with this exact name, or Id 0.
     TXWindowInfo FindWindow(const std::string& Name) const;
-    // The viewable popups (override-redirect windows).
-    std::vector<TXWindowInfo> Popups() const;
+    // The viewable popups (override-redirect windows) of a process, this one by default (a window manager has
+    // its own).
+    std::vector<TXWindowInfo> Popups(long Pid = 0) const;
     // The window with the X input focus (0 none, 1 the pointer's root).
     unsigned long FocusedWindow() const;
     // An atom-list property of a window, as atom names (e.g. _NET_WM_ALLOWED_ACTIONS).

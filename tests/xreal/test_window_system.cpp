@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -17,6 +18,7 @@
 #include "host/StdCtrls.h"
 #include "runtime/OrvDBGrids.h"
 #include "support/DataFixtures.h"
+#include "tests/xreal/ChildProcess.h"
 #include "tests/xreal/RealForm.h"
 
 using namespace host;
@@ -27,82 +29,20 @@ using xreal::TRealForm;
 
 namespace {
 
-// A child process of the test with its output in a pipe.
-struct TChild {
-    pid_t Pid = 0;
-    int Out = -1;
-    std::string Output;
-    int Status = -1;
-
-    // Runs Program with the environment changes given ("NAME=value" sets, "NAME" removes).
-    TChild(const std::string& Program, const std::vector<std::string>& Env) {
-        int Pipe[2];
-        EXPECT_EQ(pipe(Pipe), 0);
-        Pid = fork();
-        if (Pid == 0) {
-            dup2(Pipe[1], 1);
-            dup2(Pipe[1], 2);
-            close(Pipe[0]);
-            for (const std::string& E : Env) {
-                const size_t Eq = E.find('=');
-                if (Eq == std::string::npos) unsetenv(E.c_str());
-                else setenv(E.substr(0, Eq).c_str(), E.substr(Eq + 1).c_str(), 1);
-            }
-            execl(Program.c_str(), Program.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(Pipe[1]);
-        Out = Pipe[0];
-    }
-    ~TChild() {
-        if (Pid > 0 && Status < 0) {
-            kill(Pid, SIGKILL);
-            waitpid(Pid, nullptr, 0);
-        }
-        if (Out >= 0) close(Out);
-    }
-    // Reads what came until Text shows or the time is up.
-    bool WaitForOutput(const std::string& Text, int TimeoutMs) {
-        const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
-        while (Output.find(Text) == std::string::npos && std::chrono::steady_clock::now() < End) {
-            pollfd P{Out, POLLIN, 0};
-            if (poll(&P, 1, 20) > 0) {
-                char Buf[512];
-                const ssize_t N = read(Out, Buf, sizeof Buf);
-                if (N <= 0) break;
-                Output.append(Buf, static_cast<size_t>(N));
-            }
-        }
-        return Output.find(Text) != std::string::npos;
-    }
-    // Waits for the exit; false when the child still runs after TimeoutMs.
-    bool WaitForExit(int TimeoutMs) {
-        const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
-        while (std::chrono::steady_clock::now() < End) {
-            if (waitpid(Pid, &Status, WNOHANG) == Pid) {
-                WaitForOutput("\x01", 50); // what is left in the pipe
-                return true;
-            }
-            WaitForOutput("\x01", 20);
-        }
-        return false;
-    }
-};
-
 // A display nobody serves: the session's own number far off.
 std::string DeadDisplay() {
     return ":" + std::to_string(std::stoi(Session().DisplayName().substr(1)) + 500);
 }
 
 TEST(WindowSystem, ADisplayThatCannotBeOpenedIsAOneLineErrorAndExitCodeOne) {
-    TChild App(XREAL_APP, {"DISPLAY=" + DeadDisplay(), "ORV_HEADLESS", "WAYLAND_DISPLAY"});
+    xreal::TChild App(XREAL_APP, {"DISPLAY=" + DeadDisplay(), "ORV_HEADLESS", "WAYLAND_DISPLAY"});
     ASSERT_TRUE(App.WaitForExit(10000)) << "the program waits for a window nobody can see: " << App.Output;
     ASSERT_TRUE(WIFEXITED(App.Status));
     EXPECT_EQ(WEXITSTATUS(App.Status), 1) << App.Output;
     EXPECT_NE(App.Output.find("cannot open the X display " + DeadDisplay()), std::string::npos) << App.Output;
     EXPECT_EQ(App.Output.find('\n'), App.Output.size() - 1) << "one line: " << App.Output;
     // Asked for, headless still runs without any display.
-    TChild Headless(XREAL_APP, {"DISPLAY=" + DeadDisplay(), "ORV_HEADLESS=1"});
+    xreal::TChild Headless(XREAL_APP, {"DISPLAY=" + DeadDisplay(), "ORV_HEADLESS=1"});
     ASSERT_TRUE(Headless.WaitForExit(10000)) << Headless.Output;
     EXPECT_EQ(WEXITSTATUS(Headless.Status), 0) << Headless.Output;
 }
@@ -110,7 +50,7 @@ TEST(WindowSystem, ADisplayThatCannotBeOpenedIsAOneLineErrorAndExitCodeOne) {
 TEST(WindowSystem, CtrlCAndSigtermCloseTheMainWindowOfAnyProgram) {
     for (int Signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(strsignal(Signal));
-        TChild App(XREAL_APP, {"DISPLAY=" + Session().DisplayName(), "ORV_HEADLESS"});
+        xreal::TChild App(XREAL_APP, {"DISPLAY=" + Session().DisplayName(), "ORV_HEADLESS"});
         ASSERT_TRUE(App.WaitForOutput("shown", 10000)) << App.Output;
         ASSERT_TRUE(PumpUntil([] { return Session().FindWindow("xreal app").Id != 0; }, 5000));
         kill(App.Pid, Signal);
@@ -144,6 +84,50 @@ struct GridOnForm : ::testing::Test {
         Data.reset();
     }
 };
+
+bool Contains(const std::vector<std::string>& List, const std::string& Item) {
+    return std::find(List.begin(), List.end(), Item) != List.end();
+}
+
+TEST(WindowSystem, AMessageBoxIsNamedAfterTheApplicationAndOffersNoMinimiseOrMaximise) {
+    TRealForm F(xreal::TestCaption(), 300, 200);
+    const xreal::TXWindowInfo Main = F.XWindow();
+    std::string Text;
+    xreal::TXWindowInfo Box;
+    Application->OnModalShow = [&](TCustomForm* Dialog) {
+        // Whatever fails below, the box goes (the click sets the same result first).
+        TScopeGuard Close([Dialog] {
+            if (Dialog->GetModalResult() == mrNone) Dialog->SetModalResult(mrAbort);
+        });
+        // The application sets no title: the box carries the program's name, never a window manager's placeholder.
+        ASSERT_TRUE(PumpUntil([&] {
+            Box = Session().FindWindow("test_xreal");
+            return Box.Id != 0;
+        })) << "no window named after the program was mapped";
+        if (auto* Message = dynamic_cast<TLabel*>(Dialog->FindComponent("Message"))) Text = Message->GetCaption();
+        EXPECT_TRUE(Contains(Session().AtomList(Box.Id, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_DIALOG"));
+        if (Session().HasWindowManager()) {
+            // The window manager's verdict: a dialog box cannot be maximised (openbox takes the minimise button
+            // off as the frame hints ask, but keeps the action for its own menus).
+            PumpFor(50);
+            const auto Actions = Session().AtomList(Box.Id, "_NET_WM_ALLOWED_ACTIONS");
+            EXPECT_TRUE(Contains(Actions, "_NET_WM_ACTION_CLOSE"));
+            EXPECT_FALSE(Contains(Actions, "_NET_WM_ACTION_MAXIMIZE_HORZ"));
+            EXPECT_TRUE(Contains(Session().AtomList(Main.Id, "_NET_WM_ALLOWED_ACTIONS"), "_NET_WM_ACTION_MAXIMIZE_HORZ"))
+                << "the sizeable form keeps it";
+        }
+        // Its OK button, clicked where the server shows it.
+        auto* Ok = dynamic_cast<TControl*>(Dialog->FindComponent("OK"));
+        ASSERT_NE(Ok, nullptr);
+        const TPoint P = Ok->ClientToScreen({Ok->GetWidth() / 2, Ok->GetHeight() / 2});
+        Session().Click(Box.Bounds.Left + P.X - Dialog->GetLeft(), Box.Bounds.Top + P.Y - Dialog->GetTop());
+        EXPECT_TRUE(PumpUntil([&] { return Dialog->GetModalResult() != mrNone; })) << "the click on OK was lost";
+    };
+    EXPECT_EQ(MessageDlg("Saved.", mtCustom, {mbOK, mbCancel}, 0), mrOk);
+    Application->OnModalShow = nullptr;
+    EXPECT_EQ(Text, "Saved.");
+    EXPECT_TRUE(PumpUntil([&] { return Session().FindWindow("test_xreal").Id == 0; })) << "the box stayed";
+}
 
 using FocusAfterPopup = GridOnForm;
 
@@ -201,9 +185,9 @@ TEST(WindowSystem, TheWheelGoesToTheControlUnderThePointerNotTheFocusedOne) {
     EXPECT_TRUE(GridA->Focused());
 }
 
-using SidewaysWheel = GridOnForm;
+using SidewaysScrolling = GridOnForm;
 
-TEST_F(SidewaysWheel, ATiltingWheelAndShiftWheelScrollTheColumns) {
+TEST_F(SidewaysScrolling, ATiltingWheelAndShiftWheelScrollTheColumns) {
     for (int I = 0; I < 12; ++I) {
         orv::TOrvColumn* C = Grid->GetColumns()->Add();
         C->SetFieldName(I % 2 ? "AMOUNT" : "NAME");
@@ -223,6 +207,30 @@ TEST_F(SidewaysWheel, ATiltingWheelAndShiftWheelScrollTheColumns) {
     Session().Wheel(P.X, P.Y, 1, {"Shift"});
     EXPECT_TRUE(PumpUntil([&] { return Grid->GetLeftCol() == Start + 2; })) << "left column " << Grid->GetLeftCol();
     EXPECT_EQ(Data->GetRecNo(), Rec);
+}
+
+// Awaits the scroll bar taking a press, a drag and a release that arrive in one batch.
+TEST_F(SidewaysScrolling, DISABLED_DraggingTheHorizontalThumbToEitherEndShowsTheFirstOrTheLastColumns) {
+    for (int I = 0; I < 12; ++I) {
+        orv::TOrvColumn* C = Grid->GetColumns()->Add();
+        C->SetFieldName(I % 2 ? "AMOUNT" : "NAME");
+        C->SetWidth(90);
+    }
+    PumpFor(50);
+    // The bar lies under the client area; at the first column the thumb starts right after the left arrow.
+    const TPoint Client = F->ScreenOf(Grid, 0, 0);
+    const int Y = Client.Y + Grid->GetClientHeight() + 8, Left = Client.X + 17 + 3;
+    const int Right = Client.X + Grid->GetClientWidth() - 17 - 3;
+    const int First = Grid->GetLeftCol();
+    Session().Drag(Left, Y, Right + 40, Y, 12);
+    // The last column ends at the grid's right edge.
+    ASSERT_TRUE(PumpUntil([&] {
+        const TRect Last = Grid->CellRect(Grid->GetColCount() - 1, 1);
+        return !Last.IsEmpty() && Last.Right <= Grid->GetClientWidth() && Grid->GetLeftCol() > First;
+    })) << "left column " << Grid->GetLeftCol();
+    // The thumb is at the right end now: dragged back from there.
+    Session().Drag(Right - 3, Y, Left - 40, Y, 12);
+    EXPECT_TRUE(PumpUntil([&] { return Grid->GetLeftCol() == First; })) << "left column " << Grid->GetLeftCol();
 }
 
 } // namespace

@@ -75,3 +75,12 @@ string(FIND "${err}" "8192" said)
 if(NOT rc EQUAL 0 OR at EQUAL -1 OR said EQUAL -1)
   message(FATAL_ERROR "a 32000-pixel form (${rc}):\n${err}\n${t}")
 endif()
+
+# Scripted mode reaches modal dialogs: the grid's About box (its first verb, under the inspector) and, on a columns
+# dialog dropped from the palette and linked to the grid, Test Dialog, each pictured while it is open.
+design(--keys "on inspector click 60,497 Enter snapshot ${WORK}/about.png Enter \
+on palette click 300,102 on form click 500,360 F11 type DBGrid= alt+Down Enter \
+on inspector click 60,521 Enter snapshot ${WORK}/testdialog.png Esc")
+if(NOT rc EQUAL 0 OR err OR NOT EXISTS ${WORK}/about.png OR NOT EXISTS ${WORK}/testdialog.png)
+  message(FATAL_ERROR "the dialogs were not reached (${rc}):\n${err}")
+endif()

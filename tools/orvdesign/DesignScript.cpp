@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "Desktop.h"
 #include "host/SysUtils.h"
 
 namespace orvdesign {
@@ -13,7 +14,8 @@ using namespace host;
 const char* const TDesignScript::Help =
     "  on WINDOW    the steps after it play into WINDOW: form (the designed form, the default), palette,\n"
     "               inspector, active (the window in front when the step plays), or any open window's name or\n"
-    "               caption; mouse points are pixels of that window's client area\n";
+    "               caption; mouse points are pixels of that window's client area\n"
+    "  snapshot F   pictures the whole desktop into F (PNG) at that point, a dialog that is open included\n";
 
 namespace {
 
@@ -60,7 +62,7 @@ TCustomForm* FrontModal() {
 
 TDesignScript::TDesignScript(const std::string& Text) {
     const std::vector<TToken> Words = Tokens(Text);
-    TPart Part{"form", {}};
+    TPart Part{"form", {}, ""};
     std::string Source;
     auto Close = [&] {
         Part.Steps = demo::ParseKeyScript(Source);
@@ -69,10 +71,18 @@ TDesignScript::TDesignScript(const std::string& Text) {
     };
     for (size_t I = 0; I < Words.size(); ++I) {
         const bool Argument = I > 0 && SameText(Words[I - 1].Source, "type");
+        if (!Argument && Words[I].Source == "snapshot") {
+            if (I + 1 >= Words.size()) throw EDesignScriptError("snapshot needs a file after it");
+            const std::string Window = Part.Window;
+            Close();
+            FParts.push_back({Window, {demo::TKeyStep{}}, Words[++I].Text});
+            Part = {Window, {}, ""};
+            continue;
+        }
         if (!Argument && Words[I].Source == "on") {
             if (I + 1 >= Words.size()) throw EDesignScriptError("on needs a window after it");
             Close();
-            Part = {Words[++I].Text, {}};
+            Part = {Words[++I].Text, {}, ""};
             continue;
         }
         Source += Words[I].Source + " ";
@@ -96,12 +106,16 @@ TCustomForm* TDesignScript::FindWindow(const std::string& Word) const {
 
 bool TDesignScript::PlayNext() {
     if (Done()) return false;
-    const TPart& Part = FParts[FPart];
+    const TPart Part = FParts[FPart];
     const demo::TKeyStep Step = Part.Steps[FStep];
     // Move on first: the step may open a dialog whose loop plays the next ones from inside this call.
     if (++FStep >= Part.Steps.size()) {
         ++FPart;
         FStep = 0;
+    }
+    if (!Part.Snapshot.empty()) {
+        SaveDesktopPNG(Part.Snapshot);
+        return true;
     }
     TCustomForm* Target = FindWindow(Part.Window);
     if (Target == nullptr)

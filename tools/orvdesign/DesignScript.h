@@ -1,5 +1,6 @@
 // The designer's scripted input (--keys): the demo's steps, split into parts that each play into one window
-// ("on palette click 30,12 on form click 200,100"), and an idle hook that keeps playing inside modal dialogs, so a
+// ("on palette click 30,12 on form click 200,100"), pictures of the desktop taken on the way ("snapshot FILE"),
+// and an idle hook that keeps playing inside modal dialogs, so a
 // script reaches the string editor, message boxes and file dialogs the way a user does.
 #pragma once
 
@@ -44,8 +45,9 @@ public:
 
 private:
     struct TPart {
-        std::string Window; // the window word
+        std::string Window;   // the window word
         std::vector<demo::TKeyStep> Steps;
+        std::string Snapshot; // a part of its own: the desktop pictured into this file when it plays
     };
     std::vector<TPart> FParts;
     size_t FPart = 0, FStep = 0;

@@ -2,6 +2,7 @@
 #include "DesignSurface.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "host/Graphics.h"
 #include "host/Messages.h"
@@ -77,6 +78,8 @@ TDesignSurface::TDesignSurface(TForm* Form, TFormDesigner* Designer)
         H->SetParent(FForm);
         FHandles.push_back(H);
     }
+    FMenu = new TPopupMenu(this);
+    FMenu->SetAutoPopup(false);
     FForm->OnPaint = [this](TObject*) { PaintIcons(); };
     FChained = Application->OnMessage;
     Application->OnMessage = [this](TMsg& Msg, bool& Handled) {
@@ -228,6 +231,59 @@ void TDesignSurface::Paste() {
     SelectionChanged();
 }
 
+void TDesignSurface::PopupMenu(TPoint At) {
+    if (FForm == nullptr) return;
+    TMenuItem* Root = FMenu->GetItems();
+    while (Root->Count() > 0) {
+        TMenuItem* Item = Root->Items(Root->Count() - 1);
+        Root->Remove(Item);
+        delete Item;
+    }
+    auto Add = [&](const std::string& Caption, bool Enabled, std::function<void()> Run) {
+        auto* Item = new TMenuItem(FMenu);
+        Item->SetCaption(Caption);
+        Item->SetEnabled(Enabled);
+        if (Run)
+            Item->OnClick = [Run](TObject*) {
+                try {
+                    Run();
+                } catch (const Exception& E) {
+                    std::fprintf(stderr, "orvdesign: %s\n", E.Message().c_str());
+                }
+            };
+        Root->Add(Item);
+    };
+    TDesignerSelections List;
+    FDesigner->GetSelections(List);
+    auto* Single = List.Count() == 1 ? dynamic_cast<TComponent*>(List.Get(0)) : nullptr;
+    if (Single != nullptr) {
+        auto Editor = GetComponentEditor(Single, FDesigner);
+        for (int I = 0; I < Editor->GetVerbCount(); ++I) {
+            const std::string Verb = Editor->GetVerb(I);
+            Add(Verb, true, Verb == "-" ? std::function<void()>() : [this, Single, I] {
+                GetComponentEditor(Single, FDesigner)->ExecuteVerb(I);
+            });
+        }
+        if (Editor->GetVerbCount() > 0) Add("-", true, nullptr);
+    }
+    const bool Owned = !Selection().empty();
+    Add("Cu&t", Owned, [this] { FDesigner->CutSelection(); });
+    Add("&Copy", Owned, [this] { FDesigner->CopySelection(); });
+    Add("&Paste", FDesigner->CanPaste(), [this] { Paste(); });
+    Add("&Delete", Owned, [this] { FDesigner->DeleteSelection(); });
+    Add("-", true, nullptr);
+    auto ZOrder = [this](bool Front) {
+        for (TComponent* C : Selection())
+            if (auto* Control = dynamic_cast<TControl*>(C)) Front ? Control->BringToFront() : Control->SendToBack();
+        FDesigner->Modified();
+        SelectionChanged();
+    };
+    Add("Bring to &Front", Owned, [ZOrder] { ZOrder(true); });
+    Add("Send to &Back", Owned, [ZOrder] { ZOrder(false); });
+    const TPoint Screen = FForm->ClientToScreen(At);
+    FMenu->Popup(Screen.X, Screen.Y);
+}
+
 void TDesignSurface::Nudge(int DX, int DY, bool Resize) {
     const std::vector<TComponent*> List = Selection();
     if (List.empty()) return;
@@ -280,10 +336,15 @@ bool TDesignSurface::FilterMessage(TMsg& Msg) {
             GetComponentEditor(C, FDesigner)->Edit();
         }
         break;
-    case WM_RBUTTONDOWN:
-        if (TComponent* C = ComponentAt(At); C != nullptr && !Selection().empty() && Selection()[0] != C)
-            FDesigner->SelectComponent(C);
+    case WM_RBUTTONDOWN: {
+        // A right click on something not selected selects it first, as a left click would.
+        TComponent* C = ComponentAt(At);
+        TDesignerSelections List;
+        FDesigner->GetSelections(List);
+        if (!List.Contains(C != nullptr ? C : FForm)) FDesigner->SelectComponent(C != nullptr ? C : FForm);
         break;
+    }
+    case WM_RBUTTONUP: PopupMenu(At); break;
     default: break;
     }
     return true;

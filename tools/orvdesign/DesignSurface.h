@@ -2,7 +2,8 @@
 // selection) and shows grab handles around it; dragging moves the selection, dragging a handle resizes; a double
 // click runs the component's editor; a palette class waiting to be dropped lands where the form is clicked.
 // Components without a window of their own (datasets, data sources) show as icons on the form at their design
-// position. Ctrl+arrows move the selection by a pixel, Shift+arrows resize it, Ctrl+Shift+arrows move by 8.
+// position. Ctrl+arrows move the selection by a pixel, Shift+arrows resize it, Ctrl+Shift+arrows move by 8. A right
+// click (or the Apps key) pops up the component editor's verbs with Cut, Copy, Paste, Delete and the z-order.
 //
 // Invariants:
 //  1. Mouse input over the form reaches a component only when its design hit test (CM_DESIGNHITTEST) asks for it;
@@ -19,6 +20,7 @@
 #include "host/Controls.h"
 #include "host/DesignIntf.h"
 #include "host/Forms.h"
+#include "host/Menus.h"
 
 namespace orvdesign {
 
@@ -40,6 +42,10 @@ public:
     // Pastes the designer's clipboard onto the form, the pasted controls a little below and right of where they
     // were copied from when something stands there.
     void Paste();
+    // The context menu of the selection at form client point At: the single selected component's verbs, then the
+    // edit commands and Bring to Front / Send to Back.
+    void PopupMenu(host::TPoint At);
+    host::TPopupMenu* Menu() const { return FMenu; }
     // Moves (or, with Resize, sizes) the selection by DX, DY.
     void Nudge(int DX, int DY, bool Resize);
     // The component of the form at client point P: the topmost control, else a non-visual icon, else nil.
@@ -65,6 +71,7 @@ private:
     host::TFormDesigner* FDesigner;
     std::string FPending;
     std::vector<host::TWinControl*> FHandles;
+    host::TPopupMenu* FMenu;
     host::TMessageEvent FChained;
     // Drag state: what is being moved or sized from where.
     struct TDrag {

@@ -288,14 +288,29 @@ void TDesignSession::OpenDataSets(bool Report) {
 
 void TDesignSession::NewForm() {
     auto* Form = new TForm(Application);
-    Form->SetName("Form1");
     Form->SetCaption("Form1");
     Form->SetClientWidth(640);
     Form->SetClientHeight(420);
     Design(Form, "");
+    // Named once the form it replaces is gone: the application's forms have names of their own.
+    Form->SetName("Form1");
+    FInspector->SetFormDesigner(FDesigner.get());
 }
 
-void TDesignSession::OpenForm(const std::string& FileName) { Design(LoadForm(FileName), FileName); }
+void TDesignSession::OpenForm(const std::string& FileName) {
+    // The file's form most likely has the current one's name (Form1): the current one lends it until the file
+    // has been read, and gets it back when the file cannot be.
+    const std::string Name = FForm ? FForm->GetName() : std::string();
+    if (FForm) FForm->SetName("");
+    TForm* Loaded = nullptr;
+    try {
+        Loaded = LoadForm(FileName);
+    } catch (...) {
+        if (FForm) FForm->SetName(Name);
+        throw;
+    }
+    Design(Loaded, FileName);
+}
 
 bool TDesignSession::Modified() const { return FDesigner && FDesigner->ModifiedCount() != FSavedAt; }
 
@@ -402,6 +417,11 @@ void TDesignSession::FormKeyDown(WORD& Key, TShiftState Shift) {
                                            ? static_cast<TComponent*>(Control->GetParent())
                                            : FForm);
         } else if (Key == VK_DELETE) FDesigner->DeleteSelection();
+        else if (Key == VK_APPS) {
+            auto* Control = dynamic_cast<TControl*>(Selected);
+            FSurface->PopupMenu(Control && Control != FForm ? TPoint{Control->GetLeft() + 8, Control->GetTop() + 8}
+                                                            : TPoint{8, 8});
+        }
         else if (Ctrl && Key == 'C') FDesigner->CopySelection();
         else if (Ctrl && Key == 'X') FDesigner->CutSelection();
         else if (Ctrl && Key == 'V') FSurface->Paste();

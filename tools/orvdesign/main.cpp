@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -32,16 +34,20 @@ const char* const Usage =
     "  --save FILE          save the form when the steps are done (text form when FILE ends in .txt)\n"
     "  --snapshot FILE.png  play the steps headless and picture every designer window where it stands\n"
     "\n"
-    "The palette window (the main window): New, Open..., Save, Save As..., then one button per component; click a\n"
-    "component's button, then the form where it should go. On the form: a click selects (Shift+click adds), drag\n"
-    "moves, the black handles size, a double click or Enter runs the component's editor (a grid's opens its\n"
-    "columns editor), Delete deletes, Ctrl+C/X/V copy, cut and paste, Ctrl+arrows move by a pixel, Ctrl+Shift+\n"
-    "arrows by 8, Shift+arrows size, Tab and Shift+Tab select the next and previous component, Esc the parent.\n"
-    "Ctrl+N new, Ctrl+O open, Ctrl+S save, Ctrl+Shift+S save as, Ctrl+Q quit (each asks about unsaved changes).\n"
-    "F11 goes to the inspector. In the inspector: typing starts a value; Enter sets it; Name=Value sets any\n"
-    "property of the selection (Title.Caption=City, Options.dgEditing=False; Hint= empties it); Enter on an empty\n"
-    "line opens a property's dialog; Alt+Down or F4 drops a value list down (Enter picks); Ctrl+Right and\n"
-    "Ctrl+Left open and close sub-properties; Esc goes back to the form. Double click a verb to run it.\n"
+    "The palette window (the main window): New, Open..., Save, Save As..., then one button per component; click\n"
+    "a component's button, then the form where it should go.\n"
+    "On the form: a click selects (Shift+click adds), dragging moves, the black handles size, a double click or\n"
+    "Enter runs the component's editor (a grid's opens its columns editor), a right click or Apps pops up its\n"
+    "verbs with the edit and z-order commands. Delete deletes; Ctrl+C, Ctrl+X, Ctrl+V copy, cut and paste;\n"
+    "Ctrl+arrows move by a pixel, Ctrl+Shift+arrows by 8, Shift+arrows size; Tab and Shift+Tab select the next\n"
+    "and previous component, Esc the parent.\n"
+    "Everywhere: Ctrl+N new, Ctrl+O open, Ctrl+S save, Ctrl+Shift+S save as, Ctrl+Q quit (each asks about\n"
+    "unsaved changes); F11 goes to the inspector.\n"
+    "In the inspector: typing starts a value, Enter sets it, Esc goes back to the form. Path=Value sets any\n"
+    "property of the selection (Title.Caption=City, Options.dgEditing=False; Hint= empties it). Alt+Down or F4\n"
+    "drops the value list down (Enter or a click picks), Ctrl+Right and Ctrl+Left open and close sub-rows,\n"
+    "Ctrl+Enter (or Enter on an empty line) opens the property's dialog; with Path= typed first, these keys act\n"
+    "on that row. By category and Events change what the rows show; double click a verb below them to run it.\n"
     "\n"
     "Steps of --keys, separated by spaces, played in order once the windows show:\n"
     "  keys         F1..F12 Enter Esc Tab Backspace Delete Insert Home End PgUp PgDn Up Down Left Right\n"
@@ -192,14 +198,18 @@ int Run(const Options& O) {
 
 int main(int argc, char** argv) {
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
-    const Options O = ParseArgs(argc, argv);
-    if (O.Help) {
-        std::fputs(Usage, stdout);
-        std::fputs(orvdesign::TDesignScript::Help, stdout);
-        return 0;
-    }
+    // The options are read inside the handler too, so that running out of memory anywhere ends with a line.
     try {
+        const Options O = ParseArgs(argc, argv);
+        if (O.Help) {
+            std::fputs(Usage, stdout);
+            std::fputs(orvdesign::TDesignScript::Help, stdout);
+            return 0;
+        }
         return Run(O);
+    } catch (const std::bad_alloc&) {
+        std::fputs("orvdesign: out of memory\n", stderr);
+        return 1;
     } catch (const std::exception& E) {
         std::fprintf(stderr, "orvdesign: %s\n", E.what());
         return 1;

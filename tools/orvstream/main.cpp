@@ -7,6 +7,7 @@
 // Exit status: 0 on success, 1 with one line on standard error naming the file and the problem when an input is
 // bad or a file cannot be read or written, 2 for a wrong command line.
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "host/Classes.h"
@@ -72,13 +73,19 @@ int ToBinary(const std::string& textFile, const std::string& outFile) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string cmd = argc > 1 ? argv[1] : "";
-    if (cmd == "-h" || cmd == "--help") {
-        std::fputs(kUsage, stdout);
-        return 0;
+    // A form too large for the memory there is ends with a line, not with an abort.
+    try {
+        std::string cmd = argc > 1 ? argv[1] : "";
+        if (cmd == "-h" || cmd == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (cmd == "text" && argc == 3) return ToText(argv[2]);
+        if (cmd == "binary" && argc == 4) return ToBinary(argv[2], argv[3]);
+        std::fputs(kUsage, stderr);
+        return 2;
+    } catch (const std::bad_alloc&) {
+        std::fputs("orvstream: out of memory\n", stderr);
+        return 1;
     }
-    if (cmd == "text" && argc == 3) return ToText(argv[2]);
-    if (cmd == "binary" && argc == 4) return ToBinary(argv[2], argv[3]);
-    std::fputs(kUsage, stderr);
-    return 2;
 }

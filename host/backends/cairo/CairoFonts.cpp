@@ -322,8 +322,10 @@ const GlyphInfo& FontResource::Glyph(char32_t C) {
                 Ascii[c] = MeasureGlyph(Scaled, face, c, EmPixels);
             if (face) cairo_ft_scaled_font_unlock_face(Scaled);
             // Looked for after the own face is unlocked: a fallback's lock may share FreeType's state.
-            for (char32_t c = 0; c < 128; ++c)
+            for (char32_t c = 0; c < 128; ++c) {
                 if (Ascii[c].Index == 0 && face && Printable(c)) FindFallbackGlyph(*this, c, Ascii[c]);
+                AsciiAdvance[c] = Ascii[c].Advance;
+            }
             AsciiReady = true;
         }
         return Ascii[C];
@@ -416,11 +418,24 @@ int TextWidth(FontResource* Font, std::string_view Utf8) {
     int w = 0;
     // ASCII goes straight through the table; anything else is decoded, and shaped where it needs to be.
     if (!Font->AsciiReady) Font->Glyph(U'a');
-    for (unsigned char c : Utf8) {
-        if (c >= 128) return TextWidth(Font, DecodeUtf8(Utf8));
-        w += Font->Ascii[c].Advance;
+    // Four bytes a step with independent sums: cell texts are short and this runs for every one of them.
+    const int* advance = Font->AsciiAdvance.data();
+    const auto* p = reinterpret_cast<const unsigned char*>(Utf8.data());
+    const size_t n = Utf8.size();
+    int w1 = 0, w2 = 0, w3 = 0;
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        if ((p[i] | p[i + 1] | p[i + 2] | p[i + 3]) >= 128) return TextWidth(Font, DecodeUtf8(Utf8));
+        w += advance[p[i]];
+        w1 += advance[p[i + 1]];
+        w2 += advance[p[i + 2]];
+        w3 += advance[p[i + 3]];
     }
-    return w;
+    for (; i < n; ++i) {
+        if (p[i] >= 128) return TextWidth(Font, DecodeUtf8(Utf8));
+        w += advance[p[i]];
+    }
+    return w + w1 + w2 + w3;
 }
 
 int TextWidth(FontResource* Font, std::u32string_view Text) {

@@ -383,11 +383,18 @@ bool RunVisible(const TRegion& Clip, const FontResource* Font, int64_t Lo, int64
     return false;
 }
 
-// Composites a glyph's mask with its top-left pixel at (At, Y): coverage in Color, or a colour glyph's own pixels.
-void CompositeMask(TSurface& S, const TRegion& Clip, const GlyphMask& M, int64_t At, int Y, TColorRef Color) {
+// The text colour as the compositing loop uses it, worked out once per run.
+struct TextInk {
+    uint32_t R, G, B, Solid;
+    explicit TextInk(TColorRef C) : R(GetRValue(C)), G(GetGValue(C)), B(GetBValue(C)), Solid(OpaquePixel(C)) {}
+};
+
+// Composites a glyph's mask with its top-left pixel at (At, Y): coverage in the text colour, or a colour glyph's
+// own pixels. Inlined into the glyph loops: it runs once per glyph of every cell.
+inline __attribute__((always_inline)) void CompositeMask(TSurface& S, const TRegion& Clip, const GlyphMask& M,
+                                                         int64_t At, int Y, const TextInk& Ink) {
     if (M.Width == 0 || At < -MaxSurfaceSide - M.Width || At > 2 * MaxSurfaceSide) return; // off any surface
-    const uint32_t cr = GetRValue(Color), cg = GetGValue(Color), cb = GetBValue(Color);
-    const uint32_t solid = OpaquePixel(Color);
+    const uint32_t cr = Ink.R, cg = Ink.G, cb = Ink.B, solid = Ink.Solid;
     uint32_t* pixels = S.Pixels();
     const int stride = S.Width();
     const int gx = static_cast<int>(At), gy = Y;
@@ -461,10 +468,11 @@ void DrawGlyphRun(TSurface& S, const TRegion& Clip, FontResource* Font, int X, i
     Flush(S);
     // Glyph coverage composited here, straight onto the pixels: the masks come from Cairo once per glyph and
     // font, so a frame of text costs no drawing-library set-up per cell.
+    const TextInk ink(Color);
     int64_t pen = X;
     for (size_t i = 0; i < Text.size(); ++i) {
         const GlyphInfo& g = Font->RenderedGlyph(Text[i]);
-        CompositeMask(S, Clip, g.Mask, pen + g.Mask.Left, baseline + g.Mask.Top, Color);
+        CompositeMask(S, Clip, g.Mask, pen + g.Mask.Left, baseline + g.Mask.Top, ink);
         pen += Advances ? Advances[i] : g.Advance;
     }
     DrawRunLines(S, Clip, Font, X, end, baseline, Color);
@@ -519,6 +527,7 @@ void DrawShapedRun(TSurface& S, const TRegion& Clip, FontResource* Font, int X, 
     if (!RunVisible(Clip, Font, std::min<int64_t>(X, end), std::max<int64_t>(X, end), Top)) return;
     Flush(S);
     const int baseline = Top + Font->Metrics.tmAscent;
+    const TextInk ink(Color);
     for (const ShapedGlyph& g : t.Glyphs) {
         const GlyphMask& m = ShapedMask(*Font, g.Face, g.Index);
         int64_t at = int64_t{X} + g.X;
@@ -527,7 +536,7 @@ void DrawShapedRun(TSurface& S, const TRegion& Clip, FontResource* Font, int X, 
             size_t c = g.Cluster;
             at = clusterPen[c] + g.X;
         }
-        CompositeMask(S, Clip, m, at + m.Left, baseline + g.Y + m.Top, Color);
+        CompositeMask(S, Clip, m, at + m.Left, baseline + g.Y + m.Top, ink);
     }
     DrawRunLines(S, Clip, Font, X, end, baseline, Color);
     S.MarkDirty();

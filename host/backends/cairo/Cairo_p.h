@@ -76,6 +76,7 @@ struct FontResource {
     int UnderlineThickness = 1;
     int StrikePos = 0; // above the baseline, pixels
     std::array<GlyphInfo, 128> Ascii{};
+    std::array<int, 128> AsciiAdvance{}; // Ascii[c].Advance, packed for the measuring loop
     bool AsciiReady = false;
     std::unordered_map<char32_t, GlyphInfo> Others;
     // Fontconfig's ordered list behind this face, asked for once, when the first missing character turns up;

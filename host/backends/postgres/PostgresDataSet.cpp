@@ -64,8 +64,12 @@ void MapType(Oid Type, int TypeMod, TFieldType& Kind, int& Size) {
         break;
     case pgoid::Float4:
     case pgoid::Float8:
+        Kind = ftFloat;
+        break;
     case pgoid::Numeric:
         Kind = ftFloat;
+        // numeric(p, s): the modifier is ((p << 16) | s) + 4, and -1 for a numeric without one.
+        Size = TypeMod >= 4 ? (TypeMod - 4) & 0xFFFF : 0;
         break;
     case pgoid::Money:
         Kind = ftCurrency;
@@ -380,6 +384,7 @@ public:
         return E;
     }
     bool KeysAscend() const override { return true; }
+    bool KeysUnique() const override { return true; }
     int64_t NextKey() const override { return FNext; }
     bool WillList(int64_t Key) const override { return Key >= FNext && Key <= FHi; }
     bool Resumable() const override { return true; }
@@ -465,6 +470,8 @@ public:
         return std::max<int64_t>(Listed + 1, static_cast<int64_t>(std::min<double>(FRows, INT_MAX)));
     }
     int MinSlice() const override { return kMinCursorSlice; }
+    // A plan that yields each row of one table once, keyed by its primary key.
+    bool KeysUnique() const override { return true; }
     void Stop() noexcept override { Finish(false); }
 
 private:

@@ -22,82 +22,161 @@ bool IsURI(const std::string& S) {
     return S.rfind("postgresql://", 0) == 0 || S.rfind("postgres://", 0) == 0;
 }
 
-// The [Begin, End) ranges of every password value in a connection string: the "password" key word's value, or in
-// a URI the user info after ':' and a "password" query parameter.
-std::vector<std::pair<size_t, size_t>> PasswordRanges(const std::string& S) {
-    std::vector<std::pair<size_t, size_t>> Ranges;
-    if (IsURI(S)) {
-        const size_t Start = S.find("://") + 3;
-        const size_t AuthorityEnd = std::min(S.find('/', Start), S.find('?', Start));
-        const size_t At = S.rfind('@', AuthorityEnd == std::string::npos ? std::string::npos : AuthorityEnd - 1);
-        if (At != std::string::npos && At >= Start) {
-            const size_t Colon = S.find(':', Start);
-            if (Colon != std::string::npos && Colon < At) Ranges.push_back({Colon + 1, At});
-        }
-        size_t Query = S.find('?', Start);
-        while (Query != std::string::npos) {
-            const size_t KeyStart = Query + 1;
-            const size_t Next = S.find('&', KeyStart);
-            const size_t Eq = S.find('=', KeyStart);
-            if (Eq != std::string::npos && (Next == std::string::npos || Eq < Next) &&
-                S.compare(KeyStart, Eq - KeyStart, "password") == 0)
-                Ranges.push_back({Eq + 1, Next == std::string::npos ? S.size() : Next});
-            Query = Next;
-        }
-        return Ranges;
-    }
-    // key = value pairs; values are plain words or single-quoted with backslash escapes.
-    size_t I = 0;
-    auto SkipBlanks = [&] {
-        while (I < S.size() && std::isspace(static_cast<unsigned char>(S[I])))
-            ++I;
-    };
-    while (I < S.size()) {
-        SkipBlanks();
-        const size_t KeyStart = I;
-        while (I < S.size() && S[I] != '=' && !std::isspace(static_cast<unsigned char>(S[I])))
-            ++I;
-        const std::string Key = S.substr(KeyStart, I - KeyStart);
-        SkipBlanks();
-        if (I < S.size() && S[I] == '=') ++I;
-        SkipBlanks();
-        const size_t ValueStart = I;
-        if (I < S.size() && S[I] == '\'') {
-            ++I;
-            while (I < S.size() && S[I] != '\'') {
-                if (S[I] == '\\' && I + 1 < S.size()) ++I;
-                ++I;
-            }
-            if (I < S.size()) ++I;
-        } else {
-            while (I < S.size() && !std::isspace(static_cast<unsigned char>(S[I]))) {
-                if (S[I] == '\\' && I + 1 < S.size()) ++I;
-                ++I;
-            }
-        }
-        if (Key == "password" && I > ValueStart) Ranges.push_back({ValueStart, I});
-        if (I == KeyStart) ++I; // never stall on a stray character
-    }
-    return Ranges;
+// A URI with an '@' other than the one that ends its user info (a second one, or one after the authority): its
+// user meant the text before the last '@' as user name and password, but libpq ends the user info at the first
+// '@' and the authority at a raw '/' or '?', and takes pieces of the password for host, port or database. Such a
+// string is not parsed at all; an '@' anywhere else is written %40.
+bool IsAmbiguousURI(const std::string& S) {
+    if (!IsURI(S)) return false;
+    const size_t Start = S.find("://") + 3;
+    const size_t AuthorityEnd = std::min(S.find_first_of("/?", Start), S.size());
+    const size_t At = S.find('@', Start);
+    return At != std::string::npos && (At > AuthorityEnd || S.find('@', At + 1) != std::string::npos);
 }
 
-// Message with every password text of ConnectionString blanked out (libpq quotes pieces of a bad string).
-std::string Scrub(std::string Message, const std::string& ConnectionString) {
-    for (const auto& R : PasswordRanges(ConnectionString)) {
-        std::string Secret = ConnectionString.substr(R.first, R.second - R.first);
-        if (Secret.size() >= 2 && Secret.front() == '\'' && Secret.back() == '\'')
-            Secret = Secret.substr(1, Secret.size() - 2);
-        if (Secret.empty()) continue;
-        for (size_t P = Message.find(Secret); P != std::string::npos; P = Message.find(Secret, P + 1))
-            Message.replace(P, Secret.size(), SMasked);
+// What libpq itself makes of a connection string (PQconninfoParse), so that the password is found by the rules
+// the connection follows, whatever the spelling: a percent-encoded key word or value, quotes, escapes, a URI.
+struct TParsedOptions {
+    PQconninfoOption* Options = nullptr;
+    std::string Error; // libpq's reason when the string cannot be parsed
+    explicit TParsedOptions(const std::string& ConnectionString) {
+        if (IsAmbiguousURI(ConnectionString)) {
+            Error = "the user name and password of a URI must be percent-encoded ('/' as %2F, '?' as %3F, '@' as "
+                    "%40), and so must an '@' in its database name";
+            return;
+        }
+        char* Why = nullptr;
+        Options = PQconninfoParse(ConnectionString.c_str(), &Why);
+        if (Why) {
+            Error = Why;
+            PQfreemem(Why);
+        }
     }
+    ~TParsedOptions() {
+        if (Options) PQconninfoFree(Options);
+    }
+    TParsedOptions(const TParsedOptions&) = delete;
+    TParsedOptions& operator=(const TParsedOptions&) = delete;
+};
+
+// A secret option: libpq marks its passwords with "*".
+bool IsSecret(const PQconninfoOption& O) {
+    return O.dispchar && O.dispchar[0] == '*';
+}
+
+// A dbname that is itself a connection string: shown (and searched for secrets) as one.
+bool HoldsConnection(const std::string& Value) {
+    return IsURI(Value) || Value.find('=') != std::string::npos;
+}
+
+// Every secret value of a parsed string, those of a dbname that holds a connection string included.
+void CollectSecrets(const PQconninfoOption* Options, std::vector<std::string>& Secrets, int Depth = 0) {
+    for (const PQconninfoOption* O = Options; O && O->keyword; ++O) {
+        if (!O->val || !*O->val) continue;
+        if (IsSecret(*O)) Secrets.push_back(O->val);
+        if (Depth == 0 && std::strcmp(O->keyword, "dbname") == 0 && HoldsConnection(O->val)) {
+            const TParsedOptions Inner(O->val);
+            if (Inner.Options) CollectSecrets(Inner.Options, Secrets, 1);
+        }
+    }
+}
+
+std::string QuotedValue(const std::string& V) {
+    if (!V.empty() && V.find_first_of(" \t\n\r\f\v'\\") == std::string::npos) return V;
+    std::string Q = "'";
+    for (char C : V) {
+        if (C == '\'' || C == '\\') Q += '\\';
+        Q += C;
+    }
+    return Q + "'";
+}
+
+// The key word form of parsed options as a user may see it: where the connection goes first (host, hostaddr,
+// port, dbname, user), then the other options set, each secret as "********". Defaults, when given, leave out the
+// options that only repeat them (an open connection reports every option). A dbname holding a connection string
+// shows that string's own display text, or "********" when libpq cannot parse it.
+std::string DisplayOf(const PQconninfoOption* Options, const PQconninfoOption* Defaults = nullptr, int Depth = 0) {
+    static const char* const First[] = {"host", "hostaddr", "port", "dbname", "user"};
+    auto IsFirst = [](const char* K) {
+        return std::any_of(std::begin(First), std::end(First), [&](const char* F) { return std::strcmp(F, K) == 0; });
+    };
+    auto DefaultOf = [&](const char* K) -> const char* {
+        for (const PQconninfoOption* D = Defaults; D && D->keyword; ++D)
+            if (std::strcmp(D->keyword, K) == 0) return D->val;
+        return nullptr;
+    };
+    auto Shown = [&](const PQconninfoOption& O) -> std::string {
+        if (IsSecret(O)) return SMasked;
+        const std::string V = O.val;
+        if (std::strcmp(O.keyword, "dbname") == 0 && HoldsConnection(V)) {
+            if (Depth > 0) return SMasked;
+            const TParsedOptions Inner(V);
+            return Inner.Options ? QuotedValue(DisplayOf(Inner.Options, nullptr, Depth + 1)) : SMasked;
+        }
+        return QuotedValue(V);
+    };
+    std::string Text;
+    auto Add = [&](const PQconninfoOption& O) {
+        if (!O.val || (!*O.val && !IsSecret(O))) return;
+        const char* D = DefaultOf(O.keyword);
+        if (Defaults && !IsFirst(O.keyword) && D && std::strcmp(D, O.val) == 0) return;
+        if (Defaults && O.dispchar && O.dispchar[0] == 'D') return; // debug options an open connection lists
+        Text += (Text.empty() ? "" : " ") + std::string(O.keyword) + "=" + Shown(O);
+    };
+    for (const char* K : First)
+        for (const PQconninfoOption* O = Options; O && O->keyword; ++O)
+            if (std::strcmp(O->keyword, K) == 0) Add(*O);
+    for (const PQconninfoOption* O = Options; O && O->keyword; ++O)
+        if (!IsFirst(O->keyword)) Add(*O);
+    return Text;
+}
+
+// libpq's reason for refusing a string, without the pieces of the string it quotes (a piece may be a password
+// that could not be told apart as one).
+std::string UnquotedReason(const std::string& Why) {
+    std::string Out;
+    bool Quoted = false;
+    for (char C : Why) {
+        if (C == '"') {
+            if (!Quoted) Out += "\"...\"";
+            Quoted = !Quoted;
+        } else if (!Quoted && C != '\n') {
+            Out += C;
+        }
+    }
+    while (!Out.empty() && Out.back() == ' ')
+        Out.pop_back();
+    return Out;
+}
+
+// Message with every secret of ConnectionString blanked out (libpq may quote pieces of a string).
+std::string Scrub(std::string Message, const std::string& ConnectionString) {
+    const TParsedOptions Parsed(ConnectionString);
+    std::vector<std::string> Secrets;
+    CollectSecrets(Parsed.Options, Secrets);
+    for (const std::string& Secret : Secrets)
+        for (size_t P = Message.find(Secret); P != std::string::npos;
+             P = Message.find(Secret, P + std::strlen(SMasked)))
+            Message.replace(P, Secret.size(), SMasked);
     return Message;
 }
 
-std::string TrimMessage(std::string S) {
-    while (!S.empty() && (S.back() == '\n' || S.back() == ' '))
-        S.pop_back();
-    return S;
+// libpq's message as one line: it writes some on several ("server closed the connection unexpectedly" and, on
+// indented lines, what that probably means; "connection to server ... failed" and "Is the server running ...?"),
+// and an error reaches the user as one line.
+std::string TrimMessage(const std::string& S) {
+    std::string Out;
+    bool Blank = false;
+    for (char C : S) {
+        if (C == '\n' || C == '\r' || C == '\t' || C == ' ') {
+            Blank = !Out.empty();
+            continue;
+        }
+        if (Blank) Out += ' ';
+        Blank = false;
+        Out += C;
+    }
+    return Out;
 }
 
 void IgnoreNotice(void*, const char*) {}
@@ -122,7 +201,7 @@ std::string PGErrorText(const PGresult* Result, const PGconn* Conn) {
     std::string Text = Primary;
     if (const char* Detail = PQresultErrorField(Result, PG_DIAG_MESSAGE_DETAIL)) Text += " (" + std::string(Detail) + ")";
     if (const char* Hint = PQresultErrorField(Result, PG_DIAG_MESSAGE_HINT)) Text += " Hint: " + std::string(Hint);
-    return Text;
+    return TrimMessage(Text);
 }
 
 std::vector<TPGParam> PGParams(const std::vector<Variant>& Values) {
@@ -227,7 +306,7 @@ namespace {
 // libpq's text about a connection that is gone, as one line that names the connection.
 [[noreturn]] void LostConnection(TPostgresDatabase* Db, PGconn* C, const std::string& Why, const TComponent* Owner) {
     DatabaseError("Lost the connection to " + PGServerName(C) + ": " +
-                      PGOneLine(Scrub(Why, Db->GetConnectionString())),
+                      TrimMessage(Scrub(Why, Db->GetConnectionString())),
                   Owner);
 }
 
@@ -341,16 +420,23 @@ void TPostgresDatabase::SetConnectionString(const std::string& Value) {
 }
 
 std::string TPostgresDatabase::MaskPassword(const std::string& ConnectionString) {
-    std::string S = ConnectionString;
-    auto Ranges = PasswordRanges(S);
-    // Replaced from the back, so the earlier ranges stay where they are.
-    for (auto R = Ranges.rbegin(); R != Ranges.rend(); ++R)
-        S.replace(R->first, R->second - R->first, SMasked);
-    return S;
+    const TParsedOptions Parsed(ConnectionString);
+    return Parsed.Options ? DisplayOf(Parsed.Options) : std::string();
 }
 
 std::string TPostgresDatabase::GetDisplayConnection() const {
-    return FConnectionString.empty() ? std::string("(libpq defaults)") : MaskPassword(FConnectionString);
+    if (FHandle) {
+        // Where the connection went, defaults and the environment included.
+        PQconninfoOption* Used = PQconninfo(Conn(this));
+        PQconninfoOption* Defaults = PQconndefaults();
+        const std::string Text = Used ? DisplayOf(Used, Defaults) : std::string();
+        if (Used) PQconninfoFree(Used);
+        if (Defaults) PQconninfoFree(Defaults);
+        if (!Text.empty()) return Text;
+    }
+    if (FConnectionString.empty()) return "(libpq defaults)";
+    const std::string Text = MaskPassword(FConnectionString);
+    return Text.empty() ? std::string("(unreadable connection string)") : Text;
 }
 
 namespace {
@@ -358,6 +444,11 @@ namespace {
 // A new connection with the forms the backend parses. EDatabaseError (masked, as said by Owner) on failure.
 PGconn* Connect(TPostgresDatabase* Db, const TComponent* Owner) {
     const std::string& Settings = Db->GetConnectionString();
+    {
+        // A string libpq cannot parse is refused here, without the pieces of it libpq's message quotes.
+        const TParsedOptions Parsed(Settings);
+        if (!Parsed.Options) DatabaseError("Invalid connection string: " + UnquotedReason(Parsed.Error), Owner);
+    }
     // With a bound, connecting waits no longer either (libpq counts whole seconds, 2 at least); a connect_timeout
     // of the string's own comes after and wins.
     const std::string ConnectTimeout = std::to_string(std::max(2, (WaitBound(Db) + 999) / 1000));
@@ -386,7 +477,7 @@ void PrepareSession(TPostgresDatabase* Db, PGconn* C, const TComponent* Owner) {
     if (Db->GetStatementTimeout() > 0) SQL += "; SET statement_timeout = " + std::to_string(Db->GetStatementTimeout());
     TPGResult R(Request(Db, C, Owner, [&] { return PQsendQuery(C, SQL.c_str()); }));
     if (!R.Get() || PQresultStatus(R.Get()) != PGRES_COMMAND_OK)
-        DatabaseError(Scrub(PGOneLine(PGErrorText(R.Get(), C)), Db->GetConnectionString()), Owner);
+        DatabaseError(Scrub(TrimMessage(PGErrorText(R.Get(), C)), Db->GetConnectionString()), Owner);
 }
 
 // Whether a statement text cannot wait for the locks a listing holds (a read's share lock on its table): plain

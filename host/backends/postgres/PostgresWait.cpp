@@ -1,10 +1,9 @@
-// Requests waited for within the connection's bound, and the messages of lost connections.
+// Requests waited for within the connection's bound, and the server named in messages.
 #include "host/backends/postgres/PostgresWait_p.h"
 
 #include <poll.h>
 #include <sys/socket.h>
 
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 
@@ -66,7 +65,16 @@ PGresult* PGAwait(PGconn* C, int WaitMs, bool& TimedOut) {
     for (;;) {
         while (PQisBusy(C)) {
             if (!WaitSocket(C, POLLIN, Bounded, Deadline)) return GiveUp(Kept);
-            if (!PQconsumeInput(C)) break; // PQgetResult makes the failure a result
+            if (!PQconsumeInput(C)) {
+                if (PQstatus(C) != CONNECTION_BAD) break; // PQgetResult makes the failure a result
+                // Gone: the server's last error if it sent one, else libpq's account in PQerrorMessage (asking
+                // PQgetResult would only add "invalid socket" to it).
+                if (Kept && PQresultStatus(Kept) != PGRES_FATAL_ERROR) {
+                    PQclear(Kept);
+                    Kept = nullptr;
+                }
+                return Kept;
+            }
         }
         PGresult* R = PQgetResult(C);
         if (!R) break;
@@ -82,28 +90,6 @@ PGresult* PGAwait(PGconn* C, int WaitMs, bool& TimedOut) {
         if (PQstatus(C) == CONNECTION_BAD) break;
     }
     return Kept;
-}
-
-std::string PGOneLine(const std::string& Message) {
-    std::string Line;
-    bool Break = false;
-    for (const char Ch : Message) {
-        if (Ch == '\n' || Ch == '\r' || Ch == '\t') {
-            Break = Break || Ch != '\t';
-            if (!Line.empty() && Line.back() != ' ') Line += ' ';
-            continue;
-        }
-        // A new line that starts a sentence after one that did not end with a stop gets the stop.
-        if (Break && std::isupper(static_cast<unsigned char>(Ch)) && Line.size() >= 2) {
-            const char Last = Line[Line.size() - 2];
-            if (Last != '.' && Last != ':' && Last != '?' && Last != '!' && Last != ';') Line.insert(Line.size() - 1, ".");
-        }
-        Break = false;
-        Line += Ch;
-    }
-    while (!Line.empty() && Line.back() == ' ')
-        Line.pop_back();
-    return Line;
 }
 
 std::string PGServerName(const PGconn* C) {

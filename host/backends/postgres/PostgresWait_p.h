@@ -1,5 +1,5 @@
-// Waiting for the server within a bound, and the one-line message of a lost connection (private to the
-// PostgreSQL backend, not API).
+// Waiting for the server within a bound, and naming the server in messages (private to the PostgreSQL backend,
+// not API).
 //
 // libpq's own calls wait for as long as the server takes: a server that stops answering without closing the
 // socket (paused, or a machine gone) holds the program up for good. Every request of the backend goes through
@@ -18,9 +18,6 @@ namespace host {
 // CONNECTION_BAD and the server, once it runs again, rolls back what it was doing; TimedOut is set and nullptr
 // returned.
 PGresult* PGAwait(PGconn* C, int WaitMs, bool& TimedOut);
-
-// libpq's message (several lines, "\n\t" between the parts of a sentence) as one line.
-std::string PGOneLine(const std::string& Message);
 
 // Which server C talks to, for messages: database "name" on host (port p). No secret is part of it.
 std::string PGServerName(const PGconn* C);

@@ -3,7 +3,6 @@
 // not expose (dialog type, owner, the buttons a frame offers) and the focus after a popup are set through Xlib.
 #include <SDL.h>
 
-#include <filesystem>
 #include <map>
 #include <unistd.h>
 
@@ -216,12 +215,10 @@ public:
 
 private:
     static bool IsPopup(const Window& W) { return (W.ExStyle & (WS_EX_TOPMOST | WS_EX_TOOLWINDOW)) != 0; }
-    // A window without a caption (a message box of an application that set no title) is named after the
-    // application, as the window manager would otherwise show a placeholder.
+    // A window without a caption is named after the application, as the window manager would otherwise show a
+    // placeholder.
     static std::string NativeCaption(const std::string& Caption) {
-        if (!Caption.empty()) return Caption;
-        if (!Application->GetTitle().empty()) return Application->GetTitle();
-        return std::filesystem::path(Application->GetExeName()).stem().string();
+        return Caption.empty() ? Application->GetTitle() : Caption;
     }
     // The frame a form's border style and icons give: dialogs and tool windows offer neither minimise nor
     // maximise, fixed frames no resizing, and without the system menu no buttons at all.
@@ -339,7 +336,15 @@ private:
                 FMods = static_cast<Uint16>(SDL_GetModState());
                 InputWindowActivate(h, true);
                 break;
-            case SDL_WINDOWEVENT_LEAVE: InputMouseLeftWindows(); break;
+            case SDL_WINDOWEVENT_LEAVE: {
+                // The pointer also "leaves" a window for a popup of ours mapped under it (a tooltip laid over its
+                // cell, which takes no mouse input): that is no leaving, or the tooltip would hide at once and come
+                // back for ever.
+                int x = 0, y = 0;
+                SDL_GetGlobalMouseState(&x, &y);
+                if (!Tree().WindowFromPoint({x, y})) InputMouseLeftWindows();
+                break;
+            }
             case SDL_WINDOWEVENT_EXPOSED:
                 if (Window* W = Tree().Find(h)) Present(*W, {});
                 break;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "host/backends/sqlite/SQLiteKeyWorker_p.h"
 #include "host/backends/sqlite/SQLiteStatement_p.h"
 #include "host/classes/ScopeGuard.h"
 #include "host/db/KeyListing.h"
@@ -239,6 +240,7 @@ public:
     // The span still to list (exact while it has no gaps).
     int64_t Estimate(int Listed) const override { return Listed + (FHi - FNext + 1); }
     bool KeysAscend() const override { return true; }
+    bool KeysUnique() const override { return true; }
     int64_t NextKey() const override { return FNext; }
     int MinSlice() const override { return kOpenKeys; }
     void Stop() noexcept override {
@@ -277,6 +279,8 @@ public:
     }
     // The query's table size: no row is listed twice.
     int64_t Estimate(int Listed) const override { return std::max<int64_t>(Listed + 1, FTableRows); }
+    // The rowids of one table's rows.
+    bool KeysUnique() const override { return true; }
     void Stop() noexcept override { FLister.reset(); }
 
 private:
@@ -328,6 +332,7 @@ private:
 
 struct TSQLiteDataSet::TImpl {
     TSQLiteDatabase* Db = nullptr;
+    const TComponent* Owner = nullptr; // named in errors
     // The keys in result order and their listing (invariant 4): open lists the first kOpenKeys keys; the rest
     // come on demand (a record number, the count, a bookmark) or in background slices. TKeyListing owns the
     // states and their check.
@@ -445,10 +450,27 @@ struct TSQLiteDataSet::TImpl {
             const Variant hi = Db->QueryValue("SELECT max(rowid) FROM " + QualifiedTable());
             TableRows = lo.IsNull() || hi.IsNull() ? 0 : hi.AsInt64() - lo.AsInt64() + 1;
         }
-        auto Lister = std::make_unique<TSQLiteStatement>(Db, KeySQL, nullptr, TSQLiteStatement::rsKeep);
-        Lister->BindAll(KeyParams);
-        Listing.Keys().Reserve(static_cast<size_t>(std::min<int64_t>(TableRows, 1 << 28)));
-        Listing.Start(std::make_unique<TStatementKeys>(std::move(Lister), TableRows), kOpenKeys);
+        // Room for the keys the listing is expected to bring, taken at once: growing a list of millions by steps
+        // would copy it inside one slice.
+        const auto Room = static_cast<size_t>(std::min<int64_t>(TableRows, 1 << 28));
+        // Apart: a worker lists every key while the first screen comes from a LIMIT read here, which SQLite
+        // answers without a full sort; the window never waits for a sort no index serves.
+        if (auto Worker = MakeKeyWorker(Db, KeySQL, KeyParams, TableRows, Owner)) {
+            TSQLiteStatement First(Db, KeySQL + " LIMIT " + std::to_string(kOpenKeys), nullptr,
+                                   TSQLiteStatement::rsKeep);
+            First.BindAll(KeyParams);
+            std::vector<int64_t> Keys;
+            while (First.Step())
+                Keys.push_back(sqlite3_column_int64(First.Handle(), 0));
+            Worker->SetFirst(std::move(Keys));
+            Listing.Start(std::move(Worker), 0);
+        } else {
+            auto Lister = std::make_unique<TSQLiteStatement>(Db, KeySQL, nullptr, TSQLiteStatement::rsKeep);
+            Lister->BindAll(KeyParams);
+            Listing.Start(std::make_unique<TStatementKeys>(std::move(Lister), TableRows), 0);
+        }
+        Listing.Keys().Reserve(Room);
+        Listing.CountUpTo(kOpenKeys);
     }
     bool Continue(std::chrono::steady_clock::duration Budget) { return Listing.Continue(Budget); }
     std::string QualifiedTable() const { return Q(Schema) + "." + Q(Table); }
@@ -738,6 +760,7 @@ void TSQLiteDataSet::InternalOpen() {
     TImpl& im = *FImpl;
     im = TImpl();
     im.Listing.SetOwner(this);
+    im.Owner = this;
     im.Db = Connection();
     const std::string table = TableNameForEditing();
     const TResultColumns cols =
@@ -805,6 +828,10 @@ void TSQLiteDataSet::CompleteListing() {
 
 void TSQLiteDataSet::InternalCheckConsistency() const {
     FImpl->Listing.CheckConsistency();
+}
+
+size_t TSQLiteDataSet::GetListingBytes() const {
+    return FImpl->Listing.Keys().MemoryBytes();
 }
 
 bool TSQLiteDataSet::GetListingStopped() const {

@@ -55,31 +55,28 @@ void TSQLiteStatement::BindAll(const std::vector<Variant>& Params) {
              Params[i].VarType() == varString && !IsValidUtf8(Params[i].AsString()));
 }
 
-void TSQLiteStatement::Bind(int Index, const Variant& Value, bool Blob) {
-    int rc = SQLITE_OK;
+int BindValue(sqlite3_stmt* Stmt, int Index, const Variant& Value, bool Blob) {
     switch (Value.VarType()) {
-    case varNull:
-        rc = sqlite3_bind_null(FStmt, Index);
-        break;
     case varBoolean:
-        rc = sqlite3_bind_int(FStmt, Index, Value.AsBoolean() ? 1 : 0);
-        break;
+        return sqlite3_bind_int(Stmt, Index, Value.AsBoolean() ? 1 : 0);
     case varInteger:
-        rc = sqlite3_bind_int64(FStmt, Index, Value.AsInt64());
-        break;
+        return sqlite3_bind_int64(Stmt, Index, Value.AsInt64());
     case varDouble:
-        rc = sqlite3_bind_double(FStmt, Index, Value.AsDouble());
-        break;
+        return sqlite3_bind_double(Stmt, Index, Value.AsDouble());
     case varString: {
         // Text goes in as valid UTF-8 only (a broken character as U+FFFD): SQLite would store ill-formed bytes
         // as they are, and every reader after it would meet them.
-        std::string s = Blob ? Value.AsString() : ValidUtf8(Value.AsString());
-        rc = Blob ? sqlite3_bind_blob64(FStmt, Index, s.data(), s.size(), SQLITE_TRANSIENT)
-                  : sqlite3_bind_text64(FStmt, Index, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-        break;
+        const std::string S = Blob ? Value.AsString() : ValidUtf8(Value.AsString());
+        return Blob ? sqlite3_bind_blob64(Stmt, Index, S.data(), S.size(), SQLITE_TRANSIENT)
+                    : sqlite3_bind_text64(Stmt, Index, S.data(), S.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
+    default:
+        return sqlite3_bind_null(Stmt, Index);
     }
-    if (rc != SQLITE_OK) FDatabase->RaiseError();
+}
+
+void TSQLiteStatement::Bind(int Index, const Variant& Value, bool Blob) {
+    if (BindValue(FStmt, Index, Value, Blob) != SQLITE_OK) FDatabase->RaiseError();
 }
 
 bool TSQLiteStatement::Step() {
@@ -205,6 +202,7 @@ void TSQLiteDatabase::Close() {
 }
 
 void TSQLiteDatabase::Interrupt() {
+    ++FInterrupts;
     if (FHandle) sqlite3_interrupt(static_cast<sqlite3*>(FHandle));
 }
 

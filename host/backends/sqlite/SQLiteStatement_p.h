@@ -10,6 +10,9 @@
 
 namespace host {
 
+// Binds Value to parameter Index of Stmt (texts as blobs when Blob); SQLite's result code.
+int BindValue(sqlite3_stmt* Stmt, int Index, const Variant& Value, bool Blob);
+
 class TSQLiteStatement {
 public:
     // Whether the statement goes back to the connection's kept statements when it ends (only for statements that

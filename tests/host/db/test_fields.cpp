@@ -35,6 +35,7 @@ TEST(Fields, TextsRoundTripByKindAndBadTextLeavesTheValue) {
         {ftInteger, 0, "-7", "-7", "-7", "1.5"},
         {ftLargeint, 0, "9000000000", "9000000000", "9000000000", "12x"},
         {ftFloat, 0, "2.5", "2.5", "2.5", "2,5"},
+        {ftFloat, 2, "29.2", "29.2", "29.20", "2,5"}, // a fixed scale shows all of it (numeric(10,2))
         {ftCurrency, 0, "3", "3", "3.00", "$3"},
         {ftBoolean, 0, "yes", "True", "True", "maybe"},
         {ftDate, 0, "2024-02-29", "2024-02-29", "2024-02-29", "2023-02-29"},

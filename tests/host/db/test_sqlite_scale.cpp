@@ -189,6 +189,42 @@ TEST(SQLiteListing, ACopyInTheTemporarySchemaLeavesTheListingsAlone) {
     EXPECT_EQ(Sorted.GetRecNo(), 30000);
 }
 
+// A sort with ties: the first screen comes from a LIMIT read and the rest from a full sort apart, which may order
+// the ties otherwise; every record is listed once, in the order asked for, and the records the first screen
+// numbered keep their numbers.
+TEST(SQLiteListing, ASortWithTiesListsEveryRecordOnce) {
+    orvtest::TempDir Dir;
+    constexpr int Rows = 20000;
+    const std::string File = MakeTable(Dir, "ties.db", Rows, 0);
+    TSQLiteDatabase Db;
+    Db.SetFileName(File);
+    TSQLiteQuery Q;
+    Q.SetDatabase(&Db);
+    Q.SetSQLText("SELECT id, name, id % 7 AS grp FROM items ORDER BY id % 7 DESC");
+    Q.Open();
+    ASSERT_FALSE(Q.GetRecordCountKnown());
+    std::vector<int> Shown;
+    for (int I = 0; I < 30 && !Q.GetEOF(); ++I, Q.Next())
+        Shown.push_back(CurrentId(Q));
+    while (Q.ContinueBackgroundWork(5)) {
+    }
+    ASSERT_EQ(Q.GetRecordCount(), Rows);
+    Q.CheckConsistency();
+    std::vector<int> Ids;
+    int LastGroup = 7;
+    for (Q.First(); !Q.GetEOF(); Q.Next()) {
+        const int Group = static_cast<int>(Q.FieldByName("grp")->GetAsInteger());
+        ASSERT_LE(Group, LastGroup) << "at record " << Q.GetRecNo();
+        LastGroup = Group;
+        Ids.push_back(CurrentId(Q));
+    }
+    EXPECT_EQ(std::vector<int>(Ids.begin(), Ids.begin() + 30), Shown);
+    std::sort(Ids.begin(), Ids.end());
+    EXPECT_EQ(std::adjacent_find(Ids.begin(), Ids.end()), Ids.end()) << "a record listed twice";
+    EXPECT_EQ(Ids.front(), 1);
+    EXPECT_EQ(Ids.back(), Rows);
+}
+
 // A query without end shows its first rows at once; going to its end is stopped by OnProgress or by Interrupt
 // from another thread, with a clear error, leaving what was read and the connection usable; a long listing stopped
 // later keeps what it listed too.

@@ -71,6 +71,12 @@ TEST_F(PostgresDataSets, TablesMapTheServerTypesAndReadInKeyOrder) {
     EXPECT_EQ(K->FieldByName("v")->GetSize(), 12);
     EXPECT_EQ(K->FieldByName("c")->GetAsString(), "ab ");
     EXPECT_DOUBLE_EQ(K->FieldByName("n")->GetAsFloat(), 12.25);
+    EXPECT_EQ(K->FieldByName("n")->GetSize(), 2); // the column's scale
+    EXPECT_EQ(K->FieldByName("f")->GetSize(), 0);
+    K->Edit();
+    K->FieldByName("n")->SetAsFloat(29.2);
+    EXPECT_EQ(K->FieldByName("n")->GetDisplayText(), "29.20");
+    K->Cancel();
     EXPECT_DOUBLE_EQ(K->FieldByName("m")->GetAsFloat(), 9.5);
     EXPECT_TRUE(K->FieldByName("b")->GetAsBoolean());
     EXPECT_EQ(K->FieldByName("d")->GetAsString(), "2024-02-29");
@@ -474,11 +480,13 @@ TEST(PostgresConnections, PasswordsAreMaskedInEveryQuotedConnection) {
         const char* Given;
         const char* Shown;
     } Cases[] = {
-        {"host=db password=secret user=me", "host=db password=******** user=me"},
-        {"password = 'se cr\\'et' dbname=x", "password = ******** dbname=x"},
-        {"postgresql://me:secret@db:5433/app?sslmode=require", "postgresql://me:********@db:5433/app?sslmode=require"},
-        {"postgres://me@db/app?password=secret&x=1", "postgres://me@db/app?password=********&x=1"},
-        {"postgresql://me:p@ss@db/app", "postgresql://me:********@db/app"},
+        {"host=db password=secret user=me", "host=db user=me password=********"},
+        {"password = 'se cr\\'et' dbname=x", "dbname=x password=********"},
+        {"postgresql://me:secret@db:5433/app?sslmode=require",
+         "host=db port=5433 dbname=app user=me password=******** sslmode=require"},
+        {"postgres://me@db/app?password=secret&connect_timeout=1",
+         "host=db dbname=app user=me password=******** connect_timeout=1"},
+        {"postgresql://me:p@ss@db/app", ""}, // libpq would take "ss@db" for the host
         {"host=db dbname=app", "host=db dbname=app"},
     };
     for (const auto& C : Cases)

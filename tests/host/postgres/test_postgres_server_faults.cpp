@@ -40,6 +40,7 @@ struct PostgresServerFaults : orvtest::PostgresTest {
     }
     static void ExpectOneLine(const std::string& Message, const std::string& Has) {
         EXPECT_EQ(Message.find('\n'), std::string::npos) << Message;
+        EXPECT_EQ(Message.find("invalid socket"), std::string::npos) << Message;
         EXPECT_NE(Message.find(Has), std::string::npos) << Message;
         EXPECT_NE(Message.find("database \"postgres\" on "), std::string::npos) << Message;
     }
@@ -74,14 +75,14 @@ TEST_F(PostgresServerFaults, AStopDuringAPostWritesNothingAndThePostGoesThroughO
     const std::string Lost = ErrorOf([&] { T.Post(); });
     Stopper.join();
     ExpectOneLine(Lost, "Lost the connection to ");
-    EXPECT_NE(Lost.find("server closed the connection unexpectedly. This probably means"), std::string::npos) << Lost;
+    EXPECT_NE(Lost.find("server closed the connection unexpectedly This probably means"), std::string::npos) << Lost;
     EXPECT_EQ(T.GetState(), dsEdit);
     EXPECT_EQ(T.FieldByName("name")->GetAsString(), "Renamed");
 
     // While the server is away, a second try says so in one line.
     const std::string Away = ErrorOf([&] { T.Post(); });
     ExpectOneLine(Away, "could not connect again: ");
-    EXPECT_NE(Away.find("No such file or directory. Is the server running"), std::string::npos) << Away;
+    EXPECT_NE(Away.find("No such file or directory Is the server running"), std::string::npos) << Away;
     EXPECT_EQ(T.GetState(), dsEdit);
 
     Server.Start();

@@ -184,6 +184,25 @@ TEST_F(SqliteGrid, HandWrittenFileLoads) {
     EXPECT_EQ(W.Grid->GetOrderFields(), "CITY DESC");
 }
 
+// A file without columns loaded while its dataset is closed: the grid keeps the order as text until the dataset
+// opens, and the application's SQL gets it from there. From a file it is names only, never SQL.
+TEST(ColumnStreamOrder, AnOrderReadWithoutColumnsIsNamesOnly) {
+    Bytes F;
+    F.Header("TColumnsWrapper").Prop("Columns").Raw({kCollection, kEnd});
+    F.Prop("OrderFields").String("UPPER(NAME) DESC, x; DROP TABLE T, CITY");
+    F.Raw({kEnd, kEnd});
+    host::TMemoryStream Stream;
+    Stream.Write(F.B.data(), static_cast<int>(F.B.size()));
+    Stream.SetPosition(0);
+    GridWorld W; // no dataset: the default columns have nothing to carry markers
+    W.Columns()->LoadFromStream(&Stream);
+    EXPECT_EQ(W.Grid->GetOrderFields(), R"x("UPPER(NAME)" DESC,"x; DROP TABLE T",CITY)x");
+    host::TStringList Sql;
+    Sql.Add("SELECT * FROM T");
+    ModifyOrderFields(&Sql, W.Grid->GetOrderFields());
+    EXPECT_EQ(Sql.Get(1), R"x(ORDER BY "UPPER(NAME)" DESC,"x; DROP TABLE T",CITY;)x");
+}
+
 // What this build writes is what the format's rules give, byte for byte, so other readers of the format load it.
 TEST(ColumnStreamBytes, WriterFollowsTheFormat) {
     GridWorld W; // no dataset: no font or field metrics reach the defaults

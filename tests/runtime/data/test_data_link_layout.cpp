@@ -32,7 +32,6 @@ TEST_F(DataLinkLayoutTest, DefaultColumnsFollowTheFieldsDisplayWidth) {
         EXPECT_EQ(City->GetWidth(), City->DefaultWidth()) << Chars;
         EXPECT_EQ(Grid->GetColWidths(Raw("CITY")), City->GetWidth()) << Chars;
         EXPECT_FALSE(City->GetAssignedValues().Contains(orv::cvWidth)) << Chars;
-        EXPECT_FALSE(Grid->GetLayoutFromDataSet()) << Chars; // only while the dataset's layout runs
     }
     Field("CITY")->SetDisplayWidth(30);
     const int Wide = City->GetWidth();

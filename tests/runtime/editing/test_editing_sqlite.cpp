@@ -12,6 +12,7 @@
 #include "host/DB.h"
 #include "host/Forms.h"
 #include "host/StdCtrls.h"
+#include "host/controls/Input.h"
 #include "host/db/SQLite.h"
 #include "runtime/OrvDBGrids.h"
 #include "support/DataFixtures.h"
@@ -287,5 +288,39 @@ TEST_F(EditingSQLite, TextReachesTheFileAsValidUtf8Only) {
     Table->FieldByName("NAME")->SetAsString("x\xC0\xAF\xED\xA0\x80y");
     Table->Post();
     EXPECT_EQ(InFile(1, "hex(NAME)"), "78EFBFBDEFBFBDEFBFBDEFBFBDEFBFBD79");
+    EXPECT_TRUE(Errors.empty());
+}
+
+// Text that arrives as one burst of characters (an input method's result, a pasted-in script) reaches the field
+// whole, whatever ends it: an Enter in the same burst, a key after it; Esc after it drops it. (The grid hears of the text once per burst, so this is where a late update would show.)
+TEST_F(EditingSQLite, ABurstOfTypedTextReachesTheFieldWhole) {
+    const std::string Long(40000, 'q');
+    const struct {
+        const char* Name;
+        std::string Burst;
+        std::function<void()> After;
+        std::string Field;
+    } Cases[] = {
+        {"Enter inside the burst", "Zed\r", [] {}, "Zed"},
+        {"a long text, then Enter", Long + "\r", [] {}, Long},
+        {"Down after it", "Quux", [] { PressKey(host::VK_DOWN); }, "Quux"},
+        {"Esc after it", "Nope", [] { PressKey(host::VK_ESCAPE), PressKey(host::VK_ESCAPE); }, "Quux"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Table->First();
+        orvtest::Focus(Grid);
+        Go("NAME");
+        PressKey(host::VK_F2);
+        ASSERT_NE(Editor(), nullptr);
+        Editor()->SelectAll();
+        host::InputText(C.Burst);
+        orvtest::ProcessMessages();
+        C.After();
+        Table->First();
+        EXPECT_EQ(Field("NAME"), C.Field);
+        if (Table->GetState() != host::dsBrowse) Table->Post();
+        EXPECT_EQ(InFile(1, "NAME"), C.Field);
+    }
     EXPECT_TRUE(Errors.empty());
 }

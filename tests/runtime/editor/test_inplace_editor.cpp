@@ -165,6 +165,26 @@ TEST_F(EditorTest, PickListChosenByPressDragAndReleaseOnAnEntry) {
     EXPECT_EQ(PostedCity(1), "City0");
 }
 
+// Alt+Down is the list's key only in the open editor; on the grid it is the Down key.
+TEST_F(EditorTest, AltDownOpensTheListInTheEditorAndMovesDownOnTheGrid) {
+    Grid->SetOptions(Grid->GetOptions() + dgMultiSelect);
+    Grid->SetSelectedIndex(Col("CITY")->GetIndex());
+    Grid->SelectedRows()->SetCurrentRowSelected(true);
+    ASSERT_EQ(Table->GetRecNo(), 1);
+    PressKey(host::VK_DOWN, {host::ssAlt});
+    EXPECT_EQ(Table->GetRecNo(), 2);
+    EXPECT_EQ(Grid->SelectedRows()->GetCount(), 0);
+    EXPECT_FALSE(Grid->GetEditorMode());
+    PressKey(host::VK_F2);
+    ASSERT_TRUE(Editor()->GetVisible());
+    PressKey(host::VK_DOWN, {host::ssAlt});
+    EXPECT_TRUE(Editor()->IsListOpen());
+    EXPECT_EQ(Table->GetRecNo(), 2);
+    PressKey(host::VK_DOWN, {host::ssAlt});
+    EXPECT_FALSE(Editor()->IsListOpen());
+    EXPECT_EQ(Table->GetRecNo(), 2);
+}
+
 TEST_F(EditorTest, PickListHighlightFollowsThePointerAndAClickPicksIt) {
     TDBGridInplaceEdit* E = Open("CITY");
     ASSERT_NE(E, nullptr);

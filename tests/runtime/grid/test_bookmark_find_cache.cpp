@@ -84,4 +84,47 @@ TEST_F(BookmarkFindCache, RecordsDeletedElsewhereLeaveNoRememberedAnswer) {
     List()->CheckConsistency();
 }
 
+// The memory is what spares the dataset: a repeated search asks the dataset nothing, where a search of its own looks
+// up keys for every comparison of the binary search.
+class TCountingDataSet : public host::TMemDataSet {
+public:
+    using host::TMemDataSet::TMemDataSet;
+    mutable int Lookups = 0;
+
+protected:
+    int InternalFindKey(int64_t Key) const override {
+        ++Lookups;
+        return host::TMemDataSet::InternalFindKey(Key);
+    }
+};
+
+TEST(BookmarkFindMemory, ARepeatedSearchAsksTheDataSetNothing) {
+    orvtest::TestForm Form(400, 300);
+    auto* Data = new TCountingDataSet(Form.Form());
+    orvtest::FillPeople(Data, 40);
+    auto* Source = new host::TDataSource(Form.Form());
+    Source->SetDataSet(Data);
+    auto* Grid = Form.Add<TOrvDBGrid>();
+    Grid->SetOptions(OrvDBGridDefaultOptions + dgMultiSelect);
+    Grid->SetDataSource(Source);
+    TOrvBookmarkList* List = Grid->SelectedBookmarks();
+    for (int Id = 1; Id <= 40; Id += 3) {
+        Data->SetRecNo(Id);
+        List->SetCurrentRowSelected(true);
+    }
+    Data->SetRecNo(20);
+    const host::TBookmark Item = Data->GetBookmark();
+    int Index = -1;
+    Data->Lookups = 0;
+    List->Find(Item, Index);
+    EXPECT_GT(Data->Lookups, 0);
+    Data->Lookups = 0;
+    for (int I = 0; I < 5; ++I) {
+        int Again = -1;
+        EXPECT_FALSE(List->Find(Item, Again));
+        EXPECT_EQ(Again, Index);
+    }
+    EXPECT_EQ(Data->Lookups, 0);
+}
+
 } // namespace

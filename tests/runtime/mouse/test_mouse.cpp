@@ -288,7 +288,11 @@ TEST_F(MouseTest, APressOnAnyColumnBorderPostsThePendingEditFirst) {
         EXPECT_EQ(Grid->GetGridState(), host::gsColSizing) << C.Where;
         orvtest::MouseUp(Grid, C.X, Y);
         EXPECT_EQ(Data->FieldByName("NAME")->GetAsString(), C.Typed) << C.Where;
-        Data->Post();
-        orvtest::PressKey(host::VK_ESCAPE);
     }
+    // What is typed after a press posted the edit, in the editor it left open, is the next pending edit.
+    Grid->InplaceEditor()->SelectAll();
+    orvtest::TypeText("again");
+    orvtest::PressKey(host::VK_DOWN);
+    Data->Prior();
+    EXPECT_EQ(Data->FieldByName("NAME")->GetAsString(), "again");
 }

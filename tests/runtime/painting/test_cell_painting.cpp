@@ -72,6 +72,36 @@ TEST(DataCells, ColourAndAlignmentComeFromTheColumn) {
     EXPECT_EQ(P.Pixel(P.Cell(1, 1).Left + 1, P.Cell(1, 1).Top + 1), RGBOf(host::clWindow));
 }
 
+// The last column, cut by the grid's right edge, shows the left part of what a whole cell shows: the same lines,
+// neither wrapped to the part that shows nor centred in it.
+TEST(DataCells, ACutLastColumnIsClippedNotLaidOutAgain) {
+    PaintGrid P;
+    P.Data->Edit();
+    P.Data->FieldByName("name")->SetAsString("alpha beta gamma delta epsil");
+    P.Data->Post();
+    P.Grid->SetLinesCount(3);
+    AddColumn(P, "name", 110)->SetWordWrap(true);
+    P.Repaint();
+    const TRect Whole = P.Cell(0, 0);
+    const int Shown = 60;
+    auto Part = [&] {
+        orvtest::PaintPending();
+        std::vector<host::TColor> Px;
+        for (int Y = Whole.Top; Y < Whole.Bottom; ++Y)
+            for (int X = Whole.Left; X < Whole.Left + Shown; ++X) Px.push_back(P.Pixel(X, Y));
+        return Px;
+    };
+    const std::vector<host::TColor> Before = Part();
+    ASSERT_EQ(InkRowsOf(P, TRect{Whole.Left, Whole.Top, Whole.Left + Shown, Whole.Bottom}), 2) << "two lines";
+    P.Grid->SetWidth(P.Grid->GetWidth() - P.Grid->GetClientWidth() + Whole.Left + Shown);
+    ASSERT_EQ(P.Grid->GetClientWidth(), Whole.Left + Shown);
+    EXPECT_TRUE(Part() == Before);
+    // What lies past the client area stays the scroll bar's.
+    const host::TPoint Bar = P.Form->ScreenToClient(P.Grid->ClientToScreen({Whole.Left + Shown + 8, Whole.Top + 20}));
+    ASSERT_TRUE(host::IsScrollBarVisible(P.Grid->GetHandle(), host::SB_VERT));
+    EXPECT_NE(orvtest::Pixel(P.Form.Form(), Bar.X, Bar.Y), RGBOf(host::clWindow));
+}
+
 // Cells show text in every script as the canvas shapes it: an Arabic name joined into one run, an emoji in its
 // colours, and a Devanagari name too long for its column cut between clusters before the ellipsis.
 TEST(DataCells, ShapedTextJoinsShowsEmojiInColourAndIsCutBetweenClusters) {

@@ -53,6 +53,20 @@ TEST_F(ScrollTest, ScrollBarRangeAndPositionFollowTheRecordNumber) {
     }
 }
 
+// Records that all fit give a thumb over the whole track, counted or numbered, wherever the current record is.
+TEST_F(ScrollTest, RecordsThatAllFitFillTheTrack) {
+    Bind(5);
+    ASSERT_EQ(VisibleRows(), 5);
+    for (bool Counted : {false, true}) {
+        if (Counted) AddOption(Grid, dgForceSequence);
+        for (int RecNo : {1, 3, 5}) {
+            DataSet()->SetRecNo(RecNo);
+            const host::TScrollInfo Bar = VertBar();
+            EXPECT_EQ(Bar.nMax - Bar.nMin + 1, static_cast<int>(Bar.nPage)) << RecNo << (Counted ? " counted" : "");
+        }
+    }
+}
+
 TEST_F(ScrollTest, EachScrollCodeMovesTheDatasetAsTheBarSays) {
     Bind(50);
     struct Case {
@@ -347,6 +361,51 @@ TEST_F(ScrollTest, BadInputChangesNothing) {
     EXPECT_EQ(Grid->GetRecCount(), 0);
     Data->Open();
     EXPECT_EQ(RecNo(), 1);
+}
+
+// The sample's columns in a window about as wide as the demo's: seven positions of the horizontal bar, one column
+// each, a few dozen pixels apart.
+TEST_F(ScrollTest, TheHorizontalThumbGoesWhereItIsDraggedAtEveryPosition) {
+    Bind(10);
+    Grid->GetColumns()->Clear();
+    for (int Width : {130, 96, 150, 86, 56, 70, 100, 48, 48, 64, 320}) {
+        orv::TOrvColumn* C = Grid->GetColumns()->Add();
+        C->SetFieldName("NAME");
+        C->SetWidth(Width);
+    }
+    Form->SetClientWidth(640);
+    Grid->SetBounds(0, 0, 640, 300);
+    ProcessMessages();
+    const int First = Grid->IndicatorOffset(), BarY = Grid->GetClientHeight() + 8;
+    // Where the thumb shows for each left column, read from the screen: its face between the arrows. The bar lies
+    // outside the grid's client area, so it is read on the form.
+    auto BarPixel = [&](int X) {
+        const host::TPoint P = Form->ScreenToClient(Grid->ClientToScreen({X, BarY}));
+        return Pixel(Form.Form(), P.X, P.Y);
+    };
+    std::vector<int> ThumbMid;
+    for (int Left = First;; ++Left) {
+        Grid->SetLeftCol(Left);
+        if (host::GetScrollPos(Grid->GetHandle(), host::SB_HORZ) != Left - First) break; // past the bar's range
+        const int Arrow = host::GetSystemMetrics(host::SM_CXHSCROLL);
+        int From = -1, To = -1;
+        for (int X = Arrow; X < Grid->GetClientWidth() - Arrow; ++X)
+            if (BarPixel(X) == static_cast<host::TColor>(host::ColorToRGB(host::clBtnFace))) {
+                if (From < 0) From = X;
+                To = X;
+            }
+        ASSERT_GE(From, 0) << Left;
+        ThumbMid.push_back((From + To) / 2);
+    }
+    ASSERT_EQ(ThumbMid.size(), 7u);
+    const int Positions = static_cast<int>(ThumbMid.size());
+    for (int From = 0; From < Positions; ++From)
+        for (int To = 0; To < Positions; ++To)
+            for (int Wobble : {-2, 0, 2}) {
+                Grid->SetLeftCol(First + From);
+                Drag(Grid, ThumbMid[From], BarY, ThumbMid[To] + Wobble, BarY, 2);
+                EXPECT_EQ(Grid->GetLeftCol(), First + To) << "from " << From << " to " << To << " by " << Wobble;
+            }
 }
 
 } // namespace

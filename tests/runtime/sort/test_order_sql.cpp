@@ -300,13 +300,19 @@ TEST_F(QueryGrid, AnOrderOnANameTheResultLacksIsAnError) {
     Gone->GetTitle()->SetMarker(tmDescend);
     ASSERT_EQ(Grid->GetOrderFields(), R"x("UPPER(CITY)" DESC)x");
     const Lines Before = LinesOf(*Query->GetSQL());
-    EXPECT_THROW(ModifyOrderFields(Query->GetSQL(), Grid->GetOrderFields(), Query), host::EInvalidGridOperation);
+    EXPECT_THROW(ModifyOrderFieldsFor(Query->GetSQL(), Grid->GetOrderFields(), Query), host::EInvalidGridOperation);
     EXPECT_EQ(LinesOf(*Query->GetSQL()), Before);
     Query->Close(); // the field defs of a closed query still know its names
-    EXPECT_THROW(ModifyOrderFields(Query->GetSQL(), Grid->GetOrderFields(), Query), host::EInvalidGridOperation);
-    ModifyOrderFields(Query->GetSQL(), R"("Last Name" DESC)", Query);
+    EXPECT_THROW(ModifyOrderFieldsFor(Query->GetSQL(), Grid->GetOrderFields(), Query), host::EInvalidGridOperation);
+    ModifyOrderFieldsFor(Query->GetSQL(), R"("Last Name" DESC)", Query);
     Query->Open();
     EXPECT_EQ(Ids(), "1,3,2,");
+    // A dataset that was never opened knows no names to check against: the database decides.
+    host::TSQLiteQuery Fresh;
+    host::TStringList Sql;
+    Sql.Add("SELECT 1");
+    EXPECT_NO_THROW(ModifyOrderFieldsFor(&Sql, R"("x y")", &Fresh));
+    EXPECT_EQ(Sql.Get(1), R"(ORDER BY "x y";)");
 }
 
 TEST_F(QueryGrid, ATitleClickReopensTheQueryInTheNewOrder) {

@@ -11,6 +11,7 @@
 #include "host/Forms.h"
 #include "host/postgres/PostgresFixture.h"
 #include "runtime/OrvDBGrids.h"
+#include "runtime/data/OrvSortOnTitleClick.h"
 #include "support/Window.h"
 
 using namespace orv;
@@ -197,4 +198,34 @@ TEST_F(PostgresGrid, TitleClicksRewriteTheQueryOrderAndReopenIt) {
     EXPECT_EQ(Ids().substr(0, 2), "1,") << "B before A";
     EXPECT_EQ(Changes, 4);
     EXPECT_TRUE(Errors.empty());
+}
+
+// SortOnTitleClick on a table: a click sorts it through a query of itself that stays editable, on the record the
+// user was on; an order the server refuses puts the order and the record back; no order reads the table again.
+TEST_F(PostgresGrid, TitleClicksSortTheTableOnTheUsersRecord) {
+    int Sorts = 0;
+    SortOnTitleClick(Grid, [&] { ++Sorts; });
+    Table->SetRecNo(10);
+    const int64_t Was = Id();
+    const host::TRect R = Grid->CellRect(Grid->DataToRawColumn(Grid->FindColumn("name")->GetIndex()), 0);
+    orvtest::Click(Grid, (R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2, host::mbLeft);
+    ASSERT_TRUE(Errors.empty()) << Errors[0];
+    EXPECT_EQ(Sorts, 1);
+    EXPECT_EQ(Table->GetSortOrder(), "name");
+    EXPECT_EQ(Id(), Was);
+    EXPECT_TRUE(Table->GetEditable());
+    const host::TBookmark Mark = Table->GetBookmark();
+    Table->First();
+    EXPECT_EQ(Table->FieldByName("name")->GetAsString(), Scalar("SELECT min(name) FROM people").AsString());
+    Table->SetBookmark(Mark);
+
+    EXPECT_THROW(Table->SortBy("nosuch", ModifyOrderFields), host::EDatabaseError);
+    EXPECT_TRUE(Table->GetActive());
+    EXPECT_EQ(Table->GetSortOrder(), "name");
+    EXPECT_EQ(Id(), Was);
+
+    Table->SortBy("", ModifyOrderFields);
+    EXPECT_EQ(Id(), Was);
+    Table->First();
+    EXPECT_EQ(Id(), Scalar("SELECT min(id) FROM people").AsInt64());
 }
