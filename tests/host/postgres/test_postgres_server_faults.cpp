@@ -191,3 +191,17 @@ TEST_F(PostgresServerFaults, APausedServerIsGivenUpPastTheStatementTimeout) {
     T.Open();
     EXPECT_EQ(T.GetRecordCount(), 100);
 }
+
+// The application's transaction goes with the session: once the server is back its remaining statements are
+// refused instead of being written on their own, and its commit reports the loss instead of a success.
+TEST_F(PostgresServerFaults, ATransactionLostWithTheServerIsNeitherContinuedNorCommitted) {
+    Db.StartTransaction();
+    Db.ExecSQL("INSERT INTO audit VALUES (1, 'first')");
+    Server.Stop();
+    ExpectOneLine(ErrorOf([&] { Db.ExecSQL("INSERT INTO audit VALUES (2, 'second')"); }), "Lost the connection to ");
+    Server.Start();
+    ExpectOneLine(ErrorOf([&] { Db.ExecSQL("INSERT INTO audit VALUES (3, 'third')"); }), "transaction was rolled back");
+    ExpectOneLine(ErrorOf([&] { Db.Commit(); }), "transaction was rolled back");
+    EXPECT_FALSE(Db.GetInTransaction());
+    EXPECT_EQ(Db.QueryValue("SELECT count(*) FROM audit").AsInt64(), 0);
+}
