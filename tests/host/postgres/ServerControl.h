@@ -30,7 +30,7 @@ public:
     // Stop after Ms milliseconds, from another thread: while a statement of this one is in flight.
     std::thread StopAfter(int Ms) {
         FStopped = true;
-        return std::thread([this, Ms] {
+        return std::thread([Ms] {
             std::this_thread::sleep_for(std::chrono::milliseconds(Ms));
             Run("stop");
         });
