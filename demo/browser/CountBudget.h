@@ -10,22 +10,30 @@
 
 namespace demo {
 
-// The budget of one result's count, in the count's own working time (the idle slices), not the clock's.
+// The budget of one result's count: the time from its first slice on (the keys may be listed by a worker of the
+// dataset between the slices, so the slices' own time would not tell).
 class TCountBudget {
 public:
     // Seconds of counting before it stops; 0: no bound.
     explicit TCountBudget(double Seconds) : FBudget(std::chrono::duration<double>(Seconds)) {}
 
     // Whether the count may take another slice.
-    bool Allows() const { return FLifted || FBudget.count() <= 0 || FSpent < FBudget; }
-    void Spend(std::chrono::steady_clock::duration Slice) { FSpent += Slice; }
+    bool Allows() const {
+        return FLifted || FBudget.count() <= 0 || !FStarted || std::chrono::steady_clock::now() - FStart < FBudget;
+    }
+    // Before a slice: the first one starts the clock.
+    void Begin() {
+        if (FStarted) return;
+        FStarted = true;
+        FStart = std::chrono::steady_clock::now();
+    }
     // The records counted so far, as the dataset reports them while it counts.
     void Counted(int Records) { FCounted = std::max(FCounted, Records); }
     // The user asks for the exact count: no bound for this result any more.
     void Lift() { FLifted = true; }
     // A new result (the query reopened in another order): its count starts with the whole budget.
     void Restart() {
-        FSpent = {};
+        FStarted = false;
         FCounted = 0;
         FLifted = false;
     }
@@ -39,7 +47,8 @@ public:
 
 private:
     std::chrono::duration<double> FBudget;
-    std::chrono::steady_clock::duration FSpent{};
+    std::chrono::steady_clock::time_point FStart{};
+    bool FStarted = false;
     int FCounted = 0;
     bool FLifted = false;
 };

@@ -2,7 +2,6 @@
 // a sample database it creates on first run) or a PostgreSQL database and shows a
 // table or a query in the grid, in a window, or renders it headless into a PNG
 // snapshot; scripted input (--keys) drives it as a user would.
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -858,9 +857,8 @@ int Run(const Options& O) {
         if (BackgroundStopped || !DataSet->GetActive() || !Budget.Allows()) return false;
         InBackground = true;
         host::TScopeGuard Done([&] { InBackground = false; });
-        const auto Start = std::chrono::steady_clock::now();
+        Budget.Begin();
         const bool More = DataSet->ContinueBackgroundWork(8);
-        Budget.Spend(std::chrono::steady_clock::now() - Start);
         // Past the budget the count stops where it got to ("more than N").
         if (!More || !Budget.Allows()) {
             Status->EndWork();
