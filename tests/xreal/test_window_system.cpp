@@ -209,8 +209,8 @@ TEST_F(SidewaysScrolling, ATiltingWheelAndShiftWheelScrollTheColumns) {
     EXPECT_EQ(Data->GetRecNo(), Rec);
 }
 
-// Awaits the scroll bar taking a press, a drag and a release that arrive in one batch.
-TEST_F(SidewaysScrolling, DISABLED_DraggingTheHorizontalThumbToEitherEndShowsTheFirstOrTheLastColumns) {
+// The press, the drag and the release arrive in one batch: the thumb still goes where it was dragged.
+TEST_F(SidewaysScrolling, DraggingTheHorizontalThumbToEitherEndShowsTheFirstOrTheLastColumns) {
     for (int I = 0; I < 12; ++I) {
         orv::TOrvColumn* C = Grid->GetColumns()->Add();
         C->SetFieldName(I % 2 ? "AMOUNT" : "NAME");
