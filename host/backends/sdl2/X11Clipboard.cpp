@@ -50,11 +50,22 @@ void Answer(TOwnedClipboard& C, const TAtoms& A, const XSelectionRequestEvent& R
     // Old clients name no property: the target's name is the property then.
     const Atom Property = R.property != None ? R.property : R.target;
     Reply.property = Property;
+    // A form larger than one request could carry is refused rather than sent (the server would fail the request,
+    // and Xlib would end the program); transfers in pieces are not offered.
+    const size_t Room = static_cast<size_t>(XExtendedMaxRequestSize(C.D) > 0 ? XExtendedMaxRequestSize(C.D)
+                                                                            : XMaxRequestSize(C.D)) * 4 - 4096;
+    const bool TextTarget = R.target == A.Utf8 || R.target == A.PlainUtf8 || R.target == A.Text || R.target == XA_STRING;
+    if ((TextTarget && C.Text.size() > Room) || (R.target == A.Html && C.Html.size() > Room)) {
+        Reply.property = None;
+        XSendEvent(C.D, R.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&Reply));
+        XFlush(C.D);
+        return;
+    }
     if (R.target == A.Targets) {
         const Atom List[] = {A.Targets, A.Utf8, A.PlainUtf8, A.Text, XA_STRING, A.Html};
         XChangeProperty(C.D, R.requestor, Property, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(List), static_cast<int>(std::size(List)));
-    } else if (R.target == A.Utf8 || R.target == A.PlainUtf8 || R.target == A.Text || R.target == XA_STRING) {
+    } else if (TextTarget) {
         XChangeProperty(C.D, R.requestor, Property, R.target == A.Text ? A.Utf8 : R.target, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(C.Text.data()), static_cast<int>(C.Text.size()));
     } else if (R.target == A.Html) {
