@@ -2,7 +2,6 @@
 #include "host/controls/Input.h"
 
 #include <cstdlib>
-#include <vector>
 
 #include "host/Forms.h"
 #include "host/Menus.h"
@@ -240,15 +239,9 @@ void InputWindowActivate(HWND TopLevel, bool Active) {
 }
 
 void InputQuitRequest() {
-    auto& T = Tree();
-    std::vector<HWND> Modal;
-    for (auto& [H, W] : T.Windows)
-        if (auto* F = dynamic_cast<TCustomForm*>(W->Control); F && W->TopLevel() && F->GetFormState().Contains(fsModal))
-            Modal.push_back(H);
-    // The innermost dialog first: each modal loop ends before the one it runs in.
-    for (auto It = Modal.rbegin(); It != Modal.rend(); ++It) T.Post(*It, WM_CLOSE, 0, 0);
+    // A modal form showing ends with the application (its loop sees Terminated).
     TCustomForm* Main = Application->GetMainForm();
-    if (Main && Main->HandleAllocated()) T.Post(Main->GetHandle(), WM_CLOSE, 0, 0);
+    if (Main && Main->HandleAllocated()) Tree().Post(Main->GetHandle(), WM_CLOSE, 0, 0);
     else Application->Terminate();
 }
 

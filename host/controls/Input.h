@@ -46,9 +46,9 @@ void InputWindowClose(HWND TopLevel);
 void InputWindowActivate(HWND TopLevel, bool Active);
 // The pointer left every window of the application.
 void InputMouseLeftWindows();
-// The user or the system asks the program to end (Ctrl+C, SIGTERM, the session's end): the modal forms showing are
-// cancelled and the main form is closed as its close button closes it, so the program may still ask about
-// unsaved work. Without a main form the application terminates.
+// The user or the system asks the program to end (Ctrl+C, SIGTERM, the session's end): the main form is closed as
+// its close button closes it, so the program may still ask about unsaved work, and a modal form showing ends with
+// the application. Without a main form the application terminates.
 void InputQuitRequest();
 
 } // namespace host

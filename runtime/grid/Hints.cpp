@@ -297,6 +297,8 @@ void TOrvCustomDBGrid::ToolTip(host::THintInfo& Info, host::TMessage& Message, c
     TOrvColumn* Column = FColumns->GetColumn(DataCol);
     if (!Column->GetToolTips()) return; // data hints may still answer
     Continue = false;
+    // The cell is what the answer holds for, also when it is no: moving off it asks again.
+    Info.CursorRect = LinedCellRect(*this, Cell);
     Info.HintStr = CellHintText(Cell.Y - FTitleOffset, Column);
     if (Info.HintStr.empty()) return;
 
@@ -342,9 +344,6 @@ void TOrvCustomDBGrid::ToolTip(host::THintInfo& Info, host::TMessage& Message, c
     HR = host::Rect(X - 1, Y - 1, X - 1 + W, Y - 1 + H);
 
     Info.HintPos = ClientToScreen(host::TPoint{HR.Left, HR.Top});
-    Info.CursorRect = CR;
-    Info.CursorRect.Right += GetColLineWidth();
-    Info.CursorRect.Bottom += GetRowLineWidth();
     Info.HideTimeout = FHintOptions.Contains(hoKeepShowToolTips) ? host::HintStayUp
                                                                   : 2 * host::Application->GetHintHidePause();
     if (FHintOptions.Contains(hoAlwaysShowToolTips)) {

@@ -12,6 +12,7 @@
 #include "host/DB.h"
 #include "host/ImgList.h"
 #include "host/Menus.h"
+#include "host/controls/Input.h"
 #include "host/db/MemDataSet.h"
 #include "host/win/User.h"
 #include "runtime/OrvDBGrids.h"
@@ -443,6 +444,52 @@ TEST_F(DesignerTest, ARightClickOffersTheVerbsAndTheEditCommands) {
     orvtest::PressKey(VK_APPS);
     EXPECT_TRUE(Menu->IsShowing());
     Menu->CloseMenu();
+}
+
+TEST_F(DesignerTest, ClosingTheFormsWindowClosesTheFileAndLeavesANewForm) {
+    TForm* Before = Form();
+    InputWindowClose(Before->GetHandle());
+    orvtest::ProcessMessages();
+    ASSERT_NE(Form(), Before);
+    EXPECT_EQ(Form()->GetName(), "Form1");
+    EXPECT_EQ(Form()->ComponentCount(), 0);
+    EXPECT_TRUE(Form()->GetVisible());
+    EXPECT_EQ(Selected(), std::vector<std::string>{"Form1"});
+}
+
+TEST_F(DesignerTest, KeysAndTheWheelOnTheFormLeaveTheLiveDataAlone) {
+    Data->First();
+    orvtest::Click(Form(), 100, 100);
+    orvtest::Focus(Form());
+    for (WORD Key : {VK_DOWN, VK_NEXT, VK_END}) orvtest::PressKey(Key);
+    orvtest::Wheel(Form(), 100, 100, -3);
+    EXPECT_EQ(Data->GetRecNo(), 1);
+    EXPECT_EQ(Grid->GetBoundsRect(), Bounds(10, 10, 300, 150));
+    // A character typed there starts the value of the inspector's current row.
+    orvtest::Char('x');
+    EXPECT_TRUE(Inspector()->ValueLine()->Focused());
+    EXPECT_EQ(Inspector()->ValueLine()->GetText(), "x");
+}
+
+} // namespace
+
+namespace {
+
+// The grid's design-time hit test lets a press on a column border through; the moves and the release that follow
+// belong to that sizing too, though they land where the hit test says nothing.
+TEST_F(DesignerTest, AColumnBorderDraggedOnTheFormSizesTheColumnAndFreesTheMouse) {
+    Grid->SetDataSource(Source);
+    orv::TOrvColumn* Column = Column0();
+    Column->SetFieldName("NAME");
+    Column->SetWidth(64);
+    orvtest::ProcessMessages();
+    const TRect Title = Grid->CellRect(Grid->DataToRawColumn(0), 0);
+    const TPoint Border = Form()->ScreenToClient(Grid->ClientToScreen({Title.Right - 1, Title.Top + 4}));
+    orvtest::AdvanceTime(1000);
+    orvtest::Drag(Form(), Border.X, Border.Y, Border.X + 40, Border.Y);
+    EXPECT_EQ(Column->GetWidth(), 64 + 40);
+    EXPECT_EQ(Grid->GetBoundsRect(), Bounds(10, 10, 300, 150)) << "the sizing moved the grid";
+    EXPECT_EQ(host::GetCapture(), static_cast<HWND>(0)) << "the grid kept the mouse";
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -27,8 +28,9 @@ namespace {
 
 Display* Dpy(void* D) { return static_cast<Display*>(D); }
 
-// Starts a program with its output thrown away; the child keeps KeepFd open (Xvfb's -displayfd pipe).
-int Spawn(const std::vector<std::string>& Args, int KeepFd = -1) {
+// Starts a program with its output thrown away; the child keeps KeepFd open (Xvfb's -displayfd pipe) and gets
+// the environment's Set entries ("NAME=value").
+int Spawn(const std::vector<std::string>& Args, int KeepFd = -1, const std::vector<std::string>& Set = {}) {
     const pid_t Pid = fork();
     if (Pid < 0) throw std::runtime_error("cannot fork");
     if (Pid == 0) {
@@ -40,6 +42,8 @@ int Spawn(const std::vector<std::string>& Args, int KeepFd = -1) {
         dup2(Null, 2);
         for (int Fd = 3; Fd < 256; ++Fd)
             if (Fd != KeepFd) close(Fd);
+        for (const std::string& E : Set)
+            putenv(const_cast<char*>(E.c_str()));
         std::vector<char*> Argv;
         for (const std::string& A : Args)
             Argv.push_back(const_cast<char*>(A.c_str()));
@@ -132,7 +136,12 @@ TXSession::TXSession(bool WindowManager) {
     if (!XTestQueryExtension(Dpy(FDisplay), &Event, &Error, &Major, &Minor))
         throw std::runtime_error("the X server lacks the XTest extension");
     if (WindowManager) {
-        FWmPid = Spawn({"openbox", "--sm-disable"});
+        // A home of its own: parallel tests' window managers would share their log and state.
+        char Home[] = "/tmp/xreal-openbox-XXXXXX";
+        if (!mkdtemp(Home)) throw std::runtime_error("cannot make a folder for openbox");
+        FWmHome = Home;
+        FWmPid = Spawn({"openbox", "--sm-disable"}, -1, {"HOME=" + FWmHome, "XDG_CACHE_HOME=" + FWmHome,
+                                                         "XDG_CONFIG_HOME=" + FWmHome});
         const Atom Check = XInternAtom(Dpy(FDisplay), "_NET_SUPPORTING_WM_CHECK", False);
         bool Up = false;
         for (int I = 0; I < 250 && !Up; ++I) {
@@ -174,6 +183,10 @@ TXSession::~TXSession() {
     if (FDisplay) XCloseDisplay(Dpy(FDisplay));
     Stop(FWmPid);
     Stop(FServerPid);
+    if (!FWmHome.empty()) {
+        std::error_code Ignored;
+        std::filesystem::remove_all(FWmHome, Ignored);
+    }
 }
 
 void TXSession::Sync() const { XSync(Dpy(FDisplay), False); }
@@ -211,18 +224,17 @@ void TXSession::Release(int Button) {
     Sync();
 }
 
-void TXSession::Drag(int X1, int Y1, int X2, int Y2, int Steps) {
+void TXSession::Drag(int X1, int Y1, int X2, int Y2, int Steps, const std::function<void()>& Between) {
     Display* D = Dpy(FDisplay);
     XTestFakeMotionEvent(D, -1, X1, Y1, CurrentTime);
     XTestFakeButtonEvent(D, 1, True, CurrentTime);
     Sync();
-    // The program sees each step as its own motion, as a hand moves.
     for (int I = 1; I <= Steps; ++I) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        if (Between) Between();
         XTestFakeMotionEvent(D, -1, X1 + (X2 - X1) * I / Steps, Y1 + (Y2 - Y1) * I / Steps, CurrentTime);
         Sync();
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    if (Between) Between();
     XTestFakeButtonEvent(D, 1, False, CurrentTime);
     Sync();
 }

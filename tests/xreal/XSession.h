@@ -42,8 +42,9 @@ public:
     void DoubleClick(int X, int Y);
     void Press(int Button);
     void Release(int Button);
-    // Press at the first point, moves in Steps steps, release at the second.
-    void Drag(int X1, int Y1, int X2, int Y2, int Steps = 6);
+    // Press at the first point, moves in Steps steps, release at the second. The events arrive in one batch
+    // unless Between runs the program between them (at a hand's pace, as PumpFor does).
+    void Drag(int X1, int Y1, int X2, int Y2, int Steps = 6, const std::function<void()>& Between = {});
     // Notches > 0 away from the user (button 4), < 0 towards (button 5), with modifier keys held around them.
     void Wheel(int X, int Y, int Notches, const std::vector<std::string>& Modifiers = {});
     // Notches > 0 to the right (button 7), < 0 to the left (button 6).
@@ -81,6 +82,7 @@ private:
     std::string FDisplayName;
     int FServerPid = 0;
     int FWmPid = 0;
+    std::string FWmHome;
     int FSpareKeycode = 0;
 };
 

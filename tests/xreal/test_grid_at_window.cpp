@@ -277,8 +277,14 @@ TEST_F(GridAtWindow, ATitleDragMovesTheColumnAndATitleClickSorts) {
 
 TEST_F(GridAtWindow, ATooltipShowsTheWholeTextOfACutCell) {
     Db->ExecSQL("UPDATE people SET note = 'A note far too long for its narrow column' WHERE id = 1");
+    Db->ExecSQL("UPDATE people SET note = '' WHERE id = 2");
     Show({{"name", 80}, {"note", 90}});
     Grid->SetShowHint(true);
+    // The pointer rests on an empty note first (no tooltip there), then on the cut one.
+    const TRect Empty = CellOnScreen(1, 1);
+    Session().MoveTo(Empty.Left + 20, Centre(Empty).Y);
+    PumpFor(900);
+    ASSERT_TRUE(Session().Popups().empty());
     const TRect Cell = CellOnScreen(1, 0);
     Session().MoveTo(Cell.Left + 10, Centre(Cell).Y);
     PumpFor(50);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -48,12 +49,20 @@ TEST(WindowSystem, ADisplayThatCannotBeOpenedIsAOneLineErrorAndExitCodeOne) {
 }
 
 TEST(WindowSystem, CtrlCAndSigtermCloseTheMainWindowOfAnyProgram) {
-    for (int Signal : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(strsignal(Signal));
-        xreal::TChild App(XREAL_APP, {"DISPLAY=" + Session().DisplayName(), "ORV_HEADLESS"});
+    struct Case {
+        int Signal;
+        bool Dialog; // a message box is up: it is cancelled first
+    };
+    for (const Case& C : {Case{SIGTERM, false}, Case{SIGINT, false}, Case{SIGTERM, true}}) {
+        SCOPED_TRACE(std::string(strsignal(C.Signal)) + (C.Dialog ? " over a message box" : ""));
+        xreal::TChild App(XREAL_APP, {"DISPLAY=" + Session().DisplayName(), "ORV_HEADLESS"},
+                          C.Dialog ? std::vector<std::string>{"dialog"} : std::vector<std::string>{});
         ASSERT_TRUE(App.WaitForOutput("shown", 10000)) << App.Output;
         ASSERT_TRUE(PumpUntil([] { return Session().FindWindow("xreal app").Id != 0; }, 5000));
-        kill(App.Pid, Signal);
+        if (C.Dialog) {
+            ASSERT_TRUE(PumpUntil([] { return Session().FindWindow("xreal-app").Id != 0; }, 5000)) << "no box";
+        }
+        kill(App.Pid, C.Signal);
         ASSERT_TRUE(App.WaitForExit(5000)) << "the signal was swallowed: " << App.Output;
         ASSERT_TRUE(WIFEXITED(App.Status)) << "killed instead of closed";
         EXPECT_EQ(WEXITSTATUS(App.Status), 0);
@@ -209,8 +218,9 @@ TEST_F(SidewaysScrolling, ATiltingWheelAndShiftWheelScrollTheColumns) {
     EXPECT_EQ(Data->GetRecNo(), Rec);
 }
 
-// The press, the drag and the release arrive in one batch: the thumb still goes where it was dragged.
-TEST_F(SidewaysScrolling, DraggingTheHorizontalThumbToEitherEndShowsTheFirstOrTheLastColumns) {
+// Drags of the horizontal thumb to the right end and back, at a hand's pace or (Batched) with every event read
+// at once, as a busy program reads them: the last columns show, then the first.
+void DragTheThumbToEitherEnd(orv::TOrvDBGrid* Grid, const TRealForm& F, bool Batched) {
     for (int I = 0; I < 12; ++I) {
         orv::TOrvColumn* C = Grid->GetColumns()->Add();
         C->SetFieldName(I % 2 ? "AMOUNT" : "NAME");
@@ -218,19 +228,31 @@ TEST_F(SidewaysScrolling, DraggingTheHorizontalThumbToEitherEndShowsTheFirstOrTh
     }
     PumpFor(50);
     // The bar lies under the client area; at the first column the thumb starts right after the left arrow.
-    const TPoint Client = F->ScreenOf(Grid, 0, 0);
+    const TPoint Client = F.ScreenOf(Grid, 0, 0);
     const int Y = Client.Y + Grid->GetClientHeight() + 8, Left = Client.X + 17 + 3;
     const int Right = Client.X + Grid->GetClientWidth() - 17 - 3;
     const int First = Grid->GetLeftCol();
-    Session().Drag(Left, Y, Right + 40, Y, 12);
+    std::function<void()> Pace;
+    if (!Batched) Pace = [] { PumpFor(20); };
+    Session().Drag(Left, Y, Right + 40, Y, 12, Pace);
     // The last column ends at the grid's right edge.
     ASSERT_TRUE(PumpUntil([&] {
         const TRect Last = Grid->CellRect(Grid->GetColCount() - 1, 1);
         return !Last.IsEmpty() && Last.Right <= Grid->GetClientWidth() && Grid->GetLeftCol() > First;
     })) << "left column " << Grid->GetLeftCol();
     // The thumb is at the right end now: dragged back from there.
-    Session().Drag(Right - 3, Y, Left - 40, Y, 12);
+    Session().Drag(Right - 3, Y, Left - 40, Y, 12, Pace);
     EXPECT_TRUE(PumpUntil([&] { return Grid->GetLeftCol() == First; })) << "left column " << Grid->GetLeftCol();
+}
+
+TEST_F(SidewaysScrolling, DraggingTheHorizontalThumbToEitherEndShowsTheLastOrTheFirstColumns) {
+    DragTheThumbToEitherEnd(Grid, *F, false);
+}
+
+// A press, a drag and a release that arrive in one batch: the press is queued while
+// the moves and the release are handled at once, so the tracking starts only after the release.
+TEST_F(SidewaysScrolling, AThumbDragReadInOneBatchStillLands) {
+    DragTheThumbToEitherEnd(Grid, *F, true);
 }
 
 } // namespace

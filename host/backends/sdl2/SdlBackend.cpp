@@ -111,12 +111,9 @@ public:
         int x, y, cw, ch;
         SDL_GetWindowPosition(w, &x, &y);
         SDL_GetWindowSize(w, &cw, &ch);
-        
         if (x != W.Bounds.Left || y != W.Bounds.Top) SDL_SetWindowPosition(w, W.Bounds.Left, W.Bounds.Top);
-        
         if (cw != W.Bounds.Width() || ch != W.Bounds.Height())
             SDL_SetWindowSize(w, std::max(1, W.Bounds.Width()), std::max(1, W.Bounds.Height()));
-        
     }
     void SetCaption(Window& W, const std::string& Caption) override {
         if (W.Native) SDL_SetWindowTitle(static_cast<SDL_Window*>(W.Native), NativeCaption(Caption).c_str());
@@ -330,9 +327,9 @@ private:
             break;
         }
         case SDL_TEXTINPUT: InputText(e.text.text); break;
+        case SDL_TEXTEDITING: InputComposition(e.edit.text[0] != 0, e.edit.text); break;
         // Ctrl+C, SIGTERM or the session's end (SDL turns the signals into this event).
         case SDL_QUIT: InputQuitRequest(); break;
-        case SDL_TEXTEDITING: InputComposition(e.edit.text[0] != 0, e.edit.text); break;
         case SDL_WINDOWEVENT: {
             HWND h = WindowOf(e.window.windowID);
             if (!h) break;
