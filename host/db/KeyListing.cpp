@@ -429,7 +429,8 @@ bool TKeyListing::Continue(std::chrono::steady_clock::duration Budget) {
             if (FSource->MinSlice() == 0) Slice(0, INT64_MAX);
             break;
         }
-        Work = std::min(std::max(Work, FSource->MinSlice()), Ready);
+        // One key at least: a pace measured in a slow moment must not leave a slice with nothing to take.
+        Work = std::min(std::max({Work, FSource->MinSlice(), 1}), Ready);
         const int Before = Listed();
         const auto SliceStart = Clock::now();
         Slice(Work, INT64_MAX);
