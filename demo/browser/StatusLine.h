@@ -5,6 +5,11 @@
 #include <string>
 
 #include "host/Controls.h"
+#include "host/DB.h"
+
+namespace orv {
+class TOrvCustomDBGrid;
+}
 
 namespace demo {
 
@@ -40,5 +45,9 @@ private:
 std::string Grouped(long long N);
 // An Esc press waiting in the input queue (taken from it, with the other key presses queued during the work).
 bool EscapePressed();
+// The line's resting text: where the current record of DataSet is of how many, and Grid's order in words.
+std::string StatusText(host::TDataSet* DataSet, orv::TOrvCustomDBGrid* Grid);
+// What long work of this kind is called on the line.
+const char* WorkLabel(host::TProgressKind Kind);
 
 } // namespace demo
