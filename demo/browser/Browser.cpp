@@ -31,7 +31,7 @@ bool HasDisplay() {
 }
 
 void UpdateStatus(TBrowser& B) {
-    if (!B.Status->Working()) B.Status->SetText(StatusText(B.DataSet, B.Grid));
+    if (!B.Status->Working()) B.Status->SetText(StatusText(B.DataSet, B.Grid, B.Budget));
 }
 
 // The status line, the sample's totals row and the grid with its columns (the column file's, or the sample's).
@@ -87,6 +87,7 @@ void ConnectData(TBrowser& B) {
     // done in idle slices shows the same, and Esc in the grid stops the slices (the count stays an estimate).
     B.BusySince = host::Application->Now();
     B.DataSet->OnProgress = [&B](host::TDataSet*, host::TProgressKind Kind, int Done, int Total, bool& Cancel) {
+        if (Kind == host::pkCountRecords) B.Budget.Counted(Done);
         B.Status->ShowWork(WorkLabel(Kind), Done, Total, true);
         if (!B.InBackground && EscapePressed()) Cancel = true;
     };
@@ -140,6 +141,7 @@ void ConnectGrid(TBrowser& B) {
     // database refuses puts the query and the markers back as they were.
     orv::SortOnTitleClick(Grid, [&B] {
         B.BackgroundStopped = false;
+        B.Budget.Restart();
         UpdateStatus(B);
     });
     // The column file's order wins over the query's: the rows are sorted by it, as a title click would sort them.
@@ -162,6 +164,12 @@ void ConnectGrid(TBrowser& B) {
             B.BackgroundStopped = true;
             B.Status->EndWork();
             UpdateStatus(B);
+        } else if (Key == host::VK_F7 && B.DataSet->GetActive() && !B.DataSet->GetRecordCountKnown()) {
+            // The exact count, however long it takes (Esc still stops it).
+            Key = 0;
+            B.Budget.Lift();
+            B.BackgroundStopped = false;
+            UpdateStatus(B);
         }
     };
     // Ctrl+C / Ctrl+Insert copy the selected rows (or the cell) for a spreadsheet; Ctrl+V / Shift+Insert paste.
@@ -182,15 +190,18 @@ void ConnectGrid(TBrowser& B) {
 
 // A slice of the count (a few milliseconds, so input is never held up); true while more is left.
 bool CountSlice(TBrowser& B) {
-    if (B.BackgroundStopped || !B.DataSet->GetActive()) return false;
+    if (B.BackgroundStopped || !B.DataSet->GetActive() || !B.Budget.Allows()) return false;
     B.InBackground = true;
     host::TScopeGuard Done([&B] { B.InBackground = false; });
+    B.Budget.Begin();
     const bool More = B.DataSet->ContinueBackgroundWork(8);
-    if (!More) {
+    // Past the budget the count stops where it got to ("more than N").
+    if (!More || !B.Budget.Allows()) {
         B.Status->EndWork();
         UpdateStatus(B);
+        return false;
     }
-    return More;
+    return true;
 }
 
 // The application's side: where errors go, the close of the window, and the idle handler that plays the steps and
@@ -251,7 +262,17 @@ void Finish(TBrowser& B) {
         std::printf("Columns saved to %s (grid settings in %s)\n", O.SaveColumns.c_str(),
                     GridSettingsPath(O.SaveColumns).c_str());
     }
-    if (O.Print) PrintRecords(B.Grid, B.DataSet);
+    if (O.Print) {
+        // A count that did not finish bounds the printout: the records counted are those the window knows.
+        const bool Cut = B.DataSet->GetActive() && !B.DataSet->GetRecordCountKnown();
+        const int Limit = Cut ? B.Budget.AtLeast(B.DataSet) : -1;
+        PrintRecords(B.Grid, B.DataSet, Limit);
+        if (Cut)
+            std::fprintf(stderr,
+                         "orvdbgrid-demo: the output was cut after %d records: the count had not finished "
+                         "(--count-budget 0 prints every record)\n",
+                         Limit);
+    }
 }
 
 // Headless: the steps played, the slices run to their end, the snapshot written; in a window, the message loop
@@ -277,14 +298,14 @@ int PlayAndFinish(TBrowser& B) {
                                         ? (std::filesystem::temp_directory_path() / "orvdbgrid-demo.png").string()
                                         : O.Snapshot;
             B.Form->SaveToPNG(Out);
-            std::printf("%s: %d records of %s rendered to %s\n", O.Snapshot.empty() ? "No display" : "Snapshot",
-                        B.DataSet->GetRecordCount(), B.DbName.c_str(), Out.c_str());
+            std::printf("%s: %s records of %s rendered to %s\n", O.Snapshot.empty() ? "No display" : "Snapshot",
+                        CountFigure(B.DataSet, B.Budget).c_str(), B.DbName.c_str(), Out.c_str());
             std::printf("Status line: %s\n", B.Status->Shown().c_str());
         }
         Finish(B);
         return 0;
     }
-    std::printf("Showing %d records of %s; close the window to quit.\n", B.DataSet->GetRecordCount(),
+    std::printf("Showing %s records of %s; close the window to quit.\n", CountFigure(B.DataSet, B.Budget).c_str(),
                 B.DbName.c_str());
     std::fflush(stdout);
     host::Application->Run();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CommandLine.h"
+#include "CountBudget.h"
 #include "KeyScript.h"
 #include "SampleDatabase.h"
 #include "StatusLine.h"
@@ -18,7 +19,7 @@ namespace demo {
 
 // What the steps of a run share; the form owns the components it points to.
 struct TBrowser {
-    explicit TBrowser(const Options& AOptions) : O(AOptions) {}
+    explicit TBrowser(const Options& AOptions) : O(AOptions), Budget(AOptions.CountBudget) {}
 
     const Options& O;
     bool Headless = false;
@@ -47,6 +48,7 @@ struct TBrowser {
     bool InBackground = false;
     bool BackgroundStopped = false;
     host::DWORD BusySince = 0;
+    TCountBudget Budget; // of the count in idle slices
     host::DWORD Deadline = 0; // of --close-after
 };
 

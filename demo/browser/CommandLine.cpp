@@ -42,13 +42,18 @@ const char* const Usage = "usage: orvdbgrid-demo [options]\n"
                           "  --print              write the records as the grid's cells show them (memo texts,\n"
                           "                       pick texts) to stdout and exit: one line per record, the values\n"
                           "                       tab-separated under a line of field names, with \\, tab, line feed\n"
-                          "                       and carriage return inside a value written as \\\\, \\t, \\n and \\r\n"
+                          "                       and carriage return inside a value written as \\\\, \\t, \\n and \\r;\n"
+                          "                       a result whose count stopped at its budget is cut there (said on "
+                          "stderr)\n"
+                          "  --count-budget SEC   let the count run SEC seconds (default 10, 0: no bound); past it "
+                          "the\n"
+                          "                       count stops and shows as \"more than N\" (F7 counts all)\n"
                           "  --close-after SEC    close the window after SEC seconds\n"
                           "  --help               this text\n"
                           "In the window: a title click sorts (the query is reopened in that order), F9 or Ctrl+K\n"
                           "and the grid's menu show the columns dialog, Ctrl+C copies the selected rows (or the\n"
                           "cell) as tab-separated text and Ctrl+V pastes into the cell, Esc stops long work where\n"
-                          "it can stop.\n"
+                          "it can stop, F7 counts all records when the count stopped at its budget.\n"
                           "Whatever is still being edited is posted at the end; a post the database refuses is\n"
                           "reported and ends the demo with exit code 1. --save-columns saves after the steps.\n";
 
@@ -128,6 +133,13 @@ Options ParseArgs(int argc, char** argv) {
             }
         } else if (A == "--print") {
             O.Print = true;
+        } else if (A == "--count-budget") {
+            const std::string S = Value();
+            char* End = nullptr;
+            const double V = std::strtod(S.c_str(), &End);
+            if (S.empty() || *End != '\0' || !(V >= 0 && V <= 86400))
+                Fail("bad count budget: " + S + " (seconds, 0 to 86400)");
+            O.CountBudget = V;
         } else if (A == "--close-after") {
             O.CloseAfter = ToInt(Value(), "seconds", 86400);
         } else if (A == "--help" || A == "-h") {

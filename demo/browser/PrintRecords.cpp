@@ -29,7 +29,8 @@ std::string TabSeparatedValue(const std::string& Text) {
 
 // The records as the grid shows them: one line per record with the text of each showing column's cell (a memo's
 // text, a code's pick text), tab-separated under a line of the columns' field names; the position is kept.
-void PrintRecords(orv::TOrvCustomDBGrid* Grid, host::TDataSet* DataSet) {
+// Limit: the records to write at most (-1: all).
+void PrintRecords(orv::TOrvCustomDBGrid* Grid, host::TDataSet* DataSet, int Limit) {
     std::vector<orv::TOrvColumn*> Shown;
     for (int I = 0; I < Grid->GetColumns()->Count(); ++I)
         if (orv::TOrvColumn* C = Grid->GetColumns()->GetColumn(I); C->GetShowing()) Shown.push_back(C);
@@ -43,7 +44,8 @@ void PrintRecords(orv::TOrvCustomDBGrid* Grid, host::TDataSet* DataSet) {
     const host::TBookmark Here = DataSet->GetBookmark();
     DataSet->DisableControls();
     try {
-        for (DataSet->First(); !DataSet->GetEOF(); DataSet->Next())
+        int Written = 0;
+        for (DataSet->First(); !DataSet->GetEOF() && Written != Limit; DataSet->Next(), ++Written)
             Line([Grid](orv::TOrvColumn* C) { return Grid->CellDisplayText(C); });
         if (!Here.empty() && DataSet->BookmarkValid(Here)) DataSet->SetBookmark(Here);
     } catch (...) {

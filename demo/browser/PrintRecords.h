@@ -6,7 +6,7 @@
 
 namespace demo {
 
-// One line of field names, then one line per record; the current record is kept.
-void PrintRecords(orv::TOrvCustomDBGrid* Grid, host::TDataSet* DataSet);
+// One line of field names, then one line per record, at most Limit of them (-1: all); the current record is kept.
+void PrintRecords(orv::TOrvCustomDBGrid* Grid, host::TDataSet* DataSet, int Limit);
 
 } // namespace demo

@@ -106,19 +106,19 @@ bool EscapePressed() {
 }
 
 // The status line's resting text: where the current record is of how many, how the records are sorted.
-std::string StatusText(host::TDataSet* DataSet, orv::TOrvCustomDBGrid* Grid) {
+std::string StatusText(host::TDataSet* DataSet, orv::TOrvCustomDBGrid* Grid, const TCountBudget& Budget) {
     if (!DataSet->GetActive()) return "Closed";
     std::string S;
-    const int Count = DataSet->GetRecordCount();
     const bool Known = DataSet->GetRecordCountKnown();
     const int RecNo = DataSet->GetRecNo();
     if (DataSet->IsEmpty())
         S = "No records";
     else if (RecNo > 0)
-        S = "Record " + Grouped(RecNo) + " of " + (Known ? "" : "about ") + Grouped(Count);
+        S = "Record " + Grouped(RecNo) + " of " + Budget.Text(DataSet);
     else
-        S = "New record (" + Grouped(Count) + " records)";
-    if (!Known) S += ", counting";
+        S = "New record (" + Budget.Text(DataSet) + " records)";
+    if (Budget.Stopped(DataSet)) S += ", the count stopped (F7 counts all)";
+    else if (!Known) S += ", counting";
     if (auto* Q = dynamic_cast<host::TSQLiteDataSet*>(DataSet); Q && Q->GetListingStopped())
         S += " (the listing was stopped: the records listed so far are shown)";
     // The grid's order in words: "city, balance descending".
@@ -133,6 +133,14 @@ std::string StatusText(host::TDataSet* DataSet, orv::TOrvCustomDBGrid* Grid) {
     }
     S += Order.empty() ? "  |  unsorted" : "  |  sorted by " + Order;
     return S;
+}
+
+// The count for a line of stdout, in plain digits: "1000", "about 1000", "more than 1000".
+std::string CountFigure(host::TDataSet* DataSet, const TCountBudget& Budget) {
+    if (!DataSet->GetActive()) return "0";
+    if (DataSet->GetRecordCountKnown()) return std::to_string(DataSet->GetRecordCount());
+    if (Budget.Stopped(DataSet)) return "more than " + std::to_string(Budget.AtLeast(DataSet));
+    return "about " + std::to_string(DataSet->GetRecordCount());
 }
 
 const char* WorkLabel(host::TProgressKind Kind) {
