@@ -472,3 +472,24 @@ TEST_F(DesignerTest, KeysAndTheWheelOnTheFormLeaveTheLiveDataAlone) {
 }
 
 } // namespace
+
+namespace {
+
+// The grid's design-time hit test lets a press on a column border through; the moves and the release that follow
+// belong to that sizing too, though they land where the hit test says nothing.
+TEST_F(DesignerTest, AColumnBorderDraggedOnTheFormSizesTheColumnAndFreesTheMouse) {
+    Grid->SetDataSource(Source);
+    orv::TOrvColumn* Column = Column0();
+    Column->SetFieldName("NAME");
+    Column->SetWidth(64);
+    orvtest::ProcessMessages();
+    const TRect Title = Grid->CellRect(Grid->DataToRawColumn(0), 0);
+    const TPoint Border = Form()->ScreenToClient(Grid->ClientToScreen({Title.Right - 1, Title.Top + 4}));
+    orvtest::AdvanceTime(1000);
+    orvtest::Drag(Form(), Border.X, Border.Y, Border.X + 40, Border.Y);
+    EXPECT_EQ(Column->GetWidth(), 64 + 40);
+    EXPECT_EQ(Grid->GetBoundsRect(), Bounds(10, 10, 300, 150)) << "the sizing moved the grid";
+    EXPECT_EQ(host::GetCapture(), static_cast<HWND>(0)) << "the grid kept the mouse";
+}
+
+} // namespace

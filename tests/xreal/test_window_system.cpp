@@ -249,9 +249,9 @@ TEST_F(SidewaysScrolling, DraggingTheHorizontalThumbToEitherEndShowsTheLastOrThe
     DragTheThumbToEitherEnd(Grid, *F, false);
 }
 
-// Awaits the scroll bar taking a press, a drag and a release that arrive in one batch: the press is queued while
+// A press, a drag and a release that arrive in one batch: the press is queued while
 // the moves and the release are handled at once, so the tracking starts only after the release.
-TEST_F(SidewaysScrolling, DISABLED_AThumbDragReadInOneBatchStillLands) {
+TEST_F(SidewaysScrolling, AThumbDragReadInOneBatchStillLands) {
     DragTheThumbToEitherEnd(Grid, *F, true);
 }
 

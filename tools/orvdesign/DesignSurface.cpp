@@ -307,6 +307,11 @@ bool TDesignSurface::FilterMessage(TMsg& Msg) {
     if (FForm == nullptr || Msg.message < WM_MOUSEFIRST || Msg.message > WM_MOUSELAST) return false;
     TWinControl* Window = FindControl(Msg.hwnd);
     if (Window == nullptr) return false;
+    // A component that took the mouse through its design-time hit test (a grid sizing a column) keeps it until the
+    // release: the moves and the release land where the hit test lets nothing through.
+    if (const HWND Captured = GetCapture(); !FDrag.Active && Captured != 0 && Captured != FForm->GetHandle())
+        if (TWinControl* Holder = FindControl(Captured); Holder != nullptr && GetParentForm(Holder) == FForm)
+            return false;
     const auto Handle = std::find(FHandles.begin(), FHandles.end(), Window);
     if (Handle == FHandles.end() && GetParentForm(Window) != FForm) return false;
     // The pointer's screen position when the event came: input arrives in batches, and a window the drag has

@@ -197,7 +197,6 @@ int Run(const Options& O) {
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
     // The options are read inside the handler too, so that running out of memory anywhere ends with a line.
     try {
         const Options O = ParseArgs(argc, argv);
