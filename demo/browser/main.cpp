@@ -3,7 +3,6 @@
 // table or a query in the grid, in a window, or renders it headless into a PNG
 // snapshot; scripted input (--keys) drives it as a user would.
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <new>
 
@@ -12,9 +11,6 @@
 #include "KeyScript.h"
 
 int main(int argc, char** argv) {
-    // Ctrl+C and kill end the demo at once; the window layer would otherwise turn them into a quit request that
-    // nothing asks for.
-    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
     // The options are read inside the handler too: a script too long for the memory there is ends with a line,
     // not with an abort.
     try {
