@@ -7,6 +7,7 @@
 #include "host/Graphics.h"
 #include "host/Messages.h"
 #include "host/win/User.h"
+#include "runtime/OrvDBGrids.h"
 
 namespace demo {
 
@@ -102,6 +103,57 @@ bool EscapePressed() {
     while (host::PeekMessage(Msg, 0, host::WM_KEYDOWN, host::WM_KEYDOWN, host::PM_REMOVE))
         Escape = Escape || Msg.wParam == host::VK_ESCAPE;
     return Escape;
+}
+
+// The status line's resting text: where the current record is of how many, how the records are sorted.
+std::string StatusText(host::TDataSet* DataSet, orv::TOrvCustomDBGrid* Grid, const TCountBudget& Budget) {
+    if (!DataSet->GetActive()) return "Closed";
+    std::string S;
+    const bool Known = DataSet->GetRecordCountKnown();
+    const int RecNo = DataSet->GetRecNo();
+    if (DataSet->IsEmpty())
+        S = "No records";
+    else if (RecNo > 0)
+        S = "Record " + Grouped(RecNo) + " of " + Budget.Text(DataSet);
+    else
+        S = "New record (" + Budget.Text(DataSet) + " records)";
+    if (Budget.Stopped(DataSet)) S += ", the count stopped (F7 counts all)";
+    else if (!Known) S += ", counting";
+    if (auto* Q = dynamic_cast<host::TSQLiteDataSet*>(DataSet); Q && Q->GetListingStopped())
+        S += " (the listing was stopped: the records listed so far are shown)";
+    // The grid's order in words: "city, balance descending".
+    std::string Order;
+    const std::string Fields = Grid->GetOrderFields();
+    for (size_t I = 0; I < Fields.size(); ++I) {
+        if (Fields[I] == ',') Order += ", ";
+        else if (Fields.compare(I, 5, " DESC") == 0 && (I + 5 == Fields.size() || Fields[I + 5] == ',')) {
+            Order += " descending";
+            I += 4;
+        } else Order += Fields[I];
+    }
+    S += Order.empty() ? "  |  unsorted" : "  |  sorted by " + Order;
+    return S;
+}
+
+// The count for a line of stdout, in plain digits: "1000", "about 1000", "more than 1000".
+std::string CountFigure(host::TDataSet* DataSet, const TCountBudget& Budget) {
+    if (!DataSet->GetActive()) return "0";
+    if (DataSet->GetRecordCountKnown()) return std::to_string(DataSet->GetRecordCount());
+    if (Budget.Stopped(DataSet)) return "more than " + std::to_string(Budget.AtLeast(DataSet));
+    return "about " + std::to_string(DataSet->GetRecordCount());
+}
+
+const char* WorkLabel(host::TProgressKind Kind) {
+    switch (Kind) {
+    case host::pkCountRecords:
+        return "Counting records";
+    case host::pkSelectAll:
+        return "Selecting all records";
+    case host::pkInvertAll:
+        return "Inverting the selection";
+    default:
+        return "Selecting the range";
+    }
 }
 
 } // namespace demo

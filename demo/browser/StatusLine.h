@@ -5,6 +5,12 @@
 #include <string>
 
 #include "host/Controls.h"
+#include "CountBudget.h"
+#include "host/DB.h"
+
+namespace orv {
+class TOrvCustomDBGrid;
+}
 
 namespace demo {
 
@@ -40,5 +46,12 @@ private:
 std::string Grouped(long long N);
 // An Esc press waiting in the input queue (taken from it, with the other key presses queued during the work).
 bool EscapePressed();
+// The line's resting text: where the current record of DataSet is of how many, and Grid's order in words.
+// Budget tells whether the count stopped short.
+std::string StatusText(host::TDataSet* DataSet, orv::TOrvCustomDBGrid* Grid, const TCountBudget& Budget);
+// The count for a line of stdout, in plain digits: "1000", "about 1000", "more than 1000".
+std::string CountFigure(host::TDataSet* DataSet, const TCountBudget& Budget);
+// What long work of this kind is called on the line.
+const char* WorkLabel(host::TProgressKind Kind);
 
 } // namespace demo

@@ -942,7 +942,11 @@ void TDataSet::SetFieldValue(TField* Field, const Variant& Value) {
     CheckFieldWrite(Field);
     TRecBuf* b = ActiveBuffer();
     const size_t slot = static_cast<size_t>(Field->FFieldNo - 1);
-    if (slot >= b->Values.size()) DatabaseErrorFmt(SFieldReadOnly, Field->GetDisplayName(), this);
+    // A record whose read failed (a lost connection) holds no values: say so rather than blame the field.
+    if (slot >= b->Values.size()) {
+        if (b->Values.empty()) DatabaseError(SRecordNotRead, this);
+        DatabaseErrorFmt(SFieldReadOnly, Field->GetDisplayName(), this);
+    }
     if (FState == dsCalcFields) {
         b->Values[slot] = Value;
         return;

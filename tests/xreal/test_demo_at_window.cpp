@@ -127,3 +127,16 @@ TEST_F(DemoAtWindow, ATooltipShowsOverACutNoteAndStaysWhileThePointerRests) {
 } // namespace
 
 #endif
+
+namespace {
+
+// Ctrl+C in its terminal or a kill close the demo's window as a click on its close box does: the demo ends
+// normally (its end posts what is pending), where it used to be ended at once by the signal.
+TEST_F(DemoAtWindow, SigintClosesTheWindowAndTheDemoEndsNormally) {
+    kill(Demo->Pid, SIGINT);
+    ASSERT_TRUE(Demo->WaitForExit(5000)) << "the demo ignored Ctrl+C";
+    EXPECT_TRUE(WIFEXITED(Demo->Status) && WEXITSTATUS(Demo->Status) == 0)
+        << "ended by the signal, status " << Demo->Status << "\n" << Demo->Output;
+}
+
+} // namespace

@@ -86,3 +86,17 @@ TEST_F(PostgresGridServerFaults, ACellPostedAfterTheServerStoppedFailsOnceAndARe
     EXPECT_EQ(Name(), "Customer 1000");
     EXPECT_EQ(Errors.size(), 1u);
 }
+
+// Far from the rows read so far, a move after the stop cannot read its record: typing there then says what went
+// wrong (the lost connection, then a record that was not read), never that the field cannot be modified.
+TEST_F(PostgresGridServerFaults, TypingIntoARecordTheStopKeptFromBeingReadNamesTheLostConnection) {
+    Grid->SetSelectedIndex(Grid->FindColumn("name")->GetIndex());
+    Server.Stop();
+    PressKey(host::VK_END, host::TShiftState{host::ssCtrl});
+    orvtest::TypeText("X");
+    PressKey(host::VK_RETURN);
+    ASSERT_FALSE(Errors.empty());
+    EXPECT_EQ(Errors[0].rfind("Lost the connection to database \"postgres\" on ", 0), 0u) << Errors[0];
+    for (const std::string& E : Errors) EXPECT_EQ(E.find("cannot be modified"), std::string::npos) << E;
+    Server.Start();
+}
