@@ -31,7 +31,8 @@ std::string Escaped(const std::string& V) {
 
 // Secrets and the open pieces (key words with their '=', values as written and as quoted) of a parse, a dbname
 // holding a connection string parsed in turn.
-void Gather(const std::string& S, std::vector<std::string>& Secrets, std::vector<std::string>& Open, int Depth) {
+void Gather(const std::string& S, std::vector<std::string>& Secrets, std::vector<std::string>& Keys,
+            std::vector<std::string>& Open, int Depth) {
     char* Why = nullptr;
     PQconninfoOption* Options = PQconninfoParse(S.c_str(), &Why);
     if (Why) PQfreemem(Why);
@@ -42,11 +43,11 @@ void Gather(const std::string& S, std::vector<std::string>& Secrets, std::vector
     for (PQconninfoOption* O = Options; O->keyword; ++O) {
         if (!O->val) continue;
         const std::string V = O->val;
-        Open.push_back(std::string(O->keyword) + "="); // every key word shows, a password's too
+        Keys.push_back(std::string(O->keyword) + "="); // every key word shows, a password's too
         if (O->dispchar && O->dispchar[0] == '*') {
             if (!V.empty()) Secrets.push_back(V);
         } else if (std::strcmp(O->keyword, "dbname") == 0 && (IsURI(V) || V.find('=') != std::string::npos)) {
-            if (Depth == 0) Gather(V, Secrets, Open, 1);
+            if (Depth == 0) Gather(V, Secrets, Keys, Open, 1);
             else Secrets.push_back(V);
         } else {
             // As the display quotes it: once, and once more inside a dbname's connection string.
@@ -74,17 +75,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     }
     PQconninfoFree(Parsed);
     if (Shown.empty()) return 0; // refused as ambiguous: nothing shows
-    std::vector<std::string> Secrets, Open{"********"};
-    Gather(Given, Secrets, Open, 0);
-    // What is left of the display once every open piece is taken out (longest first) is the glue between them
-    // (blanks, quotes): a piece of a password there came from nowhere but the password.
-    std::sort(Open.begin(), Open.end(), [](const std::string& A, const std::string& B) { return A.size() > B.size(); });
+    std::vector<std::string> Secrets, Keys, Open{"********"};
+    Gather(Given, Secrets, Keys, Open, 0);
+    // What is left of the display once every open piece is taken out is the glue between them (blanks, quotes): a
+    // piece of a password there came from nowhere but the password. The key words go first, so that a value that
+    // happens to end a key word's first letters ("d" before "dbname=") cannot break it; then the values, longest
+    // first.
+    auto Longest = [](const std::string& A, const std::string& B) { return A.size() > B.size(); };
+    std::sort(Keys.begin(), Keys.end(), Longest);
+    std::sort(Open.begin(), Open.end(), Longest);
     std::string Rest = Shown;
-    for (const std::string& Piece : Open) {
-        if (Piece.empty()) continue;
-        for (size_t At = Rest.find(Piece); At != std::string::npos; At = Rest.find(Piece, At + 1))
-            Rest.replace(At, Piece.size(), 1, '\0');
-    }
+    for (const std::vector<std::string>* Pieces : {&Keys, &Open})
+        for (const std::string& Piece : *Pieces) {
+            if (Piece.empty()) continue;
+            for (size_t At = Rest.find(Piece); At != std::string::npos; At = Rest.find(Piece, At + 1))
+                Rest.replace(At, Piece.size(), 1, '\0');
+        }
     for (const std::string& Secret : Secrets)
         for (size_t Len = 4; Len <= Secret.size() && Len <= 24; ++Len)
             for (size_t At = 0; At + Len <= Secret.size(); ++At)
