@@ -727,7 +727,8 @@ void WindowTree::BeginScrollTrack(Window& W, int Kind, const TPoint& Screen) {
     SetCapture(h);
     W.FrameDirty = true;
     // A quick click (a tap, or press and release read in one batch) is over by the time its press is handled, and
-    // its release found no tracking to end: one step, then the tracking ends here.
+    // its release found no tracking to end: one step, or for the thumb the drag to where the pointer is now, then
+    // the tracking ends here.
     const bool Released = !KeyDown[VK_LBUTTON];
     if (part != 5) {
         Send(h, msg, MakeWParam(part, 0), 0);
@@ -745,6 +746,7 @@ void WindowTree::BeginScrollTrack(Window& W, int Kind, const TPoint& Screen) {
             });
         }
     } else if (Released) {
+        ScrollTrackMove(CursorPos);
         EndScrollTrack();
     }
 }

@@ -245,8 +245,8 @@ int GetSystemMetrics(int Index);
 // The backend's clipboard: the system one under SDL2, a process-local one in headless mode. Text is UTF-8.
 std::string GetClipboardText();
 void SetClipboardText(const std::string& Text);
-// Puts Text and its HTML form (a fragment, for programs that paste tables) on the clipboard together. The SDL2
-// backend offers the system clipboard the text alone (SDL2 has no other formats); the headless one keeps both.
+// Puts Text and its HTML form (a fragment, for programs that paste tables) on the clipboard together: on X both go
+// to the system clipboard, elsewhere the SDL2 backend gives it the text alone; the headless backend keeps both.
 void SetClipboardTextAndHtml(const std::string& Text, const std::string& Html);
 // The HTML form of what the clipboard holds, empty when it holds none (or when another program put text there).
 std::string GetClipboardHtml();

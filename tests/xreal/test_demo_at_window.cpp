@@ -31,7 +31,7 @@ struct DemoAtWindow : ::testing::Test {
         Demo = std::make_unique<xreal::TChild>(XREAL_DEMO,
                                                std::vector<std::string>{"HOME=" + Home.Path(), "ORV_HEADLESS",
                                                                         "DISPLAY=" + Session().DisplayName()},
-                                               std::vector<std::string>{"--rows", "300", "--size", "1220x560"});
+                                               std::vector<std::string>{"--rows", "300", "--size", "960x560"});
         ASSERT_TRUE(Demo->WaitForOutput("Showing", 20000)) << Demo->Output;
         ASSERT_TRUE(PumpUntil([&] {
             Window = Session().FindWindow(DemoCaption);
@@ -102,21 +102,26 @@ TEST_F(DemoAtWindow, DISABLED_TheColumnsDialogOpensAtItsDesignedSizeAndFrame) {
     Session().Key("Escape");
 }
 
-TEST_F(DemoAtWindow, ATooltipShowsOverACutNote) {
-    // The notes are the last column, 320 pixels wide, right of about 870 pixels of other columns; some of the
-    // sample's notes need more than its two lines, others are empty. The pointer rests on the rows one after
-    // another, from the last up, as a hand looking for one would.
-    const int X = Window.Bounds.Left + 1030;
+TEST_F(DemoAtWindow, ATooltipShowsOverACutNoteAndStaysWhileThePointerRests) {
+    // The notes are the last column, 320 pixels wide, right of about 880 pixels of other columns: the window, 960
+    // pixels wide, shows only their start, so every note is cut. The pointer rests on the rows one after another,
+    // a row (two lines, 31 pixels) at a time, long enough for the hint pause of a slow build.
+    const int X = Window.Bounds.Left + 900;
     bool Shown = false;
-    for (int Y = Window.Bounds.Bottom - 90; Y > Window.Bounds.Top + 40 && !Shown; Y -= 17) {
+    for (int Y = Window.Bounds.Top + 70; Y < Window.Bounds.Bottom - 60 && !Shown; Y += 31) {
         Session().MoveTo(X, Y);
         Shown = PumpUntil([&] {
             for (const TXWindowInfo& P : Session().Popups(Demo->Pid))
                 if (P.Name.size() > 40) return true; // the hint window is named after the text it shows
             return false;
-        }, 800);
+        }, 2000);
     }
-    EXPECT_TRUE(Shown) << "no tooltip over any note";
+    ASSERT_TRUE(Shown) << "no tooltip over any note";
+    // Laid over its cell, the tooltip lies under the pointer, which is no leaving of the grid.
+    xreal::PumpFor(800);
+    const auto Popups = Session().Popups(Demo->Pid);
+    EXPECT_TRUE(std::any_of(Popups.begin(), Popups.end(), [](const TXWindowInfo& P) { return P.Name.size() > 40; }))
+        << "the tooltip went away under the resting pointer";
 }
 
 } // namespace

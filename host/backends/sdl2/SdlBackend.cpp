@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "host/Forms.h"
+#include "host/backends/sdl2/X11Clipboard_p.h"
 #include "host/backends/sdl2/X11Hints_p.h"
 #include "host/controls/Input.h"
 #include "host/controls/WindowTree_p.h"
@@ -166,7 +167,15 @@ public:
         SDL_free(t);
         return s;
     }
-    void SetClipboard(const std::string& Text) override { SDL_SetClipboardText(Text.c_str()); }
+    void SetClipboard(const std::string& Text) override {
+        x11::ReleaseClipboard();
+        SDL_SetClipboardText(Text.c_str());
+    }
+    // SDL2 has the text alone: on X a window of our own offers the HTML form beside it.
+    void SetClipboardWithHtml(const std::string& Text, const std::string& Html) override {
+        if (!x11::OwnClipboard(Text, Html)) SetClipboard(Text);
+    }
+    std::string GetClipboardHtml() override { return x11::OwnedClipboardHtml(); }
     // SDL plays no system sound: the terminal's bell, when the program has one.
     void Beep() override {
         if (isatty(STDERR_FILENO)) {

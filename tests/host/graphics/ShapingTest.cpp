@@ -33,12 +33,12 @@ bool Inked(uint32_t P) {
     return P != 0xFFFFFF;
 }
 
-Picture Ours(const std::string& Text, bool RightToLeft = false) {
+Picture Ours(const std::string& Text, bool RightToLeft = false, int X = X0) {
     auto b = MakeBitmap(W, H);
     TCanvas* c = b->GetCanvas();
     c->GetBrush()->SetStyle(bsClear);
     if (RightToLeft) c->SetTextFlags(ETO_RTLREADING);
-    c->TextOut(X0, Y0, Text);
+    c->TextOut(X, Y0, Text);
     Picture p;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
@@ -229,17 +229,12 @@ TEST(Shaping, RightToLeftRunsInsideLeftToRightTextComeOutInVisualOrder) {
     // where the run ends.
     TCanvas c;
     const std::string alef = Hebrew.substr(0, 2);
-    const Picture run = Ours("ab " + Hebrew);
-    auto b = MakeBitmap(W, H);
-    b->GetCanvas()->GetBrush()->SetStyle(bsClear);
-    const int right = X0 + c.TextWidth("ab " + Hebrew);
-    b->GetCanvas()->TextOut(right - c.TextWidth(alef), Y0, alef);
+    const int right = X0 + c.TextWidth("ab " + Hebrew), left = right - c.TextWidth(alef);
+    const Picture run = Ours("ab " + Hebrew), alone = Ours(alef, false, left);
     int differ = 0;
     for (int y = 0; y < H; ++y)
-        for (int x = right - c.TextWidth(alef); x < right; ++x)
-            differ += ColorToRGB(b->Surface()->GetPixel(x, y)) !=
-                      ColorToRGB(static_cast<TColor>(((run.At(x, y) & 0xFF) << 16) | (run.At(x, y) & 0xFF00) |
-                                                     (run.At(x, y) >> 16)));
+        for (int x = left; x < right; ++x)
+            differ += run.At(x, y) != alone.At(x, y);
     EXPECT_EQ(differ, 0);
 }
 

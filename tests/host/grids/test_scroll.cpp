@@ -64,6 +64,16 @@ TEST_F(ScrollBarTest, AQuickArrowClickScrollsOneStepAndAHeldArrowRepeatsUntilRel
     QuickClick(20); // the thumb, right below the up arrow: it leaves no tracking behind
     EXPECT_EQ(GetCapture(), HWND(0));
     EXPECT_EQ(grid->GetTopRow(), 1);
+    // A whole drag of the thumb read in one batch: it lands where the pointer was let go.
+    const TPoint Grab = grid->ClientToScreen({barX(), 20}), Drop = grid->ClientToScreen({barX(), ch / 2});
+    InputMouseMove(Grab, {});
+    InputMouseButton(Grab, mbLeft, true, {ssLeft});
+    InputMouseMove(Drop, {ssLeft});
+    InputMouseButton(Drop, mbLeft, false, {});
+    ProcessMessages();
+    EXPECT_GT(grid->GetTopRow(), 30);
+    EXPECT_EQ(GetCapture(), HWND(0));
+    SendMessage(grid->GetHandle(), WM_VSCROLL, SB_TOP, 0);
     QuickClick(ch - 5);
     EXPECT_EQ(grid->GetTopRow(), 2);
     AdvanceTime(2000);
