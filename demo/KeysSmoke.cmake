@@ -26,6 +26,7 @@ if(MODE STREQUAL "parse")
       "ctrl+wait 5|wait takes no modifiers"
       "type 'open|unclosed quote"
       "type 'a	b'|type types no control characters (Enter, Tab and the like have names of their own), not U+0009"
+      "ctrl+é|no key types 'é', so it takes no ctrl+ or alt+: ctrl+é"
       "click 5000,5000|click 5000,5000 is outside the 640x360 window"
       "drag 10,10 640,20|drag 640,20 is outside the 640x360 window")
     string(REPLACE "|" ";" pair "${case}")

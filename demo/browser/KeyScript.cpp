@@ -261,6 +261,11 @@ std::vector<TKeyStep> ParseKeyScript(const std::string& Text) {
         }
         const std::vector<char32_t> Chars = Utf8ToChars(Base);
         if (Chars.size() == 1 && Chars[0] >= 0x20 && Chars[0] != 0x7F) {
+            // With Ctrl or Alt a character types nothing: one that no key types would play as nothing at all.
+            WORD Key = 0;
+            bool Shifted = false;
+            if ((Shift.Contains(ssCtrl) || Shift.Contains(ssAlt)) && !KeyOfCharacter(Chars[0], Key, Shifted))
+                Refuse("no key types '" + Base + "', so it takes no ctrl+ or alt+: " + Word);
             Steps.push_back(CharacterStep(Chars[0], Shift, Word));
             continue;
         }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "CountBudget.h"
 #include "ErrorReports.h"
 #include "KeyScript.h"
 #include "SampleDatabase.h"
@@ -46,6 +47,7 @@ struct Options {
     int Width = 1280, Height = 800;
     bool RTL = false;
     int CloseAfter = 0; // seconds; 0 = the window stays until it is closed
+    double CountBudget = 10; // seconds the count may run before it stops at "more than N"; 0 = no bound
     orv::TFixedTheme Theme = orv::ftDefault;
     orv::TFixedStyle Style = orv::fsDefault;
     bool ThemeGiven = false, StyleGiven = false;
@@ -81,13 +83,18 @@ const char* const Usage = "usage: orvdbgrid-demo [options]\n"
                           "  --print              write the records as the grid's cells show them (memo texts,\n"
                           "                       pick texts) to stdout and exit: one line per record, the values\n"
                           "                       tab-separated under a line of field names, with \\, tab, line feed\n"
-                          "                       and carriage return inside a value written as \\\\, \\t, \\n and \\r\n"
+                          "                       and carriage return inside a value written as \\\\, \\t, \\n and \\r;\n"
+                          "                       a result whose count stopped at its budget is cut there (said on "
+                          "stderr)\n"
+                          "  --count-budget SEC   let the count run SEC seconds (default 10, 0: no bound); past it "
+                          "the\n"
+                          "                       count stops and shows as \"more than N\" (F7 counts all)\n"
                           "  --close-after SEC    close the window after SEC seconds\n"
                           "  --help               this text\n"
                           "In the window: a title click sorts (the query is reopened in that order), F9 or Ctrl+K\n"
                           "and the grid's menu show the columns dialog, Ctrl+C copies the selected rows (or the\n"
                           "cell) as tab-separated text and Ctrl+V pastes into the cell, Esc stops long work where\n"
-                          "it can stop.\n"
+                          "it can stop, F7 counts all records when the count stopped at its budget.\n"
                           "Whatever is still being edited is posted at the end; a post the database refuses is\n"
                           "reported and ends the demo with exit code 1. --save-columns saves after the steps.\n";
 
@@ -163,6 +170,13 @@ Options ParseArgs(int argc, char** argv) {
             }
         } else if (A == "--print") {
             O.Print = true;
+        } else if (A == "--count-budget") {
+            const std::string S = Value();
+            char* End = nullptr;
+            const double V = std::strtod(S.c_str(), &End);
+            if (S.empty() || *End != '\0' || !(V >= 0 && V <= 86400))
+                Fail("bad count budget: " + S + " (seconds, 0 to 86400)");
+            O.CountBudget = V;
         } else if (A == "--close-after") {
             O.CloseAfter = ToInt(Value(), "seconds", 86400);
         } else if (A == "--help" || A == "-h") {
@@ -383,7 +397,8 @@ std::string TabSeparatedValue(const std::string& Text) {
 
 // The records as the grid shows them: one line per record with the text of each showing column's cell (a memo's
 // text, a code's pick text), tab-separated under a line of the columns' field names; the position is kept.
-void PrintRecords(orv::TOrvCustomDBGrid* Grid, host::TDataSet* DataSet) {
+// Limit: the records to write at most (-1: all).
+void PrintRecords(orv::TOrvCustomDBGrid* Grid, host::TDataSet* DataSet, int Limit) {
     std::vector<orv::TOrvColumn*> Shown;
     for (int I = 0; I < Grid->GetColumns()->Count(); ++I)
         if (orv::TOrvColumn* C = Grid->GetColumns()->GetColumn(I); C->GetShowing()) Shown.push_back(C);
@@ -397,7 +412,8 @@ void PrintRecords(orv::TOrvCustomDBGrid* Grid, host::TDataSet* DataSet) {
     const host::TBookmark Here = DataSet->GetBookmark();
     DataSet->DisableControls();
     try {
-        for (DataSet->First(); !DataSet->GetEOF(); DataSet->Next())
+        int Written = 0;
+        for (DataSet->First(); !DataSet->GetEOF() && Written != Limit; DataSet->Next(), ++Written)
             Line([Grid](orv::TOrvColumn* C) { return Grid->CellDisplayText(C); });
         if (!Here.empty() && DataSet->BookmarkValid(Here)) DataSet->SetBookmark(Here);
     } catch (...) {
@@ -452,19 +468,19 @@ bool IsServerConnection(const std::string& Db) {
 }
 
 // The status line's resting text: where the current record is of how many, how the records are sorted.
-std::string StatusText(host::TDataSet* DataSet, orv::TOrvCustomDBGrid* Grid) {
+std::string StatusText(host::TDataSet* DataSet, orv::TOrvCustomDBGrid* Grid, const demo::TCountBudget& Budget) {
     if (!DataSet->GetActive()) return "Closed";
     std::string S;
-    const int Count = DataSet->GetRecordCount();
     const bool Known = DataSet->GetRecordCountKnown();
     const int RecNo = DataSet->GetRecNo();
     if (DataSet->IsEmpty())
         S = "No records";
     else if (RecNo > 0)
-        S = "Record " + demo::Grouped(RecNo) + " of " + (Known ? "" : "about ") + demo::Grouped(Count);
+        S = "Record " + demo::Grouped(RecNo) + " of " + Budget.Text(DataSet);
     else
-        S = "New record (" + demo::Grouped(Count) + " records)";
-    if (!Known) S += ", counting";
+        S = "New record (" + Budget.Text(DataSet) + " records)";
+    if (Budget.Stopped(DataSet)) S += ", the count stopped (F7 counts all)";
+    else if (!Known) S += ", counting";
     if (auto* Q = dynamic_cast<host::TSQLiteDataSet*>(DataSet); Q && Q->GetListingStopped())
         S += " (the listing was stopped: the records listed so far are shown)";
     // The grid's order in words: "city, balance descending".
@@ -479,6 +495,14 @@ std::string StatusText(host::TDataSet* DataSet, orv::TOrvCustomDBGrid* Grid) {
     }
     S += Order.empty() ? "  |  unsorted" : "  |  sorted by " + Order;
     return S;
+}
+
+// The count for a line of stdout, in plain digits: "1000", "about 1000", "more than 1000".
+std::string CountFigure(host::TDataSet* DataSet, const demo::TCountBudget& Budget) {
+    if (!DataSet->GetActive()) return "0";
+    if (DataSet->GetRecordCountKnown()) return std::to_string(DataSet->GetRecordCount());
+    if (Budget.Stopped(DataSet)) return "more than " + std::to_string(Budget.AtLeast(DataSet));
+    return "about " + std::to_string(DataSet->GetRecordCount());
 }
 
 const char* WorkLabel(host::TProgressKind Kind) {
@@ -716,8 +740,10 @@ int Run(const Options& O) {
     // done in idle slices shows the same, and Esc in the grid stops the slices (the count stays an estimate).
     bool InBackground = false, BackgroundStopped = false;
     host::DWORD BusySince = host::Application->Now();
+    demo::TCountBudget Budget(O.CountBudget);
     auto Watch = [&](host::TDataSet* D) {
         D->OnProgress = [&](host::TDataSet*, host::TProgressKind Kind, int Done, int Total, bool& Cancel) {
+            if (Kind == host::pkCountRecords) Budget.Counted(Done);
             Status->ShowWork(WorkLabel(Kind), Done, Total, true);
             if (!InBackground && demo::EscapePressed()) Cancel = true;
         };
@@ -733,7 +759,7 @@ int Run(const Options& O) {
         };
     }
     auto UpdateStatus = [&] {
-        if (!Status->Working()) Status->SetText(StatusText(DataSet, Grid));
+        if (!Status->Working()) Status->SetText(StatusText(DataSet, Grid, Budget));
     };
     Source->OnDataChange = [&](host::TObject*, host::TField*) { UpdateStatus(); };
 
@@ -761,6 +787,7 @@ int Run(const Options& O) {
     // database refuses puts the query and the markers back as they were.
     orv::SortOnTitleClick(Grid, [&] {
         BackgroundStopped = false;
+        Budget.Restart();
         UpdateStatus();
     });
     // The column file's order wins over the query's: the rows are sorted by it, as a title click would sort them.
@@ -781,6 +808,12 @@ int Run(const Options& O) {
             Key = 0;
             BackgroundStopped = true;
             Status->EndWork();
+            UpdateStatus();
+        } else if (Key == host::VK_F7 && DataSet->GetActive() && !DataSet->GetRecordCountKnown()) {
+            // The exact count, however long it takes (Esc still stops it).
+            Key = 0;
+            Budget.Lift();
+            BackgroundStopped = false;
             UpdateStatus();
         }
     };
@@ -821,15 +854,18 @@ int Run(const Options& O) {
     });
     // A slice of the count (a few milliseconds, so input is never held up); true while more is left.
     auto CountSlice = [&] {
-        if (BackgroundStopped || !DataSet->GetActive()) return false;
+        if (BackgroundStopped || !DataSet->GetActive() || !Budget.Allows()) return false;
         InBackground = true;
         host::TScopeGuard Done([&] { InBackground = false; });
+        Budget.Begin();
         const bool More = DataSet->ContinueBackgroundWork(8);
-        if (!More) {
+        // Past the budget the count stops where it got to ("more than N").
+        if (!More || !Budget.Allows()) {
             Status->EndWork();
             UpdateStatus();
+            return false;
         }
-        return More;
+        return true;
     };
     const host::DWORD Deadline = host::Application->Now() + static_cast<host::DWORD>(O.CloseAfter) * 1000;
     host::Application->OnIdle = [&](host::TObject*, bool& Done) {
@@ -862,7 +898,17 @@ int Run(const Options& O) {
             std::printf("Columns saved to %s (grid settings in %s)\n", O.SaveColumns.c_str(),
                         GridSettingsPath(O.SaveColumns).c_str());
         }
-        if (O.Print) PrintRecords(Grid, DataSet);
+        if (O.Print) {
+            // A count that did not finish bounds the printout: the records counted are those the window knows.
+            const bool Cut = DataSet->GetActive() && !DataSet->GetRecordCountKnown();
+            const int Limit = Cut ? Budget.AtLeast(DataSet) : -1;
+            PrintRecords(Grid, DataSet, Limit);
+            if (Cut)
+                std::fprintf(stderr,
+                             "orvdbgrid-demo: the output was cut after %d records: the count had not finished "
+                             "(--count-budget 0 prints every record)\n",
+                             Limit);
+        }
     };
     if (Headless) {
         while (!Player.Done()) {
@@ -883,14 +929,15 @@ int Run(const Options& O) {
                                         ? (std::filesystem::temp_directory_path() / "orvdbgrid-demo.png").string()
                                         : O.Snapshot;
             Form->SaveToPNG(Out);
-            std::printf("%s: %d records of %s rendered to %s\n", O.Snapshot.empty() ? "No display" : "Snapshot",
-                        DataSet->GetRecordCount(), DbName.c_str(), Out.c_str());
+            std::printf("%s: %s records of %s rendered to %s\n", O.Snapshot.empty() ? "No display" : "Snapshot",
+                        CountFigure(DataSet, Budget).c_str(), DbName.c_str(), Out.c_str());
             std::printf("Status line: %s\n", Status->Shown().c_str());
         }
         Finish();
         return 0;
     }
-    std::printf("Showing %d records of %s; close the window to quit.\n", DataSet->GetRecordCount(), DbName.c_str());
+    std::printf("Showing %s records of %s; close the window to quit.\n", CountFigure(DataSet, Budget).c_str(),
+                DbName.c_str());
     std::fflush(stdout);
     host::Application->Run();
     Finish();

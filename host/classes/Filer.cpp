@@ -5,6 +5,7 @@
 #include "host/classes/Filer.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <cstdio>
 #include <cstring>
 
@@ -1006,12 +1007,27 @@ TComponent* TReader::ReadRootComponent(TComponent* ARoot) {
         ResolveFixups();
     } catch (...) {
         FFixups.clear();
-        for (auto it = FCreated.rbegin(); it != FCreated.rend(); ++it) {
-            TComponent* c = *it;
-            FLoaded.erase(std::remove(FLoaded.begin(), FLoaded.end(), c), FLoaded.end());
-            delete c;
-        }
+        // Freeing one component read may free others read after it (a control frees the controls it parents,
+        // whatever the file made their parent): a watcher told of every destruction keeps each from a second free.
+        struct TCreatedWatch : TComponent {
+            using TComponent::TComponent;
+            std::unordered_set<TComponent*> Alive;
+            void Notification(TComponent* AComponent, TOperation Operation) override {
+                if (Operation == opRemove) Alive.erase(AComponent);
+                TComponent::Notification(AComponent, Operation);
+            }
+        } watch(nullptr);
+        for (const auto* list : {&FCreated, &FLoaded})
+            for (TComponent* c : *list) {
+                watch.Alive.insert(c);
+                watch.FreeNotification(c);
+            }
+        for (auto it = FCreated.rbegin(); it != FCreated.rend(); ++it)
+            if (watch.Alive.count(*it)) delete *it;
         FCreated.clear();
+        // Those left are the ones that were there before (the root, one found by name): loading ends for them.
+        FLoaded.erase(std::remove_if(FLoaded.begin(), FLoaded.end(), [&](TComponent* c) { return !watch.Alive.count(c); }),
+                      FLoaded.end());
         for (TComponent* c : FLoaded) {
             c->SetComponentStateFlag(csReading, false);
             try {

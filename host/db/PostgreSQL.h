@@ -29,6 +29,9 @@
 //     usable, a failed post keeps edit state and the user's values, a failed delete deletes nothing. Inside the
 //     application's transaction every write runs under a savepoint, so a refused post does not abort it.
 //  6. The connection's password never appears in a message: connections are quoted with it masked.
+//  7. A connection lost (the server stopped, or given up after StatementTimeout) fails the statement with one
+//     line that names the connection. The next statement outside a transaction connects again; inside the
+//     application's transaction it fails until the transaction is ended, as the server rolled it back.
 #pragma once
 
 #include <memory>
@@ -49,6 +52,12 @@ public:
 
     const std::string& GetConnectionString() const { return FConnectionString; }
     void SetConnectionString(const std::string& Value); // only while closed (EDatabaseError SDataSetOpen otherwise)
+    // How long a statement may run, in milliseconds (0, the default: as long as it takes); only while closed. The
+    // server ends a statement that runs longer with its own error; a server that does not answer at all (stopped
+    // without closing the connection, or out of reach) is given up a second later, the connection closed, with
+    // an error that says so, and connecting waits no longer either. Values only: no statement text depends on it.
+    int GetStatementTimeout() const { return FStatementTimeout; }
+    void SetStatementTimeout(int Milliseconds);
     // The connection as it may be shown to a user, no password ever in it: while connected what the connection
     // uses (libpq's PQconninfo, defaults left out), else MaskPassword of the string; "(unreadable connection
     // string)" when libpq cannot parse it.
@@ -113,6 +122,7 @@ private:
     std::string FConnectionString;
     void* FHandle = nullptr;
     int FTransactionDepth = 0;
+    int FStatementTimeout = 0;
     bool FRollbackPending = false;
     int FStatementCounter = 0;
     std::vector<TDataSet*> FDataSets;

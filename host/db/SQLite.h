@@ -10,9 +10,9 @@
 //  4. Opening lists the first keys only; the rest are listed through the key-listing engine (host/db/KeyListing.h)
 //     when something needs them (a record number past them, the exact count, a bookmark not listed yet) or in
 //     slices of ContinueBackgroundWork. RecordCount is an estimate until the listing ends; record numbers,
-//     bookmarks and the count are exact whenever they are read as known. A keyed query's keys are listed by a
-//     worker on a read-only connection of its own (on the dataset's connection in memory or in a transaction),
-//     its first screen by a LIMIT read. Any write on the connection completes the listings first, but the
+//     bookmarks and the count are exact whenever they are read as known. A keyed query whose plan sorts is listed
+//     by a worker on a read-only connection of its own (on the dataset's connection in memory or in a
+//     transaction), its first screen by a LIMIT read; one that streams from an index lists on the connection. Any write on the connection completes the listings first, but the
 //     making of a query's copy in the temporary schema, which no listing reads.
 //  5. Long statements can be stopped: OnProgress is asked every few thousand steps of any statement of the
 //     connection, and Interrupt (from any thread) stops the one running; both end it with EDatabaseError

@@ -12,6 +12,7 @@
 #include "host/DB.h"
 #include "host/ImgList.h"
 #include "host/Menus.h"
+#include "host/controls/Input.h"
 #include "host/db/MemDataSet.h"
 #include "host/win/User.h"
 #include "runtime/OrvDBGrids.h"
@@ -443,6 +444,31 @@ TEST_F(DesignerTest, ARightClickOffersTheVerbsAndTheEditCommands) {
     orvtest::PressKey(VK_APPS);
     EXPECT_TRUE(Menu->IsShowing());
     Menu->CloseMenu();
+}
+
+TEST_F(DesignerTest, ClosingTheFormsWindowClosesTheFileAndLeavesANewForm) {
+    TForm* Before = Form();
+    InputWindowClose(Before->GetHandle());
+    orvtest::ProcessMessages();
+    ASSERT_NE(Form(), Before);
+    EXPECT_EQ(Form()->GetName(), "Form1");
+    EXPECT_EQ(Form()->ComponentCount(), 0);
+    EXPECT_TRUE(Form()->GetVisible());
+    EXPECT_EQ(Selected(), std::vector<std::string>{"Form1"});
+}
+
+TEST_F(DesignerTest, KeysAndTheWheelOnTheFormLeaveTheLiveDataAlone) {
+    Data->First();
+    orvtest::Click(Form(), 100, 100);
+    orvtest::Focus(Form());
+    for (WORD Key : {VK_DOWN, VK_NEXT, VK_END}) orvtest::PressKey(Key);
+    orvtest::Wheel(Form(), 100, 100, -3);
+    EXPECT_EQ(Data->GetRecNo(), 1);
+    EXPECT_EQ(Grid->GetBoundsRect(), Bounds(10, 10, 300, 150));
+    // A character typed there starts the value of the inspector's current row.
+    orvtest::Char('x');
+    EXPECT_TRUE(Inspector()->ValueLine()->Focused());
+    EXPECT_EQ(Inspector()->ValueLine()->GetText(), "x");
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 // Fuzzes the display form of a PostgreSQL connection string. Whatever the string, no piece of a password (four
-// characters or more) shows that does not also come from a value shown in the open: the passwords are what libpq's
-// own parse finds, a connection string held in dbname included, and what may show is gathered here from that parse
-// on its own. A string libpq cannot parse shows nothing at all.
+// characters or more) shows outside what may show in the open: the passwords are what libpq's own parse finds, a
+// connection string held in dbname included, and the open pieces (key words, values that are no secret) are
+// gathered here from that parse on its own. A string libpq cannot parse shows nothing at all.
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,8 +22,16 @@ bool IsURI(const std::string& S) {
     return S.rfind("postgresql://", 0) == 0 || S.rfind("postgres://", 0) == 0;
 }
 
-// Secrets and the open values (keywords too) of a parse, a dbname holding a connection string parsed in turn.
-void Gather(const std::string& S, std::vector<std::string>& Secrets, std::string& Open, int Depth) {
+std::string Escaped(const std::string& V) {
+    std::string E;
+    for (char C : V)
+        E += C == '\'' || C == '\\' ? std::string("\\") + C : std::string(1, C);
+    return E;
+}
+
+// Secrets and the open pieces (key words with their '=', values as written and as quoted) of a parse, a dbname
+// holding a connection string parsed in turn.
+void Gather(const std::string& S, std::vector<std::string>& Secrets, std::vector<std::string>& Open, int Depth) {
     char* Why = nullptr;
     PQconninfoOption* Options = PQconninfoParse(S.c_str(), &Why);
     if (Why) PQfreemem(Why);
@@ -33,15 +42,17 @@ void Gather(const std::string& S, std::vector<std::string>& Secrets, std::string
     for (PQconninfoOption* O = Options; O->keyword; ++O) {
         if (!O->val) continue;
         const std::string V = O->val;
+        Open.push_back(std::string(O->keyword) + "="); // every key word shows, a password's too
         if (O->dispchar && O->dispchar[0] == '*') {
             if (!V.empty()) Secrets.push_back(V);
         } else if (std::strcmp(O->keyword, "dbname") == 0 && (IsURI(V) || V.find('=') != std::string::npos)) {
-            if (Depth == 0)
-                Gather(V, Secrets, Open, 1);
-            else
-                Secrets.push_back(V);
+            if (Depth == 0) Gather(V, Secrets, Open, 1);
+            else Secrets.push_back(V);
         } else {
-            Open += std::string(O->keyword) + "\x01" + V + "\x01";
+            // As the display quotes it: once, and once more inside a dbname's connection string.
+            Open.push_back(V);
+            Open.push_back(Escaped(V));
+            if (Depth > 0) Open.push_back(Escaped(Escaped(V)));
         }
     }
     PQconninfoFree(Options);
@@ -63,14 +74,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     }
     PQconninfoFree(Parsed);
     if (Shown.empty()) return 0; // refused as ambiguous: nothing shows
-    std::vector<std::string> Secrets;
-    std::string Open = "********";
+    std::vector<std::string> Secrets, Open{"********"};
     Gather(Given, Secrets, Open, 0);
+    // What is left of the display once every open piece is taken out (longest first) is the glue between them
+    // (blanks, quotes): a piece of a password there came from nowhere but the password.
+    std::sort(Open.begin(), Open.end(), [](const std::string& A, const std::string& B) { return A.size() > B.size(); });
+    std::string Rest = Shown;
+    for (const std::string& Piece : Open) {
+        if (Piece.empty()) continue;
+        for (size_t At = Rest.find(Piece); At != std::string::npos; At = Rest.find(Piece, At + 1))
+            Rest.replace(At, Piece.size(), 1, '\0');
+    }
     for (const std::string& Secret : Secrets)
         for (size_t Len = 4; Len <= Secret.size() && Len <= 24; ++Len)
-            for (size_t At = 0; At + Len <= Secret.size(); ++At) {
-                const std::string Piece = Secret.substr(At, Len);
-                if (Shown.find(Piece) != std::string::npos && Open.find(Piece) == std::string::npos) std::abort();
-            }
+            for (size_t At = 0; At + Len <= Secret.size(); ++At)
+                if (Rest.find(Secret.substr(At, Len)) != std::string::npos) std::abort();
     return 0;
 }

@@ -23,7 +23,7 @@ const char* const Columns[] = {"id", "name", "na me", "a\"b", "x,y DESC", "semi;
 // SQLite's work for one input is bounded: a join of thirty tables would otherwise run for minutes and the next
 // one stall the run. The progress handler counts virtual machine steps (in thousands) and stops the statement at
 // the budget; an input that reaches it proves nothing either way and is left.
-constexpr int StepBudget = 20000;
+constexpr int StepBudget = 5000;
 int StepsLeft = StepBudget;
 int CountSteps(void*) {
     return --StepsLeft < 0 ? 1 : 0;

@@ -304,14 +304,14 @@ void TDesignSurface::Nudge(int DX, int DY, bool Resize) {
 }
 
 bool TDesignSurface::FilterMessage(TMsg& Msg) {
-    if (FForm == nullptr || Msg.message < WM_MOUSEFIRST || Msg.message > WM_MOUSELAST || Msg.message == WM_MOUSEWHEEL)
-        return false;
+    if (FForm == nullptr || Msg.message < WM_MOUSEFIRST || Msg.message > WM_MOUSELAST) return false;
     TWinControl* Window = FindControl(Msg.hwnd);
     if (Window == nullptr) return false;
     const auto Handle = std::find(FHandles.begin(), FHandles.end(), Window);
     if (Handle == FHandles.end() && GetParentForm(Window) != FForm) return false;
-    TPoint At{static_cast<int16_t>(Msg.lParam & 0xFFFF), static_cast<int16_t>((Msg.lParam >> 16) & 0xFFFF)};
-    At = FForm->ScreenToClient(Window->ClientToScreen(At));
+    // The pointer's screen position when the event came: input arrives in batches, and a window the drag has
+    // moved since is not where the event's client point was measured from.
+    const TPoint At = FForm->ScreenToClient(Msg.pt);
     TShiftState Shift;
     if (Msg.wParam & MK_SHIFT) Shift.Include(ssShift);
     if (Msg.wParam & MK_CONTROL) Shift.Include(ssCtrl);
@@ -325,6 +325,7 @@ bool TDesignSurface::FilterMessage(TMsg& Msg) {
         }
     }
     switch (Msg.message) {
+    case WM_MOUSEWHEEL: break; // the live dataset under a grid stays where it is
     case WM_LBUTTONDOWN:
         MouseDown(At, Shift, Handle == FHandles.end() ? -1 : static_cast<int>(Handle - FHandles.begin()));
         break;
@@ -433,7 +434,7 @@ void TDesignSurface::PaintIcons() {
         // The name under the icon, centred and cut at the room between neighbouring icons.
         const std::string Label = Comp->GetName();
         const int Mid = (R.Left + R.Right) / 2, W = C->TextWidth(Label);
-        const TRect Room = Rect(Mid - 32, R.Bottom + 1, Mid + 32, R.Bottom + 16);
+        const TRect Room = Rect(Mid - 38, R.Bottom + 1, Mid + 38, R.Bottom + 16);
         C->TextRect(Room, std::max(Room.Left, Mid - W / 2), R.Bottom + 2, Label);
         C->GetBrush()->SetStyle(bsSolid);
     }

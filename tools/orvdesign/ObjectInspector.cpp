@@ -131,6 +131,8 @@ TObjectInspector::TObjectInspector(TFormDesigner* Designer) : TDesignWindow(Appl
     FValueList = Values;
     FValueList->SetParent(this);
     FValueList->SetStyle(lbOwnerDrawFixed);
+    FValueList->SetBorderStyle(bsSingle);
+    FValueList->SetCtl3D(false);
     FValueList->SetVisible(false);
     Values->OnPaintItem = [this](TCanvas* C, int I, TRect R, TOwnerDrawState S) { DrawValueItem(C, I, R, S); };
     // A click picks; the keys only move (a list reports their moves as clicks too).

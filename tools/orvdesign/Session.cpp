@@ -59,11 +59,12 @@ TDesignSession::TDesignSession() {
 }
 
 TDesignSession::~TDesignSession() {
-    Application->OnMessage = nullptr;
     // What is left open goes before the designer and the packages whose code its windows run.
     for (TDesignWindow* W : DesignWindows())
         if (W != FInspector) delete W;
     CloseForm();
+    // After the surface, which hands the hook back to this session's as it goes.
+    Application->OnMessage = nullptr;
     delete FInspector;
     delete FPalette;
     FPackages.clear();
@@ -163,7 +164,8 @@ void TDesignSession::Start() {
     FPalette->SetClientWidth(std::max(Width + 8, 480));
     FPalette->SetClientHeight(Top + 2);
     FFileBar->SetWidth(FPalette->GetClientWidth());
-    FInspector->SetClientHeight(std::max(560, FForm ? FForm->GetHeight() : 0));
+    // As tall as the form beside it, within the screen.
+    FInspector->SetClientHeight(std::clamp(FForm ? FForm->GetHeight() : 0, 560, std::max(560, Screen->GetHeight() - 200)));
     PlaceWindows(FPalette, FInspector, FForm);
     FPalette->Show();
     FInspector->Show();
@@ -213,7 +215,16 @@ void TDesignSession::CloseForm() {
     FInspector->SetFormDesigner(nullptr);
     FSurface.reset();
     FDesigner.reset();
-    delete FForm;
+    if (FClosing) {
+        // Asked from the form's own close handling, which still runs on it: it goes once that has returned, and
+        // gives its name up now for the form that replaces it.
+        FForm->OnCloseQuery = nullptr;
+        FForm->SetName("");
+        FForm->Hide();
+        FForm->Release();
+    } else {
+        delete FForm;
+    }
     FForm = nullptr;
 }
 
@@ -246,7 +257,15 @@ void TDesignSession::Design(TForm* Form, const std::string& FileName) {
     Form->OnCloseQuery = [this](TObject*, bool& CanClose) {
         // Closing the form's window closes the file; an empty form takes its place.
         CanClose = false;
-        if (ConfirmClose()) NewForm();
+        if (!ConfirmClose()) return;
+        FClosing = true;
+        try {
+            NewForm();
+        } catch (...) {
+            FClosing = false;
+            throw;
+        }
+        FClosing = false;
     };
     OpenDataSets(true);
     TComponent* First = Form;
@@ -390,6 +409,11 @@ bool TDesignSession::FileKey(WORD Key, TShiftState Shift) {
 void TDesignSession::DesignKeys() {
     FForm->SetKeyPreview(true);
     FForm->OnKeyDown = [this](TObject*, WORD& Key, TShiftState Shift) { FormKeyDown(Key, Shift); };
+    // Typing on the form starts the current property's value in the inspector.
+    FForm->OnKeyPress = [this](TObject*, TChar& Key) {
+        if (Key >= 0x20 && Key != 0x7F) FInspector->Activate(Key);
+        Key = 0;
+    };
 }
 
 void TDesignSession::FormKeyDown(WORD& Key, TShiftState Shift) {
@@ -430,7 +454,9 @@ void TDesignSession::FormKeyDown(WORD& Key, TShiftState Shift) {
             const int DX = Key == VK_LEFT ? -Step : Key == VK_RIGHT ? Step : 0;
             const int DY = Key == VK_UP ? -Step : Key == VK_DOWN ? Step : 0;
             FSurface->Nudge(DX, DY, ShiftKey && !Ctrl);
-        } else return;
+        }
+        // Every other key stays the designer's too: at design time the form's controls take none (an arrow would
+        // move the live dataset under a grid).
     } catch (const std::exception& E) {
         std::fprintf(stderr, "orvdesign: %s\n", E.what());
     }

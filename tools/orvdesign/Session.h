@@ -78,6 +78,7 @@ private:
     std::vector<host::TCustomForm*> FPlaced; // windows that showed and were placed (or left where they stood)
     bool FDesignedVisible = false; // the form's own Visible, whatever its window does at design time
     bool FOpening = false;
+    bool FClosing = false; // the form's own close handling replaces it
     int FSavedAt = 0;              // the designer's modification count when the file was last written
 };
 

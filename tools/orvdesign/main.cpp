@@ -40,7 +40,7 @@ const char* const Usage =
     "Enter runs the component's editor (a grid's opens its columns editor), a right click or Apps pops up its\n"
     "verbs with the edit and z-order commands. Delete deletes; Ctrl+C, Ctrl+X, Ctrl+V copy, cut and paste;\n"
     "Ctrl+arrows move by a pixel, Ctrl+Shift+arrows by 8, Shift+arrows size; Tab and Shift+Tab select the next\n"
-    "and previous component, Esc the parent.\n"
+    "and previous component, Esc the parent; a character typed starts the inspector's value.\n"
     "Everywhere: Ctrl+N new, Ctrl+O open, Ctrl+S save, Ctrl+Shift+S save as, Ctrl+Q quit (each asks about\n"
     "unsaved changes); F11 goes to the inspector.\n"
     "In the inspector: typing starts a value, Enter sets it, Esc goes back to the form. Path=Value sets any\n"

@@ -224,9 +224,10 @@ bool StartsWithKeyword(const std::string& S, const char* Word) {
 }
 
 // Whether the main connection is inside a transaction (the application's, begun through the database or its own
-// SQL).
+// SQL). A lost connection is in none (the next statement connects again).
 bool InTransaction(TPostgresDatabase* Db) {
-    return Db->GetInTransaction() || PQtransactionStatus(static_cast<PGconn*>(Db->Handle())) != PQTRANS_IDLE;
+    const PGTransactionStatusType S = PQtransactionStatus(static_cast<PGconn*>(Db->Handle()));
+    return Db->GetInTransaction() || (S != PQTRANS_IDLE && S != PQTRANS_UNKNOWN);
 }
 
 void Run(TPostgresDatabase* Db, const char* SQL, const TComponent* Owner) {
@@ -478,7 +479,7 @@ private:
         if (!FLister) return;
         auto* C = static_cast<PGconn*>(FLister);
         FLister = nullptr;
-        if (PQstatus(C) == CONNECTION_OK) PQclear(PQexec(C, Done ? "COMMIT" : "ROLLBACK"));
+        PGQuietly(FDb, C, Done ? "COMMIT" : "ROLLBACK");
         FDb->ReleaseListingConnection(C);
     }
 

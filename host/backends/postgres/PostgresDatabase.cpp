@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host/backends/postgres/PostgresResult_p.h"
+#include "host/backends/postgres/PostgresWait_p.h"
 
 namespace host {
 
@@ -269,22 +270,73 @@ struct TBoundParams {
     }
 };
 
+// The wait for an answer on Db's connections: the server's statement timeout and a moment for its error to come
+// back (0: no bound).
+int WaitBound(const TPostgresDatabase* Db) {
+    const int T = Db->GetStatementTimeout();
+    return T > 0 ? T + 1000 : 0;
+}
+
+// Sends a request with Send on C and waits for its result within Db's bound; a server that has not answered by
+// then is given up (C is closed) with an error that says so. nullptr when the request could not be sent.
+template <typename S> PGresult* Request(TPostgresDatabase* Db, PGconn* C, const TComponent* Owner, S&& Send) {
+    if (!Send()) return nullptr;
+    bool TimedOut = false;
+    PGresult* R = PGAwait(C, WaitBound(Db), TimedOut);
+    if (TimedOut)
+        DatabaseError(Format("The server did not answer within %.1f s: gave up the connection to %s",
+                             WaitBound(Db) / 1000.0, PGServerName(C).c_str()),
+                      Owner);
+    return R;
+}
+
+} // namespace
+
+void PGQuietly(TPostgresDatabase* Db, void* Handle, const std::string& SQL) {
+    auto* C = static_cast<PGconn*>(Handle);
+    if (!C || PQstatus(C) != CONNECTION_OK) return;
+    try {
+        PQclear(Request(Db, C, nullptr, [&] { return PQsendQuery(C, SQL.c_str()); }));
+    } catch (const EDatabaseError&) {
+    }
+}
+
+namespace {
+
+// libpq's text about a connection that is gone, as one line that names the connection.
+[[noreturn]] void LostConnection(TPostgresDatabase* Db, PGconn* C, const std::string& Why, const TComponent* Owner) {
+    DatabaseError("Lost the connection to " + PGServerName(C) + ": " +
+                      TrimMessage(Scrub(Why, Db->GetConnectionString())),
+                  Owner);
+}
+
 TPGResult Checked(PGresult* R, TPostgresDatabase* Db, const TComponent* Owner, PGconn* On = nullptr) {
     TPGResult Result(R);
     const ExecStatusType S = R ? PQresultStatus(R) : PGRES_FATAL_ERROR;
-    if (S != PGRES_COMMAND_OK && S != PGRES_TUPLES_OK)
-        DatabaseError(Scrub(PGErrorText(R, On ? On : Conn(Db)), Db->GetConnectionString()), Owner);
+    if (S != PGRES_COMMAND_OK && S != PGRES_TUPLES_OK) {
+        PGconn* C = On ? On : Conn(Db);
+        if (C && PQstatus(C) == CONNECTION_BAD) LostConnection(Db, C, PGErrorText(R, C), Owner);
+        DatabaseError(Scrub(PGErrorText(R, C), Db->GetConnectionString()), Owner);
+    }
     return Result;
 }
+
+void PrepareSession(TPostgresDatabase* Db, PGconn* C, const TComponent* Owner);
 
 void CheckConnected(TPostgresDatabase* Db, const TComponent* Owner) {
     if (!Db || !Db->Handle()) DatabaseError(SNoDatabase, Owner);
     if (PQstatus(Conn(Db)) != CONNECTION_OK) {
+        // The application's transaction went with the session: a new session must not run its remaining
+        // statements on their own (they would be written while the earlier ones were not).
+        if (Db->GetInTransaction())
+            LostConnection(Db, Conn(Db), "the transaction was rolled back; end it (Rollback) and run it again",
+                           Owner);
         // A dropped connection is tried once more before the statement is given up.
         PQreset(Conn(Db));
         Db->ForgetStatements(); // a new session has none of the old one's
         if (PQstatus(Conn(Db)) != CONNECTION_OK)
-            DatabaseError(Scrub(TrimMessage(PQerrorMessage(Conn(Db))), Db->GetConnectionString()), Owner);
+            LostConnection(Db, Conn(Db), "could not connect again: " + TrimMessage(PQerrorMessage(Conn(Db))), Owner);
+        PrepareSession(Db, Conn(Db), Owner);
     }
 }
 
@@ -294,8 +346,13 @@ TPGResult PGExec(TPostgresDatabase* Db, const std::string& SQL, const std::vecto
                  const TComponent* Owner, bool BinaryResult) {
     CheckConnected(Db, Owner);
     TBoundParams B(Params);
-    return Checked(PQexecParams(Conn(Db), SQL.c_str(), static_cast<int>(Params.size()), B.Types.data(),
-                                B.Values.data(), B.Lengths.data(), B.Formats.data(), BinaryResult ? 1 : 0),
+    PGconn* C = Conn(Db);
+    return Checked(Request(Db, C, Owner,
+                           [&] {
+                               return PQsendQueryParams(C, SQL.c_str(), static_cast<int>(Params.size()),
+                                                        B.Types.data(), B.Values.data(), B.Lengths.data(),
+                                                        B.Formats.data(), BinaryResult ? 1 : 0);
+                           }),
                    Db, Owner);
 }
 
@@ -303,12 +360,17 @@ TPGResult PGExecOn(void* Handle, TPostgresDatabase* Db, const std::string& SQL, 
                    const TComponent* Owner, bool BinaryResult) {
     auto* C = static_cast<PGconn*>(Handle);
     if (!C || PQstatus(C) != CONNECTION_OK)
-        DatabaseError(Scrub(TrimMessage(C ? PQerrorMessage(C) : "No connection"), Db->GetConnectionString()), Owner);
+        LostConnection(Db, C, C ? PQerrorMessage(C) : "no connection", Owner);
     // Without parameters the simple protocol runs every statement of the text.
-    if (Params.empty() && !BinaryResult) return Checked(PQexec(C, SQL.c_str()), Db, Owner, C);
+    if (Params.empty() && !BinaryResult)
+        return Checked(Request(Db, C, Owner, [&] { return PQsendQuery(C, SQL.c_str()); }), Db, Owner, C);
     TBoundParams B(Params);
-    return Checked(PQexecParams(C, SQL.c_str(), static_cast<int>(Params.size()), B.Types.data(), B.Values.data(),
-                                B.Lengths.data(), B.Formats.data(), BinaryResult ? 1 : 0),
+    return Checked(Request(Db, C, Owner,
+                           [&] {
+                               return PQsendQueryParams(C, SQL.c_str(), static_cast<int>(Params.size()),
+                                                        B.Types.data(), B.Values.data(), B.Lengths.data(),
+                                                        B.Formats.data(), BinaryResult ? 1 : 0);
+                           }),
                    Db, Owner, C);
 }
 
@@ -316,8 +378,11 @@ TPGResult PGExecPrepared(TPostgresDatabase* Db, const std::string& Name, const s
                          const TComponent* Owner, bool* Stale) {
     CheckConnected(Db, Owner);
     TBoundParams B(Params);
-    PGresult* R = PQexecPrepared(Conn(Db), Name.c_str(), static_cast<int>(Params.size()), B.Values.data(),
-                                 B.Lengths.data(), B.Formats.data(), 0);
+    PGconn* C = Conn(Db);
+    PGresult* R = Request(Db, C, Owner, [&] {
+        return PQsendQueryPrepared(C, Name.c_str(), static_cast<int>(Params.size()), B.Values.data(),
+                                   B.Lengths.data(), B.Formats.data(), 0);
+    });
     if (Stale) {
         // 26000: the session lost the statement; 0A000: its result no longer has the shape it was prepared with.
         const char* State = R ? PQresultErrorField(R, PG_DIAG_SQLSTATE) : nullptr;
@@ -329,8 +394,10 @@ TPGResult PGExecPrepared(TPostgresDatabase* Db, const std::string& Name, const s
 TPGResult PGPrepare(TPostgresDatabase* Db, const std::string& Name, const std::string& SQL, int ParamCount,
                     const TComponent* Owner) {
     CheckConnected(Db, Owner);
-    Checked(PQprepare(Conn(Db), Name.c_str(), SQL.c_str(), ParamCount, nullptr), Db, Owner);
-    return Checked(PQdescribePrepared(Conn(Db), Name.c_str()), Db, Owner);
+    PGconn* C = Conn(Db);
+    Checked(Request(Db, C, Owner, [&] { return PQsendPrepare(C, Name.c_str(), SQL.c_str(), ParamCount, nullptr); }),
+            Db, Owner);
+    return Checked(Request(Db, C, Owner, [&] { return PQsendDescribePrepared(C, Name.c_str()); }), Db, Owner);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -375,14 +442,19 @@ std::string TPostgresDatabase::GetDisplayConnection() const {
 namespace {
 
 // A new connection with the forms the backend parses. EDatabaseError (masked, as said by Owner) on failure.
-PGconn* Connect(const TPostgresDatabase* Db, const TComponent* Owner) {
+PGconn* Connect(TPostgresDatabase* Db, const TComponent* Owner) {
     const std::string& Settings = Db->GetConnectionString();
     {
         // A string libpq cannot parse is refused here, without the pieces of it libpq's message quotes.
         const TParsedOptions Parsed(Settings);
         if (!Parsed.Options) DatabaseError("Invalid connection string: " + UnquotedReason(Parsed.Error), Owner);
     }
-    PGconn* C = PQconnectdb(Settings.c_str());
+    // With a bound, connecting waits no longer either (libpq counts whole seconds, 2 at least); a connect_timeout
+    // of the string's own comes after and wins.
+    const std::string ConnectTimeout = std::to_string(std::max(2, (WaitBound(Db) + 999) / 1000));
+    const char* Keys[] = {"connect_timeout", "dbname", nullptr};
+    const char* Values[] = {ConnectTimeout.c_str(), Settings.c_str(), nullptr};
+    PGconn* C = WaitBound(Db) > 0 ? PQconnectdbParams(Keys, Values, 1) : PQconnectdb(Settings.c_str());
     if (!C) DatabaseError("Out of memory while connecting", Owner);
     if (PQstatus(C) != CONNECTION_OK) {
         const std::string Message = Scrub(TrimMessage(PQerrorMessage(C)), Settings);
@@ -390,16 +462,22 @@ PGconn* Connect(const TPostgresDatabase* Db, const TComponent* Owner) {
         DatabaseError(Message + " (connecting with " + Db->GetDisplayConnection() + ")", Owner);
     }
     PQsetNoticeProcessor(C, IgnoreNotice, nullptr);
-    // Values are read as text: fix the forms the backend parses, whatever the server's defaults are.
-    PGresult* R = PQexec(C, "SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 3");
-    const bool Ok = R && PQresultStatus(R) == PGRES_COMMAND_OK;
-    const std::string Message = Ok ? std::string() : Scrub(PGErrorText(R, C), Settings);
-    PQclear(R);
-    if (!Ok) {
-        PQfinish(C);
-        DatabaseError(Message, Owner);
-    }
+    TFailureGuard Drop([&] { PQfinish(C); });
+    PrepareSession(Db, C, Owner);
     return C;
+}
+
+// The settings of a new session (a connection made or made again). EDatabaseError when the server refuses them.
+void PrepareSession(TPostgresDatabase* Db, PGconn* C, const TComponent* Owner) {
+    // Requests are sent without blocking and waited for within the bound (see PGAwait).
+    if (WaitBound(Db) > 0) PQsetnonblocking(C, 1);
+    // Values are read as text: fix the forms the backend parses, whatever the server's defaults are. The
+    // statement timeout makes the server end what runs too long itself, with its own message.
+    std::string SQL = "SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 3";
+    if (Db->GetStatementTimeout() > 0) SQL += "; SET statement_timeout = " + std::to_string(Db->GetStatementTimeout());
+    TPGResult R(Request(Db, C, Owner, [&] { return PQsendQuery(C, SQL.c_str()); }));
+    if (!R.Get() || PQresultStatus(R.Get()) != PGRES_COMMAND_OK)
+        DatabaseError(Scrub(TrimMessage(PGErrorText(R.Get(), C)), Db->GetConnectionString()), Owner);
 }
 
 // Whether a statement text cannot wait for the locks a listing holds (a read's share lock on its table): plain
@@ -450,6 +528,13 @@ bool ForgetsStatements(const std::string& SQL) {
 const size_t kKeptIdleStatements = 32;
 
 } // namespace
+
+void TPostgresDatabase::SetStatementTimeout(int Milliseconds) {
+    if (Milliseconds == FStatementTimeout) return;
+    if (Milliseconds < 0) DatabaseError("The statement timeout cannot be negative", this);
+    if (FHandle) DatabaseError(SDataSetOpen, this);
+    FStatementTimeout = Milliseconds;
+}
 
 void TPostgresDatabase::Open() {
     if (FHandle) return;
@@ -517,7 +602,8 @@ int TPostgresDatabase::ExecSQL(const std::string& SQL, const std::vector<Variant
     if (Params.empty()) {
         // The simple protocol runs every statement of the text; the last one's result is what PQexec returns.
         CheckConnected(this, this);
-        return Checked(PQexec(Conn(this), SQL.c_str()), this, this).Changed();
+        PGconn* C = Conn(this);
+        return Checked(Request(this, C, this, [&] { return PQsendQuery(C, SQL.c_str()); }), this, this).Changed();
     }
     return PGExec(this, SQL, PGParams(Params), this).Changed();
 }
@@ -562,7 +648,10 @@ void TPostgresDatabase::Commit() {
             ExecSQL("ROLLBACK");
             DatabaseError("The transaction was rolled back by an inner rollback", this);
         }
-        // The server ends the transaction whether COMMIT succeeds or not (a failed one rolls back).
+        // The server ends the transaction whether COMMIT succeeds or not (a failed one rolls back). A session
+        // that is gone took the transaction with it: a COMMIT on a new one would report a success.
+        if (PQstatus(Conn(this)) != CONNECTION_OK)
+            LostConnection(this, Conn(this), "the transaction was rolled back", this);
         ExecSQL("COMMIT");
         return;
     }
@@ -631,7 +720,9 @@ std::string TPostgresDatabase::AcquireStatement(const std::string& Key, const st
     if (Eager || Noted) {
         CheckConnected(this, Owner);
         Name = NewStatementName("orv$stmt");
-        Checked(PQprepare(Conn(this), Name.c_str(), SQL.c_str(), ParamCount, nullptr), this, Owner);
+        PGconn* C = Conn(this);
+        Checked(Request(this, C, Owner, [&] { return PQsendPrepare(C, Name.c_str(), SQL.c_str(), ParamCount, nullptr); }),
+                this, Owner);
     }
     FStatements.push_back({Key, Name, Name.empty() ? 0 : 1});
     size_t Idle = 0;
@@ -641,7 +732,7 @@ std::string TPostgresDatabase::AcquireStatement(const std::string& Key, const st
         auto Oldest = std::find_if(FStatements.begin(), FStatements.end(), [](const TKeptStatement& S) { return S.Users == 0; });
         const std::string Dropped = Oldest->Name;
         FStatements.erase(Oldest);
-        if (!Dropped.empty()) PQclear(PQexec(Conn(this), ("DEALLOCATE " + QuoteIdentifier(Dropped)).c_str()));
+        if (!Dropped.empty()) PGQuietly(this, Conn(this), "DEALLOCATE " + QuoteIdentifier(Dropped));
     }
     return Name;
 }
@@ -653,8 +744,7 @@ void TPostgresDatabase::ReleaseStatement(const std::string& Name, bool Keep) {
     if (It->Users > 0) --It->Users;
     if (Keep || It->Users > 0) return;
     FStatements.erase(It);
-    if (FHandle && PQstatus(Conn(this)) == CONNECTION_OK)
-        PQclear(PQexec(Conn(this), ("DEALLOCATE " + QuoteIdentifier(Name)).c_str()));
+    if (FHandle) PGQuietly(this, Conn(this), "DEALLOCATE " + QuoteIdentifier(Name));
 }
 
 void TPostgresDatabase::ForgetStatement(const std::string& Name) {

@@ -62,6 +62,9 @@ TPGResult PGExecPrepared(TPostgresDatabase* Db, const std::string& Name, const s
 // Prepares Name from SQL (parameters typed by the server) and returns its description.
 TPGResult PGPrepare(TPostgresDatabase* Db, const std::string& Name, const std::string& SQL, int ParamCount,
                     const TComponent* Owner);
+// Runs SQL on Handle (Db's or one of its listing connections) for its effect alone (a statement dropped, a
+// listing's end): failures are ignored, and it waits no longer than Db's bound.
+void PGQuietly(TPostgresDatabase* Db, void* Handle, const std::string& SQL);
 std::vector<TPGParam> PGParams(const std::vector<Variant>& Values);
 // The server's message of a failed result (primary text, then detail and hint when there are any).
 std::string PGErrorText(const PGresult* Result, const PGconn* Conn);

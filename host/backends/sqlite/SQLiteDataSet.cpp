@@ -22,6 +22,9 @@ namespace {
 const int kBatch = 64;          // records read per statement by key
 const int kAhead = 256;         // records a walk reads ahead
 const int kOpenKeys = 64;       // keys listed at open: the first screen and a little more
+// Keys a sorted query's first read gives before its worker has any: a screen and the walk's read-ahead past it, so
+// that neither waits for the worker's sort.
+const int kFirstRead = kOpenKeys + kAhead;
 const int64_t kChunk = 8192;    // rowids a table is checked for gaps by at a time
 
 std::string Q(const std::string& Name) {
@@ -453,10 +456,13 @@ struct TSQLiteDataSet::TImpl {
         // Room for the keys the listing is expected to bring, taken at once: growing a list of millions by steps
         // would copy it inside one slice.
         const auto Room = static_cast<size_t>(std::min<int64_t>(TableRows, 1 << 28));
-        // Apart: a worker lists every key while the first screen comes from a LIMIT read here, which SQLite
-        // answers without a full sort; the window never waits for a sort no index serves.
-        if (auto Worker = MakeKeyWorker(Db, KeySQL, KeyParams, TableRows, Owner)) {
-            TSQLiteStatement First(Db, KeySQL + " LIMIT " + std::to_string(kOpenKeys), nullptr,
+        // A sort no index serves is listed apart: a worker lists every key while the first screen comes from a
+        // LIMIT read here, which SQLite answers without a full sort, so the window never waits for the sort. A
+        // statement that streams from an index lists here, in slices.
+        std::unique_ptr<TSQLiteKeyWorker> Worker;
+        if (SortsBeforeFirstRow(Db, KeySQL, KeyParams)) Worker = MakeKeyWorker(Db, KeySQL, KeyParams, TableRows, Owner);
+        if (Worker) {
+            TSQLiteStatement First(Db, KeySQL + " LIMIT " + std::to_string(kFirstRead), nullptr,
                                    TSQLiteStatement::rsKeep);
             First.BindAll(KeyParams);
             std::vector<int64_t> Keys;

@@ -173,6 +173,17 @@ private:
 
 } // namespace
 
+bool SortsBeforeFirstRow(TSQLiteDatabase* Db, const std::string& KeySQL, const std::vector<Variant>& Params) {
+    TSQLiteStatement Plan(Db, "EXPLAIN QUERY PLAN " + KeySQL, nullptr, TSQLiteStatement::rsKeep);
+    Plan.BindAll(Params);
+    while (Plan.Step())
+        if (Plan.Column(Plan.ColumnCount() - 1).AsString().find("TEMP B-TREE") != std::string::npos) {
+            Plan.Reset();
+            return true;
+        }
+    return false;
+}
+
 std::unique_ptr<TSQLiteKeyWorker> MakeKeyWorker(TSQLiteDatabase* Db, const std::string& KeySQL,
                                                 const std::vector<Variant>& Params, int64_t TableRows,
                                                 const TComponent* Owner) {

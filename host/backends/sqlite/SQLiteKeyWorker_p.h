@@ -21,6 +21,10 @@ public:
     virtual void SetFirst(std::vector<int64_t> First) = 0;
 };
 
+// Whether KeySQL sorts before its first row (a temporary b-tree in its plan): a statement that streams from an
+// index lists on the dataset's connection as fast as a worker could, so only a sort is worth one.
+bool SortsBeforeFirstRow(TSQLiteDatabase* Db, const std::string& KeySQL, const std::vector<Variant>& Params);
+
 // Nil when the statement cannot run apart: a database in memory or without a
 // file, inside a transaction, or a text that only the dataset's connection can prepare (temporary tables, functions
 // or collations of its own); the caller lists on its connection then.

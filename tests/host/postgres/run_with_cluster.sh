@@ -4,6 +4,8 @@
 # command with PGHOST/PGPORT/PGUSER/PGDATABASE set. The server is stopped and the folder removed on every way
 # out, a failing command included; the command's exit status is the script's.
 #
+# Tests of faults on the server stop, pause and restart it with server_ctl.sh (ORV_PG_SERVER names it).
+#
 # The server refuses to run as root: as root the cluster belongs to the system user "orvtest" (made when missing).
 set -euo pipefail
 if [ $# -eq 0 ]; then
@@ -40,6 +42,7 @@ started=0
 cleanup() {
   status=$?
   if [ "$started" -eq 1 ]; then
+    "$here/server_ctl.sh" resume >/dev/null 2>&1 || true # a test that ended with the server paused
     "${as_owner[@]}" "$(tool pg_ctl)" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true
   fi
   rm -rf "$dir"
@@ -53,11 +56,10 @@ chmod 755 "$dir"
 "${as_owner[@]}" "$(tool initdb)" -D "$dir/data" -U "$owner" --auth=trust --encoding=UTF8 --locale=C.UTF-8 \
   >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; exit 1; }
 started=1
-"${as_owner[@]}" "$(tool pg_ctl)" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-  -o "-c listen_addresses='' -k $dir -c fsync=off -c full_page_writes=off -c synchronous_commit=off" start \
-  >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
-
 export PGHOST="$dir" PGPORT=5432 PGUSER="$owner" PGDATABASE=postgres
+export ORV_PG_DATA="$dir/data" ORV_PG_BINDIR="$bindir" ORV_PG_OWNER="$owner" ORV_PG_SERVER="$here/server_ctl.sh"
+"$here/server_ctl.sh" start || { cat "$dir/server.log" >&2; exit 1; }
+
 unset PGPASSWORD PGSERVICE PGHOSTADDR
 "$(tool psql)" -X -q -v ON_ERROR_STOP=1 -f "$here/sample.sql" >/dev/null
 "$@"
