@@ -103,9 +103,9 @@ TEST_F(DemoAtWindow, TheColumnsDialogOpensAtItsSizeAndFrame) {
 }
 
 TEST_F(DemoAtWindow, ATooltipShowsOverACutNoteAndStaysWhileThePointerRests) {
-    // The notes are the last column, 320 pixels wide, right of about 880 pixels of other columns: the window (on a
-    // screen 1024 pixels wide) shows only their start, so every note is cut. The pointer rests on the rows one
-    // after another, a row (two lines, 31 pixels) at a time, long enough for the hint pause of a slow build.
+    // The notes are the last column, 320 pixels wide, right of about 880 pixels of other columns: the window, 960
+    // pixels wide, shows only their start, so every note is cut. The pointer rests on the rows one after another,
+    // a row (two lines, 31 pixels) at a time, long enough for the hint pause of a slow build.
     const int X = Window.Bounds.Left + 900;
     bool Shown = false;
     for (int Y = Window.Bounds.Top + 70; Y < Window.Bounds.Bottom - 60 && !Shown; Y += 31) {

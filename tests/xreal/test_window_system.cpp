@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -51,7 +51,7 @@ TEST(WindowSystem, ADisplayThatCannotBeOpenedIsAOneLineErrorAndExitCodeOne) {
 TEST(WindowSystem, CtrlCAndSigtermCloseTheMainWindowOfAnyProgram) {
     struct Case {
         int Signal;
-        bool Dialog; // a message box is up: it is cancelled first
+        bool Dialog; // a message box is up: it ends with the application
     };
     for (const Case& C : {Case{SIGTERM, false}, Case{SIGINT, false}, Case{SIGTERM, true}}) {
         SCOPED_TRACE(std::string(strsignal(C.Signal)) + (C.Dialog ? " over a message box" : ""));
@@ -249,8 +249,7 @@ TEST_F(SidewaysScrolling, DraggingTheHorizontalThumbToEitherEndShowsTheLastOrThe
     DragTheThumbToEitherEnd(Grid, *F, false);
 }
 
-// A press, a drag and a release that arrive in one batch: the press is queued while
-// the moves and the release are handled at once, so the tracking starts only after the release.
+// The press, the drag and the release arrive in one batch: the thumb still goes where it was dragged.
 TEST_F(SidewaysScrolling, AThumbDragReadInOneBatchStillLands) {
     DragTheThumbToEitherEnd(Grid, *F, true);
 }
