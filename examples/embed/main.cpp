@@ -1,6 +1,6 @@
 // A books file in a grid: customised columns, a click on a title sorts (the query rewrites its ORDER BY and
-// reopens on the same record), cells edit in place. Usage: embed-grid [FILE.sqlite [OUT.png]]; given OUT.png it sorts by year
-// and saves the window headless instead of showing it.
+// reopens on the same record), cells edit in place. Usage: embed-grid [FILE.sqlite [OUT.png]]; given OUT.png it
+// sorts by year and saves the window headless instead of showing it.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
