@@ -78,22 +78,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     std::vector<std::string> Secrets, Keys, Open{"********"};
     Gather(Given, Secrets, Keys, Open, 0);
     // What is left of the display once every open piece is taken out is the glue between them (blanks, quotes): a
-    // piece of a password there came from nowhere but the password. The key words go first, so that a value that
-    // happens to end a key word's first letters ("d" before "dbname=") cannot break it; then the values, longest
-    // first.
-    auto Longest = [](const std::string& A, const std::string& B) { return A.size() > B.size(); };
-    std::sort(Keys.begin(), Keys.end(), Longest);
-    std::sort(Open.begin(), Open.end(), Longest);
-    std::string Rest = Shown;
-    for (const std::vector<std::string>* Pieces : {&Keys, &Open})
-        for (const std::string& Piece : *Pieces) {
-            if (Piece.empty()) continue;
-            for (size_t At = Rest.find(Piece); At != std::string::npos; At = Rest.find(Piece, At + 1))
-                Rest.replace(At, Piece.size(), 1, '\0');
+    // piece of a password there came from nowhere but the password. Pieces overlap (a value may hold a key word,
+    // a key word may start with a short value), so the display is taken apart twice: key words first, and every
+    // piece longest first. Only what both leave counts.
+    auto Without = [&Shown](std::vector<std::vector<std::string>> Passes) {
+        std::string Rest = Shown;
+        for (auto& Pieces : Passes) {
+            std::sort(Pieces.begin(), Pieces.end(), [](const std::string& A, const std::string& B) {
+                return A.size() > B.size();
+            });
+            for (const std::string& Piece : Pieces) {
+                if (Piece.empty()) continue;
+                for (size_t At = Rest.find(Piece); At != std::string::npos; At = Rest.find(Piece, At + 1))
+                    Rest.replace(At, Piece.size(), 1, '\0');
+            }
         }
+        return Rest;
+    };
+    std::vector<std::string> All = Open;
+    All.insert(All.end(), Keys.begin(), Keys.end());
+    const std::string KeysFirst = Without({Keys, Open}), LongestFirst = Without({All});
     for (const std::string& Secret : Secrets)
         for (size_t Len = 4; Len <= Secret.size() && Len <= 24; ++Len)
             for (size_t At = 0; At + Len <= Secret.size(); ++At)
-                if (Rest.find(Secret.substr(At, Len)) != std::string::npos) std::abort();
+                if (KeysFirst.find(Secret.substr(At, Len)) != std::string::npos &&
+                    LongestFirst.find(Secret.substr(At, Len)) != std::string::npos)
+                    std::abort();
     return 0;
 }
