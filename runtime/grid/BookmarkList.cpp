@@ -367,17 +367,38 @@ void TOrvBookmarkList::ApplyRange(int First, int Last, bool Backwards, bool Sele
     EntriesOfRange(First, Last, Begin, End);
     // Which records of the run are selected now; entries between the bounds that are not of the run (none while
     // the list keeps its order) stay.
-    std::vector<bool> Was(static_cast<size_t>(Last - First + 1), false);
+    const size_t Count = static_cast<size_t>(Last - First + 1);
+    std::vector<bool> Was(Count, false);
     std::vector<int64_t> Others;
-    for (int I = Begin; I < End; ++I) {
-        const int At = IndexOfKey(FList->KeyAt(I));
-        if (At >= First && At <= Last)
-            Was[static_cast<size_t>(At - First)] = true;
-        else
-            Others.push_back(FList->KeyAt(I));
-    }
+    // The run's keys in record order, when the new selection needs them or the entries are many: the entries keep
+    // the records' order, so each is found by walking both together rather than by a search per entry (a full
+    // selection inverted costs a walk of its keys, not a lookup of each).
     std::vector<int64_t> Run;
-    if (SelectNew) DS->GetRecordKeys(First, Last - First + 1, Run);
+    const bool Merge = SelectNew || static_cast<size_t>(End - Begin) * 8 >= Count;
+    if (Merge) DS->GetRecordKeys(First, Last - First + 1, Run);
+    size_t After = 0; // the run's record after the last entry found in it
+    for (int I = Begin; I < End; ++I) {
+        const int64_t Key = FList->KeyAt(I);
+        if (Merge) {
+            const size_t Limit = std::min(Run.size(), After + 64);
+            size_t Probe = After;
+            while (Probe < Limit && Run[Probe] != Key)
+                ++Probe;
+            if (Probe < Limit) {
+                Was[Probe] = true;
+                After = Probe + 1;
+                continue;
+            }
+        }
+        // Far from the last one found (a sparse selection), or a record gone: its place from the dataset.
+        const int At = IndexOfKey(Key);
+        if (At >= First && At <= Last) {
+            Was[static_cast<size_t>(At - First)] = true;
+            After = std::max(After, static_cast<size_t>(At - First) + 1);
+        } else {
+            Others.push_back(Key);
+        }
+    }
     std::vector<int64_t> Next;
     std::vector<signed char> Actions(Was.size(), -1);
     for (size_t I = 0; I < Was.size(); ++I) {
