@@ -59,6 +59,36 @@ void Gather(const std::string& S, std::vector<std::string>& Secrets, std::vector
     PQconninfoFree(Options);
 }
 
+// The display read back as a connection string: each secret of the given string shows as the mask, each other
+// value as it was given, and a dbname holding a connection string as that string's own display (or the mask,
+// when it cannot be read). When this holds nothing of a secret can show.
+bool ShowsAsGiven(const std::string& Display, const std::string& Given, int Depth) {
+    char* Why = nullptr;
+    PQconninfoOption* Shown = PQconninfoParse(Display.c_str(), &Why);
+    if (Why) PQfreemem(Why);
+    Why = nullptr;
+    PQconninfoOption* Parsed = PQconninfoParse(Given.c_str(), &Why);
+    if (Why) PQfreemem(Why);
+    bool Holds = Shown != nullptr && Parsed != nullptr;
+    for (PQconninfoOption* S = Shown; Holds && S && S->keyword; ++S) {
+        if (!S->val) continue;
+        const PQconninfoOption* G = Parsed;
+        while (G->keyword && std::strcmp(G->keyword, S->keyword) != 0) ++G;
+        if (!G->keyword || !G->val) {
+            Holds = false; // a value the given string did not have
+        } else if (G->dispchar && G->dispchar[0] == '*') {
+            Holds = std::strcmp(S->val, "********") == 0;
+        } else if (std::strcmp(S->keyword, "dbname") == 0 && (IsURI(G->val) || std::strchr(G->val, '=') != nullptr)) {
+            Holds = std::strcmp(S->val, "********") == 0 || (Depth == 0 && ShowsAsGiven(S->val, G->val, 1));
+        } else {
+            Holds = std::strcmp(S->val, G->val) == 0;
+        }
+    }
+    if (Shown) PQconninfoFree(Shown);
+    if (Parsed) PQconninfoFree(Parsed);
+    return Holds;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
@@ -75,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     }
     PQconninfoFree(Parsed);
     if (Shown.empty()) return 0; // refused as ambiguous: nothing shows
+    if (ShowsAsGiven(Shown, Given, 0)) return 0;
     std::vector<std::string> Secrets, Keys, Open{"********"};
     Gather(Given, Secrets, Keys, Open, 0);
     // What is left of the display once every open piece is taken out is the glue between them (blanks, quotes): a
@@ -98,11 +129,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     std::vector<std::string> All = Open;
     All.insert(All.end(), Keys.begin(), Keys.end());
     const std::string KeysFirst = Without({Keys, Open}), LongestFirst = Without({All});
-    for (const std::string& Secret : Secrets)
+    // The display's own syntax (quotes, backslashes, blanks) is glue, never a secret: a piece counts by its other
+    // characters, four of them at least.
+    auto Bare = [](const std::string& S) {
+        std::string B;
+        for (char C : S)
+            if (C != '\'' && C != '\\' && C != ' ') B += C;
+        return B;
+    };
+    const std::string KeysFirstBare = Bare(KeysFirst), LongestFirstBare = Bare(LongestFirst);
+    for (const std::string& Given : Secrets) {
+        const std::string Secret = Bare(Given);
         for (size_t Len = 4; Len <= Secret.size() && Len <= 24; ++Len)
             for (size_t At = 0; At + Len <= Secret.size(); ++At)
-                if (KeysFirst.find(Secret.substr(At, Len)) != std::string::npos &&
-                    LongestFirst.find(Secret.substr(At, Len)) != std::string::npos)
+                if (KeysFirstBare.find(Secret.substr(At, Len)) != std::string::npos &&
+                    LongestFirstBare.find(Secret.substr(At, Len)) != std::string::npos)
                     std::abort();
+    }
     return 0;
 }
