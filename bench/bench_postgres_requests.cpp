@@ -59,14 +59,16 @@ BENCHMARK(BM_Db_QueryValueBounded)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     if (!std::getenv("PGHOST")) {
-        std::fprintf(stderr, "bench_postgres_requests needs a server: run it through tests/host/postgres/run_with_cluster.sh\n");
+        std::fprintf(
+            stderr, "bench_postgres_requests needs a server: run it through tests/host/postgres/run_with_cluster.sh\n");
         return 1;
     }
     benchmark::Initialize(&argc, argv);
     orvbench::TRatioReporter Reporter;
     benchmark::RunSpecifiedBenchmarks(&Reporter);
     auto Ratio = [&](const char* What, const char* A, const char* B) {
-        if (Reporter.Time(A) > 0 && Reporter.Time(B) > 0) std::printf("%-56s %6.2f\n", What, Reporter.Time(A) / Reporter.Time(B));
+        if (Reporter.Time(A) > 0 && Reporter.Time(B) > 0)
+            std::printf("%-56s %6.2f\n", What, Reporter.Time(A) / Reporter.Time(B));
     };
     std::printf("\nRatios (same run)\n");
     Ratio("QueryValue / libpq PQexecParams", "BM_Db_QueryValue", "BM_Libpq_ExecParams");

@@ -253,7 +253,8 @@ void ListingSlices(benchmark::State& State, const char* SQL) {
         for (;;) {
             const auto T0 = std::chrono::steady_clock::now();
             const bool More = B.Data->ContinueBackgroundWork(8);
-            Longest = std::max(Longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - T0).count());
+            Longest = std::max(
+                Longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - T0).count());
             if (!More) break;
         }
     }

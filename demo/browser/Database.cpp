@@ -28,8 +28,9 @@ std::string UnreadableDatabase(const std::string& Path) {
         Db.SetFileName(Path);
         Db.SetReadOnly(true);
         Db.Open();
-        const bool HasCustomers =
-            Db.QueryValue("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'customers'").AsInt64() > 0;
+        const char* const CustomersTable =
+            "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'customers'";
+        const bool HasCustomers = Db.QueryValue(CustomersTable).AsInt64() > 0;
         if (HasCustomers) Db.QueryValue("SELECT count(*) FROM customers");
     } catch (const std::exception& E) {
         const std::string Why = E.what();

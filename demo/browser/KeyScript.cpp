@@ -190,7 +190,9 @@ std::vector<TKeyStep> ParseKeyScript(const std::string& Text) {
         S.Shift = Shift;
         S.Source = Word;
         if (Name == "click" || Name == "rclick" || Name == "dblclick") {
-            S.Kind = Name == "click" ? TKeyStep::Click : Name == "rclick" ? TKeyStep::RightClick : TKeyStep::DoubleClick;
+            S.Kind = Name == "click"    ? TKeyStep::Click
+                     : Name == "rclick" ? TKeyStep::RightClick
+                                        : TKeyStep::DoubleClick;
             Point(Argument(Word), Word, S.X, S.Y);
             Steps.push_back(S);
             continue;
