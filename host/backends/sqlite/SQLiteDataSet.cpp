@@ -1003,8 +1003,6 @@ int TSQLiteDataSet::InternalLocate(const std::vector<TField*>& Fields, const std
 
 namespace {
 
-const char* const SRecordChanged = "Record not found or changed by another user";
-
 // Writes to a table and to the copy beside it go in together or not at all: Write runs inside a savepoint that
 // is released when it returns and rolled back when it raises.
 template <typename F> void WithSavepoint(TSQLiteDatabase* Db, F&& Write) {
@@ -1111,7 +1109,7 @@ int TSQLiteDataSet::PostByPrimaryKey(TRecBuf& Buffer, const std::vector<int>& Co
         for (const Variant& v : oldKey)
             up.Bind(p++, v);
         up.Step();
-        if (sqlite3_changes(static_cast<sqlite3*>(im.Db->Handle())) == 0) DatabaseError(SRecordChanged, this);
+        if (sqlite3_changes(static_cast<sqlite3*>(im.Db->Handle())) == 0) RaiseChangedByOther(true);
         TSQLiteStatement copy(im.Db, "UPDATE " + im.QualifiedTable() + " SET " + set + " WHERE rowid = ?");
         p = 1;
         bindValues(copy, p);
@@ -1204,7 +1202,7 @@ void TSQLiteDataSet::InternalDelete(int Index) {
             for (size_t i = 0; i < primaryKey.size(); ++i)
                 del.Bind(static_cast<int>(i) + 1, primaryKey[i]);
             del.Step();
-            if (sqlite3_changes(static_cast<sqlite3*>(im.Db->Handle())) == 0) DatabaseError(SRecordChanged, this);
+            if (sqlite3_changes(static_cast<sqlite3*>(im.Db->Handle())) == 0) RaiseChangedByOther(true);
             TSQLiteStatement copy(im.Db, "DELETE FROM " + im.QualifiedTable() + " WHERE rowid = ?");
             copy.Bind(1, Variant(key));
             copy.Step();
