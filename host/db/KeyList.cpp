@@ -1,0 +1,241 @@
+// The key list: runs and full lists of keys, and the search order that finds a key's place in them.
+#include "host/db/KeyList.h"
+
+#include <algorithm>
+#include <climits>
+#include <numeric>
+
+namespace host {
+
+namespace {
+
+const int kScansBeforeOrder = 8; // searches by scan before a list in any order gets its search order
+
+} // namespace
+
+
+void TKeyList::AssignRun(int64_t First, int Count) {
+    Clear();
+    FBase = First;
+    FCount = Count;
+}
+
+void TKeyList::Assign(std::vector<int64_t> Keys) {
+    Clear();
+    FRun = false;
+    FKeys = std::move(Keys);
+    FAscending = std::adjacent_find(FKeys.begin(), FKeys.end(), std::greater_equal<int64_t>()) == FKeys.end();
+    FTailAscending = FAscending;
+}
+
+void TKeyList::AppendRun(int64_t First, int Count) {
+    if (Count <= 0) return;
+    if (FRun && (FCount == 0 || First == FBase + FCount)) {
+        if (FCount == 0) FBase = First;
+        FCount += Count;
+        return;
+    }
+    Expand();
+    for (int I = 0; I < Count; ++I)
+        PushBack(First + I);
+}
+
+void TKeyList::Append(const int64_t* Keys, size_t Count) {
+    if (Count == 0) return;
+    if (FRun) {
+        bool Consecutive = FCount == 0 || Keys[0] == FBase + FCount;
+        for (size_t I = 1; I < Count && Consecutive; ++I)
+            Consecutive = Keys[I] == Keys[I - 1] + 1;
+        if (Consecutive) {
+            AppendRun(Keys[0], static_cast<int>(Count));
+            return;
+        }
+    }
+    Expand();
+    if (FKeys.capacity() < FKeys.size() + Count) FKeys.reserve(std::max(FKeys.size() + Count, FKeys.size() * 3 / 2));
+    for (size_t I = 0; I < Count; ++I)
+        PushBack(Keys[I]);
+}
+
+void TKeyList::Reserve(size_t Count) {
+    if (FRun) FReserve = Count; // taken when the run becomes a list: a run needs no room
+    else FKeys.reserve(Count);
+}
+
+void TKeyList::Trim() {
+    if (FKeys.capacity() > FKeys.size() + FKeys.size() / 8 + 4096) FKeys.shrink_to_fit();
+}
+
+bool TKeyList::HasDuplicates() const {
+    if (Ascending()) return false;
+    MergeTail();
+    for (size_t I = 1; I < FOrder.size(); ++I)
+        if (FKeys[static_cast<size_t>(FOrder[I - 1])] == FKeys[static_cast<size_t>(FOrder[I])]) return true;
+    return false;
+}
+
+// Places next to the last one found are tried first when every key is known to be listed once.
+int TKeyList::Find(int64_t Key) const {
+    if (FRun) return Key >= FBase && Key - FBase < FCount ? static_cast<int>(Key - FBase) : -1;
+    const int N = static_cast<int>(FKeys.size());
+    auto Near = [&]() {
+        for (const int D : {1, 0, -1, 2}) {
+            const int I = FHint + D;
+            if (I >= 0 && I < N && FKeys[static_cast<size_t>(I)] == Key) return FHint = I;
+        }
+        return -1;
+    };
+    if (FAscending) {
+        if (const int I = Near(); I >= 0) return I;
+        auto It = std::lower_bound(FKeys.begin(), FKeys.end(), Key);
+        if (It == FKeys.end() || *It != Key) return -1;
+        return FHint = static_cast<int>(It - FKeys.begin());
+    }
+    if (FKnownUnique || (FOrderUnique && FOrder.size() == FKeys.size()))
+        if (const int I = Near(); I >= 0) return I;
+    // A tail that ascends and is small beside the sorted part is searched on its own; else it is merged in, unless
+    // searches are still few since the keys changed: a scan of the tail costs less than sorting it then.
+    if (FOrder.size() < FKeys.size() && (!FTailAscending || FKeys.size() - FOrder.size() > FOrder.size())) {
+        if (FScans < kScansBeforeOrder) {
+            ++FScans;
+            auto At = std::lower_bound(FOrder.begin(), FOrder.end(), Key,
+                                       [this](int32_t I, int64_t K) { return FKeys[static_cast<size_t>(I)] < K; });
+            if (At != FOrder.end() && FKeys[static_cast<size_t>(*At)] == Key) return FHint = *At;
+            const auto T = std::find(FKeys.begin() + static_cast<std::ptrdiff_t>(FOrder.size()), FKeys.end(), Key);
+            if (T == FKeys.end()) return -1;
+            return FHint = static_cast<int>(T - FKeys.begin());
+        }
+        MergeTail();
+    }
+    auto It = std::lower_bound(FOrder.begin(), FOrder.end(), Key,
+                               [this](int32_t I, int64_t K) { return FKeys[static_cast<size_t>(I)] < K; });
+    // The first place in result order wins, as a scan would find it; the tail comes after the sorted part.
+    if (It != FOrder.end() && FKeys[static_cast<size_t>(*It)] == Key) return FHint = *It;
+    const auto Tail = FKeys.begin() + static_cast<std::ptrdiff_t>(FOrder.size());
+    auto T = std::lower_bound(Tail, FKeys.end(), Key);
+    if (T == FKeys.end() || *T != Key) return -1;
+    return FHint = static_cast<int>(T - FKeys.begin());
+}
+
+size_t TKeyList::OrderPosition(int64_t Key, int Index) const {
+    return static_cast<size_t>(
+        std::lower_bound(FOrder.begin(), FOrder.end(), std::pair<int64_t, int>(Key, Index),
+                         [this](int32_t I, const std::pair<int64_t, int>& P) {
+                             const int64_t K = FKeys[static_cast<size_t>(I)];
+                             return K < P.first || (K == P.first && I < P.second);
+                         }) -
+        FOrder.begin());
+}
+
+// Edits keep a built search order: the places after the edit move by one, the edited key moves within it (a
+// linear pass, as the list's own insert or erase is).
+void TKeyList::Insert(int Index, int64_t Key) {
+    if (FRun && Index == FCount && Key == FBase + FCount) {
+        ++FCount;
+        return;
+    }
+    Expand();
+    const bool Keep = !FOrder.empty();
+    if (Keep) MergeTail();
+    FKeys.insert(FKeys.begin() + Index, Key);
+    const auto I = static_cast<size_t>(Index);
+    FAscending = FAscending && (I == 0 || FKeys[I - 1] < Key) && (I + 1 == FKeys.size() || Key < FKeys[I + 1]);
+    if (!Keep) {
+        FTailAscending = FAscending;
+        return;
+    }
+    for (int32_t& P : FOrder)
+        if (P >= Index) ++P;
+    // The new key's place in the order is found with the list as it is now (the others' places already moved).
+    const size_t At = OrderPosition(Key, Index);
+    FOrder.insert(FOrder.begin() + static_cast<std::ptrdiff_t>(At), Index);
+    FTailAscending = true;
+    KeepUnique(At);
+}
+
+void TKeyList::Erase(int Index) {
+    if (FRun && (Index == 0 || Index == FCount - 1)) {
+        if (Index == 0) ++FBase;
+        --FCount;
+        return;
+    }
+    Expand();
+    const bool Keep = !FOrder.empty();
+    if (Keep) {
+        MergeTail();
+        FOrder.erase(FOrder.begin() + static_cast<std::ptrdiff_t>(OrderPosition(FKeys[static_cast<size_t>(Index)], Index)));
+        for (int32_t& P : FOrder)
+            if (P > Index) --P;
+    }
+    FKeys.erase(FKeys.begin() + Index);
+    if (!Keep) FTailAscending = FAscending;
+}
+
+void TKeyList::Replace(int Index, int64_t Key) {
+    Expand();
+    const bool Keep = !FOrder.empty();
+    if (Keep) {
+        MergeTail();
+        FOrder.erase(FOrder.begin() + static_cast<std::ptrdiff_t>(OrderPosition(FKeys[static_cast<size_t>(Index)], Index)));
+    }
+    FKeys[static_cast<size_t>(Index)] = Key;
+    const auto I = static_cast<size_t>(Index);
+    FAscending = FAscending && (I == 0 || FKeys[I - 1] < Key) && (I + 1 == FKeys.size() || Key < FKeys[I + 1]);
+    if (Keep) {
+        const size_t At = OrderPosition(Key, Index);
+        FOrder.insert(FOrder.begin() + static_cast<std::ptrdiff_t>(At), Index);
+        KeepUnique(At);
+    } else {
+        FTailAscending = FAscending;
+    }
+}
+
+// A key that joined the search order at At is listed once unless a neighbour there holds it too.
+void TKeyList::KeepUnique(size_t At) {
+    const int64_t K = FKeys[static_cast<size_t>(FOrder[At])];
+    if ((At > 0 && FKeys[static_cast<size_t>(FOrder[At - 1])] == K) ||
+        (At + 1 < FOrder.size() && FKeys[static_cast<size_t>(FOrder[At + 1])] == K))
+        FOrderUnique = false;
+}
+
+// Appends one key to the full list. The keys past the search order must ascend to be searched on their own.
+void TKeyList::PushBack(int64_t Key) {
+    const bool AfterLast = FKeys.empty() || FKeys.back() < Key;
+    if (FKeys.size() == FOrder.size()) FTailAscending = true; // the key starts the tail
+    else if (!AfterLast) FTailAscending = false;
+    FAscending = FAscending && AfterLast;
+    FKeys.push_back(Key);
+}
+
+void TKeyList::Expand() {
+    if (!FRun) return;
+    FKeys.reserve(std::max(FReserve, static_cast<size_t>(FCount)));
+    FKeys.resize(static_cast<size_t>(FCount));
+    std::iota(FKeys.begin(), FKeys.end(), FBase);
+    FRun = false;
+    FAscending = true;
+    FTailAscending = true;
+}
+
+// Brings every key into the search order: the tail is sorted on its own and merged in. Equal keys keep their
+// result order (the sort and the merge are stable, the tail comes after).
+void TKeyList::MergeTail() const {
+    const size_t Mid = FOrder.size();
+    if (Mid == FKeys.size()) return;
+    const auto ByKey = [this](int32_t A, int32_t B) {
+        return FKeys[static_cast<size_t>(A)] < FKeys[static_cast<size_t>(B)];
+    };
+    if (FOrder.capacity() < FKeys.size()) FOrder.reserve(std::max(FKeys.capacity(), FKeys.size()));
+    FOrder.resize(FKeys.size());
+    const auto From = FOrder.begin() + static_cast<std::ptrdiff_t>(Mid);
+    std::iota(From, FOrder.end(), static_cast<int32_t>(Mid));
+    if (!FTailAscending) std::stable_sort(From, FOrder.end(), ByKey);
+    std::inplace_merge(FOrder.begin(), From, FOrder.end(), ByKey);
+    FTailAscending = true;
+    FScans = 0;
+    FOrderUnique = true;
+    for (size_t I = 1; I < FOrder.size() && FOrderUnique; ++I)
+        FOrderUnique = FKeys[static_cast<size_t>(FOrder[I - 1])] != FKeys[static_cast<size_t>(FOrder[I])];
+}
+
+} // namespace host
