@@ -66,6 +66,14 @@ public:
     // Waits up to For for keys to become ready (a background slice with nothing to take spends its budget here
     // rather than coming back at once).
     virtual void AwaitReady(std::chrono::steady_clock::duration /*For*/) {}
+    // Reads from the end of the result: the up to Count keys just before its last Skip keys, appended to Into in
+    // result order. Before is the first of those Skip keys (INT64_MAX when Skip is 0), which a source whose keys
+    // ascend may read below instead of skipping. Fewer than Count keys means the start of the result was
+    // reached. Reads what the forward listing would list (the same span or snapshot). Returns false when the
+    // source cannot read from the end; on failure it raises with Into unchanged.
+    virtual bool LastKeys(int /*Skip*/, int64_t /*Before*/, int /*Count*/, std::vector<int64_t>& /*Into*/) {
+        return false;
+    }
     // Ends the listing early and lets go of what it holds (statements, cursors, connections).
     virtual void Stop() noexcept {}
 };
