@@ -11,26 +11,15 @@ constexpr host::TShiftState Shift{host::ssShift};
 
 class ScrollEnd : public ScrollTest {
 protected:
-    // A table of Rows rows (id = rowid, name), every Gap-th deleted when Gap > 0, shown by the grid.
+    // The fixture's table of Rows rows (id = rowid, name), every Gap-th deleted when Gap > 0 and read again.
     void BindTable(int Rows, int Gap) {
-        const std::string File = Dir.File("end.sqlite");
-        {
-            host::TSQLiteDatabase Db;
-            Db.SetFileName(File);
-            Db.Open();
-            Db.ExecSQL("CREATE TABLE big (id INTEGER PRIMARY KEY, name TEXT)");
-            Db.ExecSQL("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                       "INSERT INTO big (id, name) SELECT i, 'Name ' || i FROM n",
-                       {host::Variant(Rows)});
-            if (Gap > 0) Db.ExecSQL("DELETE FROM big WHERE id % ? = 0", {host::Variant(Gap)});
-        }
-        Table = new host::TSQLiteTable(Form.Form());
-        Table->SetFileName(File);
-        Table->SetTableName("big");
-        Table->Open();
-        Source->SetDataSet(Table);
-        Grid->SetDataSource(Source);
-        Focus(Grid);
+        BindSQLite(Rows);
+        if (Gap == 0) return;
+        host::TSQLiteDatabase Db;
+        Db.SetFileName(Table->GetFileName());
+        Db.Open();
+        Db.ExecSQL("DELETE FROM big WHERE id % ? = 0", {host::Variant(Gap)});
+        Table->Refresh();
         PaintPending();
     }
     int Id() const { return static_cast<int>(Table->FieldByName("id")->GetAsInteger()); }
