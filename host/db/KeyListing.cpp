@@ -334,18 +334,18 @@ int TKeyListing::ExtendTail(int Count) {
     return 1;
 }
 
-void TKeyListing::Settle(int First, int Last) {
+void TKeyListing::Settle(int First, int Last, bool Backwards) {
     TSafePoint Safe(FSafe);
-    SettleGap(First, Last);
+    SettleGap(First, Last, Backwards);
 }
 
-void TKeyListing::SettleGap(int First, int Last) {
+void TKeyListing::SettleGap(int First, int Last, bool Backwards) {
     First = std::max(First, 0);
     while (HasTail()) {
         const int From = std::max(First, Listed());
         const int To = static_cast<int>(std::min<int64_t>({static_cast<int64_t>(Last), Estimate() - 1LL, FTailAt - 1LL}));
         if (From > To) return;
-        if (FTailAt - From <= kTailReach) {
+        if (Backwards || FTailAt - From <= kTailReach) {
             const int Got = ExtendTail(FTailAt - From);
             if (Got > 0) continue;
             if (Got == 0) {
