@@ -211,6 +211,12 @@ bool TOrvBookmarkList::Find(const host::TBookmark& Item, int& Index) {
         Index = FCacheIndex;
         return FCacheFind;
     }
+    if (FindCurrent(Item, Index)) {
+        FCacheItem = Item;
+        FCacheIndex = Index;
+        FCacheFind = true;
+        return true;
+    }
     int Low = 0;
     int High = FList->Count() - 1;
     bool Found = false;
@@ -232,6 +238,25 @@ bool TOrvBookmarkList::Find(const host::TBookmark& Item, int& Index) {
     FCacheIndex = Index;
     FCacheFind = Found;
     return Found;
+}
+
+bool TOrvBookmarkList::FindCurrent(const host::TBookmark& Item, int& Index) const {
+    host::TDataSet* DS = DataSet();
+    const int Count = FList->Count();
+    int64_t Key = 0;
+    if (Count == 0 || DS == nullptr || !FLinkActive || !host::TDataSet::KeyOfBookmark(Item, Key)) return false;
+    const int RecNo = DS->GetRecNo();
+    if (RecNo < 1 || Item != DS->GetBookmark()) return false;
+    // The entries are a part of the records in their order, so the current record's entry, when it has one, is
+    // no later than its record number and no earlier than that less the records not selected: both ends are
+    // tried (a full selection, or one whose unselected records all lie on one side of it).
+    const int Records = DS->GetRecordCount();
+    for (const int At : {RecNo - 1, RecNo - 1 - std::max(0, Records - Count)})
+        if (At >= 0 && At < Count && FList->KeyAt(At) == Key) {
+            Index = At;
+            return true;
+        }
+    return false;
 }
 
 int TOrvBookmarkList::IndexOf(const host::TBookmark& Item) {
@@ -360,8 +385,12 @@ void TOrvBookmarkList::EntriesOfRange(int First, int Last, int& Begin, int& End)
         }
         return Low;
     };
-    Begin = Before(First);
-    End = std::max(Begin, Before(Last + 1));
+    // A run from the first record, or to the last one, needs no search for that end: a range over the whole
+    // dataset then asks the dataset for no record's place (which a sorted result may have to build an index for).
+    host::TDataSet* DS = DataSet();
+    const bool ToTheEnd = DS->GetRecordCountKnown() && Last + 1 >= DS->GetRecordCount();
+    Begin = First == 0 ? 0 : Before(First);
+    End = ToTheEnd ? FList->Count() : std::max(Begin, Before(Last + 1));
 }
 
 namespace {

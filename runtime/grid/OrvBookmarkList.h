@@ -133,6 +133,9 @@ private:
     host::TDataSet* DataSet() const;
     // The list's entries for records First..Last: [Begin, End) (entries of gone records are skipped over).
     void EntriesOfRange(int First, int Last, int& Begin, int& End);
+    // Finds Item without asking the dataset for any record's place, when it is the current record's bookmark and
+    // its entry sits where the current record's number says (a full selection); False when that does not show it.
+    bool FindCurrent(const host::TBookmark& Item, int& Index) const;
     // The dataset number of an entry's record, -1 when it is gone.
     int IndexOfKey(int64_t Key) const;
     // A range operation: records of the run that were not selected become selected when SelectNew, those that
