@@ -155,7 +155,7 @@ void TBookmarkStrings::ReplaceRange(int First, int Count, const std::vector<int6
     Changed();
 }
 
-void TBookmarkStrings::Assign(std::vector<int64_t>&& Keys) {
+void TBookmarkStrings::TakeKeys(std::vector<int64_t>&& Keys) {
     if (Count() == 0 && Keys.empty()) {
         std::vector<int64_t>().swap(FKeys);
         FGapBegin = FGapEnd = 0;
@@ -519,7 +519,7 @@ void TOrvBookmarkList::ApplyRange(int First, int Last, bool Backwards, bool Sele
     if (Selected.First < 0 && Unselected.First < 0) return; // nothing changed: the list stays as it is
     Next.insert(Next.end(), Others.begin(), Others.end());
     if (Begin == 0 && End == FList->Count())
-        FList->Assign(std::move(Next));
+        FList->TakeKeys(std::move(Next));
     else
         FList->ReplaceRange(Begin, Entries, Next);
     ReportRun(FGrid, Selected, Unselected, Backwards);

@@ -59,7 +59,7 @@ public:
     // unless the room is too small.
     void ReplaceRange(int First, int Count, const std::vector<int64_t>& Keys);
     // The entries become Keys (taken over, not copied), in one change.
-    void Assign(std::vector<int64_t>&& Keys);
+    void TakeKeys(std::vector<int64_t>&& Keys);
     // Removes the entries Drop says yes to, in one change; returns how many went.
     template <typename F> int RemoveIf(F&& Drop);
     // Bytes held, spare room included.

@@ -202,7 +202,7 @@ void TOrvCustomDBGrid::SelectAll() {
         std::vector<int64_t> Keys;
         DataSet->GetRecordKeys(0, -1, Keys);
         const bool Any = !Keys.empty();
-        FBookmarks->List()->Assign(std::move(Keys));
+        FBookmarks->List()->TakeKeys(std::move(Keys));
         SelectionChanged(saClear);
         if (Any) SelectionChanged(saSelect);
     }

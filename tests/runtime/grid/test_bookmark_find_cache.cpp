@@ -167,7 +167,7 @@ TEST(BookmarkFindMemory, TheCurrentRecordIsFirstLookedForByItsNumber) {
         std::vector<int64_t> Chosen;
         for (int R = 1; R <= Rows; ++R)
             if (Shape.Selected(R)) Chosen.push_back(Keys[static_cast<size_t>(R - 1)]);
-        List->List()->Assign(std::move(Chosen));
+        List->List()->TakeKeys(std::move(Chosen));
         List->CheckConsistency();
         int Before = 0; // selected records before the current one
         for (int R = 1; R <= Rows; ++R) {

@@ -74,7 +74,7 @@ TEST(BookmarkStrings, AGapBufferReadsAsTheListItHolds) {
             std::vector<int64_t> Keys(Model.begin(), Model.begin() + Size / 2);
             Keys.reserve(Keys.size() * 3 + 20);
             Model = Keys;
-            List.Assign(std::move(Keys));
+            List.TakeKeys(std::move(Keys));
         }
         ++Made;
         ASSERT_EQ(List.Count(), static_cast<int>(Model.size()));
