@@ -10,6 +10,7 @@ namespace host {
 namespace {
 
 const int kScansBeforeOrder = 8; // searches by scan before a list in any order gets its search order
+const int kNearPlaces = 64;      // places on either side of the last one found that a search reads first
 
 } // namespace
 
@@ -74,25 +75,18 @@ bool TKeyList::HasDuplicates() const {
     return false;
 }
 
-// Places next to the last one found are tried first when every key is known to be listed once.
+// Places near the last one found, and those found lately, are tried first when every key is known to be listed once:
+// a screen painted row by row, or a walk in result order, finds its keys without a search order over the whole list.
 int TKeyList::Find(int64_t Key) const {
     if (FRun) return Key >= FBase && Key - FBase < FCount ? static_cast<int>(Key - FBase) : -1;
-    const int N = static_cast<int>(FKeys.size());
-    auto Near = [&]() {
-        for (const int D : {1, 0, -1, 2}) {
-            const int I = FHint + D;
-            if (I >= 0 && I < N && FKeys[static_cast<size_t>(I)] == Key) return FHint = I;
-        }
-        return -1;
-    };
+    const bool Unique = FKnownUnique || (FOrderUnique && FOrder.size() == FKeys.size());
+    if (Unique || FAscending)
+        if (const int I = FindNear(Key); I >= 0) return I;
     if (FAscending) {
-        if (const int I = Near(); I >= 0) return I;
         auto It = std::lower_bound(FKeys.begin(), FKeys.end(), Key);
         if (It == FKeys.end() || *It != Key) return -1;
-        return FHint = static_cast<int>(It - FKeys.begin());
+        return Found(static_cast<int>(It - FKeys.begin()));
     }
-    if (FKnownUnique || (FOrderUnique && FOrder.size() == FKeys.size()))
-        if (const int I = Near(); I >= 0) return I;
     // A tail that ascends and is small beside the sorted part is searched on its own; else it is merged in, unless
     // searches are still few since the keys changed: a scan of the tail costs less than sorting it then.
     if (FOrder.size() < FKeys.size() && (!FTailAscending || FKeys.size() - FOrder.size() > FOrder.size())) {
@@ -100,21 +94,54 @@ int TKeyList::Find(int64_t Key) const {
             ++FScans;
             auto At = std::lower_bound(FOrder.begin(), FOrder.end(), Key,
                                        [this](int32_t I, int64_t K) { return FKeys[static_cast<size_t>(I)] < K; });
-            if (At != FOrder.end() && FKeys[static_cast<size_t>(*At)] == Key) return FHint = *At;
+            if (At != FOrder.end() && FKeys[static_cast<size_t>(*At)] == Key) return Found(*At);
             const auto T = std::find(FKeys.begin() + static_cast<std::ptrdiff_t>(FOrder.size()), FKeys.end(), Key);
             if (T == FKeys.end()) return -1;
-            return FHint = static_cast<int>(T - FKeys.begin());
+            return Found(static_cast<int>(T - FKeys.begin()));
         }
         MergeTail();
     }
     auto It = std::lower_bound(FOrder.begin(), FOrder.end(), Key,
                                [this](int32_t I, int64_t K) { return FKeys[static_cast<size_t>(I)] < K; });
     // The first place in result order wins, as a scan would find it; the tail comes after the sorted part.
-    if (It != FOrder.end() && FKeys[static_cast<size_t>(*It)] == Key) return FHint = *It;
+    if (It != FOrder.end() && FKeys[static_cast<size_t>(*It)] == Key) return Found(*It);
     const auto Tail = FKeys.begin() + static_cast<std::ptrdiff_t>(FOrder.size());
     auto T = std::lower_bound(Tail, FKeys.end(), Key);
     if (T == FKeys.end() || *T != Key) return -1;
-    return FHint = static_cast<int>(T - FKeys.begin());
+    return Found(static_cast<int>(T - FKeys.begin()));
+}
+
+int TKeyList::FindNear(int64_t Key) const {
+    const int N = static_cast<int>(FKeys.size());
+    const auto Holds = [&](int I) { return I >= 0 && I < N && FKeys[static_cast<size_t>(I)] == Key; };
+    // The next place first: a walk in result order.
+    if (FHint >= 0) {
+        if (Holds(FHint + 1)) return Found(FHint + 1);
+        if (Holds(FHint)) return FHint;
+    }
+    // A place found lately, or the one after it: a walk that other searches come between (a painted row's
+    // selection is looked up between one row and the next). FRecent holds places one up: 0 is an empty entry.
+    for (const int I : FRecent)
+        if (I > 0) {
+            if (Holds(I - 1)) return Found(I - 1);
+            if (Holds(I)) return Found(I);
+        }
+    // A screen's rows lie within a few dozen places of one another.
+    if (FHint >= 0) {
+        const int From = std::max(0, FHint - kNearPlaces), To = std::min(N, FHint + kNearPlaces + 1);
+        for (int I = From; I < To; ++I)
+            if (FKeys[static_cast<size_t>(I)] == Key) return Found(I);
+    }
+    return -1;
+}
+
+int TKeyList::Found(int I) const {
+    if (I != FHint) {
+        // Kept one up, so that the zero of a fresh list means an empty entry.
+        FRecent[static_cast<size_t>(FRecentNext)] = I + 1;
+        FRecentNext = (FRecentNext + 1) % kRecent;
+    }
+    return FHint = I;
 }
 
 size_t TKeyList::OrderPosition(int64_t Key, int Index) const {
