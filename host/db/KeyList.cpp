@@ -11,6 +11,10 @@ namespace {
 
 const int kScansBeforeOrder = 8; // searches by scan before a list in any order gets its search order
 const int kNearPlaces = 64;      // places on either side of the last one found that a search reads first
+// Lists of this many keys or more, spread over no more than kCountingSpread times their number, are put in order
+// by counting (CountingOrder).
+const size_t kCountingFrom = 4096;
+const uint64_t kCountingSpread = 4;
 
 } // namespace
 
@@ -244,11 +248,16 @@ void TKeyList::Expand() {
     FTailAscending = true;
 }
 
-// Brings every key into the search order: the tail is sorted on its own and merged in. Equal keys keep their
-// result order (the sort and the merge are stable, the tail comes after).
+// Brings every key into the search order: counted into it anew when the keys lie close (CountingOrder), else the
+// tail sorted on its own and merged in. Equal keys keep their result order (the sort and the merge are stable, the
+// tail comes after).
 void TKeyList::MergeTail() const {
     const size_t Mid = FOrder.size();
     if (Mid == FKeys.size()) return;
+    const bool TailAscending = FTailAscending;
+    FTailAscending = true;
+    FScans = 0;
+    if (CountingOrder()) return;
     const auto ByKey = [this](int32_t A, int32_t B) {
         return FKeys[static_cast<size_t>(A)] < FKeys[static_cast<size_t>(B)];
     };
@@ -256,13 +265,39 @@ void TKeyList::MergeTail() const {
     FOrder.resize(FKeys.size());
     const auto From = FOrder.begin() + static_cast<std::ptrdiff_t>(Mid);
     std::iota(From, FOrder.end(), static_cast<int32_t>(Mid));
-    if (!FTailAscending) std::stable_sort(From, FOrder.end(), ByKey);
+    if (!TailAscending) std::stable_sort(From, FOrder.end(), ByKey);
     std::inplace_merge(FOrder.begin(), From, FOrder.end(), ByKey);
-    FTailAscending = true;
-    FScans = 0;
     FOrderUnique = true;
     for (size_t I = 1; I < FOrder.size() && FOrderUnique; ++I)
         FOrderUnique = FKeys[static_cast<size_t>(FOrder[I - 1])] != FKeys[static_cast<size_t>(FOrder[I])];
+}
+
+// Keys that lie close together (a table's row ids, whatever their order) are put in order by counting them: a pass
+// over the keys and one over their span in place of a sort, which at millions of keys takes a tenth of the time.
+// Places are taken in result order, so equal keys keep it. False, with nothing changed, for a list too small to
+// gain or whose keys spread wider than a few times their number.
+bool TKeyList::CountingOrder() const {
+    const size_t N = FKeys.size();
+    if (N < kCountingFrom) return false;
+    const auto [Lo, Hi] = std::minmax_element(FKeys.begin(), FKeys.end());
+    const uint64_t Spread = static_cast<uint64_t>(*Hi) - static_cast<uint64_t>(*Lo); // exact: Hi >= Lo
+    if (Spread >= kCountingSpread * N) return false;
+    const int64_t Base = *Lo;
+    std::vector<int32_t> Start(static_cast<size_t>(Spread) + 2, 0);
+    for (const int64_t K : FKeys)
+        ++Start[static_cast<size_t>(K - Base) + 1];
+    bool Unique = true;
+    for (size_t I = 1; I < Start.size(); ++I) {
+        Unique = Unique && Start[I] <= 1;
+        Start[I] += Start[I - 1];
+    }
+    DropOrder();
+    FOrder.reserve(std::max(FKeys.capacity(), N));
+    FOrder.resize(N);
+    for (size_t I = 0; I < N; ++I)
+        FOrder[static_cast<size_t>(Start[static_cast<size_t>(FKeys[I] - Base)]++)] = static_cast<int32_t>(I);
+    FOrderUnique = Unique;
+    return true;
 }
 
 } // namespace host

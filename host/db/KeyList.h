@@ -51,6 +51,7 @@ private:
     void PushBack(int64_t Key);
     void Expand();
     void MergeTail() const;
+    bool CountingOrder() const;
     // Position of (Key, Index) in the search order (which covers every key).
     size_t OrderPosition(int64_t Key, int Index) const;
     void DropOrder() const { std::vector<int32_t>().swap(FOrder); }
