@@ -1,6 +1,7 @@
 // The browser's run, step by step.
 #include "Browser.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -307,7 +308,8 @@ int PlayAndFinish(TBrowser& B) {
         host::Application->ProcessMessages();
         // The sums and the count complete as the idle slices would complete them in the window; a wait longer than
         // a slice is told, since the window would have shown its first paint before them.
-        const host::DWORD WaitFrom = host::Application->Now();
+        // The real clock: the headless one moves only as the steps let time pass.
+        const auto WaitFrom = std::chrono::steady_clock::now();
         bool Waited = false;
         while (B.TotalsRow && B.TotalsRow->Continue(8)) {
             Waited = true;
@@ -320,7 +322,9 @@ int PlayAndFinish(TBrowser& B) {
         if (Waited && !O.Print) // the printout is the records alone
             std::printf("Waited %u ms for the totals and the count (--exit-after-first-paint pictures the window "
                         "as it first shows)\n",
-                        static_cast<unsigned>(host::Application->Now() - WaitFrom));
+                        static_cast<unsigned>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  std::chrono::steady_clock::now() - WaitFrom)
+                                                  .count()));
         B.Status->EndWork();
         UpdateStatus(B);
         host::Application->ProcessMessages();
