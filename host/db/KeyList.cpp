@@ -130,8 +130,8 @@ int TKeyList::FindNear(int64_t Key) const {
             if (Holds(I - 1)) return Found(I - 1);
             if (Holds(I)) return Found(I);
         }
-    // A screen's rows lie within a few dozen places of one another.
-    if (FHint >= 0) {
+    // A screen's rows lie within a few dozen places of one another (keys that ascend are found faster by halving).
+    if (FHint >= 0 && !FAscending) {
         const int From = std::max(0, FHint - kNearPlaces), To = std::min(N, FHint + kNearPlaces + 1);
         for (int I = From; I < To; ++I)
             if (FKeys[static_cast<size_t>(I)] == Key) return Found(I);
