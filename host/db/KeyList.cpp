@@ -283,6 +283,24 @@ bool TKeyList::CountingOrder() const {
     const uint64_t Spread = static_cast<uint64_t>(*Hi) - static_cast<uint64_t>(*Lo); // exact: Hi >= Lo
     if (Spread >= kCountingSpread * N) return false;
     const int64_t Base = *Lo;
+    // Keys that fill their span, as a table's row ids without gaps do: each key's place in the order is the key
+    // itself, one pass. A key listed twice shows as a place taken twice.
+    if (Spread + 1 == N) {
+        DropOrder();
+        FOrder.reserve(std::max(FKeys.capacity(), N));
+        FOrder.assign(N, -1);
+        bool Filled = true;
+        for (size_t I = 0; I < N && Filled; ++I) {
+            int32_t& Slot = FOrder[static_cast<size_t>(FKeys[I] - Base)];
+            Filled = Slot < 0;
+            Slot = static_cast<int32_t>(I);
+        }
+        if (Filled) {
+            FOrderUnique = true;
+            return true;
+        }
+        // A key listed twice after all: counted below, as any other list.
+    }
     std::vector<int32_t> Start(static_cast<size_t>(Spread) + 2, 0);
     for (const int64_t K : FKeys)
         ++Start[static_cast<size_t>(K - Base) + 1];
