@@ -45,7 +45,9 @@ struct TProgram {
                 const size_t Eq = E.find('=');
                 setenv(E.substr(0, Eq).c_str(), E.substr(Eq + 1).c_str(), 1);
             }
+            // The window goes to the private server, never to the desktop the benchmark may run in.
             unsetenv("ORV_HEADLESS");
+            unsetenv("WAYLAND_DISPLAY");
             std::vector<char*> Args;
             for (const std::string& A : Argv)
                 Args.push_back(const_cast<char*>(A.c_str()));

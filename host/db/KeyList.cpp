@@ -130,8 +130,8 @@ int TKeyList::FindNear(int64_t Key) const {
             if (Holds(I - 1)) return Found(I - 1);
             if (Holds(I)) return Found(I);
         }
-    // A screen's rows lie within a few dozen places of one another.
-    if (FHint >= 0) {
+    // A screen's rows lie within a few dozen places of one another (keys that ascend are found faster by halving).
+    if (FHint >= 0 && !FAscending) {
         const int From = std::max(0, FHint - kNearPlaces), To = std::min(N, FHint + kNearPlaces + 1);
         for (int I = From; I < To; ++I)
             if (FKeys[static_cast<size_t>(I)] == Key) return Found(I);
@@ -283,6 +283,24 @@ bool TKeyList::CountingOrder() const {
     const uint64_t Spread = static_cast<uint64_t>(*Hi) - static_cast<uint64_t>(*Lo); // exact: Hi >= Lo
     if (Spread >= kCountingSpread * N) return false;
     const int64_t Base = *Lo;
+    // Keys that fill their span, as a table's row ids without gaps do: each key's place in the order is the key
+    // itself, one pass. A key listed twice shows as a place taken twice.
+    if (Spread + 1 == N) {
+        DropOrder();
+        FOrder.reserve(std::max(FKeys.capacity(), N));
+        FOrder.assign(N, -1);
+        bool Filled = true;
+        for (size_t I = 0; I < N && Filled; ++I) {
+            int32_t& Slot = FOrder[static_cast<size_t>(FKeys[I] - Base)];
+            Filled = Slot < 0;
+            Slot = static_cast<int32_t>(I);
+        }
+        if (Filled) {
+            FOrderUnique = true;
+            return true;
+        }
+        // A key listed twice after all: counted below, as any other list.
+    }
     std::vector<int32_t> Start(static_cast<size_t>(Spread) + 2, 0);
     for (const int64_t K : FKeys)
         ++Start[static_cast<size_t>(K - Base) + 1];

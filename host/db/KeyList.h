@@ -75,8 +75,8 @@ private:
     // its only place: walks in result order search in constant time), and the place last found.
     mutable bool FOrderUnique = false;
     mutable int FHint = -1;
-    // The places found lately (a painted screen searches its rows and the selected records again and again), -1
-    // where none; an edit may leave one stale, which the key read back there tells.
+    // The places found lately, one up (0 where none): a painted screen searches its rows and the selected records
+    // again and again. An edit may leave one stale, which the key read back there tells.
     static constexpr int kRecent = 16;
     mutable std::array<int, kRecent> FRecent{};
     mutable int FRecentNext = 0;

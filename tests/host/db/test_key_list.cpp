@@ -114,4 +114,25 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyListOrder,
                                            OrderCase{"Spread", int64_t(1) << 40, 5}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
+// Row ids without gaps in any order, once each and then with one of them listed twice in place of another.
+TEST(KeyListOrder, KeysThatFillTheirSpanFindTheirFirstPlace) {
+    std::vector<int64_t> Keys(50000);
+    for (size_t I = 0; I < Keys.size(); ++I)
+        Keys[I] = static_cast<int64_t>((I * 7919) % Keys.size()) + 100;
+    for (const bool Twice : {false, true}) {
+        SCOPED_TRACE(Twice ? "one key twice" : "each once");
+        if (Twice) Keys[40000] = Keys[123]; // neither the least nor the greatest key goes
+        TKeyList List;
+        List.Append(Keys);
+        std::vector<int> First(Keys.size() + 100, -1);
+        for (size_t I = Keys.size(); I-- > 0;)
+            First[static_cast<size_t>(Keys[I] - 100)] = static_cast<int>(I);
+        for (int Round = 0; Round < 2; ++Round) // the first searches scan, the later ones use the order
+            for (size_t I = 0; I < Keys.size(); I += 97)
+                ASSERT_EQ(List.Find(Keys[I]), First[static_cast<size_t>(Keys[I] - 100)]) << "at " << I;
+        EXPECT_EQ(List.HasDuplicates(), Twice);
+        List.Check([](int Invariant, const char* Rule) { ADD_FAILURE() << "invariant " << Invariant << ": " << Rule; });
+    }
+}
+
 } // namespace
