@@ -183,7 +183,8 @@ TEST_F(DemoScenarioAtWindow, OpensSortsSelectsInvertsAndJumpsToTheEnd) {
     // The demo is still there, and ends normally when its window is closed.
     kill(Demo->Pid, SIGTERM);
     ASSERT_TRUE(Demo->WaitForExit(10000));
-    EXPECT_TRUE(WIFEXITED(Demo->Status) && WEXITSTATUS(Demo->Status) == 0) << Demo->Output;
+    EXPECT_TRUE(WIFEXITED(Demo->Status) && WEXITSTATUS(Demo->Status) == 0)
+        << "ended with status " << Demo->Status << "\n" << Demo->Output;
 }
 
 } // namespace
