@@ -175,10 +175,13 @@ TEST_F(DemoScenarioAtWindow, OpensSortsSelectsInvertsAndJumpsToTheEnd) {
         const TPixels Before = Screen.Grab(Rows);
         const Clock::time_point Sent = Clock::now();
         S.Input();
-        const double Ms = Settle(Sent, Before, S.Done);
-        ASSERT_GE(Ms, 0) << "the rows never showed the step's result";
-        Report(S.Name, Ms);
+        // Away at once, so that no tooltip comes while the step is waited for.
         Session().MoveTo(B.Left + 5, B.Bottom - 5);
+        const double Ms = Settle(Sent, Before, S.Done);
+        ASSERT_GE(Ms, 0) << "the rows never showed the step's result: " << Selected(Screen.Grab(Rows)) << " of "
+                         << Area << " pixels in the selection's colour, the rows "
+                         << (Screen.Grab(Rows) == Before ? "as before" : "changed");
+        Report(S.Name, Ms);
     }
     // The demo is still there, and ends normally when its window is closed.
     kill(Demo->Pid, SIGTERM);
