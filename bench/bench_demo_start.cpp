@@ -101,8 +101,9 @@ struct TXServer {
         pollfd P{Pipe[0], POLLIN, 0};
         char Buf[32] = {};
         if (poll(&P, 1, 10000) > 0 && read(Pipe[0], Buf, sizeof Buf - 1) > 0) {
-            Display = ":";
-            Display += std::to_string(std::atoi(Buf));
+            char Name[24];
+            std::snprintf(Name, sizeof Name, ":%d", std::atoi(Buf));
+            Display = std::string(Name);
         }
         close(Pipe[0]);
     }
