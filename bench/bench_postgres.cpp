@@ -4,13 +4,17 @@
 // over the same rows in key order: the first screen, a screen forward and back, and FETCH LAST with the last
 // screen. The ratios against them are printed at the end.
 //
+// The first Ctrl+End on a table just opened, at 1M rows and at 10M (bench_big, made once in the cluster), is timed
+// against its floor: plain libpq reading the last screen by key ("ORDER BY id DESC LIMIT screen") and one repaint
+// of the grid.
+//
 // A click on a title to sort reopens a keyed query ("SELECT * FROM bench_customers ORDER BY name", ASC and DESC in
 // turn, through the index on name) and paints it; its baseline is libpq declaring a cursor over the same ORDER BY
 // and stepping its first screen.
 //
 // Needs a server: run it through the test cluster script, which starts a throw-away one and sets PGHOST:
 //   tests/host/postgres/run_with_cluster.sh <build>/bench/bench_postgres
-// The tables are made on the first run in the cluster (about ten seconds for 1M rows).
+// The tables are made on the first run in the cluster (about ten seconds for 1M rows, a minute or so for 10M).
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 
@@ -28,6 +32,7 @@ namespace {
 
 constexpr int Width = 1280, Height = 800;
 constexpr int Rows = 1000000;
+constexpr int BigRows = 10000000;
 constexpr int Screen = 45; // rows the grid shows at this size
 
 // bench_customers (1M rows, keys 1..Rows), bench_holes (the same rows under even keys only) and bench_small (the
@@ -57,6 +62,33 @@ void EnsureTables() {
         Db.ExecSQL("VACUUM ANALYZE bench_small");
     }
     Ready = true;
+}
+
+// bench_big: 10M rows as bench_customers has them, made when missing (a minute or so) and kept in the cluster.
+void EnsureBigTable() {
+    static bool Ready = false;
+    if (Ready) return;
+    host::TPostgresDatabase Db;
+    Db.Open();
+    if (host::VarIsNull(Db.QueryValue("SELECT to_regclass('bench_big_done')::text"))) {
+        Db.ExecSQL("DROP TABLE IF EXISTS bench_big");
+        Db.ExecSQL("CREATE TABLE bench_big (id int PRIMARY KEY, name varchar(40), city varchar(30), "
+                   "balance numeric(12, 2), orders int, since date, active boolean)");
+        Db.ExecSQL("INSERT INTO bench_big SELECT i, 'Customer ' || i, CASE WHEN i % 3 = 0 THEN 'Oslo' ELSE "
+                   "'Lisbon' END, i * 1.25, i % 250, DATE '2020-05-17', i % 2 = 0 FROM generate_series(1, $1::int) i",
+                   {host::Variant(BigRows)});
+        Db.ExecSQL("VACUUM ANALYZE bench_big");
+        Db.ExecSQL("CREATE TABLE bench_big_done ()"); // the table is whole
+    }
+    Ready = true;
+}
+
+// The table of Rows rows (bench_customers) or of BigRows (bench_big).
+const char* BigTable(int64_t Count) {
+    EnsureTables();
+    if (Count == Rows) return "bench_customers";
+    EnsureBigTable();
+    return "bench_big";
 }
 
 struct Browser {
@@ -149,6 +181,25 @@ void BM_Grid_JumpToEndAndBack(benchmark::State& State) {
         B.Grid->Update();
     }
     State.SetItemsProcessed(2 * State.iterations());
+}
+
+// The first Ctrl+End on a table just opened and painted (the open is not timed), at 1M rows and at 10M, against
+// BM_Libpq_LastScreenByKey: what the server and one paint cost at least.
+void BM_Grid_FirstCtrlEnd(benchmark::State& State) {
+    const char* Table = BigTable(State.range(0));
+    for (auto _ : State) {
+        State.PauseTiming();
+        {
+            Browser B(Table);
+            B.Open();
+            State.ResumeTiming();
+            B.Table->Last();
+            B.Grid->Update();
+            State.PauseTiming();
+            benchmark::DoNotOptimize(B.Table->GetRecNo());
+        }
+        State.ResumeTiming();
+    }
 }
 
 // A table whose keys have gaps (1M rows under even keys).
@@ -276,6 +327,22 @@ void BM_Libpq_LastScreenAndFirst(benchmark::State& State) {
     State.SetItemsProcessed(2 * State.iterations());
 }
 
+// The last screen read by key on a connection that has read the table before, and one repaint of a grid of the
+// same size: the floor of the first Ctrl+End.
+void BM_Libpq_LastScreenByKey(benchmark::State& State) {
+    const char* Table = BigTable(State.range(0));
+    Browser B(Table);
+    B.Open();
+    Plain P;
+    const std::string SQL =
+        std::string("SELECT * FROM ") + Table + " ORDER BY id DESC LIMIT " + std::to_string(Screen);
+    P.Read(("SELECT * FROM " + std::string(Table) + " WHERE id = 1").c_str());
+    for (auto _ : State) {
+        benchmark::DoNotOptimize(P.Read(SQL.c_str()));
+        B.Grid->Repaint();
+    }
+}
+
 BENCHMARK(BM_Libpq_FirstScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Grid_OpenAndFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Grid_OpenAndFirstPaint10k)->Unit(benchmark::kMillisecond);
@@ -288,6 +355,8 @@ BENCHMARK(BM_Libpq_ScreenForwardAndBack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Grid_PageDownAndUp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Libpq_LastScreenAndFirst)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Grid_JumpToEndAndBack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Libpq_LastScreenByKey)->Arg(Rows)->Arg(BigRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Grid_FirstCtrlEnd)->Arg(Rows)->Arg(BigRows)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -315,6 +384,10 @@ int main(int argc, char** argv) {
     Ratio("page down and up / libpq screen forward and back", "BM_Grid_PageDownAndUp", "BM_Libpq_ScreenForwardAndBack");
     Ratio("jump to the end and back / libpq last screen and first", "BM_Grid_JumpToEndAndBack",
           "BM_Libpq_LastScreenAndFirst");
+    Ratio("first Ctrl+End, 1M / libpq last screen by key + repaint", "BM_Grid_FirstCtrlEnd/1000000",
+          "BM_Libpq_LastScreenByKey/1000000");
+    Ratio("first Ctrl+End, 10M / libpq last screen by key + repaint", "BM_Grid_FirstCtrlEnd/10000000",
+          "BM_Libpq_LastScreenByKey/10000000");
     benchmark::Shutdown();
     return 0;
 }

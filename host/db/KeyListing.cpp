@@ -79,6 +79,7 @@ private:
             TKeyList Going = std::move(FQueue.front());
             FQueue.pop_front();
             Lock.unlock();
+            Going.DiscardPages();
             Going.Clear();
             Lock.lock();
         }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/DB.h"
+#include "host/backends/postgres/PostgresKeys_p.h"
 #include "host/postgres/PostgresFixture.h"
 #include "support/DataFixtures.h"
 #include "support/ListingModel.h"
@@ -187,4 +188,93 @@ TEST_F(PostgresListing, WaitsCanBeStoppedAndFailedSlicesChangeNothing) {
     EXPECT_EQ(T.GetRecordCount(), 200000);
     EXPECT_EQ(CurrentId(T), 200000);
     ExpectMatches(T, Ids, "after the failure");
+}
+
+namespace {
+
+// A table whose key source the test reaches, to read from the end as the listing's end window does.
+struct ProbedTable : TPostgresTable {
+    bool Read(int Skip, int64_t Before, int Count, std::vector<int64_t>& Into) {
+        return PGListingLastKeys(*FImpl, Skip, Before, Count, Into);
+    }
+    std::vector<int64_t> LastKeys(int Skip, int64_t Before, int Count) {
+        std::vector<int64_t> Keys;
+        EXPECT_TRUE(Read(Skip, Before, Count, Keys)) << "the table's source reads from the end";
+        return Keys;
+    }
+};
+
+std::vector<int64_t> Slice(const std::vector<int>& Ids, size_t From, size_t To) {
+    return std::vector<int64_t>(Ids.begin() + static_cast<std::ptrdiff_t>(From),
+                                Ids.begin() + static_cast<std::ptrdiff_t>(To));
+}
+
+} // namespace
+
+// Reads from the end give the last keys in key order, screen by screen below the first key read, within the key
+// span the forward listing lists (a key written past it is not read, one written into it is), and the estimate
+// counts them: never below the keys listed plus those read at the end, never above one key per key value left,
+// whatever the server's statistics say, and exact once the reads reach what is listed. A read just below the last
+// comes from the keys read ahead while the forward listing stays; a read the server refuses raises and changes
+// nothing.
+TEST_F(PostgresListing, ReadsFromTheEndSeeWhatTheListingWillList) {
+    std::vector<int> Ids = MakeItems(40000, 7, true);
+    ProbedTable T;
+    Open(T);
+    ASSERT_FALSE(T.GetRecordCountKnown());
+    const size_t N = Ids.size();
+    const std::vector<int64_t> Last = T.LastKeys(0, INT64_MAX, 30);
+    EXPECT_EQ(Last, Slice(Ids, N - 30, N));
+    EXPECT_EQ(T.LastKeys(30, Last.front(), 30), Slice(Ids, N - 60, N - 30)) << "the screen before, below its key";
+    EXPECT_EQ(T.LastKeys(30, INT64_MAX, 30), Slice(Ids, N - 60, N - 30)) << "the screen before, skipped";
+
+    // Another user's keys: past the maximum at open not in the result, into the span still to list in it.
+    Db.ExecSQL("INSERT INTO items (id, name) VALUES (40001, 'Past'), (39998, 'Within')");
+    Ids.insert(std::lower_bound(Ids.begin(), Ids.end(), 39998), 39998);
+    const std::vector<int64_t> End = T.LastKeys(0, INT64_MAX, 3);
+    EXPECT_EQ(End, Slice(Ids, N - 2, N + 1));
+    T.CheckConsistency();
+
+    // A refused read raises with nothing appended and the estimate as it was. A read just below the last one
+    // comes from the keys read ahead, until the forward listing moves on.
+    const int Shown = T.GetRecordCount();
+    Db.ExecSQL("ALTER TABLE items RENAME TO items_gone");
+    std::vector<int64_t> Into{7};
+    EXPECT_THROW(T.Read(0, INT64_MAX, 5, Into), EDatabaseError);
+    EXPECT_EQ(Into, std::vector<int64_t>{7});
+    EXPECT_EQ(T.GetRecordCount(), Shown);
+    const std::vector<int64_t> Below = T.LastKeys(3, End.front(), 30);
+    EXPECT_EQ(Below, Slice(Ids, N - 32, N - 2)) << "read ahead";
+    EXPECT_THROW(T.ContinueBackgroundWork(5), EDatabaseError);
+    EXPECT_THROW(T.Read(33, Below.front(), 5, Into), EDatabaseError) << "the keys read ahead went";
+    EXPECT_EQ(Into, std::vector<int64_t>{7});
+    Db.ExecSQL("ALTER TABLE items_gone RENAME TO items");
+    T.Close();
+
+    // Statistics far off either way: the end read holds the estimate between the keys listed plus the end and one
+    // key per key value between them; reads down to the listed keys make it exact.
+    Ids.push_back(40001);
+    for (const char* Tuples : {"10", "100000000"}) {
+        SCOPED_TRACE(Tuples);
+        Db.ExecSQL(std::string("UPDATE pg_class SET reltuples = ") + Tuples + " WHERE oid = 'items'::regclass");
+        ProbedTable U;
+        Open(U);
+        ASSERT_FALSE(U.GetRecordCountKnown());
+        const int Before = U.GetRecordCount();
+        const std::vector<int64_t> Tail = U.LastKeys(0, INT64_MAX, 30);
+        ASSERT_EQ(Tail, Slice(Ids, Ids.size() - 30, Ids.size()));
+        if (std::string(Tuples) == "10") // Before: the keys listed and one more
+            EXPECT_EQ(U.GetRecordCount(), Before + 30) << "the keys listed, the end read and one between";
+        else // Before: the keys listed and one per key value left
+            EXPECT_EQ(U.GetRecordCount(), Before - static_cast<int>(40001 - Tail.front() + 1) + 30)
+                << "one per key value only up to the end read";
+        std::vector<int64_t> Rest = U.LastKeys(30, Tail.front(), static_cast<int>(Ids.size()) + 10);
+        EXPECT_FALSE(U.GetRecordCountKnown());
+        EXPECT_EQ(U.GetRecordCount(), static_cast<int>(Ids.size())) << "exact before the listing is done";
+        Rest.insert(Rest.end(), Tail.begin(), Tail.end());
+        EXPECT_EQ(Rest, Slice(Ids, 0, Ids.size())) << "to the start: every key";
+        U.CheckConsistency();
+        ListAll(U);
+        EXPECT_EQ(AllIds(U), Ids);
+    }
 }
