@@ -945,6 +945,15 @@ void TDataSet::GetRecordKeys(int First, int Count, std::vector<int64_t>& Keys) c
         Keys[static_cast<size_t>(i)] = InternalGetKey(First + i);
 }
 
+int TDataSet::GetBookmarkIndex(const TBookmark& Bookmark) const {
+    const int Index = IndexOfBookmark(Bookmark);
+    TKeyListing* Listing = InternalKeyListing();
+    if (Index < 0 || !Listing || !Listing->HasTail()) return Index;
+    if (Listing->NumberKnown(FState == dsInsert && Index > FInsertIndex ? Index - 1 : Index)) return Index;
+    Listing->Finish(); // a safe point: nothing was computed from this number yet
+    return IndexOfBookmark(Bookmark);
+}
+
 int TDataSet::IndexOfBookmark(const TBookmark& Bookmark) const {
     int64_t key;
     if (!GetActive() || !DecodeKey(Bookmark, key)) return -1;

@@ -187,7 +187,9 @@ public:
     // 0-based number of a bookmark's record (-1 for none), and the keys of records First..First+Count-1 in order
     // (Count < 0: to the last record), read from the key index without moving or reading a record. A bookmark of this layer is its record's key
     // in 8 bytes; BookmarkOfKey and KeyOfBookmark convert (KeyOfBookmark: false for anything else).
-    int GetBookmarkIndex(const TBookmark& Bookmark) const { return IndexOfBookmark(Bookmark); }
+    // A record numbered from the estimate (after Last) gets its exact number first: a range taken from it stays
+    // put (the records before such a record are never renumbered).
+    int GetBookmarkIndex(const TBookmark& Bookmark) const;
     void GetRecordKeys(int First, int Count, std::vector<int64_t>& Keys) const;
     static TBookmark BookmarkOfKey(int64_t Key);
     static bool KeyOfBookmark(const TBookmark& Bookmark, int64_t& Key);

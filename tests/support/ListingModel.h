@@ -49,7 +49,12 @@ inline void ExpectMatches(host::TDataSet& D, const std::vector<int>& Model, cons
         ASSERT_EQ(static_cast<int>(Model.size()) - At, D.GetRecordCount() - RecNo + 1)
             << "estimated record " << RecNo << " of " << D.GetRecordCount() << " is not as far from the end";
     }
-    EXPECT_EQ(D.GetBookmarkIndex(D.GetBookmark()), RecNo - 1);
+    // (The index of a record numbered from the estimate would be made exact first, ending what is checked here.)
+    if (D.GetRecNoKnown()) {
+        EXPECT_EQ(D.GetBookmarkIndex(D.GetBookmark()), RecNo - 1);
+    } else {
+        EXPECT_TRUE(D.BookmarkValid(D.GetBookmark()));
+    }
 }
 
 } // namespace orvtest

@@ -136,7 +136,32 @@ TEST_F(ScrollEnd, TheExactNumbersReplaceTheEstimatedOnesOnceTheListingIsDone) {
     PressKey(host::VK_DOWN);
     EXPECT_EQ(Id(), LastId);
     EXPECT_EQ(RecNo(), Real);
-    EXPECT_TRUE(Table->GetEOF() || RecNo() == Real);
+}
+
+// A range selected from the first record down to one numbered from the estimate holds the records between once
+// the listing makes their numbers exact (the estimate counts deleted rows).
+TEST_F(ScrollEnd, ARangeUpToARecordNumberedFromTheEstimateSelectsTheRecordsBetween) {
+    constexpr int Rows = 21000, Gap = 7;
+    constexpr int Real = Rows - Rows / Gap;
+    BindTable(Rows, Gap);
+    orv::TOrvDBGridOptions O = Grid->GetOptions();
+    O.Include(orv::dgMultiSelect);
+    Grid->SetOptions(O);
+    PressKey(host::VK_END, Ctrl);
+    ASSERT_FALSE(Table->GetRecNoKnown());
+    PressKey(host::VK_UP, Shift);
+    EXPECT_EQ(Grid->SelectedRows()->GetCount(), 2);
+    // To the top by the bar (the selection stays), then a Shift+click on the first row: the range from there to
+    // the anchor at the end.
+    VScroll(host::SB_TOP);
+    EXPECT_EQ(Id(), 1);
+    const host::TRect Cell = Grid->CellRect(1, Grid->TitleOffset());
+    Click(Grid, (Cell.Left + Cell.Right) / 2, (Cell.Top + Cell.Bottom) / 2, host::mbLeft, Shift);
+    EXPECT_EQ(Id(), 1);
+    EXPECT_EQ(Grid->SelectedRows()->GetCount(), Real);
+    EXPECT_EQ(Table->GetRecordCount(), Real);
+    EXPECT_EQ(RecNo(), 1);
+    ExpectShown("range");
 }
 
 } // namespace
