@@ -307,8 +307,8 @@ int PlayAndFinish(TBrowser& B) {
         }
         host::Application->ProcessMessages();
         // The sums and the count complete as the idle slices would complete them in the window; a wait longer than
-        // a slice is told, since the window would have shown its first paint before them.
-        // The real clock: the headless one moves only as the steps let time pass.
+        // a slice is told, since the window would have shown its first paint before them. Timed on the real clock:
+        // the headless one moves only as the steps let time pass.
         const auto WaitFrom = std::chrono::steady_clock::now();
         bool Waited = false;
         while (B.TotalsRow && B.TotalsRow->Continue(8)) {
@@ -319,12 +319,13 @@ int PlayAndFinish(TBrowser& B) {
             Waited = true;
             host::Application->ProcessMessages();
         }
-        if (Waited && !O.Print) // the printout is the records alone
-            std::printf("Waited %u ms for the totals and the count (--exit-after-first-paint pictures the window "
+        if (Waited && !O.Print) { // the printout is the records alone
+            const auto Ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                                  WaitFrom);
+            std::printf("Waited %lld ms for the totals and the count (--exit-after-first-paint pictures the window "
                         "as it first shows)\n",
-                        static_cast<unsigned>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                  std::chrono::steady_clock::now() - WaitFrom)
-                                                  .count()));
+                        static_cast<long long>(Ms.count()));
+        }
         B.Status->EndWork();
         UpdateStatus(B);
         host::Application->ProcessMessages();
