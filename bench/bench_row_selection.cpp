@@ -265,7 +265,7 @@ int main(int argc, char** argv) {
                                  "BM_RangeBackwardListened", "BM_InvertAllFromAllListened"}) {
             const auto Op = Reporter.PerIteration.find(std::string(Name) + "/" + Size);
             if (Op != Reporter.PerIteration.end())
-                std::printf("%s / walk of %s records: %.2f\n", Name, Size, Op->second / Walk->second);
+                std::printf("%s / walk of %s records: %.3f\n", Name, Size, Op->second / Walk->second);
         }
     }
     for (int64_t Rows : SortedSizes()) {
