@@ -18,6 +18,7 @@
 #include "SampleColumns.h"
 #include "host/Menus.h"
 #include "host/classes/ScopeGuard.h"
+#include "host/win/User.h"
 #include "runtime/data/OrvSortOnTitleClick.h"
 
 namespace demo {
@@ -206,6 +207,18 @@ bool CountSlice(TBrowser& B) {
     return true;
 }
 
+// The message loop waits up to a tenth of a second for input after each idle call, whatever the call says is left:
+// while slices remain, a timer of a millisecond on the form (which ignores it) ends that wait, so that the sums and
+// the count go on at the pace of their slices, input still coming first between them.
+const uintptr_t PaceTimer = 1;
+
+void PaceSlices(TBrowser& B, bool More) {
+    if (More == B.Pacing || !B.Form->HandleAllocated()) return;
+    B.Pacing = More;
+    if (More) host::SetTimer(B.Form->GetHandle(), PaceTimer, 1);
+    else host::KillTimer(B.Form->GetHandle(), PaceTimer);
+}
+
 // The application's side: where errors go, the close of the window, and the idle handler that plays the steps and
 // runs the slices of the sums and the count.
 void ConnectApplication(TBrowser& B) {
@@ -242,6 +255,7 @@ void ConnectApplication(TBrowser& B) {
         // The sums first (the user reads them), then the count; one slice per idle call.
         if (B.TotalsRow && B.TotalsRow->Continue(8)) Done = false;
         else if (CountSlice(B)) Done = false;
+        if (!B.Headless) PaceSlices(B, !Done);
         if (B.Headless && host::Application->ModalLevel() > 0) {
             // Nothing else can close it headless.
             std::fprintf(stderr, "orvdbgrid-demo: the steps ended with a dialog open; it was cancelled\n");
@@ -254,6 +268,7 @@ void ConnectApplication(TBrowser& B) {
 }
 
 void DisconnectApplication(TBrowser& B) {
+    if (B.Form) PaceSlices(B, false);
     host::Application->OnIdle = nullptr;
     host::Application->OnException = nullptr;
     if (B.Form) B.Form->OnCloseQuery = nullptr;
