@@ -242,7 +242,7 @@ void ConnectApplication(TBrowser& B) {
         B.BusySince = host::Application->Now();
         // The queue is empty: what the window was asked to paint is on the screen once no region waits.
         if (B.O.ExitAfterFirstPaint && !B.Headless && !PaintPending(B.Form)) {
-            std::fputs(FirstPaintLine().c_str(), stdout);
+            std::fputs(MomentLine("First paint").c_str(), stdout);
             std::fflush(stdout);
             host::Application->Terminate();
             return;
@@ -256,6 +256,12 @@ void ConnectApplication(TBrowser& B) {
         if (B.TotalsRow && B.TotalsRow->Continue(8)) Done = false;
         else if (CountSlice(B)) Done = false;
         if (!B.Headless) PaceSlices(B, !Done);
+        // The sums and the count are done (or stopped at their budget) and shown.
+        if (Done && B.O.ExitWhenIdle && !B.Headless && !PaintPending(B.Form)) {
+            std::fputs(MomentLine("Sums and count done").c_str(), stdout);
+            std::fflush(stdout);
+            host::Application->Terminate();
+        }
         if (B.Headless && host::Application->ModalLevel() > 0) {
             // Nothing else can close it headless.
             std::fprintf(stderr, "orvdbgrid-demo: the steps ended with a dialog open; it was cancelled\n");
@@ -306,7 +312,7 @@ int PlayAndFinish(TBrowser& B) {
     if (B.Headless && O.ExitAfterFirstPaint) {
         // The form painted as it first shows, the sums and the count where they got to by then.
         host::Application->ProcessMessages();
-        std::fputs(FirstPaintLine().c_str(), stdout);
+        std::fputs(MomentLine("First paint").c_str(), stdout);
         if (!O.Snapshot.empty()) {
             B.Form->SaveToPNG(O.Snapshot);
             std::printf("Snapshot: the first paint rendered to %s\n", O.Snapshot.c_str());
