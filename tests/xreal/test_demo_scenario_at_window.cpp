@@ -3,7 +3,8 @@
 // checked on the screen the X server holds; each step's time from the input to the repaint that settles is
 // printed (and recorded as a test property), with SQLite's own read of the first screen by name as the baseline of
 // the sort no index serves. The sample is ORV_XREAL_DEMO_DB when set (the 10,000,000-row one for a measurement),
-// else one of 20,000 rows made for the test.
+// else one of 20,000 rows made for the test. Then the sums and the count run to their end in a window, which
+// --exit-when-idle tells.
 #include <gtest/gtest.h>
 
 #include <chrono>
