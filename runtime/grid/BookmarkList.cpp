@@ -457,7 +457,7 @@ int TOrvBookmarkList::IndexOfKey(int64_t Key) const {
     return DS != nullptr ? DS->GetBookmarkIndex(host::TDataSet::BookmarkOfKey(Key)) : -1;
 }
 
-void TOrvBookmarkList::EntriesOfRange(int First, int Last, int& Begin, int& End) {
+void TOrvBookmarkList::EntriesOfRange(int First, int Last, const std::vector<int64_t>* Keys, int& Begin, int& End) {
     // Entries of gone records compare after every record (as CompareBookmarks orders them), so a search for a
     // position treats them as past the end.
     auto Before = [this](int Position) {
@@ -477,8 +477,9 @@ void TOrvBookmarkList::EntriesOfRange(int First, int Last, int& Begin, int& End)
     // few holes, then asks the dataset for no record's place (which a sorted result may have to build an index
     // for).
     host::TDataSet* DS = DataSet();
-    // (Keys are read only once the count is known: reading any completes the listing.)
-    auto ByNumber = [this, DS](int Record) {
+    // (The dataset's keys are read only once the count is known: reading any completes the listing.)
+    auto ByNumber = [this, DS, Keys, First](int Record) {
+        if (Keys != nullptr) return EntryByNumber(Record, (*Keys)[static_cast<size_t>(Record - First)]);
         if (!DS->GetRecordCountKnown()) return -1;
         std::vector<int64_t> Key;
         DS->GetRecordKeys(Record, 1, Key);
@@ -503,9 +504,12 @@ class TRunKeys {
 public:
     static constexpr int BlockKeys = 8192;
     static constexpr int ProbeReach = 64;
-    TRunKeys(host::TDataSet* DataSet, int First, int Count) : FDataSet(DataSet), FFirst(First), FCount(Count) {}
+    // Given (Given: the run's keys, held by the caller), they are read from there.
+    TRunKeys(host::TDataSet* DataSet, int First, int Count, const std::vector<int64_t>* Given)
+        : FDataSet(DataSet), FFirst(First), FCount(Count), FGiven(Given) {}
     // Key of run record J (0-based); the keys from Keep on (Keep <= J < Keep + ProbeReach) stay readable.
     int64_t Key(int J, int Keep) {
+        if (FGiven != nullptr) return (*FGiven)[static_cast<size_t>(J)];
         if (J < FStart || J >= FStart + static_cast<int>(FKeys.size())) {
             FStart = Keep;
             FDataSet->GetRecordKeys(FFirst + Keep, std::min(BlockKeys, FCount - Keep), FKeys);
@@ -515,6 +519,10 @@ public:
     // Keys J.. held together (at least one, J < the run's count): the first one's address, and in Length their
     // number.
     const int64_t* Stretch(int J, int& Length) {
+        if (FGiven != nullptr) {
+            Length = FCount - J;
+            return FGiven->data() + J;
+        }
         Key(J, J);
         Length = FStart + static_cast<int>(FKeys.size()) - J;
         return FKeys.data() + (J - FStart);
@@ -523,6 +531,7 @@ public:
 private:
     host::TDataSet* FDataSet;
     int FFirst, FCount;
+    const std::vector<int64_t>* FGiven;
     int FStart = 0;
     std::vector<int64_t> FKeys;
 };
@@ -549,18 +558,22 @@ void ReportRun(TOrvCustomDBGrid* Grid, const TChangeSpan& Selected, const TChang
 
 } // namespace
 
-void TOrvBookmarkList::ApplyRange(int First, int Last, bool Backwards, bool SelectNew, bool KeepSelected) {
+void TOrvBookmarkList::ApplyRange(int First, int Last, bool Backwards, bool SelectNew, bool KeepSelected,
+                                  const std::vector<int64_t>* Keys) {
     host::TDataSet* DS = DataSet();
     if (DS == nullptr || First > Last) return;
+    if (Keys != nullptr && Keys->size() != static_cast<size_t>(Last - First + 1))
+        throw host::EInvalidArgument("A range's keys must be one for each of its " + std::to_string(Last - First + 1) +
+                                     " records, not " + std::to_string(Keys->size()));
     int Begin = 0, End = 0;
-    EntriesOfRange(First, Last, Begin, End);
+    EntriesOfRange(First, Last, Keys, Begin, End);
     const int Count = Last - First + 1;
     const int Entries = End - Begin;
     // The entries keep the records' order, so each is found by walking the run's keys and the entries together: a
     // full selection inverted costs a walk of its keys, not a search for each. Entries few beside the run, when no
     // record of the run becomes selected, are looked up one by one instead of reading every key of the run.
     const bool Probe = SelectNew || static_cast<int64_t>(Entries) * 8 >= Count;
-    TRunKeys Run(DS, First, Count);
+    TRunKeys Run(DS, First, Count, Keys);
     std::vector<int64_t> Next; // the span's new entries: the run's selected keys in order, then the others
     Next.reserve(static_cast<size_t>(SelectNew || KeepSelected ? Count : 0) + static_cast<size_t>(Entries));
     std::vector<int64_t> Others; // entries of no record of the run (their records gone): they stay
@@ -626,16 +639,16 @@ void TOrvBookmarkList::ApplyRange(int First, int Last, bool Backwards, bool Sele
     ReportRun(FGrid, Selected, Unselected, Backwards);
 }
 
-void TOrvBookmarkList::SelectRange(int First, int Last, bool Backwards) {
-    ApplyRange(First, Last, Backwards, true, true);
+void TOrvBookmarkList::SelectRange(int First, int Last, bool Backwards, const std::vector<int64_t>* Keys) {
+    ApplyRange(First, Last, Backwards, true, true, Keys);
 }
 
-void TOrvBookmarkList::UnselectRange(int First, int Last, bool Backwards) {
-    ApplyRange(First, Last, Backwards, false, false);
+void TOrvBookmarkList::UnselectRange(int First, int Last, bool Backwards, const std::vector<int64_t>* Keys) {
+    ApplyRange(First, Last, Backwards, false, false, Keys);
 }
 
-void TOrvBookmarkList::InvertRange(int First, int Last, bool Backwards) {
-    ApplyRange(First, Last, Backwards, true, false);
+void TOrvBookmarkList::InvertRange(int First, int Last, bool Backwards, const std::vector<int64_t>* Keys) {
+    ApplyRange(First, Last, Backwards, true, false, Keys);
 }
 
 } // namespace orv
