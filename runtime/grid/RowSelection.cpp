@@ -249,14 +249,17 @@ void TOrvCustomDBGrid::InvertAll() {
         }
     } else {
         if (!DataSet->IsEmpty()) {
-            // The number of records, exact: while the count is still an estimate, the last record's number (which
-            // completes the listing) is.
-            int Records = DataSet->GetRecordCountKnown() ? DataSet->GetRecordCount() : 0;
-            if (Records == 0) {
-                DataSet->Last();
-                Records = DataSet->GetRecNo();
+            // The number of records, exact: while the count is still an estimate, going to the last record
+            // completes the listing (with the watcher's progress and cancel); should that leave it an estimate,
+            // reading every key does, and the keys read serve the inversion.
+            if (!DataSet->GetRecordCountKnown()) DataSet->Last();
+            if (DataSet->GetRecordCountKnown()) {
+                FBookmarks->InvertRange(0, DataSet->GetRecordCount() - 1, false);
+            } else {
+                std::vector<int64_t> Keys;
+                DataSet->GetRecordKeys(0, -1, Keys);
+                if (!Keys.empty()) FBookmarks->InvertRange(0, static_cast<int>(Keys.size()) - 1, false, &Keys);
             }
-            FBookmarks->InvertRange(0, Records - 1, false);
         }
     }
     Position.Commit();
