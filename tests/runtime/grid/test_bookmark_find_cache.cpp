@@ -178,16 +178,19 @@ TEST(BookmarkFindMemory, TheCurrentRecordIsFirstLookedForByItsNumber) {
         List->List()->TakeKeys(std::move(Chosen));
         List->CheckConsistency();
         int Before = 0; // selected records before the current one
-        Data->Lookups = 0;
+        int Lookups = 0;  // by the searches (debug builds' checks of the moves look keys up too)
         for (int R = 1; R <= Rows; ++R) {
             Data->SetRecNo(R);
             int Index = -1;
-            ASSERT_EQ(List->Find(Data->GetBookmark(), Index), Shape.Selected(R)) << "record " << R;
+            const host::TBookmark Item = Data->GetBookmark();
+            const int Earlier = Data->Lookups;
+            ASSERT_EQ(List->Find(Item, Index), Shape.Selected(R)) << "record " << R;
+            Lookups += Data->Lookups - Earlier;
             ASSERT_EQ(Index, Before) << "record " << R;
             Before += Shape.Selected(R);
         }
         if (Shape.FewHoles) {
-            EXPECT_EQ(Data->Lookups, 0);
+            EXPECT_EQ(Lookups, 0);
         }
     }
 
