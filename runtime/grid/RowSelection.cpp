@@ -150,10 +150,11 @@ void TOrvCustomDBGrid::WalkToAnchor(void (TOrvCustomDBGrid::*Step)(),
                 std::vector<int64_t> Keys;
                 Keys.reserve(static_cast<size_t>(Last - First + 1));
                 DataSet->SetRecNo(First + 1);
-                for (int I = First; I <= Last && !DataSet->GetEOF(); ++I, DataSet->Next()) {
+                for (int I = First; !DataSet->GetEOF(); DataSet->Next()) {
                     int64_t Key = 0;
                     if (!host::TDataSet::KeyOfBookmark(DataSet->GetBookmark(), Key)) break;
                     Keys.push_back(Key);
+                    if (++I > Last) break; // no step past the run's end
                 }
                 if (Keys.size() == static_cast<size_t>(Last - First + 1))
                     (FBookmarks.get()->*Run)(First, Last, Current > Anchor, &Keys);
