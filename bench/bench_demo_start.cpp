@@ -100,7 +100,11 @@ struct TXServer {
         close(Pipe[1]);
         pollfd P{Pipe[0], POLLIN, 0};
         char Buf[32] = {};
-        if (poll(&P, 1, 10000) > 0 && read(Pipe[0], Buf, sizeof Buf - 1) > 0) Display = ":" + std::to_string(std::atoi(Buf));
+        if (poll(&P, 1, 10000) > 0 && read(Pipe[0], Buf, sizeof Buf - 1) > 0) {
+            char Name[24];
+            std::snprintf(Name, sizeof Name, ":%d", std::atoi(Buf));
+            Display = std::string(Name);
+        }
         close(Pipe[0]);
     }
     ~TXServer() {
@@ -179,8 +183,13 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     orvbench::TRatioReporter Reporter;
     benchmark::RunSpecifiedBenchmarks(&Reporter);
-    const double Small = Reporter.Time("BM_DemoStartToFirstPaint/10000/manual_time");
-    const double Large = Reporter.Time("BM_DemoStartToFirstPaint/10000000/manual_time");
+    // With --benchmark_repetitions the medians, which a start slowed by the rest of the machine moves least.
+    const auto Time = [&](const std::string& Name) {
+        const double Median = Reporter.Time(Name + "_median");
+        return Median > 0 ? Median : Reporter.Time(Name);
+    };
+    const double Small = Time("BM_DemoStartToFirstPaint/10000/manual_time");
+    const double Large = Time("BM_DemoStartToFirstPaint/10000000/manual_time");
     std::printf("\nRatios (same run)\n");
     if (Small > 0 && Large > 0) std::printf("  demo start to first paint in a window, 10M / 10k   %8.2f\n", Large / Small);
     benchmark::Shutdown();

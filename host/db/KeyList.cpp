@@ -5,9 +5,24 @@
 #include <climits>
 #include <numeric>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace host {
 
 namespace {
+
+const size_t kDiscardPiece = 2u << 20; // bytes handed back per call while a list is given back
+
+// The whole pages inside [Data, Data + Bytes), a piece at a time; the partial pages at either end (which may
+// hold the allocator's own records) stay.
+void DiscardWholePages(void* Data, size_t Bytes) {
+    static const auto Page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto Begin = (reinterpret_cast<uintptr_t>(Data) + Page - 1) & ~(Page - 1);
+    const auto End = (reinterpret_cast<uintptr_t>(Data) + Bytes) & ~(Page - 1);
+    for (uintptr_t At = Begin; At < End; At += kDiscardPiece)
+        madvise(reinterpret_cast<void*>(At), std::min<uintptr_t>(kDiscardPiece, End - At), MADV_DONTNEED);
+}
 
 const int kScansBeforeOrder = 8; // searches by scan before a list in any order gets its search order
 const int kNearPlaces = 64;      // places on either side of the last one found that a search reads first
@@ -65,6 +80,11 @@ void TKeyList::Append(const int64_t* Keys, size_t Count) {
 void TKeyList::Reserve(size_t Count) {
     if (FRun) FReserve = Count; // taken when the run becomes a list: a run needs no room
     else FKeys.reserve(Count);
+}
+
+void TKeyList::DiscardPages() {
+    DiscardWholePages(FKeys.data(), FKeys.capacity() * sizeof(int64_t));
+    DiscardWholePages(FOrder.data(), FOrder.capacity() * sizeof(int32_t));
 }
 
 void TKeyList::Trim() {

@@ -24,6 +24,10 @@ public:
     void Reserve(size_t Count);
     // Gives back room taken for keys that did not come.
     void Trim();
+    // Hands the pages of a list about to be freed back to the system a piece at a time (the keys read as zero
+    // then): the free that follows holds the process's memory map for moments only, not the tens of milliseconds
+    // unmapping millions of keys at once takes, during which another thread's allocation waits.
+    void DiscardPages();
 
     int Count() const { return FRun ? FCount : static_cast<int>(FKeys.size()); }
     int64_t At(int Index) const { return FRun ? FBase + Index : FKeys[static_cast<size_t>(Index)]; }

@@ -79,6 +79,7 @@ private:
             TKeyList Going = std::move(FQueue.front());
             FQueue.pop_front();
             Lock.unlock();
+            Going.DiscardPages();
             Going.Clear();
             Lock.lock();
         }
@@ -228,9 +229,13 @@ int64_t TKeyListing::KeyAt(int Index) {
     if (HasTail()) {
         // A record of the gap that no Settle reached: reaching it here may renumber (invariant 9 tells).
         if (Index >= Listed() && Index < FTailAt) SettleGap(Index, Index);
-        if (HasTail() && Index >= FTailAt) return FTail.at(static_cast<size_t>(Index - FTailAt));
+        if (HasTail() && Index >= FTailAt) {
+            if (Index - FTailAt >= TailCount()) DatabaseError(SRecordNotFound, FOwner);
+            return FTail[static_cast<size_t>(Index - FTailAt)];
+        }
     }
     if (Index >= Listed()) CountUpTo(Index + 1);
+    if (Index < 0 || Index >= Listed()) DatabaseError(SRecordNotFound, FOwner); // a number past the result
     return FKeys.At(Index);
 }
 

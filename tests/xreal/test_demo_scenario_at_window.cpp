@@ -1,8 +1,9 @@
 // The demo's first minute on a large sample, in a real window: it opens, sorts by Name and by City (a lookup,
 // sorted by its key), selects all, inverts the selection and jumps to the end, each step sent as X events and
 // checked on the screen the X server holds; each step's time from the input to the repaint that settles is
-// printed (and recorded as a test property). The sample is ORV_XREAL_DEMO_DB when set (the 10,000,000-row one
-// for a measurement), else one of 20,000 rows made for the test.
+// printed (and recorded as a test property), with SQLite's own read of the first screen by name as the baseline of
+// the sort no index serves. The sample is ORV_XREAL_DEMO_DB when set (the 10,000,000-row one for a measurement),
+// else one of 20,000 rows made for the test.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/DB.h"
 #include "support/DataFixtures.h"
 #include "tests/xreal/ChildProcess.h"
 #include "tests/xreal/XSession.h"
@@ -112,7 +114,7 @@ struct DemoScenarioAtWindow : ::testing::Test {
         }
     }
     void Report(const char* Step, double Ms) {
-        std::printf("[ demo step ] %-28s %8.1f ms\n", Step, Ms);
+        std::printf("[ demo step ] %-30s %8.1f ms\n", Step, Ms);
         std::fflush(stdout);
         RecordProperty(Step, std::to_string(static_cast<int>(Ms)));
     }
@@ -175,15 +177,29 @@ TEST_F(DemoScenarioAtWindow, OpensSortsSelectsInvertsAndJumpsToTheEnd) {
         const TPixels Before = Screen.Grab(Rows);
         const Clock::time_point Sent = Clock::now();
         S.Input();
-        const double Ms = Settle(Sent, Before, S.Done);
-        ASSERT_GE(Ms, 0) << "the rows never showed the step's result";
-        Report(S.Name, Ms);
+        // Away at once, so that no tooltip comes while the step is waited for.
         Session().MoveTo(B.Left + 5, B.Bottom - 5);
+        const double Ms = Settle(Sent, Before, S.Done);
+        ASSERT_GE(Ms, 0) << "the rows never showed the step's result: " << Selected(Screen.Grab(Rows)) << " of "
+                         << Area << " pixels in the selection's colour, the rows "
+                         << (Screen.Grab(Rows) == Before ? "as before" : "changed");
+        Report(S.Name, Ms);
+    }
+    // The baseline of the sort by Name, which no index serves: SQLite's own read of its first screen.
+    {
+        host::TSQLiteDatabase Db;
+        Db.SetFileName(Given && *Given ? std::string(Given) : Home.Path() + "/.cache/orvdbgrid/sample.sqlite");
+        Db.SetReadOnly(true);
+        Db.Open();
+        const Clock::time_point From = Clock::now();
+        Db.QueryValue("SELECT count(*) FROM (SELECT rowid FROM customers ORDER BY name LIMIT 320)");
+        Report("SQLite's first screen by name", std::chrono::duration<double, std::milli>(Clock::now() - From).count());
     }
     // The demo is still there, and ends normally when its window is closed.
     kill(Demo->Pid, SIGTERM);
     ASSERT_TRUE(Demo->WaitForExit(10000));
-    EXPECT_TRUE(WIFEXITED(Demo->Status) && WEXITSTATUS(Demo->Status) == 0) << Demo->Output;
+    EXPECT_TRUE(WIFEXITED(Demo->Status) && WEXITSTATUS(Demo->Status) == 0)
+        << "ended with status " << Demo->Status << "\n" << Demo->Output;
 }
 
 } // namespace

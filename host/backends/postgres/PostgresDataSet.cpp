@@ -31,6 +31,8 @@ const int kMinSlice = 4096;
 const int kWaitSlice = 1 << 16;
 // A query's cursor fetches no fewer keys than this at a time: its first fetch is what the first screen waits for.
 const int kMinCursorSlice = 512;
+// Keys a read from a table's end takes beyond those asked for, for the next read just below.
+const int64_t kReadAhead = 256;
 const char* const SKeysUnreadable = "The result's keys could not be read";
 
 std::string Q(const std::string& Name) {
@@ -342,6 +344,7 @@ public:
         : FDb(Db), FTable(std::move(Table)), FKey(Q(KeyColumn)), FOwner(Owner), FNext(Next), FHi(Hi), FRows(Rows),
           FFirstCount(FirstCount) {}
     bool NextKeys(int Work, int64_t Through, TKeyList& Into) override {
+        FAheadKept = false;
         Through = std::clamp(Through, FNext, FHi);
         if (FSpans) {
             const int64_t Last = FFirstCount >= 0 ? SpanEnd(kMinSlice, FHi) : SpanEnd(Work, Through);
@@ -377,9 +380,9 @@ public:
     }
     // The server's estimate of the table's rows, within what the span still to list allows (at most one key per
     // key value). Once the end was read, the keys read there that the listing has not reached yet are certain and
-    // only the span between is estimated: never below the keys listed plus the end read, never above one key per
-    // key value between them. A stale estimate is held to those bounds (record numbers at the end may then be off
-    // until the count is exact).
+    // only the span between is estimated: at least one record while key values lie between (as while listing),
+    // at most one per key value there. A stale estimate is held to those bounds: too low, it counts the records
+    // known and one more; too high, one per key value left; the count corrects either when the listing ends.
     int64_t Estimate(int Listed) const override {
         const int64_t Left = Span(FNext, FHi);
         int64_t Low = Listed + 1, High = Listed + Left;
@@ -387,30 +390,48 @@ public:
             const int64_t Ahead = FTail.end() - std::lower_bound(FTail.begin(), FTail.end(), FNext);
             const bool Met = FTailToStart || FTail.empty() || FTail.front() <= FNext;
             const int64_t Between = Met ? 0 : Span(FNext, FTail.front() - 1);
-            Low = Listed + Ahead;
+            Low = Listed + Ahead + (Between > 0 ? 1 : 0);
             High = Listed + std::min<int64_t>(Between + Ahead, INT_MAX);
         }
         return FRows >= 0 ? std::clamp<int64_t>(static_cast<int64_t>(FRows), Low, std::max(Low, High)) : High;
     }
     // The keys just below Before (or the last Skip skipped) and none past the key's maximum at open, read down the
-    // key's index: the span the forward listing lists, so what it will meet is read here too.
+    // key's index: the span the forward listing lists, so what it will meet is read here too. A read takes
+    // kReadAhead keys more than asked and keeps them for a next read just below (the end window asks again for
+    // a few at once); the forward listing moving on drops them.
     bool LastKeys(int Skip, int64_t Before, int Count, std::vector<int64_t>& Into) override {
         if (Count <= 0) return true;
         const int64_t Offset = Before == INT64_MAX ? std::max(Skip, 0) : 0;
-        TPGResult R = PGExec(FDb,
-                             "SELECT array_agg(k) FROM (SELECT " + FKey + "::int8 AS k FROM " + FTable + " WHERE " +
-                                 FKey + " <= $1::int8 AND " + FKey + " < $2::int8 ORDER BY " + FKey +
-                                 " DESC LIMIT $3::int8 OFFSET $4::int8) AS s",
-                             {{Variant(FHi), false},
-                              {Variant(Before), false},
-                              {Variant(int64_t(Count)), false},
-                              {Variant(Offset), false}},
-                             FOwner, true);
         std::vector<int64_t> List;
-        if (!R.IsNull(0, 0) && !ReadInt8Array(PQgetvalue(R.Get(), 0, 0), PQgetlength(R.Get(), 0, 0), List))
-            DatabaseError(SKeysUnreadable, FOwner);
-        std::reverse(List.begin(), List.end());
-        if (Offset == 0) NoteTail(Before, List, static_cast<int>(List.size()) < Count);
+        bool ToStart = false;
+        if (Offset == 0 && FAheadKept && Before == FAheadBelow &&
+            (static_cast<int>(FAhead.size()) >= Count || FAheadToStart)) {
+            const size_t N = std::min(FAhead.size(), static_cast<size_t>(Count));
+            List.assign(FAhead.end() - static_cast<std::ptrdiff_t>(N), FAhead.end());
+            FAhead.resize(FAhead.size() - N);
+            ToStart = static_cast<int>(N) < Count;
+        } else {
+            TPGResult R = PGExec(FDb,
+                                 "SELECT array_agg(k) FROM (SELECT " + FKey + "::int8 AS k FROM " + FTable +
+                                     " WHERE " + FKey + " <= $1::int8 AND " + FKey + " < $2::int8 ORDER BY " + FKey +
+                                     " DESC LIMIT $3::int8 OFFSET $4::int8) AS s",
+                                 {{Variant(FHi), false},
+                                  {Variant(Before), false},
+                                  {Variant(int64_t(Count) + kReadAhead), false},
+                                  {Variant(Offset), false}},
+                                 FOwner, true);
+            if (!R.IsNull(0, 0) && !ReadInt8Array(PQgetvalue(R.Get(), 0, 0), PQgetlength(R.Get(), 0, 0), List))
+                DatabaseError(SKeysUnreadable, FOwner);
+            std::reverse(List.begin(), List.end());
+            ToStart = static_cast<int>(List.size()) < Count;
+            const size_t Kept = List.size() > static_cast<size_t>(Count) ? List.size() - Count : 0;
+            FAhead.assign(List.begin(), List.begin() + static_cast<std::ptrdiff_t>(Kept));
+            FAheadToStart = static_cast<int64_t>(List.size()) < int64_t(Count) + kReadAhead;
+            FAheadKept = Offset == 0;
+            List.erase(List.begin(), List.begin() + static_cast<std::ptrdiff_t>(Kept));
+        }
+        if (FAheadKept) FAheadBelow = List.empty() ? INT64_MIN : List.front();
+        if (Offset == 0) NoteTail(Before, List, ToStart);
         Into.insert(Into.end(), List.begin(), List.end());
         return true;
     }
@@ -460,6 +481,11 @@ private:
     // FTail.front() (from the start when FTailToStart) up to FHi, as it was when read.
     std::vector<int64_t> FTail;
     bool FTailRead = false, FTailToStart = false;
+    // The keys read ahead just below FAheadBelow (ascending; all of them down to the start when FAheadToStart),
+    // while FAheadKept.
+    std::vector<int64_t> FAhead;
+    int64_t FAheadBelow = INT64_MIN;
+    bool FAheadKept = false, FAheadToStart = false;
 };
 
 // A keyed query's keys through a cursor on a listing connection of the database, in a read-only REPEATABLE READ

@@ -214,8 +214,9 @@ std::vector<int64_t> Slice(const std::vector<int>& Ids, size_t From, size_t To) 
 // Reads from the end give the last keys in key order, screen by screen below the first key read, within the key
 // span the forward listing lists (a key written past it is not read, one written into it is), and the estimate
 // counts them: never below the keys listed plus those read at the end, never above one key per key value left,
-// whatever the server's statistics say, and exact once the reads reach what is listed. A read the server refuses
-// raises and changes nothing.
+// whatever the server's statistics say, and exact once the reads reach what is listed. A read just below the last
+// comes from the keys read ahead while the forward listing stays; a read the server refuses raises and changes
+// nothing.
 TEST_F(PostgresListing, ReadsFromTheEndSeeWhatTheListingWillList) {
     std::vector<int> Ids = MakeItems(40000, 7, true);
     ProbedTable T;
@@ -230,16 +231,23 @@ TEST_F(PostgresListing, ReadsFromTheEndSeeWhatTheListingWillList) {
     // Another user's keys: past the maximum at open not in the result, into the span still to list in it.
     Db.ExecSQL("INSERT INTO items (id, name) VALUES (40001, 'Past'), (39998, 'Within')");
     Ids.insert(std::lower_bound(Ids.begin(), Ids.end(), 39998), 39998);
-    EXPECT_EQ(T.LastKeys(0, INT64_MAX, 3), Slice(Ids, N - 2, N + 1));
+    const std::vector<int64_t> End = T.LastKeys(0, INT64_MAX, 3);
+    EXPECT_EQ(End, Slice(Ids, N - 2, N + 1));
     T.CheckConsistency();
 
-    // A refused read raises with nothing appended and the estimate as it was.
+    // A refused read raises with nothing appended and the estimate as it was. A read just below the last one
+    // comes from the keys read ahead, until the forward listing moves on.
     const int Shown = T.GetRecordCount();
     Db.ExecSQL("ALTER TABLE items RENAME TO items_gone");
     std::vector<int64_t> Into{7};
     EXPECT_THROW(T.Read(0, INT64_MAX, 5, Into), EDatabaseError);
     EXPECT_EQ(Into, std::vector<int64_t>{7});
     EXPECT_EQ(T.GetRecordCount(), Shown);
+    const std::vector<int64_t> Below = T.LastKeys(3, End.front(), 30);
+    EXPECT_EQ(Below, Slice(Ids, N - 32, N - 2)) << "read ahead";
+    EXPECT_THROW(T.ContinueBackgroundWork(5), EDatabaseError);
+    EXPECT_THROW(T.Read(33, Below.front(), 5, Into), EDatabaseError) << "the keys read ahead went";
+    EXPECT_EQ(Into, std::vector<int64_t>{7});
     Db.ExecSQL("ALTER TABLE items_gone RENAME TO items");
     T.Close();
 
@@ -253,17 +261,17 @@ TEST_F(PostgresListing, ReadsFromTheEndSeeWhatTheListingWillList) {
         Open(U);
         ASSERT_FALSE(U.GetRecordCountKnown());
         const int Before = U.GetRecordCount();
-        const std::vector<int64_t> End = U.LastKeys(0, INT64_MAX, 30);
-        ASSERT_EQ(End, Slice(Ids, Ids.size() - 30, Ids.size()));
+        const std::vector<int64_t> Tail = U.LastKeys(0, INT64_MAX, 30);
+        ASSERT_EQ(Tail, Slice(Ids, Ids.size() - 30, Ids.size()));
         if (std::string(Tuples) == "10") // Before: the keys listed and one more
-            EXPECT_EQ(U.GetRecordCount(), Before - 1 + 30) << "the keys listed and the end read";
+            EXPECT_EQ(U.GetRecordCount(), Before + 30) << "the keys listed, the end read and one between";
         else // Before: the keys listed and one per key value left
-            EXPECT_EQ(U.GetRecordCount(), Before - static_cast<int>(40001 - End.front() + 1) + 30)
+            EXPECT_EQ(U.GetRecordCount(), Before - static_cast<int>(40001 - Tail.front() + 1) + 30)
                 << "one per key value only up to the end read";
-        std::vector<int64_t> Rest = U.LastKeys(30, End.front(), static_cast<int>(Ids.size()) + 10);
+        std::vector<int64_t> Rest = U.LastKeys(30, Tail.front(), static_cast<int>(Ids.size()) + 10);
         EXPECT_FALSE(U.GetRecordCountKnown());
         EXPECT_EQ(U.GetRecordCount(), static_cast<int>(Ids.size())) << "exact before the listing is done";
-        Rest.insert(Rest.end(), End.begin(), End.end());
+        Rest.insert(Rest.end(), Tail.begin(), Tail.end());
         EXPECT_EQ(Rest, Slice(Ids, 0, Ids.size())) << "to the start: every key";
         U.CheckConsistency();
         ListAll(U);
