@@ -201,6 +201,19 @@ bool ReadInt8Array(const char* Data, int Length, std::vector<int64_t>& Keys) {
     return true;
 }
 
+// The int8 values of a binary result's only column, in row order (a null refused).
+void ReadInt8Column(const TPGResult& R, std::vector<int64_t>& Keys, const TComponent* Owner) {
+    Keys.resize(static_cast<size_t>(R.Rows()));
+    for (int Row = 0; Row < R.Rows(); ++Row) {
+        if (R.IsNull(Row, 0) || PQgetlength(R.Get(), Row, 0) != 8) DatabaseError(SKeysUnreadable, Owner);
+        const auto* P = reinterpret_cast<const unsigned char*>(PQgetvalue(R.Get(), Row, 0));
+        uint64_t V = 0;
+        for (int B = 0; B < 8; ++B)
+            V = (V << 8) | P[B];
+        Keys[static_cast<size_t>(Row)] = static_cast<int64_t>(V);
+    }
+}
+
 // Skips blanks, comments and opening parentheses.
 size_t SkipSpace(const std::string& S, size_t I) {
     while (I < S.size()) {
@@ -411,17 +424,17 @@ public:
             FAhead.resize(FAhead.size() - N);
             ToStart = static_cast<int>(N) < Count;
         } else {
+            // "AS k": ORDER BY the key's own name would sort by the cast, which no index serves.
             TPGResult R = PGExec(FDb,
-                                 "SELECT array_agg(k) FROM (SELECT " + FKey + "::int8 AS k FROM " + FTable +
-                                     " WHERE " + FKey + " <= $1::int8 AND " + FKey + " < $2::int8 ORDER BY " + FKey +
-                                     " DESC LIMIT $3::int8 OFFSET $4::int8) AS s",
+                                 "SELECT " + FKey + "::int8 AS k FROM " + FTable + " WHERE " + FKey +
+                                     " <= $1::int8 AND " + FKey + " < $2::int8 ORDER BY " + FKey +
+                                     " DESC LIMIT $3::int8 OFFSET $4::int8",
                                  {{Variant(FHi), false},
                                   {Variant(Before), false},
                                   {Variant(int64_t(Count) + kReadAhead), false},
                                   {Variant(Offset), false}},
                                  FOwner, true);
-            if (!R.IsNull(0, 0) && !ReadInt8Array(PQgetvalue(R.Get(), 0, 0), PQgetlength(R.Get(), 0, 0), List))
-                DatabaseError(SKeysUnreadable, FOwner);
+            ReadInt8Column(R, List, FOwner);
             std::reverse(List.begin(), List.end());
             ToStart = static_cast<int>(List.size()) < Count;
             const size_t Kept = List.size() > static_cast<size_t>(Count) ? List.size() - Count : 0;
@@ -527,15 +540,7 @@ public:
         try {
             TPGResult R = PGExecOn(FLister, FDb, "FETCH FORWARD " + std::to_string(Work) + " FROM \"orv$keys\"", {},
                                    FOwner, true);
-            List.resize(static_cast<size_t>(R.Rows()));
-            for (int Row = 0; Row < R.Rows(); ++Row) {
-                if (R.IsNull(Row, 0) || PQgetlength(R.Get(), Row, 0) != 8) DatabaseError(SKeysUnreadable, FOwner);
-                const auto* P = reinterpret_cast<const unsigned char*>(PQgetvalue(R.Get(), Row, 0));
-                uint64_t V = 0;
-                for (int B = 0; B < 8; ++B)
-                    V = (V << 8) | P[B];
-                List[static_cast<size_t>(Row)] = static_cast<int64_t>(V);
-            }
+            ReadInt8Column(R, List, FOwner);
         } catch (const Exception&) {
             Stop();
             if (!First) throw;
