@@ -1,6 +1,7 @@
 // The browser's run, step by step.
 #include "Browser.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "Database.h"
 #include "ErrorReports.h"
+#include "FirstPaint.h"
 #include "GridSettings.h"
 #include "PendingEdit.h"
 #include "PrintRecords.h"
@@ -225,6 +227,13 @@ void ConnectApplication(TBrowser& B) {
     host::Application->OnIdle = [&B](host::TObject*, bool& Done) {
         Done = true;
         B.BusySince = host::Application->Now();
+        // The queue is empty: what the window was asked to paint is on the screen once no region waits.
+        if (B.O.ExitAfterFirstPaint && !B.Headless && !PaintPending(B.Form)) {
+            std::fputs(FirstPaintLine().c_str(), stdout);
+            std::fflush(stdout);
+            host::Application->Terminate();
+            return;
+        }
         if (B.Status->Working() && !B.InBackground) {
             B.Status->EndWork();
             UpdateStatus(B);
@@ -279,17 +288,43 @@ void Finish(TBrowser& B) {
 // until the window closes. Then the end.
 int PlayAndFinish(TBrowser& B) {
     const Options& O = B.O;
+    if (B.Headless && O.ExitAfterFirstPaint) {
+        // The form painted as it first shows, the sums and the count where they got to by then.
+        host::Application->ProcessMessages();
+        std::fputs(FirstPaintLine().c_str(), stdout);
+        if (!O.Snapshot.empty()) {
+            B.Form->SaveToPNG(O.Snapshot);
+            std::printf("Snapshot: the first paint rendered to %s\n", O.Snapshot.c_str());
+            std::printf("Status line: %s\n", B.Status->Shown().c_str());
+        }
+        Finish(B);
+        return 0;
+    }
     if (B.Headless) {
         while (!B.Player->Done()) {
             B.Player->PlayNext();
             host::Application->ProcessMessages();
         }
         host::Application->ProcessMessages();
-        // The sums and the count complete as the idle slices would complete them in the window.
-        while (B.TotalsRow && B.TotalsRow->Continue(8))
+        // The sums and the count complete as the idle slices would complete them in the window; a wait longer than
+        // a slice is told, since the window would have shown its first paint before them.
+        // The real clock: the headless one moves only as the steps let time pass.
+        const auto WaitFrom = std::chrono::steady_clock::now();
+        bool Waited = false;
+        while (B.TotalsRow && B.TotalsRow->Continue(8)) {
+            Waited = true;
             host::Application->ProcessMessages();
-        while (CountSlice(B))
+        }
+        while (CountSlice(B)) {
+            Waited = true;
             host::Application->ProcessMessages();
+        }
+        if (Waited && !O.Print) // the printout is the records alone
+            std::printf("Waited %u ms for the totals and the count (--exit-after-first-paint pictures the window "
+                        "as it first shows)\n",
+                        static_cast<unsigned>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  std::chrono::steady_clock::now() - WaitFrom)
+                                                  .count()));
         B.Status->EndWork();
         UpdateStatus(B);
         host::Application->ProcessMessages();

@@ -49,6 +49,10 @@ const char* const Usage = "usage: orvdbgrid-demo [options]\n"
                           "the\n"
                           "                       count stops and shows as \"more than N\" (F7 counts all)\n"
                           "  --close-after SEC    close the window after SEC seconds\n"
+                          "  --exit-after-first-paint\n"
+                          "                       end once the window first shows the data (the totals and the count\n"
+                          "                       as they are then), printing the time from the start to it; with\n"
+                          "                       --snapshot, the snapshot pictures that first paint\n"
                           "  --help               this text\n"
                           "In the window: a title click sorts (the query is reopened in that order), F9 or Ctrl+K\n"
                           "and the grid's menu show the columns dialog, Ctrl+C copies the selected rows (or the\n"
@@ -142,6 +146,8 @@ Options ParseArgs(int argc, char** argv) {
             O.CountBudget = V;
         } else if (A == "--close-after") {
             O.CloseAfter = ToInt(Value(), "seconds", 86400);
+        } else if (A == "--exit-after-first-paint") {
+            O.ExitAfterFirstPaint = true;
         } else if (A == "--help" || A == "-h") {
             O.Help = true;
         } else {
@@ -149,6 +155,9 @@ Options ParseArgs(int argc, char** argv) {
         }
     }
     if (!O.Table.empty() && !O.Sql.empty()) Fail("--table and --sql exclude each other");
+    // The first paint comes before any step is played and before anything is printed.
+    if (O.ExitAfterFirstPaint && (!O.Keys.empty() || O.Print))
+        Fail("--exit-after-first-paint ends before --keys and --print could run");
     try {
         demo::CheckKeyScriptPoints(O.Keys, O.Width, O.Height);
     } catch (const demo::EKeyScriptError& E) {

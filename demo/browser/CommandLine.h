@@ -24,6 +24,7 @@ struct Options {
     int Width = 1280, Height = 800;
     bool RTL = false;
     int CloseAfter = 0; // seconds; 0 = the window stays until it is closed
+    bool ExitAfterFirstPaint = false; // report the time to the first paint and end there
     double CountBudget = 10; // seconds the count may run before it stops at "more than N"; 0 = no bound
     orv::TFixedTheme Theme = orv::ftDefault;
     orv::TFixedStyle Style = orv::fsDefault;

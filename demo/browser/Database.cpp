@@ -17,8 +17,9 @@
 namespace demo {
 
 // Why the file at Path cannot be read as a SQLite database, or "" when it can (or is not there). Reading its
-// schema, and counting the customers when it has that table, finds a file of another kind, a damaged one and one
-// that another program holds locked; each is named for what it is.
+// schema, and the first customers when it has that table, finds a file of another kind, a damaged one and one that
+// another program holds locked; each is named for what it is. The check reads no more than the first screen does:
+// damage further in shows where the grid reads it, and a file of millions of rows opens as fast as a small one.
 std::string UnreadableDatabase(const std::string& Path) {
     std::error_code Ec;
     if (!std::filesystem::exists(Path, Ec)) return {};
@@ -31,7 +32,7 @@ std::string UnreadableDatabase(const std::string& Path) {
         const char* const CustomersTable =
             "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'customers'";
         const bool HasCustomers = Db.QueryValue(CustomersTable).AsInt64() > 0;
-        if (HasCustomers) Db.QueryValue("SELECT count(*) FROM customers");
+        if (HasCustomers) Db.QueryValue("SELECT count(*) FROM (SELECT * FROM customers LIMIT 100)");
     } catch (const std::exception& E) {
         const std::string Why = E.what();
         if (Why.find("locked") != std::string::npos || Why.find("busy") != std::string::npos)
@@ -80,27 +81,29 @@ void ChooseData(TBrowser& B) {
     demo::SampleLayout& Layout = B.Layout;
     std::string& Table = B.Table = O.Table;
     if (Sample) {
-        Layout = demo::InspectSampleDatabase(DbPath);
-        const int Have = Layout.Rows;
+        // The rows are counted only when a row count is asked for: the count reads the whole table.
+        Layout = demo::InspectSampleDatabase(DbPath, O.RowsGiven);
+        const bool Have = Layout.Customers;
         if (O.DbGiven && !Layout.Made) {
-            if (Have < 0) Fail(DbPath + " has no customers table; give --table or --sql");
+            if (!Have) Fail(DbPath + " has no customers table; give --table or --sql");
             Sample = false;
             Table = "customers";
             std::fprintf(stderr, "%s is not the demo's sample: its customers table is shown with its own columns\n",
                          DbPath.c_str());
         }
-        if (Sample && O.DbGiven && O.RowsGiven && Have != O.Rows)
+        if (Sample && O.DbGiven && O.RowsGiven && Layout.Rows != O.Rows)
             std::printf("--rows applies to the demo's own sample database; %s keeps its %d rows\n", DbPath.c_str(),
-                        Have);
+                        Layout.Rows);
         // The demo's own file is remade when missing, of an older layout, or when another row count is asked for;
         // a file given with --db is never rewritten: what its layout lacks is left out.
-        if (!O.DbGiven && (Have < 0 || !Layout.Current() || !Layout.Made || (O.RowsGiven && Have != O.Rows))) {
-            const int Rows = Have >= 0 && !O.RowsGiven ? Have : O.Rows;
-            std::printf("%s the sample database %s (%d rows)...\n", Have >= 0 ? "Renewing" : "Creating",
-                        DbPath.c_str(), Rows);
+        if (!O.DbGiven && (!Have || !Layout.Current() || !Layout.Made || (O.RowsGiven && Layout.Rows != O.Rows))) {
+            // A file renewed keeps its size unless another is asked for.
+            const int Rows = Have && !O.RowsGiven ? demo::InspectSampleDatabase(DbPath).Rows : O.Rows;
+            std::printf("%s the sample database %s (%d rows)...\n", Have ? "Renewing" : "Creating", DbPath.c_str(),
+                        Rows);
             std::fflush(stdout);
             demo::CreateSampleDatabase(DbPath, Rows);
-            Layout = demo::InspectSampleDatabase(DbPath);
+            Layout = demo::InspectSampleDatabase(DbPath, false);
         } else if (Sample && !Layout.Current()) {
             std::printf("%s has an older sample layout (%s): the columns that need it are left out\n", DbPath.c_str(),
                         Layout.Missing().c_str());

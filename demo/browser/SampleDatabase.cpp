@@ -170,7 +170,7 @@ std::string SampleLayout::Missing() const {
     return Out;
 }
 
-SampleLayout InspectSampleDatabase(const std::string& Path) {
+SampleLayout InspectSampleDatabase(const std::string& Path, bool CountRows) {
     SampleLayout L;
     if (!std::filesystem::exists(Path)) return L;
     try {
@@ -185,7 +185,8 @@ SampleLayout InspectSampleDatabase(const std::string& Path) {
         };
         const char* HasCustomers = "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'customers'";
         if (Db.QueryValue(HasCustomers).AsInt64() == 0) return L;
-        L.Rows = static_cast<int>(Db.QueryValue("SELECT count(*) FROM customers").AsInt64());
+        L.Customers = true;
+        if (CountRows) L.Rows = static_cast<int>(Db.QueryValue("SELECT count(*) FROM customers").AsInt64());
         // A customers table without the sample's key is a user's own, whatever the file says it is.
         if (!HasColumn("customers", "id")) return L;
         L.Made = Db.QueryValue("PRAGMA application_id").AsInt64() == SampleApplicationId;

@@ -26,16 +26,19 @@ void CreateSampleDatabase(const std::string& Path, int Rows, const SampleProgres
 // What a file holds of the sample's layout. Files made by older versions of the demo lack some of it: a city name
 // in each customer in place of city_id and the cities table, no standing.
 struct SampleLayout {
-    int Rows = -1;          // rows of customers; -1 when there is no such file or table
+    bool Customers = false; // the file has a customers table
+    int Rows = -1;          // rows of customers; -1 when there is no such file or table, or they were not counted
     bool CityId = false;    // customers.city_id and a cities table with id and name: the city is a lookup
     bool CityName = false;  // customers.city: the older layout's city text
     bool Standing = false;  // customers.standing: the account's standing code
     bool Made = false;      // the file was made by the demo (its application id says so; copies keep it)
-    bool Current() const { return Rows >= 0 && CityId && Standing; }
+    bool Current() const { return Customers && CityId && Standing; }
     // What the file lacks of the current layout, for a message ("" when nothing).
     std::string Missing() const;
 };
-SampleLayout InspectSampleDatabase(const std::string& Path);
+// The layout of the file at Path. Counting the rows reads the whole table (a large sample takes a while): CountRows
+// false leaves Rows at -1.
+SampleLayout InspectSampleDatabase(const std::string& Path, bool CountRows = true);
 
 // The application id the demo writes into the files it makes: a user's own database with a customers table is
 // shown with its own columns, the customised layout is for the demo's sample only.

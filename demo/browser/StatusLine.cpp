@@ -114,7 +114,9 @@ std::string StatusText(host::TDataSet* DataSet, orv::TOrvCustomDBGrid* Grid, con
     if (DataSet->IsEmpty())
         S = "No records";
     else if (RecNo > 0)
-        S = "Record " + Grouped(RecNo) + " of " + Budget.Text(DataSet);
+        // "~": a record near the end, numbered from the estimate until the count reaches it.
+        S = "Record " + std::string(DataSet->GetRecNoKnown() ? "" : "~") + Grouped(RecNo) + " of " +
+            Budget.Text(DataSet);
     else
         S = "New record (" + Budget.Text(DataSet) + " records)";
     if (Budget.Stopped(DataSet)) S += ", the count stopped (F7 counts all)";

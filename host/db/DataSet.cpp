@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "host/classes/ScopeGuard.h"
+#include "host/db/KeyListing.h"
 
 namespace host {
 
@@ -576,12 +577,63 @@ void TDataSet::FetchWindow(int Top, int Count) {
     FRecordCount = Count;
 }
 
+int TDataSet::SettleAround(int64_t Current) {
+    const int Cur = static_cast<int>(std::clamp<int64_t>(Current, 0, INT_MAX - 1));
+    TKeyListing* Listing = InternalKeyListing();
+    if (!Listing || !Listing->HasTail() || FSettling) return Cur;
+    TValueHold<bool> settling(FSettling, true);
+    FRenumbers.clear();
+    // A window either way, and one more for the new record's place.
+    const int64_t Reach = static_cast<int64_t>(std::max(1, FBufferCount)) + 1;
+    Listing->Settle(static_cast<int>(std::max<int64_t>(0, Cur - Reach)),
+                    static_cast<int>(std::min<int64_t>(INT_MAX - 1, Cur + Reach)));
+    int Mapped = Cur;
+    for (const auto& [From, Delta] : FRenumbers)
+        if (Mapped >= From) Mapped = std::max(0, Mapped + Delta);
+    return Mapped;
+}
+
+void TDataSet::StoreRenumbered(int From, int Delta) {
+    if (Delta == 0) return;
+    InternalRenumbered(From, Delta);
+    if (FSettling) FRenumbers.emplace_back(From, Delta);
+    if (FState == dsInactive) return;
+    FRenumbered = true;
+    const bool inserting = FState == dsInsert;
+    // Whether the record with window number V is one of those renumbered (the new record goes with the record it
+    // was inserted before).
+    auto moves = [&](int V) {
+        if (inserting && V == FInsertIndex) return FInsertIndex >= From;
+        return (inserting && V > FInsertIndex ? V - 1 : V) >= From;
+    };
+    bool before = false, after = false;
+    for (int r = 0; r < FRecordCount; ++r)
+        (moves(FTop + r) ? after : before) = true;
+    const int cursor = CursorIndex();
+    const bool cursorMoves = moves(cursor);
+    if (FCursor >= 0 && cursorMoves) FCursor += Delta;
+    if (inserting && FInsertIndex >= From) FInsertIndex += Delta;
+    if (!before || !after) {
+        if (after) FTop += Delta;
+        return;
+    }
+    // The window holds records on both sides: it is read again around the current record, whose edit is kept.
+    const bool editing = FState == dsEdit;
+    const TRecBuf edited = editing ? FBuffers[static_cast<size_t>(FActiveRecord)] : TRecBuf();
+    TValueHold<bool> settling(FSettling, true);
+    BuildWindow(cursorMoves ? cursor + Delta : cursor, FActiveRecord);
+    if (editing && FRecordCount > 0 && FBuffers[static_cast<size_t>(FActiveRecord)].Key == edited.Key)
+        FBuffers[static_cast<size_t>(FActiveRecord)] = edited;
+}
+
 void TDataSet::BuildWindow(int Current, int DesiredRow) {
     if (FState == dsInsert) {
         // Keep the new record's values while the window is rebuilt around it.
         for (const TRecBuf& b : FBuffers)
             if (b.Inserted) FInsertBuf = b;
     }
+    // The records around Current get their keys first (a safe point: Current follows a renumbering).
+    if (Current >= 0) Current = SettleAround(Current);
     // The window needs the records up to its last row only: a store still listing lists no further.
     const int n = TotalCountUpTo(static_cast<int64_t>(std::max(Current, 0)) + std::max(1, FBufferCount));
     FCursor = -1;
@@ -688,7 +740,10 @@ void TDataSet::Last() {
     if (IsUnidirectional()) DatabaseError(SDataSetUnidirectional, this);
     CheckBrowseMode();
     DoBeforeScroll();
-    const int n = TotalCount();
+    // A store listing its keys reads the last screen from the end of its order, numbered from its estimate,
+    // rather than list every key first.
+    if (TKeyListing* Listing = InternalKeyListing()) Listing->ListEnd(std::max(1, FBufferCount));
+    const int n = TotalCountUpTo(INT_MAX - 1);
     BuildWindow(n - 1, FBufferCount - 1);
     FEOF = true;
     FBOF = n == 0;
@@ -703,6 +758,10 @@ int TDataSet::MoveBy(int Distance) {
     if (Distance == 0) return 0;
     if ((Distance > 0 && FEOF) || (Distance < 0 && FBOF)) return 0;
     DoBeforeScroll();
+    // The records at the target get keys first; a renumbering meanwhile is told as a data set change.
+    FRenumbered = false;
+    SettleAround(static_cast<int64_t>(CursorIndex()) + Distance);
+    const bool renumbered = FRenumbered;
     // Records past the target and a window beyond it are all a move needs to know of.
     const int64_t reach = std::max<int64_t>(CursorIndex(), static_cast<int64_t>(CursorIndex()) + Distance);
     const int n = TotalCountUpTo(reach + std::max(1, FBufferCount));
@@ -754,7 +813,10 @@ int TDataSet::MoveBy(int Distance) {
         }
         FActiveRecord = target - newTop;
     }
-    DataEvent(deDataSetScroll, FTop - oldTop);
+    if (renumbered)
+        DataEvent(deDataSetChange, 0);
+    else
+        DataEvent(deDataSetScroll, FTop - oldTop);
     DoAfterScroll();
     DebugCheckConsistency();
     return moved;
@@ -804,6 +866,7 @@ void TDataSet::SetRecNo(int Value) {
     CheckActive();
     if (!IsSequenced()) return;
     CheckBrowseMode();
+    SettleAround(static_cast<int64_t>(Value) - 1);
     const int n = TotalCountUpTo(std::max(Value, 1));
     if (n == 0) return;
     const int target = std::clamp(Value, 1, n) - 1;
@@ -825,11 +888,23 @@ bool TDataSet::GetRecordCountKnown() const {
     return InternalCountKnown();
 }
 
+bool TDataSet::GetRecNoKnown() const {
+    CheckActive();
+    const TKeyListing* Listing = InternalKeyListing();
+    if (!Listing || FRecordCount == 0) return true;
+    int v = CursorIndex();
+    if (FState == dsInsert && v > FInsertIndex) --v;
+    return Listing->NumberKnown(v);
+}
+
 bool TDataSet::ContinueBackgroundWork(int BudgetMs) {
     if (!GetActive() || InternalCountKnown()) return false;
-    // The exact count replaces the estimate the links show, also when the work ends in an error.
+    // The exact count replaces the estimate the links show, also when the work ends in an error; so do the
+    // exact numbers of records the listing renumbered.
+    FRenumbered = false;
     TScopeGuard tell([this] {
-        if (GetActive() && InternalCountKnown()) DataEvent(deDataSetChange, 0);
+        if (GetActive() && (InternalCountKnown() || FRenumbered)) DataEvent(deDataSetChange, 0);
+        FRenumbered = false;
     });
     return InternalContinueWork(BudgetMs);
 }
@@ -895,6 +970,8 @@ int TDataSet::CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Book
     try {
         a = IndexOfBookmark(Bookmark1);
         b = IndexOfBookmark(Bookmark2);
+        // Finding the second may have renumbered the first (a listing meeting its tail); found, it lists nothing.
+        if (a >= 0 && b >= 0) a = IndexOfBookmark(Bookmark1);
     } catch (...) {
     }
     if (a >= 0 && b >= 0) return a < b ? -1 : (a > b ? 1 : 0);
@@ -1051,6 +1128,7 @@ void TDataSet::Post() {
     if (!IsEditState(FState)) DatabaseError(SNotEditing, this);
     UpdateRecord();
     if (BeforePost) BeforePost(this);
+    InternalPrepareWrite();
     const int cur = CursorIndex();
     const int row = cur - FTop;
     TRecBuf& b = FBuffers[static_cast<size_t>(row)];
@@ -1134,6 +1212,7 @@ void TDataSet::Delete() {
     SyncCursor();
     if (BeforeDelete) BeforeDelete(this);
     DoBeforeScroll();
+    InternalPrepareWrite();
     const int cur = CursorIndex();
     const int row = cur - FTop;
     try {

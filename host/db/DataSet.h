@@ -31,6 +31,7 @@ namespace host {
 class TDataSource;
 class TDataLink;
 class TBasicAction;
+class TKeyListing;
 
 // Message texts of the layer.
 inline constexpr const char* STextTrue = "True";
@@ -165,6 +166,10 @@ public:
     // links hear a data set change when the exact figure replaces it; record numbers are exact all along.
     int GetRecordCount() const;
     bool GetRecordCountKnown() const;
+    // Whether GetRecNo is the current record's exact number. False after Last (or a move near the end) on a
+    // store still listing: the last records are numbered from the estimate until the listing reaches them; the
+    // links hear a data set change when they are renumbered.
+    bool GetRecNoKnown() const;
     // Does up to about BudgetMs of the store's background work (listing its records); True while work is left.
     // For an idle handler: the user waits no longer than that per call.
     bool ContinueBackgroundWork(int BudgetMs);
@@ -307,6 +312,9 @@ public:
     void RemoveField(TField* Field);
     void FieldIndexChanged(TField* Field, int NewIndex);
     bool IsLinkedTo(TDataSource* Source) const;
+    // The store's key listing moved the records numbered From and after by Delta (host/db/KeyListing.h): the
+    // window, the cursor and a new record's place follow, and the links hear a data set change.
+    void StoreRenumbered(int From, int Delta);
 
 protected:
     // ---- What a kind of dataset supplies: a store of N keyed records in order. ----
@@ -329,6 +337,17 @@ protected:
         (void)BudgetMs;
         return false;
     }
+    // The key listing of a kind that lists through the engine: moves ask it for their records before they
+    // compute a target (Settle), Last reads the end through it, and GetRecNoKnown asks it. nil: none.
+    virtual TKeyListing* InternalKeyListing() const { return nullptr; }
+    // The listing renumbered the records from From on by Delta: what the kind keeps by record number goes.
+    virtual void InternalRenumbered(int From, int Delta) {
+        (void)From;
+        (void)Delta;
+    }
+    // Before Post and Delete compute a record number (a kind that completes its listing for a write does so
+    // here, where a renumbering is followed).
+    virtual void InternalPrepareWrite() {}
     virtual int64_t InternalGetKey(int Index) const = 0;
     // Index of the record with this key, -1 when there is none.
     virtual int InternalFindKey(int64_t Key) const = 0;
@@ -406,6 +425,9 @@ private:
     int TotalCount() const; // N of invariant 1
     int TotalCountUpTo(int64_t Limit) const; // min(N, Limit), reading the store no further
     int CursorIndex() const { return FCursor >= 0 ? FCursor : FTop + FActiveRecord; }
+    // A safe point of the key listing: the records around Current get keys before an operation reads them;
+    // returns Current as renumbered meanwhile.
+    int SettleAround(int64_t Current);
     // The window's part of CheckConsistency: its cost is the window's, never the store's size.
     void CheckWindowConsistency() const;
     void DebugCheckConsistency() const {
@@ -458,6 +480,9 @@ private:
     TRecBuf* FCalcBuffer = nullptr; // the buffer fields read while calculating or matching
     bool FDestroyingFields = false;
     bool FClosing = false;
+    bool FRenumbered = false;                    // the listing renumbered records since an operation looked
+    bool FSettling = false;                      // within SettleAround
+    std::vector<std::pair<int, int>> FRenumbers; // (from, delta) heard within SettleAround
     bool FHasNestedFields = false;    // some field is a nested dataset field
     std::vector<TField*> FCalcFields; // calculated and lookup fields, in slot order
 

@@ -5,11 +5,31 @@
 #include <climits>
 #include <numeric>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace host {
 
 namespace {
 
+const size_t kDiscardPiece = 2u << 20; // bytes handed back per call while a list is given back
+
+// The whole pages inside [Data, Data + Bytes), a piece at a time; the partial pages at either end (which may
+// hold the allocator's own records) stay.
+void DiscardWholePages(void* Data, size_t Bytes) {
+    static const auto Page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto Begin = (reinterpret_cast<uintptr_t>(Data) + Page - 1) & ~(Page - 1);
+    const auto End = (reinterpret_cast<uintptr_t>(Data) + Bytes) & ~(Page - 1);
+    for (uintptr_t At = Begin; At < End; At += kDiscardPiece)
+        madvise(reinterpret_cast<void*>(At), std::min<uintptr_t>(kDiscardPiece, End - At), MADV_DONTNEED);
+}
+
 const int kScansBeforeOrder = 8; // searches by scan before a list in any order gets its search order
+const int kNearPlaces = 64;      // places on either side of the last one found that a search reads first
+// Lists of this many keys or more, spread over no more than kCountingSpread times their number, are put in order
+// by counting (CountingOrder).
+const size_t kCountingFrom = 4096;
+const uint64_t kCountingSpread = 4;
 
 } // namespace
 
@@ -62,6 +82,11 @@ void TKeyList::Reserve(size_t Count) {
     else FKeys.reserve(Count);
 }
 
+void TKeyList::DiscardPages() {
+    DiscardWholePages(FKeys.data(), FKeys.capacity() * sizeof(int64_t));
+    DiscardWholePages(FOrder.data(), FOrder.capacity() * sizeof(int32_t));
+}
+
 void TKeyList::Trim() {
     if (FKeys.capacity() > FKeys.size() + FKeys.size() / 8 + 4096) FKeys.shrink_to_fit();
 }
@@ -74,25 +99,18 @@ bool TKeyList::HasDuplicates() const {
     return false;
 }
 
-// Places next to the last one found are tried first when every key is known to be listed once.
+// Places near the last one found, and those found lately, are tried first when every key is known to be listed once:
+// a screen painted row by row, or a walk in result order, finds its keys without a search order over the whole list.
 int TKeyList::Find(int64_t Key) const {
     if (FRun) return Key >= FBase && Key - FBase < FCount ? static_cast<int>(Key - FBase) : -1;
-    const int N = static_cast<int>(FKeys.size());
-    auto Near = [&]() {
-        for (const int D : {1, 0, -1, 2}) {
-            const int I = FHint + D;
-            if (I >= 0 && I < N && FKeys[static_cast<size_t>(I)] == Key) return FHint = I;
-        }
-        return -1;
-    };
+    const bool Unique = FKnownUnique || (FOrderUnique && FOrder.size() == FKeys.size());
+    if (Unique || FAscending)
+        if (const int I = FindNear(Key); I >= 0) return I;
     if (FAscending) {
-        if (const int I = Near(); I >= 0) return I;
         auto It = std::lower_bound(FKeys.begin(), FKeys.end(), Key);
         if (It == FKeys.end() || *It != Key) return -1;
-        return FHint = static_cast<int>(It - FKeys.begin());
+        return Found(static_cast<int>(It - FKeys.begin()));
     }
-    if (FKnownUnique || (FOrderUnique && FOrder.size() == FKeys.size()))
-        if (const int I = Near(); I >= 0) return I;
     // A tail that ascends and is small beside the sorted part is searched on its own; else it is merged in, unless
     // searches are still few since the keys changed: a scan of the tail costs less than sorting it then.
     if (FOrder.size() < FKeys.size() && (!FTailAscending || FKeys.size() - FOrder.size() > FOrder.size())) {
@@ -100,21 +118,54 @@ int TKeyList::Find(int64_t Key) const {
             ++FScans;
             auto At = std::lower_bound(FOrder.begin(), FOrder.end(), Key,
                                        [this](int32_t I, int64_t K) { return FKeys[static_cast<size_t>(I)] < K; });
-            if (At != FOrder.end() && FKeys[static_cast<size_t>(*At)] == Key) return FHint = *At;
+            if (At != FOrder.end() && FKeys[static_cast<size_t>(*At)] == Key) return Found(*At);
             const auto T = std::find(FKeys.begin() + static_cast<std::ptrdiff_t>(FOrder.size()), FKeys.end(), Key);
             if (T == FKeys.end()) return -1;
-            return FHint = static_cast<int>(T - FKeys.begin());
+            return Found(static_cast<int>(T - FKeys.begin()));
         }
         MergeTail();
     }
     auto It = std::lower_bound(FOrder.begin(), FOrder.end(), Key,
                                [this](int32_t I, int64_t K) { return FKeys[static_cast<size_t>(I)] < K; });
     // The first place in result order wins, as a scan would find it; the tail comes after the sorted part.
-    if (It != FOrder.end() && FKeys[static_cast<size_t>(*It)] == Key) return FHint = *It;
+    if (It != FOrder.end() && FKeys[static_cast<size_t>(*It)] == Key) return Found(*It);
     const auto Tail = FKeys.begin() + static_cast<std::ptrdiff_t>(FOrder.size());
     auto T = std::lower_bound(Tail, FKeys.end(), Key);
     if (T == FKeys.end() || *T != Key) return -1;
-    return FHint = static_cast<int>(T - FKeys.begin());
+    return Found(static_cast<int>(T - FKeys.begin()));
+}
+
+int TKeyList::FindNear(int64_t Key) const {
+    const int N = static_cast<int>(FKeys.size());
+    const auto Holds = [&](int I) { return I >= 0 && I < N && FKeys[static_cast<size_t>(I)] == Key; };
+    // The next place first: a walk in result order.
+    if (FHint >= 0) {
+        if (Holds(FHint + 1)) return Found(FHint + 1);
+        if (Holds(FHint)) return FHint;
+    }
+    // A place found lately, or the one after it: a walk that other searches come between (a painted row's
+    // selection is looked up between one row and the next). FRecent holds places one up: 0 is an empty entry.
+    for (const int I : FRecent)
+        if (I > 0) {
+            if (Holds(I - 1)) return Found(I - 1);
+            if (Holds(I)) return Found(I);
+        }
+    // A screen's rows lie within a few dozen places of one another (keys that ascend are found faster by halving).
+    if (FHint >= 0 && !FAscending) {
+        const int From = std::max(0, FHint - kNearPlaces), To = std::min(N, FHint + kNearPlaces + 1);
+        for (int I = From; I < To; ++I)
+            if (FKeys[static_cast<size_t>(I)] == Key) return Found(I);
+    }
+    return -1;
+}
+
+int TKeyList::Found(int I) const {
+    if (I != FHint) {
+        // Kept one up, so that the zero of a fresh list means an empty entry.
+        FRecent[static_cast<size_t>(FRecentNext)] = I + 1;
+        FRecentNext = (FRecentNext + 1) % kRecent;
+    }
+    return FHint = I;
 }
 
 size_t TKeyList::OrderPosition(int64_t Key, int Index) const {
@@ -217,11 +268,16 @@ void TKeyList::Expand() {
     FTailAscending = true;
 }
 
-// Brings every key into the search order: the tail is sorted on its own and merged in. Equal keys keep their
-// result order (the sort and the merge are stable, the tail comes after).
+// Brings every key into the search order: counted into it anew when the keys lie close (CountingOrder), else the
+// tail sorted on its own and merged in. Equal keys keep their result order (the sort and the merge are stable, the
+// tail comes after).
 void TKeyList::MergeTail() const {
     const size_t Mid = FOrder.size();
     if (Mid == FKeys.size()) return;
+    const bool TailAscending = FTailAscending;
+    FTailAscending = true;
+    FScans = 0;
+    if (CountingOrder()) return;
     const auto ByKey = [this](int32_t A, int32_t B) {
         return FKeys[static_cast<size_t>(A)] < FKeys[static_cast<size_t>(B)];
     };
@@ -229,13 +285,57 @@ void TKeyList::MergeTail() const {
     FOrder.resize(FKeys.size());
     const auto From = FOrder.begin() + static_cast<std::ptrdiff_t>(Mid);
     std::iota(From, FOrder.end(), static_cast<int32_t>(Mid));
-    if (!FTailAscending) std::stable_sort(From, FOrder.end(), ByKey);
+    if (!TailAscending) std::stable_sort(From, FOrder.end(), ByKey);
     std::inplace_merge(FOrder.begin(), From, FOrder.end(), ByKey);
-    FTailAscending = true;
-    FScans = 0;
     FOrderUnique = true;
     for (size_t I = 1; I < FOrder.size() && FOrderUnique; ++I)
         FOrderUnique = FKeys[static_cast<size_t>(FOrder[I - 1])] != FKeys[static_cast<size_t>(FOrder[I])];
+}
+
+// Keys that lie close together (a table's row ids, whatever their order) are put in order by counting them: a pass
+// over the keys and one over their span in place of a sort, which at millions of keys takes a tenth of the time.
+// Places are taken in result order, so equal keys keep it. False, with nothing changed, for a list too small to
+// gain or whose keys spread wider than a few times their number.
+bool TKeyList::CountingOrder() const {
+    const size_t N = FKeys.size();
+    if (N < kCountingFrom) return false;
+    const auto [Lo, Hi] = std::minmax_element(FKeys.begin(), FKeys.end());
+    const uint64_t Spread = static_cast<uint64_t>(*Hi) - static_cast<uint64_t>(*Lo); // exact: Hi >= Lo
+    if (Spread >= kCountingSpread * N) return false;
+    const int64_t Base = *Lo;
+    // Keys that fill their span, as a table's row ids without gaps do: each key's place in the order is the key
+    // itself, one pass. A key listed twice shows as a place taken twice.
+    if (Spread + 1 == N) {
+        DropOrder();
+        FOrder.reserve(std::max(FKeys.capacity(), N));
+        FOrder.assign(N, -1);
+        bool Filled = true;
+        for (size_t I = 0; I < N && Filled; ++I) {
+            int32_t& Slot = FOrder[static_cast<size_t>(FKeys[I] - Base)];
+            Filled = Slot < 0;
+            Slot = static_cast<int32_t>(I);
+        }
+        if (Filled) {
+            FOrderUnique = true;
+            return true;
+        }
+        // A key listed twice after all: counted below, as any other list.
+    }
+    std::vector<int32_t> Start(static_cast<size_t>(Spread) + 2, 0);
+    for (const int64_t K : FKeys)
+        ++Start[static_cast<size_t>(K - Base) + 1];
+    bool Unique = true;
+    for (size_t I = 1; I < Start.size(); ++I) {
+        Unique = Unique && Start[I] <= 1;
+        Start[I] += Start[I - 1];
+    }
+    DropOrder();
+    FOrder.reserve(std::max(FKeys.capacity(), N));
+    FOrder.resize(N);
+    for (size_t I = 0; I < N; ++I)
+        FOrder[static_cast<size_t>(Start[static_cast<size_t>(FKeys[I] - Base)]++)] = static_cast<int32_t>(I);
+    FOrderUnique = Unique;
+    return true;
 }
 
 } // namespace host

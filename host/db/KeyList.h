@@ -2,6 +2,7 @@
 // order that finds a key's place. Invariants 1 to 3 of host/db/KeyListing.h are its part.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -23,6 +24,10 @@ public:
     void Reserve(size_t Count);
     // Gives back room taken for keys that did not come.
     void Trim();
+    // Hands the pages of a list about to be freed back to the system a piece at a time (the keys read as zero
+    // then): the free that follows holds the process's memory map for moments only, not the tens of milliseconds
+    // unmapping millions of keys at once takes, during which another thread's allocation waits.
+    void DiscardPages();
 
     int Count() const { return FRun ? FCount : static_cast<int>(FKeys.size()); }
     int64_t At(int Index) const { return FRun ? FBase + Index : FKeys[static_cast<size_t>(Index)]; }
@@ -31,8 +36,8 @@ public:
     bool Ascending() const { return FRun || FAscending; }
     // Whether some key is listed twice (a result that cannot be keyed by it).
     bool HasDuplicates() const;
-    // The keys are known to be listed once each (a source that cannot repeat one): searches next to the last place
-    // found need no search order then. Reset by Clear and Assign.
+    // The keys are known to be listed once each (a source that cannot repeat one): searches near the last place
+    // found, and of the keys found lately, need no search order then. Reset by Clear and Assign.
     void SetKnownUnique(bool Value) { FKnownUnique = Value; }
     // Index of Key (its first place in result order), -1 when it is not listed.
     int Find(int64_t Key) const;
@@ -50,10 +55,16 @@ private:
     void PushBack(int64_t Key);
     void Expand();
     void MergeTail() const;
+    bool CountingOrder() const;
     // Position of (Key, Index) in the search order (which covers every key).
     size_t OrderPosition(int64_t Key, int Index) const;
     void DropOrder() const { std::vector<int32_t>().swap(FOrder); }
     void KeepUnique(size_t At);
+    // Index of Key among the places found lately and around the last of them, -1 when it is not there; for keys
+    // listed once each only (a place found so is the key's only one).
+    int FindNear(int64_t Key) const;
+    // Notes I as the place last found; returns it.
+    int Found(int I) const;
 
     bool FRun = true;
     int64_t FBase = 1;
@@ -68,6 +79,11 @@ private:
     // its only place: walks in result order search in constant time), and the place last found.
     mutable bool FOrderUnique = false;
     mutable int FHint = -1;
+    // The places found lately, one up (0 where none): a painted screen searches its rows and the selected records
+    // again and again. An edit may leave one stale, which the key read back there tells.
+    static constexpr int kRecent = 16;
+    mutable std::array<int, kRecent> FRecent{};
+    mutable int FRecentNext = 0;
     bool FKnownUnique = false; // the source lists every key once (and edits bring new keys only)
     mutable int FScans = 0;    // searches made by scanning since the search order last covered every key
     size_t FReserve = 0; // room to take when the run becomes a list

@@ -174,6 +174,10 @@ protected:
     int InternalLocate(const std::vector<TField*>& Fields, const std::vector<Variant>& Values,
                        TLocateOptions Options) override;
     void InternalCheckConsistency() const override;
+    TKeyListing* InternalKeyListing() const override;
+    void InternalRenumbered(int From, int Delta) override;
+    // Writes complete the listings of the connection first (their statements would hold the write back).
+    void InternalPrepareWrite() override;
 
     // The SELECT text the result is read with (a query's own), and its parameter values; a table names itself.
     virtual std::string ResultSQL() const { return ""; }

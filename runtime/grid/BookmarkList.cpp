@@ -49,7 +49,9 @@ std::vector<int64_t> TBookmarkStrings::Contents() const {
 }
 
 void TBookmarkStrings::AssignKeys(std::vector<int64_t>&& Keys) {
-    Keys.shrink_to_fit();
+    // Room up to twice the entries is kept (invariant 4): a list made with room for the most it could hold is
+    // copied only when it came out much smaller.
+    if (Keys.capacity() > 2 * Keys.size() + 16) Keys.shrink_to_fit();
     FKeys = std::move(Keys);
     FGapBegin = FGapEnd = FKeys.size();
 }
@@ -138,14 +140,29 @@ void TBookmarkStrings::ReplaceRange(int First, int Count, const std::vector<int6
     CheckIndex(First + Count, this->Count() + 1);
     if (Count == 0 && Keys.empty()) return;
     Changing();
-    std::vector<int64_t> Next;
-    Next.reserve(static_cast<size_t>(this->Count() - Count) + Keys.size());
-    for (int I = 0; I < First; ++I)
-        Next.push_back(KeyAt(I));
-    Next.insert(Next.end(), Keys.begin(), Keys.end());
-    for (int I = First + Count; I < this->Count(); ++I)
-        Next.push_back(KeyAt(I));
-    AssignKeys(std::move(Next));
+    // The replaced entries join the gap and the new ones are written into it: a range next to the last change
+    // moves nothing else.
+    MoveGap(static_cast<size_t>(First));
+    FGapEnd += static_cast<size_t>(Count);
+    if (FGapEnd - FGapBegin < Keys.size()) {
+        Reserve(std::max<size_t>(16, 2 * (static_cast<size_t>(this->Count()) + Keys.size())));
+        MoveGap(static_cast<size_t>(First));
+    }
+    std::copy(Keys.begin(), Keys.end(), FKeys.begin() + static_cast<std::ptrdiff_t>(FGapBegin));
+    FGapBegin += Keys.size();
+    if (FKeys.size() > 64 && static_cast<size_t>(this->Count()) < FKeys.size() / 4)
+        Reserve(2 * static_cast<size_t>(this->Count()));
+    Changed();
+}
+
+void TBookmarkStrings::TakeKeys(std::vector<int64_t>&& Keys) {
+    if (Count() == 0 && Keys.empty()) {
+        std::vector<int64_t>().swap(FKeys);
+        FGapBegin = FGapEnd = 0;
+        return;
+    }
+    Changing();
+    AssignKeys(std::move(Keys));
     Changed();
 }
 
@@ -194,6 +211,12 @@ bool TOrvBookmarkList::Find(const host::TBookmark& Item, int& Index) {
         Index = FCacheIndex;
         return FCacheFind;
     }
+    if (FindCurrent(Item, Index)) {
+        FCacheItem = Item;
+        FCacheIndex = Index;
+        FCacheFind = true;
+        return true;
+    }
     int Low = 0;
     int High = FList->Count() - 1;
     bool Found = false;
@@ -215,6 +238,25 @@ bool TOrvBookmarkList::Find(const host::TBookmark& Item, int& Index) {
     FCacheIndex = Index;
     FCacheFind = Found;
     return Found;
+}
+
+bool TOrvBookmarkList::FindCurrent(const host::TBookmark& Item, int& Index) const {
+    host::TDataSet* DS = DataSet();
+    const int Count = FList->Count();
+    int64_t Key = 0;
+    if (Count == 0 || DS == nullptr || !FLinkActive || !host::TDataSet::KeyOfBookmark(Item, Key)) return false;
+    const int RecNo = DS->GetRecNo();
+    if (RecNo < 1 || Item != DS->GetBookmark()) return false;
+    // The entries are a part of the records in their order, so the current record's entry, when it has one, is
+    // no later than its record number and no earlier than that less the records not selected: both ends are
+    // tried (a full selection, or one whose unselected records all lie on one side of it).
+    const int Records = DS->GetRecordCount();
+    for (const int At : {RecNo - 1, RecNo - 1 - std::max(0, Records - Count)})
+        if (At >= 0 && At < Count && FList->KeyAt(At) == Key) {
+            Index = At;
+            return true;
+        }
+    return false;
 }
 
 int TOrvBookmarkList::IndexOf(const host::TBookmark& Item) {
@@ -343,19 +385,65 @@ void TOrvBookmarkList::EntriesOfRange(int First, int Last, int& Begin, int& End)
         }
         return Low;
     };
-    Begin = Before(First);
-    End = std::max(Begin, Before(Last + 1));
+    // A run from the first record, or to the last one, needs no search for that end: a range over the whole
+    // dataset then asks the dataset for no record's place (which a sorted result may have to build an index for).
+    host::TDataSet* DS = DataSet();
+    const bool ToTheEnd = DS->GetRecordCountKnown() && Last + 1 >= DS->GetRecordCount();
+    Begin = First == 0 ? 0 : Before(First);
+    End = ToTheEnd ? FList->Count() : std::max(Begin, Before(Last + 1));
 }
 
 namespace {
 
-// Fires one event per record of the run in walk order; Actions[i] is the action of record First + i, or -1.
-void ReportRun(TOrvCustomDBGrid* Grid, const std::vector<signed char>& Actions, bool Backwards) {
-    const int N = static_cast<int>(Actions.size());
-    for (int I = 0; I < N; ++I) {
-        const signed char A = Actions[static_cast<size_t>(Backwards ? N - 1 - I : I)];
-        if (A >= 0) Grid->SelectionChanged(static_cast<TSelectAction>(A));
+// The keys of a run of records read from the dataset's key index a block at a time, for a walk that never looks
+// further ahead of the first key it still needs than a probe (ProbeReach) goes: the run's keys are never all held
+// at once.
+class TRunKeys {
+public:
+    static constexpr int BlockKeys = 8192;
+    static constexpr int ProbeReach = 64;
+    TRunKeys(host::TDataSet* DataSet, int First, int Count) : FDataSet(DataSet), FFirst(First), FCount(Count) {}
+    // Key of run record J (0-based); the keys from Keep on (Keep <= J < Keep + ProbeReach) stay readable.
+    int64_t Key(int J, int Keep) {
+        if (J < FStart || J >= FStart + static_cast<int>(FKeys.size())) {
+            FStart = Keep;
+            FDataSet->GetRecordKeys(FFirst + Keep, std::min(BlockKeys, FCount - Keep), FKeys);
+        }
+        return FKeys[static_cast<size_t>(J - FStart)];
     }
+    // Keys J.. held together (at least one, J < the run's count): the first one's address, and in Length their
+    // number.
+    const int64_t* Stretch(int J, int& Length) {
+        Key(J, J);
+        Length = FStart + static_cast<int>(FKeys.size()) - J;
+        return FKeys.data() + (J - FStart);
+    }
+
+private:
+    host::TDataSet* FDataSet;
+    int FFirst, FCount;
+    int FStart = 0;
+    std::vector<int64_t> FKeys;
+};
+
+// Where one kind of change was made in a run: its first and last run record, First -1 when nowhere.
+struct TChangeSpan {
+    int First = -1, Last = -1;
+    void Note(int From, int To) { // run records From..To-1
+        if (From >= To) return;
+        if (First < 0) First = From;
+        Last = To - 1;
+    }
+};
+
+// One report per kind of change, the kind the walk (Backwards: from the run's end) meets first first.
+void ReportRun(TOrvCustomDBGrid* Grid, const TChangeSpan& Selected, const TChangeSpan& Unselected, bool Backwards) {
+    const bool S = Selected.First >= 0, U = Unselected.First >= 0;
+    const bool SelectFirst =
+        S && (!U || (Backwards ? Selected.Last > Unselected.Last : Selected.First < Unselected.First));
+    if (SelectFirst) Grid->SelectionChanged(saSelect);
+    if (U) Grid->SelectionChanged(saUnselect);
+    if (S && !SelectFirst) Grid->SelectionChanged(saSelect);
 }
 
 } // namespace
@@ -365,51 +453,76 @@ void TOrvBookmarkList::ApplyRange(int First, int Last, bool Backwards, bool Sele
     if (DS == nullptr || First > Last) return;
     int Begin = 0, End = 0;
     EntriesOfRange(First, Last, Begin, End);
-    // Which records of the run are selected now; entries between the bounds that are not of the run (none while
-    // the list keeps its order) stay.
-    const size_t Count = static_cast<size_t>(Last - First + 1);
-    std::vector<bool> Was(Count, false);
-    std::vector<int64_t> Others;
-    // The run's keys in record order, when the new selection needs them or the entries are many: the entries keep
-    // the records' order, so each is found by walking both together rather than by a search per entry (a full
-    // selection inverted costs a walk of its keys, not a lookup of each).
-    std::vector<int64_t> Run;
-    const bool Merge = SelectNew || static_cast<size_t>(End - Begin) * 8 >= Count;
-    if (Merge) DS->GetRecordKeys(First, Last - First + 1, Run);
-    size_t After = 0; // the run's record after the last entry found in it
+    const int Count = Last - First + 1;
+    const int Entries = End - Begin;
+    // The entries keep the records' order, so each is found by walking the run's keys and the entries together: a
+    // full selection inverted costs a walk of its keys, not a search for each. Entries few beside the run, when no
+    // record of the run becomes selected, are looked up one by one instead of reading every key of the run.
+    const bool Probe = SelectNew || static_cast<int64_t>(Entries) * 8 >= Count;
+    TRunKeys Run(DS, First, Count);
+    std::vector<int64_t> Next; // the span's new entries: the run's selected keys in order, then the others
+    Next.reserve(static_cast<size_t>(SelectNew || KeepSelected ? Count : 0) + static_cast<size_t>(Entries));
+    std::vector<int64_t> Others; // entries of no record of the run (their records gone): they stay
+    TChangeSpan Selected, Unselected;
+    int J = 0; // the first run record not yet decided
+    // Run records J..To-1 are not selected.
+    auto NotSelected = [&](int To) {
+        if (SelectNew) {
+            Selected.Note(J, To);
+            for (; J < To; ++J)
+                Next.push_back(Run.Key(J, J));
+        }
+        J = To;
+    };
     for (int I = Begin; I < End; ++I) {
+        // A stretch where the entries are the run's next keys (a full selection is one): compared side by side.
+        while (Probe && I < End && J < Count) {
+            int InList = 0, InRun = 0;
+            const int64_t* L = FList->Stretch(I, InList);
+            const int64_t* R = Run.Stretch(J, InRun);
+            const int Length = std::min({InList, InRun, End - I});
+            const int Same = static_cast<int>(std::mismatch(L, L + Length, R).first - L);
+            if (KeepSelected)
+                Next.insert(Next.end(), R, R + Same);
+            else
+                Unselected.Note(J, J + Same);
+            I += Same;
+            J += Same;
+            if (Same < Length) break;
+        }
+        if (I == End) break;
         const int64_t Key = FList->KeyAt(I);
-        if (Merge) {
-            const size_t Limit = std::min(Run.size(), After + 64);
-            size_t Probe = After;
-            while (Probe < Limit && Run[Probe] != Key)
-                ++Probe;
-            if (Probe < Limit) {
-                Was[Probe] = true;
-                After = Probe + 1;
-                continue;
-            }
+        int At = -1;
+        if (Probe)
+            for (int P = J, Reach = std::min(Count, J + TRunKeys::ProbeReach); P < Reach; ++P)
+                if (Run.Key(P, J) == Key) {
+                    At = P;
+                    break;
+                }
+        if (At < 0) {
+            // Far from the last one found (a sparse selection), or a record gone: its place from the dataset.
+            const int Index = IndexOfKey(Key);
+            if (Index >= First + J && Index <= Last) At = Index - First;
         }
-        // Far from the last one found (a sparse selection), or a record gone: its place from the dataset.
-        const int At = IndexOfKey(Key);
-        if (At >= First && At <= Last) {
-            Was[static_cast<size_t>(At - First)] = true;
-            After = std::max(After, static_cast<size_t>(At - First) + 1);
-        } else {
+        if (At < 0) {
             Others.push_back(Key);
+            continue;
         }
+        NotSelected(At);
+        if (KeepSelected)
+            Next.push_back(Key);
+        else
+            Unselected.Note(At, At + 1);
+        J = At + 1;
     }
-    std::vector<int64_t> Next;
-    std::vector<signed char> Actions(Was.size(), -1);
-    for (size_t I = 0; I < Was.size(); ++I) {
-        const bool Now = Was[I] ? KeepSelected : SelectNew;
-        if (Now) Next.push_back(Run[I]);
-        if (Now != Was[I]) Actions[I] = static_cast<signed char>(Now ? saSelect : saUnselect);
-    }
+    NotSelected(Count);
+    if (Selected.First < 0 && Unselected.First < 0) return; // nothing changed: the list stays as it is
     Next.insert(Next.end(), Others.begin(), Others.end());
-    std::vector<int64_t>().swap(Run);
-    if (End > Begin || !Next.empty()) FList->ReplaceRange(Begin, End - Begin, Next);
-    ReportRun(FGrid, Actions, Backwards);
+    if (Begin == 0 && End == FList->Count())
+        FList->TakeKeys(std::move(Next));
+    else
+        FList->ReplaceRange(Begin, Entries, Next);
+    ReportRun(FGrid, Selected, Unselected, Backwards);
 }
 
 void TOrvBookmarkList::SelectRange(int First, int Last, bool Backwards) {

@@ -9,6 +9,8 @@
 //     Count and Items work in every state.
 //  4. Entries are the records' 8-byte keys, held as integers in a gap buffer (8 bytes each, at most twice that with
 //     the spare room); a list that shrinks to a quarter of its room, or is emptied, gives the memory back.
+//  5. Bulk changes nobody listens to record by record (the grid's SelectionListened false) are reported once per
+//     kind of change (saSelect, saUnselect) in the order the walk would first make it, not once per record.
 #pragma once
 
 #include <cstdint>
@@ -45,8 +47,19 @@ public:
         const size_t I = static_cast<size_t>(Index);
         return FKeys[I < FGapBegin ? I : I + (FGapEnd - FGapBegin)];
     }
-    // Entries First..First+Count-1 become Keys, in one change.
+    // Entries Index.. that lie together in memory (up to the gap or the end): the first one's address, and in
+    // Length their number (Index < Count()).
+    const int64_t* Stretch(int Index, int& Length) const {
+        const size_t I = static_cast<size_t>(Index);
+        const size_t At = I < FGapBegin ? I : I + (FGapEnd - FGapBegin);
+        Length = static_cast<int>((I < FGapBegin ? FGapBegin : FKeys.size()) - At);
+        return FKeys.data() + At;
+    }
+    // Entries First..First+Count-1 become Keys, in one change, in place: the entries outside stay where they are
+    // unless the room is too small.
     void ReplaceRange(int First, int Count, const std::vector<int64_t>& Keys);
+    // The entries become Keys (taken over, not copied), in one change.
+    void TakeKeys(std::vector<int64_t>&& Keys);
     // Removes the entries Drop says yes to, in one change; returns how many went.
     template <typename F> int RemoveIf(F&& Drop);
     // Bytes held, spare room included.
@@ -103,9 +116,11 @@ public:
     bool Refresh();
     // The string list itself, for the selection operations that insert and delete directly.
     TBookmarkStrings* List() const { return FList.get(); }
-    // Range operations over records First..Last (0-based numbers, First <= Last) of the dataset, in one pass over
-    // the list and the range's keys. Each reports one SelectionChanged per record whose selection changed, in the
-    // order of the walk (Backwards: from Last down to First); they do not repaint.
+    // Range operations over records First..Last (0-based numbers, First <= Last) of the dataset, for bulk changes
+    // nobody listens to record by record: one pass over the list and the range's keys, read a block at a time from
+    // the dataset's key index. Each reports one SelectionChanged per kind of change made, in the order of the walk
+    // (Backwards: from Last down to First, invariant 5); they do not repaint. The list changes only at the end, so an
+    // error on the way leaves it as it was.
     void SelectRange(int First, int Last, bool Backwards);
     void UnselectRange(int First, int Last, bool Backwards);
     void InvertRange(int First, int Last, bool Backwards);
@@ -118,6 +133,9 @@ private:
     host::TDataSet* DataSet() const;
     // The list's entries for records First..Last: [Begin, End) (entries of gone records are skipped over).
     void EntriesOfRange(int First, int Last, int& Begin, int& End);
+    // Finds Item without asking the dataset for any record's place, when it is the current record's bookmark and
+    // its entry sits where the current record's number says (a full selection); False when that does not show it.
+    bool FindCurrent(const host::TBookmark& Item, int& Index) const;
     // The dataset number of an entry's record, -1 when it is gone.
     int IndexOfKey(int64_t Key) const;
     // A range operation: records of the run that were not selected become selected when SelectNew, those that

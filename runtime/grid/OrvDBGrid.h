@@ -780,7 +780,8 @@ public:
     // Fires OnRowSelect (not while the grid is being destroyed); the bookmark list reports every change here.
     virtual void SelectionChanged(TSelectAction Action);
     // Whether a change must be reported record by record on its record (OnRowSelect is assigned); bulk operations
-    // that nobody listens to take their records from the dataset's key index without moving to them.
+    // that nobody listens to take their records from the dataset's key index without moving to them, and report
+    // each kind of change once. A descendant whose SelectionChanged must hear every record overrides this too.
     virtual bool SelectionListened() const;
     TOrvBookmarkList* SelectedBookmarks() const { return FBookmarks.get(); }
     // The fixed end of range operations and Shift+arrow runs; empty: no anchor. A non-empty anchor must be a

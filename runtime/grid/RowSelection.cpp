@@ -113,7 +113,8 @@ void TOrvCustomDBGrid::InvertRow() {
 // While someone listens to OnRowSelect the walk moves the dataset to each record, so that a handler sees the
 // record it is told about; the list's gap buffer keeps the neighbouring inserts and deletes of a walk linear in
 // either direction. Without a listener nothing needs the records: the run is taken from the dataset's key index and
-// merged into the list in one pass (TOrvBookmarkList's range operations), reading and moving to no record.
+// merged into the list in one pass (TOrvBookmarkList's range operations), reading and moving to no record; each
+// kind of change is told once, as nobody hears each record.
 // ---------------------------------------------------------------------------------------------------------------
 
 bool TOrvCustomDBGrid::SelectionListened() const {
@@ -196,14 +197,14 @@ void TOrvCustomDBGrid::SelectAll() {
         }
     } else {
         // Every record: the count may still be an estimate, the keys are read to the last one. They are read
-        // before the old selection goes, so that a listing the watcher cancels leaves the selection as it was.
+        // before the old selection goes, so that a listing the watcher cancels leaves the selection as it was; the
+        // list takes them over as read. Nobody hears each record: each kind of change is told once.
         std::vector<int64_t> Keys;
         DataSet->GetRecordKeys(0, -1, Keys);
-        FBookmarks->List()->Clear();
+        const bool Any = !Keys.empty();
+        FBookmarks->List()->TakeKeys(std::move(Keys));
         SelectionChanged(saClear);
-        FBookmarks->List()->ReplaceRange(0, 0, Keys);
-        for (size_t I = 0; I < Keys.size(); ++I)
-            SelectionChanged(saSelect);
+        if (Any) SelectionChanged(saSelect);
     }
     Position.Commit();
     SetSelectionAnchor(DataSet->GetBookmark());
@@ -223,9 +224,14 @@ void TOrvCustomDBGrid::InvertAll() {
         }
     } else {
         if (!DataSet->IsEmpty()) {
-            // The last record's number, exact (the count may still be an estimate).
-            DataSet->Last();
-            FBookmarks->InvertRange(0, DataSet->GetRecNo() - 1, false);
+            // The number of records, exact: while the count is still an estimate, the last record's number (which
+            // completes the listing) is.
+            int Records = DataSet->GetRecordCountKnown() ? DataSet->GetRecordCount() : 0;
+            if (Records == 0) {
+                DataSet->Last();
+                Records = DataSet->GetRecNo();
+            }
+            FBookmarks->InvertRange(0, Records - 1, false);
         }
     }
     Position.Commit();

@@ -194,11 +194,13 @@ class TTableRowids : public TKeySource {
 public:
     TTableRowids(TSQLiteDatabase* Db, std::string Table, int64_t Lo, int64_t Hi)
         : FDb(Db), FTable(std::move(Table)), FNext(Lo), FHi(Hi) {}
-    bool NextKeys(int Work, int64_t, TKeyList& Into) override {
+    bool NextKeys(int Work, int64_t Through, TKeyList& Into) override {
+        // Through (the key a search or the tail waits for) bounds this call; the span goes on to FHi after it.
+        const int64_t Hi = Through >= FNext && Through < FHi ? Through : FHi;
         int64_t Done = 0;
         while (Done < Work) {
             if (FCounting) {
-                const int64_t Last = FHi - FNext < kChunk ? FHi : FNext + kChunk - 1;
+                const int64_t Last = Hi - FNext < kChunk ? Hi : FNext + kChunk - 1;
                 if (!FCounter)
                     FCounter = std::make_unique<TSQLiteStatement>(
                         FDb, "SELECT count(*) FROM " + FTable + " WHERE rowid >= ? AND rowid <= ?", nullptr,
@@ -218,6 +220,7 @@ public:
                 Done += N;
                 if (Last == FHi) return false;
                 FNext = Last + 1;
+                if (Last == Hi) return true;
                 continue;
             }
             if (!FLister)
@@ -227,17 +230,38 @@ public:
             const int64_t Limit = Work - Done;
             FLister->Reset();
             sqlite3_bind_int64(FLister->Handle(), 1, FNext);
-            sqlite3_bind_int64(FLister->Handle(), 2, FHi);
+            sqlite3_bind_int64(FLister->Handle(), 2, Hi);
             sqlite3_bind_int64(FLister->Handle(), 3, Limit);
             FBatch.clear();
             while (FLister->Step())
                 FBatch.push_back(sqlite3_column_int64(FLister->Handle(), 0));
             FLister->Reset();
             Into.Append(FBatch);
-            if (static_cast<int64_t>(FBatch.size()) < Limit || FBatch.back() == FHi) return false;
+            if (static_cast<int64_t>(FBatch.size()) < Limit || FBatch.back() == Hi) {
+                if (Hi == FHi) return false;
+                FNext = Hi + 1; // up to Through: the rest of the span is still to list
+                return true;
+            }
             FNext = FBatch.back() + 1;
             Done += Limit;
         }
+        return true;
+    }
+    // The last rowids of the span, below the first one read from the end before (rowid order is the result's).
+    bool LastKeys(int, int64_t Before, int Count, std::vector<int64_t>& Into) override {
+        if (!FLast)
+            FLast = std::make_unique<TSQLiteStatement>(
+                FDb, "SELECT rowid FROM " + FTable + " WHERE rowid <= ? AND rowid < ? ORDER BY rowid DESC LIMIT ?",
+                nullptr, TSQLiteStatement::rsKeep);
+        FLast->Reset();
+        sqlite3_bind_int64(FLast->Handle(), 1, FHi);
+        sqlite3_bind_int64(FLast->Handle(), 2, Before);
+        sqlite3_bind_int64(FLast->Handle(), 3, Count);
+        std::vector<int64_t> Keys;
+        TScopeGuard Reset([this] { FLast->Reset(); });
+        while (FLast->Step())
+            Keys.push_back(sqlite3_column_int64(FLast->Handle(), 0));
+        Into.insert(Into.end(), Keys.rbegin(), Keys.rend());
         return true;
     }
     // The span still to list (exact while it has no gaps).
@@ -249,6 +273,7 @@ public:
     void Stop() noexcept override {
         FCounter.reset();
         FLister.reset();
+        FLast.reset();
     }
 
 private:
@@ -256,7 +281,7 @@ private:
     std::string FTable;
     int64_t FNext, FHi; // the first rowid not yet counted or listed; the largest at open
     bool FCounting = true;
-    std::unique_ptr<TSQLiteStatement> FCounter, FLister;
+    std::unique_ptr<TSQLiteStatement> FCounter, FLister, FLast;
     std::vector<int64_t> FBatch;
 };
 
@@ -836,6 +861,20 @@ void TSQLiteDataSet::InternalCheckConsistency() const {
     FImpl->Listing.CheckConsistency();
 }
 
+TKeyListing* TSQLiteDataSet::InternalKeyListing() const {
+    return &FImpl->Listing;
+}
+
+void TSQLiteDataSet::InternalRenumbered(int, int) {
+    FImpl->DropAhead(); // read ahead by record number
+}
+
+void TSQLiteDataSet::InternalPrepareWrite() {
+    if (!FImpl->Editable || !GetActive()) return;
+    CompleteListing();
+    FImpl->Db->CompleteListings();
+}
+
 size_t TSQLiteDataSet::GetListingBytes() const {
     return FImpl->Listing.Keys().MemoryBytes();
 }
@@ -873,8 +912,11 @@ void TSQLiteDataSet::InternalFetch(int First, int Count, TRecBuf* Buffers) {
         };
         if (!inAhead() && (First == im.LastEnd || First + Count == im.LastFirst)) {
             const bool forward = First == im.LastEnd;
-            const int from = forward ? First : std::max(0, First + Count - kAhead);
-            const int to = forward ? im.CountUpTo(First + kAhead) : First + Count;
+            // Only records that have keys now: reading ahead into the gap before a tail would list it.
+            int lo = 0, hi = INT32_MAX;
+            im.Listing.Reachable(First, lo, hi);
+            const int from = forward ? First : std::max({0, lo, First + Count - kAhead});
+            const int to = forward ? std::min(hi, im.CountUpTo(First + kAhead)) : First + Count;
             std::vector<TRecBuf> block(static_cast<size_t>(std::max(0, to - from)));
             if (!block.empty()) FetchRecords(from, static_cast<int>(block.size()), block.data());
             im.Ahead = std::move(block);
@@ -990,12 +1032,18 @@ int TSQLiteDataSet::InternalLocate(const std::vector<TField*>& Fields, const std
     TSQLiteStatement st(im.Db, "SELECT rowid FROM " + im.QualifiedTable() + " WHERE " + where);
     for (size_t i = 0; i < binds.size(); ++i)
         st.Bind(static_cast<int>(i) + 1, binds[i].first, binds[i].second);
-    int best = -1;
+    // The best match is kept by key: a later search may renumber the records (a listing meeting its tail).
+    int64_t bestKey = 0;
+    bool found = false;
     while (st.Step()) {
-        const int idx = im.Find(sqlite3_column_int64(st.Handle(), 0));
-        if (idx >= 0 && (best < 0 || idx < best)) best = idx;
+        const int64_t key = sqlite3_column_int64(st.Handle(), 0);
+        const int idx = im.Find(key);
+        if (idx >= 0 && (!found || idx < im.Listing.FindListed(bestKey))) {
+            bestKey = key;
+            found = true;
+        }
     }
-    return best;
+    return found ? im.Listing.FindListed(bestKey) : -1;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -66,7 +66,8 @@ TEST_F(DataSetProgress, AListingWaitedForReportsUpToTheExactCount) {
         Reports.clear();
         auto D = Open(Sorted);
         EXPECT_TRUE(Reports.empty()) << "opening lists the first screens only";
-        D->Last();
+        // A jump past the end waits for every key (Last reads the end of a table without waiting).
+        D->SetRecNo(Rows + 1);
         EXPECT_EQ(D->GetRecNo(), Rows);
         ASSERT_GE(Reports.size(), 3u) << "sorted " << Sorted;
         ExpectRising(Sorted ? "query" : "table");
@@ -86,11 +87,12 @@ TEST_F(DataSetProgress, ACancelledListingKeepsItsKeysAndResumesWhenNextNeeded) {
         D->MoveBy(10);
         const TBookmark Here = D->GetBookmark();
         CancelAt = 100000;
-        EXPECT_THROW(D->Last(), EAbort);
+        EXPECT_THROW(D->SetRecNo(Rows + 1), EAbort);
         EXPECT_TRUE(D->GetActive());
         EXPECT_FALSE(D->GetRecordCountKnown());
         EXPECT_FALSE(D->GetListingStopped()) << "a cancel is not the end of the listing";
         EXPECT_EQ(D->GetBookmark(), Here) << "the cursor stays where it was";
+        ASSERT_FALSE(Reports.empty());
         EXPECT_GE(Reports.back().Done, CancelAt);
         CancelAt = 0;
         D->Last();

@@ -53,7 +53,7 @@ class ListingModel : public ::testing::TestWithParam<ScaleCase> {};
 // before and some after background slices; the listing completes along the way, by demand or in slices.
 TEST_P(ListingModel, StaysExactUnderEditsWhileListing) {
     const ScaleCase& C = GetParam();
-    constexpr int Rows = 20000;
+    constexpr int Rows = 60000;
     orvtest::TempDir Dir;
     const std::string File = MakeTable(Dir, "model.db", Rows, C.Gap);
     std::vector<int> Model;
@@ -83,12 +83,29 @@ TEST_P(ListingModel, StaysExactUnderEditsWhileListing) {
     D->Open();
     EXPECT_FALSE(D->GetRecordCountKnown()) << "open listed everything";
     int NextId = Rows + 1;
-    orvtest::RunListingModel(*D, Model, 20261225, 200, [&](TDataSet& Ds) {
-        Ds.FieldByName("id")->SetAsInteger(NextId);
-        Ds.FieldByName("name")->SetAsString("New " + std::to_string(NextId));
-        Ds.Post();
-        return NextId++;
-    });
+    const std::string Order = C.SQL ? C.SQL : "SELECT * FROM items";
+    const int Estimated = orvtest::RunListingModel(
+        *D, Model, 20261225, 400,
+        [&](TDataSet& Ds) {
+            Ds.FieldByName("id")->SetAsInteger(NextId);
+            Ds.FieldByName("name")->SetAsString("New " + std::to_string(NextId));
+            Ds.Post();
+            return NextId++;
+        },
+        [&] {
+            // The ids in the order the store reads them now (the same statement, in the same order).
+            TSQLiteQuery Q;
+            Q.SetDatabase(&Db);
+            Q.SetSQLText(Order);
+            Q.Open();
+            std::vector<int64_t> Keys; // the rowids, which are the ids
+            Q.GetRecordKeys(0, -1, Keys);
+            return std::vector<int>(Keys.begin(), Keys.end());
+        });
+    // A table reads its last screen from the end: the run meets records numbered from the estimate.
+    if (!C.SQL) {
+        EXPECT_GT(Estimated, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, ListingModel,

@@ -98,15 +98,25 @@ protected:
     }
 };
 
+// A multi-select grid over Rows records of a counting dataset.
+struct TCountedGrid {
+    orvtest::TestForm Form{400, 300};
+    TCountingDataSet* Data;
+    TOrvDBGrid* Grid;
+    explicit TCountedGrid(int Rows) : Data(new TCountingDataSet(Form.Form())) {
+        orvtest::FillPeople(Data, Rows);
+        auto* Source = new host::TDataSource(Form.Form());
+        Source->SetDataSet(Data);
+        Grid = Form.Add<TOrvDBGrid>();
+        Grid->SetOptions(OrvDBGridDefaultOptions + dgMultiSelect);
+        Grid->SetDataSource(Source);
+    }
+};
+
 TEST(BookmarkFindMemory, ARepeatedSearchAsksTheDataSetNothing) {
-    orvtest::TestForm Form(400, 300);
-    auto* Data = new TCountingDataSet(Form.Form());
-    orvtest::FillPeople(Data, 40);
-    auto* Source = new host::TDataSource(Form.Form());
-    Source->SetDataSet(Data);
-    auto* Grid = Form.Add<TOrvDBGrid>();
-    Grid->SetOptions(OrvDBGridDefaultOptions + dgMultiSelect);
-    Grid->SetDataSource(Source);
+    TCountedGrid Setup(40);
+    TCountingDataSet* Data = Setup.Data;
+    TOrvDBGrid* Grid = Setup.Grid;
     TOrvBookmarkList* List = Grid->SelectedBookmarks();
     for (int Id = 1; Id <= 40; Id += 3) {
         Data->SetRecNo(Id);
@@ -125,6 +135,60 @@ TEST(BookmarkFindMemory, ARepeatedSearchAsksTheDataSetNothing) {
         EXPECT_EQ(Again, Index);
     }
     EXPECT_EQ(Data->Lookups, 0);
+}
+
+// The current record's entry is looked for first where its record number puts it in the list (a full selection,
+// or one whose unselected records lie on one side of it), so that painting a full selection and inverting it ask
+// the dataset for no record's place; the answers are those of the search, for every shape of selection.
+TEST(BookmarkFindMemory, TheCurrentRecordIsFirstLookedForByItsNumber) {
+    constexpr int Rows = 300;
+    TCountedGrid Setup(Rows);
+    TCountingDataSet* Data = Setup.Data;
+    TOrvDBGrid* Grid = Setup.Grid;
+    TOrvBookmarkList* List = Grid->SelectedBookmarks();
+    std::vector<int64_t> Keys;
+    Data->GetRecordKeys(0, -1, Keys);
+
+    const struct {
+        const char* Name;
+        bool (*Selected)(int RecNo);
+    } Shapes[] = {
+        {"all", [](int) { return true; }},
+        {"all but the first", [](int R) { return R != 1; }},
+        {"all but one in the middle", [](int R) { return R != 150; }},
+        {"all but the last", [](int R) { return R != Rows; }},
+        {"a head", [](int R) { return R <= 100; }},
+        {"a tail", [](int R) { return R > 200; }},
+        {"every third", [](int R) { return R % 3 == 0; }},
+        {"two holes", [](int R) { return R != 40 && R != 260; }},
+    };
+    for (const auto& Shape : Shapes) {
+        SCOPED_TRACE(Shape.Name);
+        std::vector<int64_t> Chosen;
+        for (int R = 1; R <= Rows; ++R)
+            if (Shape.Selected(R)) Chosen.push_back(Keys[static_cast<size_t>(R - 1)]);
+        List->List()->TakeKeys(std::move(Chosen));
+        List->CheckConsistency();
+        int Before = 0; // selected records before the current one
+        for (int R = 1; R <= Rows; ++R) {
+            Data->SetRecNo(R);
+            int Index = -1;
+            ASSERT_EQ(List->Find(Data->GetBookmark(), Index), Shape.Selected(R)) << "record " << R;
+            ASSERT_EQ(Index, Before) << "record " << R;
+            Before += Shape.Selected(R);
+        }
+    }
+
+    Data->SetRecNo(20);
+    Grid->SelectAll();
+    orvtest::PaintPending();
+    Data->Lookups = 0;
+    Grid->Invalidate();
+    orvtest::PaintPending();
+    EXPECT_EQ(Data->Lookups, 0) << "painting a full selection";
+    Grid->InvertAll();
+    EXPECT_EQ(List->GetCount(), 0);
+    EXPECT_LE(Data->Lookups, 4) << "inverting a full selection";
 }
 
 } // namespace

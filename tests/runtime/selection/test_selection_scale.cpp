@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/db/SQLite.h"
 #include "runtime/grid/GridFixture.h"
 #include "support/DataFixtures.h"
 
@@ -19,6 +20,16 @@ std::string Mark(int64_t Key) {
     return host::TDataSet::BookmarkOfKey(Key);
 }
 
+// A multi-select grid of type T on Form, over Data through a source of its own.
+template <typename T = TOrvDBGrid> T* MultiSelectGrid(orvtest::TestForm& Form, host::TDataSet* Data) {
+    auto* Source = new host::TDataSource(Form.Form());
+    Source->SetDataSet(Data);
+    auto* G = Form.Add<T>();
+    G->SetOptions(OrvDBGridDefaultOptions + dgMultiSelect);
+    G->SetDataSource(Source);
+    return G;
+}
+
 // Inserts, deletes and writes at random places, in runs at neighbouring places as walks make them.
 TEST(BookmarkStrings, AGapBufferReadsAsTheListItHolds) {
     TBookmarkStrings List;
@@ -27,9 +38,10 @@ TEST(BookmarkStrings, AGapBufferReadsAsTheListItHolds) {
     std::vector<int64_t> Model;
     std::mt19937 Rng(7);
     int At = 0;
+    int Made = 0; // changes made, one OnChange each
     for (int Step = 0; Step < 4000; ++Step) {
         const int Size = static_cast<int>(Model.size());
-        const unsigned Kind = Rng() % 10;
+        const unsigned Kind = Rng() % 12;
         // A run goes on from where the last change was, forwards or backwards.
         At = std::clamp(At + static_cast<int>(Rng() % 3) - 1, 0, Size);
         if (Kind < 5 || Size == 0) {
@@ -43,17 +55,36 @@ TEST(BookmarkStrings, AGapBufferReadsAsTheListItHolds) {
             const int I = static_cast<int>(Rng() % static_cast<unsigned>(Size));
             List.Put(I, Mark(-Step));
             Model[static_cast<size_t>(I)] = -Step;
-        } else {
+        } else if (Kind == 9) {
             List.Add(Mark(Step));
             Model.push_back(Step);
+        } else if (Kind == 10) {
+            // A run replaced by one shorter or longer, next to the last change as a range operation makes it.
+            const int Gone = std::min(Size - At, static_cast<int>(Rng() % 6));
+            std::vector<int64_t> Keys(Rng() % 9);
+            for (size_t K = 0; K < Keys.size(); ++K)
+                Keys[K] = 100000 + Step * 10 + static_cast<int64_t>(K);
+            List.ReplaceRange(At, Gone, Keys);
+            if (Gone == 0 && Keys.empty()) continue; // no change, and none told
+            Model.erase(Model.begin() + At, Model.begin() + At + Gone);
+            Model.insert(Model.begin() + At, Keys.begin(), Keys.end());
+        } else {
+            // Now and then the whole list at once, taken over.
+            if (Rng() % 8 != 0) continue;
+            std::vector<int64_t> Keys(Model.begin(), Model.begin() + Size / 2);
+            Keys.reserve(Keys.size() * 3 + 20);
+            Model = Keys;
+            List.TakeKeys(std::move(Keys));
         }
+        ++Made;
         ASSERT_EQ(List.Count(), static_cast<int>(Model.size()));
         if (Step % 97 == 0 || Step == 3999) {
             for (int I = 0; I < List.Count(); ++I)
                 ASSERT_EQ(List.Get(I), Mark(Model[static_cast<size_t>(I)])) << "step " << Step << " entry " << I;
         }
     }
-    EXPECT_EQ(Changes, 4000);
+    EXPECT_EQ(Changes, Made);
+    ASSERT_FALSE(Model.empty());
     EXPECT_EQ(List.IndexOf(Mark(Model.back())), List.Count() - 1);
     EXPECT_LE(List.MemoryUsed(), 16 * Model.size() + 16 * sizeof(int64_t));
     List.Clear();
@@ -135,6 +166,77 @@ INSTANTIATE_TEST_SUITE_P(
                       BulkCase{"InvertAll", 50, 10, [](TOrvCustomDBGrid* G) { G->InvertAll(); }}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
+// A descendant that hears the selection through SelectionChanged and does not ask for every record.
+class TReportingGrid : public TOrvDBGrid {
+public:
+    using TOrvDBGrid::TOrvDBGrid;
+    std::vector<TSelectAction> Reports;
+    void SelectionChanged(TSelectAction Action) override {
+        Reports.push_back(Action);
+        TOrvDBGrid::SelectionChanged(Action);
+    }
+};
+
+struct ReportCase {
+    const char* Name;
+    std::vector<int> Before; // selected record numbers
+    int From, To;            // current record and anchor
+    Op Run;
+    std::vector<TSelectAction> Reports;
+    std::vector<int> After;
+};
+
+// Bulk changes nobody listens to record by record are told once per kind of change, in the order the walk meets
+// them; a change that changes nothing is not told.
+TEST(UnlistenedReports, EachKindOfChangeOnceInWalkOrder) {
+    auto Numbers = [](int From, int To, std::vector<int> Without = {}) {
+        std::vector<int> Out;
+        for (int I = From; I <= To; ++I)
+            if (std::find(Without.begin(), Without.end(), I) == Without.end()) Out.push_back(I);
+        return Out;
+    };
+    const ReportCase Cases[] = {
+        {"select all", {3, 4}, 5, 5, [](TOrvCustomDBGrid* G) { G->SelectAll(); }, {saClear, saSelect},
+         Numbers(1, 30)},
+        {"invert all, a selected record first", {1, 9}, 5, 5, [](TOrvCustomDBGrid* G) { G->InvertAll(); },
+         {saUnselect, saSelect}, Numbers(2, 30, {9})},
+        {"invert all of all", Numbers(1, 30), 5, 5, [](TOrvCustomDBGrid* G) { G->InvertAll(); }, {saUnselect}, {}},
+        {"invert down, an unselected record first", {6}, 4, 8, [](TOrvCustomDBGrid* G) { G->InvertRows(); },
+         {saSelect, saUnselect}, {4, 5, 7, 8}},
+        {"invert up, the selected anchor last", {4}, 8, 4,
+         [](TOrvCustomDBGrid* G) { G->InvertRows(); }, {saSelect, saUnselect}, {5, 6, 7, 8}},
+        {"invert up from a selected record", {8}, 8, 4, [](TOrvCustomDBGrid* G) { G->InvertRows(); },
+         {saUnselect, saSelect}, {4, 5, 6, 7}},
+        {"select a range already selected", {4, 5, 6, 20}, 4, 6, [](TOrvCustomDBGrid* G) { G->SelectRows(); }, {},
+         {4, 5, 6, 20}},
+        {"unselect a range", {2, 4, 5, 6, 20}, 6, 3, [](TOrvCustomDBGrid* G) { G->UnselectRows(); }, {saUnselect},
+         {2, 20}},
+    };
+    for (const ReportCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        orvtest::TestForm Form;
+        auto* Data = new host::TMemDataSet(Form.Form());
+        orvtest::FillPeople(Data, 30);
+        auto* G = MultiSelectGrid<TReportingGrid>(Form, Data);
+        for (int RecNo : C.Before) {
+            Data->SetRecNo(RecNo);
+            G->SelectRow();
+        }
+        Data->SetRecNo(C.To);
+        G->SetSelectionAnchor(Data->GetBookmark());
+        Data->SetRecNo(C.From);
+        G->Reports.clear();
+        C.Run(G);
+        EXPECT_EQ(G->Reports, C.Reports);
+        std::vector<int> After;
+        for (int I = 0; I < G->SelectedBookmarks()->GetCount(); ++I)
+            After.push_back(Data->GetBookmarkIndex(G->SelectedBookmarks()->GetItem(I)) + 1);
+        EXPECT_EQ(After, C.After);
+        G->SelectedBookmarks()->CheckConsistency();
+        EXPECT_EQ(Data->GetRecNo(), C.From);
+    }
+}
+
 // 100,000 selected rows of a SQLite table: taken without reading the records, at most 16 bytes each, all given
 // back by UnselectAll; the position and the screen stay.
 TEST(SelectionScale, AHundredThousandRowsCostLittleAndComeBack) {
@@ -144,12 +246,8 @@ TEST(SelectionScale, AHundredThousandRowsCostLittleAndComeBack) {
     auto* Table = new host::TSQLiteTable(Form.Form());
     Table->SetFileName(File);
     Table->SetTableName("items");
-    auto* Source = new host::TDataSource(Form.Form());
-    Source->SetDataSet(Table);
-    auto* G = Form.Add<TOrvDBGrid>();
-    G->SetOptions(OrvDBGridDefaultOptions + dgMultiSelect);
     Table->Open();
-    G->SetDataSource(Source);
+    auto* G = MultiSelectGrid(Form, Table);
     Table->SetRecNo(50000);
     G->SelectAll();
     TOrvBookmarkList* List = G->SelectedBookmarks();
@@ -170,6 +268,60 @@ TEST(SelectionScale, AHundredThousandRowsCostLittleAndComeBack) {
     G->UnselectAll();
     EXPECT_EQ(List->GetCount(), 0);
     EXPECT_EQ(List->List()->MemoryUsed(), 0u);
+}
+
+// A sorted query still listing its keys: a select all or invert all that the watcher cancels while the rest are
+// listed raises EAbort and leaves the selection, the position and the controls as they were; the next one runs to
+// the end and agrees with a walk of the keys.
+TEST(SelectionScale, ACancelledListingLeavesTheSelectionAsItWas) {
+    constexpr int Rows = 60000;
+    const std::string File = orvtest::MakeSQLiteFile(orvtest::TempDir() + "/selection_cancel.db", Rows);
+    orvtest::TestForm Form;
+    auto* Query = new host::TSQLiteQuery(Form.Form());
+    Query->SetFileName(File);
+    Query->SetSQLText("SELECT * FROM items ORDER BY amount DESC");
+    auto* G = MultiSelectGrid(Form, Query);
+    TOrvBookmarkList* List = G->SelectedBookmarks();
+    host::TBookmark Here;
+    std::vector<std::string> Before;
+    // A fresh open with records 2, 3 and 7 selected and record 7 current.
+    auto Reopen = [&] {
+        Query->Close();
+        Query->Open();
+        orvtest::ProcessMessages();
+        ASSERT_FALSE(Query->GetRecordCountKnown()) << "the listing must still be under way for this test";
+        for (int RecNo : {2, 3, 7}) {
+            Query->SetRecNo(RecNo);
+            G->SelectRow();
+        }
+        Here = Query->GetBookmark();
+        Before.clear();
+        for (int I = 0; I < List->GetCount(); ++I)
+            Before.push_back(List->GetItem(I));
+    };
+    bool Cancel = true;
+    Query->OnProgress = [&](host::TDataSet*, host::TProgressKind, int, int, bool& Stop) { Stop = Cancel; };
+    for (Op Run : {Op([](TOrvCustomDBGrid* Grid) { Grid->SelectAll(); }),
+                   Op([](TOrvCustomDBGrid* Grid) { Grid->InvertAll(); })}) {
+        Reopen();
+        EXPECT_THROW(Run(G), host::EAbort);
+        ASSERT_EQ(List->GetCount(), 3);
+        for (int I = 0; I < 3; ++I)
+            EXPECT_EQ(List->GetItem(I), Before[static_cast<size_t>(I)]);
+        EXPECT_EQ(Query->GetBookmark(), Here);
+        EXPECT_FALSE(Query->ControlsDisabled());
+        EXPECT_FALSE(G->PositionDisabled());
+    }
+    Cancel = false;
+    G->InvertAll();
+    ASSERT_EQ(List->GetCount(), Rows - 3);
+    std::vector<int64_t> Keys;
+    Query->GetRecordKeys(0, -1, Keys);
+    Keys.erase(Keys.begin() + 6);
+    Keys.erase(Keys.begin() + 1, Keys.begin() + 3);
+    for (int I = 0; I < List->GetCount(); ++I)
+        ASSERT_EQ(List->List()->KeyAt(I), Keys[static_cast<size_t>(I)]) << "entry " << I;
+    EXPECT_EQ(Query->GetBookmark(), Here);
 }
 
 } // namespace
