@@ -3,8 +3,8 @@
 // checked on the screen the X server holds; each step's time from the input to the repaint that settles is
 // printed (and recorded as a test property), with SQLite's own read of the first screen by name as the baseline of
 // the sort no index serves. The sample is ORV_XREAL_DEMO_DB when set (the 10,000,000-row one for a measurement),
-// else one of 20,000 rows made for the test. Then the sums and the count run to their end in a window, which
-// --exit-when-idle tells.
+// else one of 20,000 rows made for the test; ORV_XREAL_DEMO_PAUSE_MS adds a user's pause after each step. Then the
+// sums and the count run to their end in a window, which --exit-when-idle tells.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -160,6 +160,8 @@ TEST_F(DemoScenarioAtWindow, OpensSortsSelectsInvertsAndJumpsToTheEnd) {
         std::function<void()> Input;
         std::function<bool(const TPixels&)> Done;
     };
+    const char* PauseGiven = std::getenv("ORV_XREAL_DEMO_PAUSE_MS");
+    const int Pause = PauseGiven ? std::atoi(PauseGiven) : 0;
     const int Area = Rows.Width() * Rows.Height();
     const int RowX = B.Left + 300, RowY = B.Top + 100;
     const std::vector<TStep> Steps = {
@@ -185,6 +187,8 @@ TEST_F(DemoScenarioAtWindow, OpensSortsSelectsInvertsAndJumpsToTheEnd) {
                          << Area << " pixels in the selection's colour, the rows "
                          << (Screen.Grab(Rows) == Before ? "as before" : "changed");
         Report(S.Name, Ms);
+        // A user's pause between the steps, for a measurement (the idle slices list the keys meanwhile).
+        std::this_thread::sleep_for(std::chrono::milliseconds(Pause));
     }
     // The baseline of the sort by Name, which no index serves: SQLite's own read of its first screen.
     {
