@@ -181,6 +181,7 @@ protected:
     int InternalLocate(const std::vector<TField*>& Fields, const std::vector<Variant>& Values,
                        TLocateOptions Options) override;
     void InternalCheckConsistency() const override;
+    TKeyListing* InternalKeyListing() const override;
 
     // The SELECT text the result is read with (a query's own) and its parameter values; a table names itself.
     virtual std::string ResultSQL() const { return ""; }

@@ -3,7 +3,8 @@
 // checked on the screen the X server holds; each step's time from the input to the repaint that settles is
 // printed (and recorded as a test property), with SQLite's own read of the first screen by name as the baseline of
 // the sort no index serves. The sample is ORV_XREAL_DEMO_DB when set (the 10,000,000-row one for a measurement),
-// else one of 20,000 rows made for the test.
+// else one of 20,000 rows made for the test; ORV_XREAL_DEMO_PAUSE_MS adds a user's pause after each step. Then the
+// sums and the count run to their end in a window, which --exit-when-idle tells.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -159,6 +160,8 @@ TEST_F(DemoScenarioAtWindow, OpensSortsSelectsInvertsAndJumpsToTheEnd) {
         std::function<void()> Input;
         std::function<bool(const TPixels&)> Done;
     };
+    const char* PauseGiven = std::getenv("ORV_XREAL_DEMO_PAUSE_MS");
+    const int Pause = PauseGiven ? std::atoi(PauseGiven) : 0;
     const int Area = Rows.Width() * Rows.Height();
     const int RowX = B.Left + 300, RowY = B.Top + 100;
     const std::vector<TStep> Steps = {
@@ -184,6 +187,8 @@ TEST_F(DemoScenarioAtWindow, OpensSortsSelectsInvertsAndJumpsToTheEnd) {
                          << Area << " pixels in the selection's colour, the rows "
                          << (Screen.Grab(Rows) == Before ? "as before" : "changed");
         Report(S.Name, Ms);
+        // A user's pause between the steps, for a measurement (the idle slices list the keys meanwhile).
+        std::this_thread::sleep_for(std::chrono::milliseconds(Pause));
     }
     // The baseline of the sort by Name, which no index serves: SQLite's own read of its first screen.
     {
@@ -200,6 +205,16 @@ TEST_F(DemoScenarioAtWindow, OpensSortsSelectsInvertsAndJumpsToTheEnd) {
     ASSERT_TRUE(Demo->WaitForExit(10000));
     EXPECT_TRUE(WIFEXITED(Demo->Status) && WEXITSTATUS(Demo->Status) == 0)
         << "ended with status " << Demo->Status << "\n" << Demo->Output;
+}
+
+// In a window the sums and the count run to their end on their own, and --exit-when-idle tells when.
+TEST_F(DemoScenarioAtWindow, TheSumsAndTheCountEndInAWindowAndTheDemoTellsWhen) {
+    Session();
+    xreal::TChild Run(XREAL_DEMO, {"HOME=" + Home.Path(), "ORV_HEADLESS", "DISPLAY=" + Session().DisplayName()},
+                      {"--rows", "20000", "--size", "640x360", "--exit-when-idle"});
+    ASSERT_TRUE(Run.WaitForExit(60000)) << "the demo never ended its background work\n" << Run.Output;
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    EXPECT_NE(Run.Output.find("Sums and count done: "), std::string::npos) << Run.Output;
 }
 
 } // namespace

@@ -201,6 +201,19 @@ bool ReadInt8Array(const char* Data, int Length, std::vector<int64_t>& Keys) {
     return true;
 }
 
+// The int8 values of a binary result's only column, in row order (a null refused).
+void ReadInt8Column(const TPGResult& R, std::vector<int64_t>& Keys, const TComponent* Owner) {
+    Keys.resize(static_cast<size_t>(R.Rows()));
+    for (int Row = 0; Row < R.Rows(); ++Row) {
+        if (R.IsNull(Row, 0) || PQgetlength(R.Get(), Row, 0) != 8) DatabaseError(SKeysUnreadable, Owner);
+        const auto* P = reinterpret_cast<const unsigned char*>(PQgetvalue(R.Get(), Row, 0));
+        uint64_t V = 0;
+        for (int B = 0; B < 8; ++B)
+            V = (V << 8) | P[B];
+        Keys[static_cast<size_t>(Row)] = static_cast<int64_t>(V);
+    }
+}
+
 // Skips blanks, comments and opening parentheses.
 size_t SkipSpace(const std::string& S, size_t I) {
     while (I < S.size()) {
@@ -357,6 +370,7 @@ public:
                         .Int(0, 0);
             if (N == Last - FNext + 1) {
                 Into.AppendRun(FNext, static_cast<int>(N));
+                FHanded += N;
                 if (Last == FHi) return false;
                 FNext = Last + 1;
                 return true;
@@ -373,16 +387,19 @@ public:
         if (!R.IsNull(0, 0) && !ReadInt8Array(PQgetvalue(R.Get(), 0, 0), PQgetlength(R.Get(), 0, 0), List))
             DatabaseError(SKeysUnreadable, FOwner);
         Into.Append(List);
+        FHanded += static_cast<int64_t>(List.size());
         const int64_t Reached = static_cast<int>(List.size()) < Work ? Through : List.back();
         if (Reached == FHi) return false;
         FNext = Reached + 1;
         return true;
     }
-    // The server's estimate of the table's rows, within what the span still to list allows (at most one key per
-    // key value). Once the end was read, the keys read there that the listing has not reached yet are certain and
-    // only the span between is estimated: at least one record while key values lie between (as while listing),
-    // at most one per key value there. A stale estimate is held to those bounds: too low, it counts the records
-    // known and one more; too high, one per key value left; the count corrects either when the listing ends.
+    // The keys listed and the server's estimate of the rows still to list (its estimate of the table's rows less
+    // the keys this source listed, so that the dataset's own inserts and deletes count at once), within what the
+    // span still to list allows: at least one, at most one per key value. Once the end was read, the keys read
+    // there that the listing has not reached yet are certain and only the span between is estimated: at least
+    // one record while key values lie between, at most one per key value there. Without statistics the estimate
+    // is one per key value (too high where the keys have gaps); a stale one is held to those bounds. Either way
+    // the count corrects itself when the listing ends.
     int64_t Estimate(int Listed) const override {
         const int64_t Left = Span(FNext, FHi);
         int64_t Low = Listed + 1, High = Listed + Left;
@@ -393,7 +410,10 @@ public:
             Low = Listed + Ahead + (Between > 0 ? 1 : 0);
             High = Listed + std::min<int64_t>(Between + Ahead, INT_MAX);
         }
-        return FRows >= 0 ? std::clamp<int64_t>(static_cast<int64_t>(FRows), Low, std::max(Low, High)) : High;
+        if (FRows < 0) return High;
+        const int64_t Rest = static_cast<int64_t>(std::min<double>(std::max(FRows - static_cast<double>(FHanded), 0.0),
+                                                                   INT_MAX));
+        return std::clamp<int64_t>(Listed + Rest, Low, std::max(Low, High));
     }
     // The keys just below Before (or the last Skip skipped) and none past the key's maximum at open, read down the
     // key's index: the span the forward listing lists, so what it will meet is read here too. A read takes
@@ -411,17 +431,17 @@ public:
             FAhead.resize(FAhead.size() - N);
             ToStart = static_cast<int>(N) < Count;
         } else {
+            // "AS k": ORDER BY the key's own name would sort by the cast, which no index serves.
             TPGResult R = PGExec(FDb,
-                                 "SELECT array_agg(k) FROM (SELECT " + FKey + "::int8 AS k FROM " + FTable +
-                                     " WHERE " + FKey + " <= $1::int8 AND " + FKey + " < $2::int8 ORDER BY " + FKey +
-                                     " DESC LIMIT $3::int8 OFFSET $4::int8) AS s",
+                                 "SELECT " + FKey + "::int8 AS k FROM " + FTable + " WHERE " + FKey +
+                                     " <= $1::int8 AND " + FKey + " < $2::int8 ORDER BY " + FKey +
+                                     " DESC LIMIT $3::int8 OFFSET $4::int8",
                                  {{Variant(FHi), false},
                                   {Variant(Before), false},
                                   {Variant(int64_t(Count) + kReadAhead), false},
                                   {Variant(Offset), false}},
                                  FOwner, true);
-            if (!R.IsNull(0, 0) && !ReadInt8Array(PQgetvalue(R.Get(), 0, 0), PQgetlength(R.Get(), 0, 0), List))
-                DatabaseError(SKeysUnreadable, FOwner);
+            ReadInt8Column(R, List, FOwner);
             std::reverse(List.begin(), List.end());
             ToStart = static_cast<int>(List.size()) < Count;
             const size_t Kept = List.size() > static_cast<size_t>(Count) ? List.size() - Count : 0;
@@ -476,6 +496,7 @@ private:
     int64_t FNext, FHi;
     double FRows;
     int64_t FFirstCount;
+    int64_t FHanded = 0; // keys this source listed
     bool FSpans = true;
     // The end of the span as the reads from the end found it (ascending), kept for the estimate: every key from
     // FTail.front() (from the start when FTailToStart) up to FHi, as it was when read.
@@ -527,15 +548,7 @@ public:
         try {
             TPGResult R = PGExecOn(FLister, FDb, "FETCH FORWARD " + std::to_string(Work) + " FROM \"orv$keys\"", {},
                                    FOwner, true);
-            List.resize(static_cast<size_t>(R.Rows()));
-            for (int Row = 0; Row < R.Rows(); ++Row) {
-                if (R.IsNull(Row, 0) || PQgetlength(R.Get(), Row, 0) != 8) DatabaseError(SKeysUnreadable, FOwner);
-                const auto* P = reinterpret_cast<const unsigned char*>(PQgetvalue(R.Get(), Row, 0));
-                uint64_t V = 0;
-                for (int B = 0; B < 8; ++B)
-                    V = (V << 8) | P[B];
-                List[static_cast<size_t>(Row)] = static_cast<int64_t>(V);
-            }
+            ReadInt8Column(R, List, FOwner);
         } catch (const Exception&) {
             Stop();
             if (!First) throw;
@@ -1129,6 +1142,10 @@ void TPostgresDataSet::InternalCheckConsistency() const {
     FImpl->Listing.CheckConsistency();
 }
 
+TKeyListing* TPostgresDataSet::InternalKeyListing() const {
+    return &FImpl->Listing;
+}
+
 bool TPostgresDataSet::GetListingStopped() const {
     return GetActive() && FImpl->Listing.Stopped();
 }
@@ -1353,7 +1370,9 @@ int TPostgresDataSet::InternalPost(TRecBuf& Buffer, const std::vector<bool>& Cha
         }
         Buffer.Key = Key;
         if (Listed >= 0) return Listed;
-        const int Index = std::clamp(InsertIndex, 0, Im.Listed());
+        // Records: those listed, or up to the end of the last records read from the end.
+        const int Records = Im.Listing.HasTail() ? Im.Listing.TailAt() + Im.Listing.TailCount() : Im.Listed();
+        const int Index = std::clamp(InsertIndex, 0, Records);
         Im.Listing.Insert(Index, Key);
         return Index;
     }

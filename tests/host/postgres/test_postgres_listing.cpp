@@ -61,13 +61,14 @@ struct PostgresListing : orvtest::PostgresTest {
 } // namespace
 
 // Random moves, searches, edits, inserts and deletes, some before and some after background slices, each checked
-// against the model, on a table without gaps (counted spans) and one with gaps (listed keys).
+// against the model, on a table without gaps (counted spans) and one with gaps (listed keys), both analyzed: the
+// moves far back from the end land by the estimate, which the server's statistics make exact here.
 TEST_F(PostgresListing, StaysExactUnderEditsWhileListing) {
     for (const int Gap : {0, 7}) {
         SCOPED_TRACE("gap " + std::to_string(Gap));
         Db.ExecSQL("DROP TABLE IF EXISTS items");
         constexpr int Rows = 40000;
-        std::vector<int> Model = MakeItems(Rows, Gap, Gap == 0);
+        std::vector<int> Model = MakeItems(Rows, Gap, true);
         TPostgresTable T;
         Open(T);
         EXPECT_FALSE(T.GetRecordCountKnown()) << "open listed everything";
@@ -159,8 +160,8 @@ TEST_F(PostgresListing, WrittenKeysAreListedOnce) {
     EXPECT_EQ(AllIds(T), Model) << "every key once";
 }
 
-// A wait for the whole listing tells its watcher; a cancel raises EAbort and keeps what was listed, and the
-// listing resumes when next needed. A slice the server refuses raises and changes nothing.
+// A long wait for the listing (a move far ahead) tells its watcher; a cancel raises EAbort and keeps what was
+// listed, and the listing resumes when next needed. A slice the server refuses raises and changes nothing.
 TEST_F(PostgresListing, WaitsCanBeStoppedAndFailedSlicesChangeNothing) {
     const std::vector<int> Ids = MakeItems(200000, 0, true);
     TPostgresTable T;
@@ -171,7 +172,7 @@ TEST_F(PostgresListing, WaitsCanBeStoppedAndFailedSlicesChangeNothing) {
         EXPECT_LE(Done, Total);
         Cancel = ++Reports == 2;
     };
-    EXPECT_THROW(T.Last(), EAbort);
+    EXPECT_THROW(T.SetRecNo(150000), EAbort);
     EXPECT_EQ(Reports, 2);
     EXPECT_FALSE(T.GetRecordCountKnown());
     EXPECT_EQ(T.GetRecNo(), 1);
@@ -184,6 +185,7 @@ TEST_F(PostgresListing, WaitsCanBeStoppedAndFailedSlicesChangeNothing) {
     const int Estimate = T.GetRecordCount();
     Db.ExecSQL("ALTER TABLE items_gone RENAME TO items");
     EXPECT_EQ(T.GetRecordCount(), Estimate) << "nothing changed";
+    ListAll(T);
     T.Last();
     EXPECT_EQ(T.GetRecordCount(), 200000);
     EXPECT_EQ(CurrentId(T), 200000);
@@ -277,4 +279,28 @@ TEST_F(PostgresListing, ReadsFromTheEndSeeWhatTheListingWillList) {
         ListAll(U);
         EXPECT_EQ(AllIds(U), Ids);
     }
+}
+
+// A record inserted among the last records, read from the end before the count, stays where it was inserted, its
+// neighbours around it, also once the listing has reached them.
+TEST_F(PostgresListing, AnInsertAmongTheLastRecordsStaysWhereItWasMade) {
+    std::vector<int> Model = MakeItems(40000, 7, true);
+    TPostgresTable T;
+    Open(T);
+    T.Last();
+    ASSERT_FALSE(T.GetRecNoKnown()) << "the end was read before the count";
+    T.MoveBy(-5);
+    const auto Place = Model.begin() + orvtest::ModelPlace(Model, CurrentId(T));
+    T.Insert();
+    T.FieldByName("name")->SetAsString("New");
+    T.Post();
+    Model.insert(Place, CurrentId(T));
+    ExpectMatches(T, Model, "inserted");
+    T.Prior();
+    ExpectMatches(T, Model, "before it");
+    T.MoveBy(2);
+    ExpectMatches(T, Model, "after it");
+    ListAll(T);
+    ExpectMatches(T, Model, "listed");
+    EXPECT_EQ(AllIds(T), Model);
 }

@@ -353,7 +353,8 @@ TEST_F(PostgresQueryListing, AnInsertWhoseListingFailsWritesNothing) {
     EXPECT_EQ(CurrentId(T), 190001);
     const int At = T.GetRecNo();
     EXPECT_EQ(At, 190001 - 190001 / 7 + 1) << "in key order";
-    T.Last();
+    while (T.ContinueBackgroundWork(5)) {
+    }
     EXPECT_EQ(T.GetRecordCount(), 200000 - 200000 / 7 + 1) << "listed once";
     T.SetRecNo(At);
     EXPECT_EQ(CurrentId(T), 190001);
