@@ -351,7 +351,8 @@ void TKeyListing::SettleGap(int First, int Last, bool Backwards) {
     First = std::max(First, 0);
     while (HasTail()) {
         const int From = std::max(First, Listed());
-        const int To = static_cast<int>(std::min<int64_t>({static_cast<int64_t>(Last), Estimate() - 1LL, FTailAt - 1LL}));
+        const int To =
+            static_cast<int>(std::min<int64_t>({static_cast<int64_t>(Last), Estimate() - 1LL, FTailAt - 1LL}));
         if (From > To) return;
         if (Backwards || FTailAt - From <= kTailReach) {
             const int Got = ExtendTail(FTailAt - From);
