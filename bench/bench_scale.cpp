@@ -118,6 +118,12 @@ struct Browser {
     }
 };
 
+// Lists every key of the browser's result (Last no longer does: it reads the last screen from the end).
+void ListEverything(Browser& B) {
+    std::vector<int64_t> Keys;
+    B.Data->GetRecordKeys(0, -1, Keys);
+}
+
 void OpenAndPaint(benchmark::State& State, const char* SQL) {
     const int Rows = static_cast<int>(State.range(0));
     ScaleDatabase(Rows);
@@ -233,7 +239,7 @@ void BM_SelectAllSortedQuery(benchmark::State& State) {
     const int Rows = static_cast<int>(State.range(0));
     Browser B(Rows, "SELECT * FROM customers ORDER BY name");
     B.OpenAndPaint();
-    B.Data->Last();
+    ListEverything(B);
     B.Data->First();
     for (auto _ : State) {
         B.Grid->SelectAll();
@@ -336,7 +342,7 @@ void BM_BaselineSortedKeys(benchmark::State& State) {
 void InvertFull(benchmark::State& State, const char* SQL) {
     Browser B(static_cast<int>(State.range(0)), SQL);
     B.OpenAndPaint();
-    B.Data->Last();
+    ListEverything(B);
     for (auto _ : State) {
         State.PauseTiming();
         B.Grid->SelectAll();
@@ -353,7 +359,7 @@ void BM_InvertFullSortedDesc(benchmark::State& State) {
 void BM_WalkSortedKeys(benchmark::State& State) {
     Browser B(static_cast<int>(State.range(0)), "SELECT * FROM customers ORDER BY name");
     B.OpenAndPaint();
-    B.Data->Last();
+    ListEverything(B);
     std::vector<int64_t> Keys;
     for (auto _ : State) {
         B.Data->GetRecordKeys(0, -1, Keys);
@@ -369,7 +375,7 @@ void BM_WalkSortedKeys(benchmark::State& State) {
 void BM_WalkSortedRecords(benchmark::State& State) {
     Browser B(static_cast<int>(State.range(0)), "SELECT * FROM customers ORDER BY name");
     B.OpenAndPaint();
-    B.Data->Last();
+    ListEverything(B);
     for (auto _ : State) {
         B.Data->DisableControls();
         size_t Sum = 0;
@@ -388,7 +394,7 @@ void BM_ListingBytes(benchmark::State& State) {
     for (auto _ : State) {
         Browser B(Rows, "SELECT * FROM customers ORDER BY name");
         B.OpenAndPaint();
-        B.Data->Last();
+        ListEverything(B);
         PerRow = static_cast<double>(B.Data->GetListingBytes()) / Rows;
     }
     State.counters["bytes_per_row"] = PerRow;
@@ -401,7 +407,7 @@ void BM_SortClickAfterListing(benchmark::State& State) {
     bool Desc = false;
     for (auto _ : State) {
         State.PauseTiming();
-        B.Data->Last();
+        ListEverything(B);
         B.Data->First();
         State.ResumeTiming();
         Desc = !Desc;

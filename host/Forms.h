@@ -337,7 +337,13 @@ public:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     // One pass of message handling as the loops use it: true when something was handled.
     bool ProcessMessage();
+    // Calls OnIdle; true when there is a handler. IdleDone: whether the last call left nothing to do, so that a
+    // loop may wait for input (a handler that says it is not done is called again once the queue is empty).
     bool Idle();
+    bool IdleDone() const { return FIdleDone; }
+    // How long a loop may wait for input after an idle call: until the next timer is due, at most Longest
+    // milliseconds; not at all while the idle handler has work left.
+    int InputWait(int Longest) const;
     bool InRun() const { return FInRun; }
 
 private:
@@ -347,6 +353,7 @@ private:
 
     bool FTerminated = false;
     bool FInRun = false;
+    bool FIdleDone = true;
     TCustomForm* FMainForm = nullptr;
     std::string FTitle;
     bool FShowingException = false; // the exception box is up

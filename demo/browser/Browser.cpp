@@ -207,18 +207,6 @@ bool CountSlice(TBrowser& B) {
     return true;
 }
 
-// The message loop waits up to a tenth of a second for input after each idle call, whatever the call says is left:
-// while slices remain, a timer of a millisecond on the form (which ignores it) ends that wait, so that the sums and
-// the count go on at the pace of their slices, input still coming first between them.
-const uintptr_t PaceTimer = 1;
-
-void PaceSlices(TBrowser& B, bool More) {
-    if (More == B.Pacing || !B.Form->HandleAllocated()) return;
-    B.Pacing = More;
-    if (More) host::SetTimer(B.Form->GetHandle(), PaceTimer, 1);
-    else host::KillTimer(B.Form->GetHandle(), PaceTimer);
-}
-
 // The application's side: where errors go, the close of the window, and the idle handler that plays the steps and
 // runs the slices of the sums and the count.
 void ConnectApplication(TBrowser& B) {
@@ -252,10 +240,10 @@ void ConnectApplication(TBrowser& B) {
             UpdateStatus(B);
         }
         if (B.Player->PlayNext()) return;
-        // The sums first (the user reads them), then the count; one slice per idle call.
+        // The sums first (the user reads them), then the count; one slice per idle call, and while one is left
+        // the loop calls again at once rather than wait for input.
         if (B.TotalsRow && B.TotalsRow->Continue(8)) Done = false;
         else if (CountSlice(B)) Done = false;
-        if (!B.Headless) PaceSlices(B, !Done);
         // The sums and the count are done (or stopped at their budget) and shown.
         if (Done && B.O.ExitWhenIdle && !B.Headless && !PaintPending(B.Form)) {
             std::fputs(MomentLine("Sums and count done").c_str(), stdout);
@@ -274,7 +262,6 @@ void ConnectApplication(TBrowser& B) {
 }
 
 void DisconnectApplication(TBrowser& B) {
-    if (B.Form) PaceSlices(B, false);
     host::Application->OnIdle = nullptr;
     host::Application->OnException = nullptr;
     if (B.Form) B.Form->OnCloseQuery = nullptr;

@@ -136,22 +136,26 @@ void TApplication::ProcessMessages() {
 }
 
 bool TApplication::Idle() {
+    FIdleDone = true;
+    if (!OnIdle) return false;
     bool done = true;
-    if (OnIdle) {
-        OnIdle(this, done);
-        return true;
-    }
-    return false;
+    OnIdle(this, done);
+    FIdleDone = done;
+    return true;
+}
+
+int TApplication::InputWait(int Longest) const {
+    if (!FIdleDone) return 0;
+    DWORD due;
+    if (Tree().NextDue(due)) return std::clamp(static_cast<int>(due - GetTickCount()), 0, Longest);
+    return Longest;
 }
 
 void TApplication::HandleMessage() {
     if (ProcessMessage()) return;
     Idle();
     if (ProcessMessage()) return;
-    DWORD due;
-    int wait = 100;
-    if (Tree().NextDue(due)) wait = std::clamp(static_cast<int>(due - GetTickCount()), 0, 100);
-    if (!IsHeadless()) detail::TheBackend().Pump(wait);
+    if (!IsHeadless()) detail::TheBackend().Pump(InputWait(100));
 }
 
 void TApplication::Run() {
@@ -163,10 +167,7 @@ void TApplication::Run() {
             if (!ProcessMessage()) {
                 Idle();
                 if (IsHeadless() && !ProcessMessage()) break; // nothing can ever come
-                DWORD due;
-                int wait = 100;
-                if (Tree().NextDue(due)) wait = std::clamp(static_cast<int>(due - GetTickCount()), 0, 100);
-                if (!IsHeadless()) detail::TheBackend().Pump(wait);
+                if (!IsHeadless()) detail::TheBackend().Pump(InputWait(100));
             }
             if (FMainForm && !FMainForm->GetVisible()) break;
         } catch (const std::exception& E) {

@@ -337,10 +337,7 @@ int TCustomForm::ShowModal() {
                         throw EInvalidOperation("Modal form '" + GetName() +
                                                 "' waits for input that cannot come (headless, nothing queued)");
                 } else {
-                    DWORD due;
-                    int wait = 50;
-                    if (Tree().NextDue(due)) wait = std::clamp(static_cast<int>(due - GetTickCount()), 0, 50);
-                    detail::TheBackend().Pump(wait);
+                    detail::TheBackend().Pump(Application->InputWait(50));
                 }
             }
         },

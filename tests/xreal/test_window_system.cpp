@@ -255,3 +255,35 @@ TEST_F(SidewaysScrolling, AThumbDragReadInOneBatchStillLands) {
 }
 
 } // namespace
+
+// An idle handler that says it has work left is called again as soon as the queue is empty, not after the loop's
+// wait for input: over a quarter of a second a handler that is never done gets far more than the two or three calls
+// that waits of a tenth of a second would leave it, in the application's loop and in a modal form's.
+TEST(WindowSystem, AnIdleHandlerWithWorkLeftIsNotKeptWaitingForInput) {
+    TRealForm F(xreal::TestCaption(), 300, 200);
+    PumpFor(50);
+    int Calls = 0;
+    Application->OnIdle = [&](TObject*, bool& Done) {
+        ++Calls;
+        Done = false;
+    };
+    auto Until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    while (std::chrono::steady_clock::now() < Until)
+        Application->HandleMessage();
+    EXPECT_GT(Calls, 25) << "calls of the idle handler in the application's loop";
+
+    auto* Dialog = new TForm(F.Form());
+    Dialog->SetCaption(xreal::TestCaption() + " dialog");
+    Dialog->SetClientWidth(200);
+    Dialog->SetClientHeight(100);
+    Calls = 0;
+    Until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    Application->OnIdle = [&](TObject*, bool& Done) {
+        ++Calls;
+        Done = false;
+        if (std::chrono::steady_clock::now() >= Until) Dialog->SetModalResult(mrOk);
+    };
+    Dialog->ShowModal();
+    Application->OnIdle = nullptr;
+    EXPECT_GT(Calls, 25) << "calls of the idle handler in a modal form's loop";
+}
