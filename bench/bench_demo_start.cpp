@@ -1,7 +1,9 @@
 // The demo's start in a window: the real program started on a private Xvfb, timed from the moment it is started to
 // its first complete paint of the data (the totals row's placeholder and the count's estimate as they are then),
-// which the program tells with --exit-after-first-paint on the monotonic clock this benchmark reads too. Samples of
-// 10,000 and 10,000,000 rows; main prints the ratio 10M / 10k of the same run.
+// which the program tells with --exit-after-first-paint on the monotonic clock this benchmark reads too, and to the
+// end of its background work (the sums and the exact count shown, --exit-when-idle). Samples of 10,000 and
+// 10,000,000 rows; main prints the ratio 10M / 10k of the first paint, and how long the background work takes
+// beside it, of the same run.
 //
 // The 10k sample is made under bench/data/ on the first run. The 10M one (1.5 GB, minutes to make) is taken from
 // ORV_BENCH_DEMO_10M (the path of a sample the demo made) when set, else made there as well. Both are read warm:
@@ -150,34 +152,47 @@ const std::string& Sample(int Rows) {
     return Path = File.string();
 }
 
-// Start to first paint in a window: the demo started at T0, its first paint at the moment it reports.
-void BM_DemoStartToFirstPaint(benchmark::State& State) {
+// The demo started at T0 in a window with Option, until the moment it reports with What: the time between them on
+// the monotonic clock, and the demo's own figure from its start (counter in_process_ms).
+void TimeDemoStart(benchmark::State& State, const char* Option, const char* What) {
     const int Rows = static_cast<int>(State.range(0));
     const std::string& Db = Sample(Rows);
     if (Db.empty()) return State.SkipWithError("no sample");
     if (Server().Display.empty()) return State.SkipWithError("Xvfb did not start");
+    const std::string Said0 = std::string(What) + ": ";
     double InProcess = 0;
     for (auto _ : State) {
         const Clock::time_point T0 = Clock::now();
-        TProgram Demo({ORV_DEMO, "--db", Db, "--size", "1280x800", "--exit-after-first-paint"},
-                      {"DISPLAY=" + Server().Display});
+        TProgram Demo({ORV_DEMO, "--db", Db, "--size", "1280x800", Option}, {"DISPLAY=" + Server().Display});
         int Status = 0;
         const std::string Said = Demo.ReadToEnd(Status);
-        const size_t At = Said.find("First paint: ");
+        const size_t At = Said.find(Said0);
         const size_t Stamp = Said.find("(at ", At);
         if (At == std::string::npos || Stamp == std::string::npos || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
-            return State.SkipWithError(("the demo told no first paint: " + Said).c_str());
-        const double Painted = std::strtod(Said.c_str() + Stamp + 4, nullptr);
+            return State.SkipWithError(("the demo told no " + std::string(What) + ": " + Said).c_str());
+        const double Moment = std::strtod(Said.c_str() + Stamp + 4, nullptr);
         const double Started = std::chrono::duration<double>(T0.time_since_epoch()).count();
-        State.SetIterationTime(Painted - Started);
-        InProcess += std::strtod(Said.c_str() + At + 13, nullptr);
+        State.SetIterationTime(Moment - Started);
+        InProcess += std::strtod(Said.c_str() + At + Said0.size(), nullptr);
     }
     State.counters["in_process_ms"] = InProcess / static_cast<double>(State.iterations());
+}
+
+// Start to the first complete paint of the data.
+void BM_DemoStartToFirstPaint(benchmark::State& State) {
+    TimeDemoStart(State, "--exit-after-first-paint", "First paint");
+}
+
+// Start to the totals row's sums and the exact count shown: the background work at the pace of its slices.
+void BM_DemoStartToSumsAndCount(benchmark::State& State) {
+    TimeDemoStart(State, "--exit-when-idle", "Sums and count done");
 }
 
 } // namespace
 
 BENCHMARK(BM_DemoStartToFirstPaint)->Arg(10000)->Arg(10000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoStartToSumsAndCount)->Arg(10000)->Arg(10000000)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -192,6 +207,9 @@ int main(int argc, char** argv) {
     const double Large = Time("BM_DemoStartToFirstPaint/10000000/manual_time");
     std::printf("\nRatios (same run)\n");
     if (Small > 0 && Large > 0) std::printf("  demo start to first paint in a window, 10M / 10k   %8.2f\n", Large / Small);
+    const double Done = Time("BM_DemoStartToSumsAndCount/10000000/iterations:3/manual_time");
+    if (Done > 0 && Large > 0)
+        std::printf("  sums and count done / first paint, at 10M          %8.2f\n", Done / Large);
     benchmark::Shutdown();
     return 0;
 }

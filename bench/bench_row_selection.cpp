@@ -6,9 +6,10 @@
 // deletes (a range backwards, InvertAll over a full selection) at one move per entry.
 //
 // Then what a user meets on a sorted query of 1M rows (10M with ORV_BENCH_10M=1; the files bench_scale makes under
-// bench/data/): on a fresh open, select all through to the repaint, and invert all over that full selection and
-// over none through to the repaint, each against the listing of the query's keys on a fresh open (what a select all
-// cannot do without).
+// bench/data/): on a fresh open, select all through to the repaint, invert all over that full selection and over
+// none, ten rows unselected in the middle of a full selection, and a short range selected while the keys are still
+// being listed, each through to the repaint, against the listing of the query's keys on a fresh open (what a
+// select all cannot do without).
 //
 // Run with ORV_HEADLESS=1.
 #include <benchmark/benchmark.h>
@@ -235,6 +236,38 @@ void BM_SortedInvertNonePainted(benchmark::State& State) {
         });
 }
 
+// Ten rows in the middle of a full selection unselected (a Shift+click from the anchor), through to the repaint.
+void BM_SortedRangeInFullPainted(benchmark::State& State) {
+    OnFreshOpen(
+        State,
+        [](TSortedSetup& S) {
+            S.Grid->SelectAll();
+            S.Query->SetRecNo(S.Query->GetRecordCount() / 2);
+            S.Grid->SetSelectionAnchor(S.Query->GetBookmark());
+            S.Query->MoveBy(10);
+            Repaint(S);
+        },
+        [](TSortedSetup& S) {
+            S.Grid->UnselectRows();
+            Repaint(S);
+        });
+}
+
+// A Shift+click range of 21 rows right after the open, while the query's keys are still being listed.
+void BM_SortedFreshRangePainted(benchmark::State& State) {
+    OnFreshOpen(
+        State,
+        [](TSortedSetup& S) {
+            S.Grid->SetSelectionAnchor(S.Query->GetBookmark());
+            S.Query->MoveBy(20);
+            Repaint(S);
+        },
+        [](TSortedSetup& S) {
+            S.Grid->SelectRows();
+            Repaint(S);
+        });
+}
+
 std::vector<int64_t> SortedSizes() {
     std::vector<int64_t> Out{1000000};
     if (const char* E = std::getenv("ORV_BENCH_10M"); E && *E == '1') Out.push_back(10000000);
@@ -251,7 +284,9 @@ int main(int argc, char** argv) {
     const std::pair<const char*, TBench> Sorted[] = {{"BM_SortedListing", BM_SortedListing},
                                                      {"BM_SortedSelectAllPainted", BM_SortedSelectAllPainted},
                                                      {"BM_SortedInvertFullPainted", BM_SortedInvertFullPainted},
-                                                     {"BM_SortedInvertNonePainted", BM_SortedInvertNonePainted}};
+                                                     {"BM_SortedInvertNonePainted", BM_SortedInvertNonePainted},
+                                                     {"BM_SortedRangeInFullPainted", BM_SortedRangeInFullPainted},
+                                                     {"BM_SortedFreshRangePainted", BM_SortedFreshRangePainted}};
     for (int64_t Rows : SortedSizes())
         for (const auto& [Name, Run] : Sorted)
             benchmark::RegisterBenchmark(Name, Run)->Arg(Rows)->Iterations(Rows > 1000000 ? 2 : 5)->Unit(
@@ -273,7 +308,8 @@ int main(int argc, char** argv) {
         const std::string At = "/" + std::to_string(Rows) + "/iterations:" + (Rows > 1000000 ? "2" : "5");
         const double Listing = Reporter.Time("BM_SortedListing" + At);
         if (Listing <= 0) continue;
-        for (const char* Name : {"BM_SortedSelectAllPainted", "BM_SortedInvertFullPainted", "BM_SortedInvertNonePainted"})
+        for (const char* Name : {"BM_SortedSelectAllPainted", "BM_SortedInvertFullPainted", "BM_SortedInvertNonePainted",
+                                 "BM_SortedRangeInFullPainted", "BM_SortedFreshRangePainted"})
             if (const double T = Reporter.Time(Name + At); T > 0)
                 std::printf("%s / listing its keys, fresh, at %lld rows: %.2f\n", Name, static_cast<long long>(Rows),
                             T / Listing);

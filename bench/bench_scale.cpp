@@ -1,9 +1,9 @@
 // What grows with the table and what must not: open and first paint of a table and of SELECT * at 10k, 1M (and
 // with ORV_BENCH_10M=1, 10M) rows; a sort click on an indexed and on a plain column through to the first paint,
-// repeated and on a fresh open; the first page down, Ctrl+End and select all on a fresh open; InvertAll over a
-// full selection; the longest idle listing slice (counter longest_slice_ms) and a complete listing's bytes per row
-// (counter bytes_per_row); all against plain SQLite stepping of the same work in the same run. main prints the
-// ratios.
+// repeated and on a fresh open; the first page down, Ctrl+End (on the table and sorted by name) and select all on a
+// fresh open; InvertAll over a full selection; the longest idle listing slice (counter longest_slice_ms) and a
+// complete listing's bytes per row (counter bytes_per_row); all against plain SQLite stepping of the same work in
+// the same run. main prints the ratios.
 //
 // The files are made once under bench/data/ (git-ignored) and reused. Run with ORV_HEADLESS=1, in a release
 // build: cmake -DCMAKE_BUILD_TYPE=Release -DORV_BUILD_BENCH=ON, then bin/bench_scale.
@@ -308,6 +308,13 @@ void BM_FirstLast(benchmark::State& State) {
         host::Application->ProcessMessages();
     });
 }
+// The same on a query sorted by the indexed name: its end is read from the index in reverse.
+void BM_FirstLastSorted(benchmark::State& State) {
+    FirstAction(State, "SELECT * FROM customers ORDER BY name", [](Browser& B) {
+        B.Data->Last();
+        host::Application->ProcessMessages();
+    });
+}
 void BM_FirstSelectAllSorted(benchmark::State& State) {
     FirstAction(State, "SELECT * FROM customers ORDER BY name", [](Browser& B) { B.Grid->SelectAll(); });
 }
@@ -317,6 +324,9 @@ void BM_BaselinePlainSortLimit(benchmark::State& State) {
 }
 void BM_BaselineLastScreen(benchmark::State& State) {
     StepScreen(State, "SELECT * FROM customers ORDER BY rowid DESC LIMIT 30 -- ", kScreen);
+}
+void BM_BaselineLastScreenSorted(benchmark::State& State) {
+    StepScreen(State, "SELECT * FROM customers ORDER BY name DESC, rowid DESC LIMIT 30 -- ", kScreen);
 }
 void BM_BaselineSortedKeys(benchmark::State& State) {
     StepScreen(State, "SELECT rowid FROM customers ORDER BY name", -1);
@@ -422,9 +432,11 @@ void Register() {
                         benchmark::RegisterBenchmark("BM_FirstIndexedSortClick", BM_FirstIndexedSortClick),
                         benchmark::RegisterBenchmark("BM_FirstPageDown", BM_FirstPageDown),
                         benchmark::RegisterBenchmark("BM_FirstLast", BM_FirstLast),
+                        benchmark::RegisterBenchmark("BM_FirstLastSorted", BM_FirstLastSorted),
                         benchmark::RegisterBenchmark("BM_FirstSelectAllSorted", BM_FirstSelectAllSorted),
                         benchmark::RegisterBenchmark("BM_BaselinePlainSortLimit", BM_BaselinePlainSortLimit),
                         benchmark::RegisterBenchmark("BM_BaselineLastScreen", BM_BaselineLastScreen),
+                        benchmark::RegisterBenchmark("BM_BaselineLastScreenSorted", BM_BaselineLastScreenSorted),
                         benchmark::RegisterBenchmark("BM_BaselineSortedKeys", BM_BaselineSortedKeys),
                         benchmark::RegisterBenchmark("BM_InvertFullSorted", BM_InvertFullSorted),
                         benchmark::RegisterBenchmark("BM_InvertFullSortedDesc", BM_InvertFullSortedDesc),
@@ -469,7 +481,8 @@ int main(int argc, char** argv) {
         const std::string At = " at " + std::to_string(N);
         Ratio(("open table + paint" + At + " / at 10k").c_str(), "BM_OpenTable", N, "BM_OpenTable", 10000);
         Ratio(("open SELECT * + paint" + At + " / at 10k").c_str(), "BM_OpenSelectAll", N, "BM_OpenSelectAll", 10000);
-        for (const char* First : {"BM_FirstIndexedSortClick", "BM_FirstPageDown", "BM_FirstLast", "BM_SortIndexed"})
+        for (const char* First :
+             {"BM_FirstIndexedSortClick", "BM_FirstPageDown", "BM_FirstLast", "BM_FirstLastSorted", "BM_SortIndexed"})
             Ratio((std::string(First + 3) + At + " / at 10k").c_str(), First, N, First, 10000);
     }
     for (const int64_t N : S) {
@@ -503,6 +516,8 @@ int main(int argc, char** argv) {
                       "BM_BaselinePlainSortLimit");
             OverPaint("first Ctrl+End / (SQLite last screen by rowid + repaint)", "BM_FirstLast",
                       "BM_BaselineLastScreen");
+            OverPaint("the same sorted by name / (SQLite last screen by name + repaint)", "BM_FirstLastSorted",
+                      "BM_BaselineLastScreenSorted");
         }
         Ratio(("first select all, sorted / stepping its keys" + At).c_str(), "BM_FirstSelectAllSorted", N,
               "BM_BaselineSortedKeys", N);

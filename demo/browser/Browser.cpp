@@ -18,6 +18,7 @@
 #include "SampleColumns.h"
 #include "host/Menus.h"
 #include "host/classes/ScopeGuard.h"
+#include "host/win/User.h"
 #include "runtime/data/OrvSortOnTitleClick.h"
 
 namespace demo {
@@ -206,6 +207,18 @@ bool CountSlice(TBrowser& B) {
     return true;
 }
 
+// The message loop waits up to a tenth of a second for input after each idle call, whatever the call says is left:
+// while slices remain, a timer of a millisecond on the form (which ignores it) ends that wait, so that the sums and
+// the count go on at the pace of their slices, input still coming first between them.
+const uintptr_t PaceTimer = 1;
+
+void PaceSlices(TBrowser& B, bool More) {
+    if (More == B.Pacing || !B.Form->HandleAllocated()) return;
+    B.Pacing = More;
+    if (More) host::SetTimer(B.Form->GetHandle(), PaceTimer, 1);
+    else host::KillTimer(B.Form->GetHandle(), PaceTimer);
+}
+
 // The application's side: where errors go, the close of the window, and the idle handler that plays the steps and
 // runs the slices of the sums and the count.
 void ConnectApplication(TBrowser& B) {
@@ -229,7 +242,7 @@ void ConnectApplication(TBrowser& B) {
         B.BusySince = host::Application->Now();
         // The queue is empty: what the window was asked to paint is on the screen once no region waits.
         if (B.O.ExitAfterFirstPaint && !B.Headless && !PaintPending(B.Form)) {
-            std::fputs(FirstPaintLine().c_str(), stdout);
+            std::fputs(MomentLine("First paint").c_str(), stdout);
             std::fflush(stdout);
             host::Application->Terminate();
             return;
@@ -242,6 +255,13 @@ void ConnectApplication(TBrowser& B) {
         // The sums first (the user reads them), then the count; one slice per idle call.
         if (B.TotalsRow && B.TotalsRow->Continue(8)) Done = false;
         else if (CountSlice(B)) Done = false;
+        if (!B.Headless) PaceSlices(B, !Done);
+        // The sums and the count are done (or stopped at their budget) and shown.
+        if (Done && B.O.ExitWhenIdle && !B.Headless && !PaintPending(B.Form)) {
+            std::fputs(MomentLine("Sums and count done").c_str(), stdout);
+            std::fflush(stdout);
+            host::Application->Terminate();
+        }
         if (B.Headless && host::Application->ModalLevel() > 0) {
             // Nothing else can close it headless.
             std::fprintf(stderr, "orvdbgrid-demo: the steps ended with a dialog open; it was cancelled\n");
@@ -254,6 +274,7 @@ void ConnectApplication(TBrowser& B) {
 }
 
 void DisconnectApplication(TBrowser& B) {
+    if (B.Form) PaceSlices(B, false);
     host::Application->OnIdle = nullptr;
     host::Application->OnException = nullptr;
     if (B.Form) B.Form->OnCloseQuery = nullptr;
@@ -291,7 +312,7 @@ int PlayAndFinish(TBrowser& B) {
     if (B.Headless && O.ExitAfterFirstPaint) {
         // The form painted as it first shows, the sums and the count where they got to by then.
         host::Application->ProcessMessages();
-        std::fputs(FirstPaintLine().c_str(), stdout);
+        std::fputs(MomentLine("First paint").c_str(), stdout);
         if (!O.Snapshot.empty()) {
             B.Form->SaveToPNG(O.Snapshot);
             std::printf("Snapshot: the first paint rendered to %s\n", O.Snapshot.c_str());
@@ -307,8 +328,8 @@ int PlayAndFinish(TBrowser& B) {
         }
         host::Application->ProcessMessages();
         // The sums and the count complete as the idle slices would complete them in the window; a wait longer than
-        // a slice is told, since the window would have shown its first paint before them.
-        // The real clock: the headless one moves only as the steps let time pass.
+        // a slice is told, since the window would have shown its first paint before them. Timed on the real clock:
+        // the headless one moves only as the steps let time pass.
         const auto WaitFrom = std::chrono::steady_clock::now();
         bool Waited = false;
         while (B.TotalsRow && B.TotalsRow->Continue(8)) {
@@ -319,12 +340,13 @@ int PlayAndFinish(TBrowser& B) {
             Waited = true;
             host::Application->ProcessMessages();
         }
-        if (Waited && !O.Print) // the printout is the records alone
-            std::printf("Waited %u ms for the totals and the count (--exit-after-first-paint pictures the window "
+        if (Waited && !O.Print) { // the printout is the records alone
+            const auto Ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                                  WaitFrom);
+            std::printf("Waited %lld ms for the totals and the count (--exit-after-first-paint pictures the window "
                         "as it first shows)\n",
-                        static_cast<unsigned>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                  std::chrono::steady_clock::now() - WaitFrom)
-                                                  .count()));
+                        static_cast<long long>(Ms.count()));
+        }
         B.Status->EndWork();
         UpdateStatus(B);
         host::Application->ProcessMessages();

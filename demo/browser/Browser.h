@@ -50,6 +50,7 @@ struct TBrowser {
     host::DWORD BusySince = 0;
     TCountBudget Budget; // of the count in idle slices
     host::DWORD Deadline = 0; // of --close-after
+    bool Pacing = false; // the timer that keeps the message loop from waiting between slices runs
 };
 
 // Plays the whole run of O: 0 when it ends well.

@@ -53,6 +53,8 @@ const char* const Usage = "usage: orvdbgrid-demo [options]\n"
                           "                       end once the window first shows the data (the totals and the count\n"
                           "                       as they are then), printing the time from the start to it; with\n"
                           "                       --snapshot, the snapshot pictures that first paint\n"
+                          "  --exit-when-idle     in a window: end once the totals and the count are done (or the\n"
+                          "                       count stopped at its budget), printing the time from the start\n"
                           "  --help               this text\n"
                           "In the window: a title click sorts (the query is reopened in that order), F9 or Ctrl+K\n"
                           "and the grid's menu show the columns dialog, Ctrl+C copies the selected rows (or the\n"
@@ -148,6 +150,8 @@ Options ParseArgs(int argc, char** argv) {
             O.CloseAfter = ToInt(Value(), "seconds", 86400);
         } else if (A == "--exit-after-first-paint") {
             O.ExitAfterFirstPaint = true;
+        } else if (A == "--exit-when-idle") {
+            O.ExitWhenIdle = true;
         } else if (A == "--help" || A == "-h") {
             O.Help = true;
         } else {
@@ -158,6 +162,8 @@ Options ParseArgs(int argc, char** argv) {
     // The first paint comes before any step is played and before anything is printed.
     if (O.ExitAfterFirstPaint && (!O.Keys.empty() || O.Print))
         Fail("--exit-after-first-paint ends before --keys and --print could run");
+    if (O.ExitWhenIdle && (!O.Keys.empty() || O.Print || O.ExitAfterFirstPaint))
+        Fail("--exit-when-idle takes neither --keys nor --print nor --exit-after-first-paint");
     try {
         demo::CheckKeyScriptPoints(O.Keys, O.Width, O.Height);
     } catch (const demo::EKeyScriptError& E) {

@@ -25,6 +25,7 @@ struct Options {
     bool RTL = false;
     int CloseAfter = 0; // seconds; 0 = the window stays until it is closed
     bool ExitAfterFirstPaint = false; // report the time to the first paint and end there
+    bool ExitWhenIdle = false;        // in a window: report the time to the sums and count done, and end there
     double CountBudget = 10; // seconds the count may run before it stops at "more than N"; 0 = no bound
     orv::TFixedTheme Theme = orv::ftDefault;
     orv::TFixedStyle Style = orv::fsDefault;

@@ -1,4 +1,4 @@
-// The first paint: its detection and the line that reports it.
+// The moments of the start: the first paint's detection and the line that reports a moment.
 #include "FirstPaint.h"
 
 #include <chrono>
@@ -25,11 +25,11 @@ bool PaintPending(host::TWinControl* Control) {
     return false;
 }
 
-std::string FirstPaintLine() {
+std::string MomentLine(const char* What) {
     using namespace std::chrono;
     const steady_clock::time_point Now = steady_clock::now();
-    char Line[128];
-    std::snprintf(Line, sizeof Line, "First paint: %.1f ms after start (at %.6f s of the monotonic clock)\n",
+    char Line[160];
+    std::snprintf(Line, sizeof Line, "%s: %.1f ms after start (at %.6f s of the monotonic clock)\n", What,
                   duration<double, std::milli>(Now - ProcessStart).count(),
                   duration<double>(Now.time_since_epoch()).count());
     return Line;

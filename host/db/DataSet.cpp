@@ -577,7 +577,7 @@ void TDataSet::FetchWindow(int Top, int Count) {
     FRecordCount = Count;
 }
 
-int TDataSet::SettleAround(int64_t Current) {
+int TDataSet::SettleAround(int64_t Current, bool Backwards) {
     const int Cur = static_cast<int>(std::clamp<int64_t>(Current, 0, INT_MAX - 1));
     TKeyListing* Listing = InternalKeyListing();
     if (!Listing || !Listing->HasTail() || FSettling) return Cur;
@@ -586,7 +586,7 @@ int TDataSet::SettleAround(int64_t Current) {
     // A window either way, and one more for the new record's place.
     const int64_t Reach = static_cast<int64_t>(std::max(1, FBufferCount)) + 1;
     Listing->Settle(static_cast<int>(std::max<int64_t>(0, Cur - Reach)),
-                    static_cast<int>(std::min<int64_t>(INT_MAX - 1, Cur + Reach)));
+                    static_cast<int>(std::min<int64_t>(INT_MAX - 1, Cur + Reach)), Backwards);
     int Mapped = Cur;
     for (const auto& [From, Delta] : FRenumbers)
         if (Mapped >= From) Mapped = std::max(0, Mapped + Delta);
@@ -760,7 +760,7 @@ int TDataSet::MoveBy(int Distance) {
     DoBeforeScroll();
     // The records at the target get keys first; a renumbering meanwhile is told as a data set change.
     FRenumbered = false;
-    SettleAround(static_cast<int64_t>(CursorIndex()) + Distance);
+    SettleAround(static_cast<int64_t>(CursorIndex()) + Distance, Distance < 0 && !GetRecNoKnown());
     const bool renumbered = FRenumbered;
     // Records past the target and a window beyond it are all a move needs to know of.
     const int64_t reach = std::max<int64_t>(CursorIndex(), static_cast<int64_t>(CursorIndex()) + Distance);

@@ -426,8 +426,9 @@ private:
     int TotalCountUpTo(int64_t Limit) const; // min(N, Limit), reading the store no further
     int CursorIndex() const { return FCursor >= 0 ? FCursor : FTop + FActiveRecord; }
     // A safe point of the key listing: the records around Current get keys before an operation reads them;
-    // returns Current as renumbered meanwhile.
-    int SettleAround(int64_t Current);
+    // returns Current as renumbered meanwhile. Backwards: a move back from a record numbered from the estimate
+    // (read from the end, so that it lands as many records back as it says).
+    int SettleAround(int64_t Current, bool Backwards = false);
     // The window's part of CheckConsistency: its cost is the window's, never the store's size.
     void CheckWindowConsistency() const;
     void DebugCheckConsistency() const {

@@ -177,8 +177,15 @@ void TKeyListing::Slice(int Work, int64_t Through) {
 
 void TKeyListing::Step(int Work, int64_t Through) {
     const int From = Listed();
-    // A source whose keys ascend need not list past the tail's boundary: every key from there on is the tail's.
-    if (HasTail() && FSource->KeysAscend()) Through = std::min(Through, FBoundary);
+    if (HasTail() && FSource->KeysAscend()) {
+        // Every key from the tail's boundary on is the tail's: the source lists up to it, and at it the tail
+        // joins (nothing listed twice, nothing to cut).
+        if (FSource->NextKey() >= FBoundary) {
+            JoinTail(Listed(), lsDone);
+            return;
+        }
+        Through = std::min(Through, FBoundary - 1);
+    }
     try {
         Slice(Work, Through);
     } catch (...) {
@@ -189,8 +196,8 @@ void TKeyListing::Step(int Work, int64_t Through) {
     const int Met = MeetsTail(From);
     if (Met >= 0) {
         JoinTail(Met, lsDone);
-    } else if (Complete() || (FSource->KeysAscend() && FSource->NextKey() > FBoundary)) {
-        // The source ended, or went past the boundary without listing it (its record went): the tail follows.
+    } else if (Complete() || (FSource->KeysAscend() && FSource->NextKey() >= FBoundary)) {
+        // The source ended, or reached the boundary (from there on every key is the tail's): the tail follows.
         JoinTail(Listed(), Complete() ? FState : lsDone);
     } else if (Listed() > FTailAt) {
         // More records before the tail than the estimate allowed for: the tail moves up behind them.
@@ -335,18 +342,18 @@ int TKeyListing::ExtendTail(int Count) {
     return 1;
 }
 
-void TKeyListing::Settle(int First, int Last) {
+void TKeyListing::Settle(int First, int Last, bool Backwards) {
     TSafePoint Safe(FSafe);
-    SettleGap(First, Last);
+    SettleGap(First, Last, Backwards);
 }
 
-void TKeyListing::SettleGap(int First, int Last) {
+void TKeyListing::SettleGap(int First, int Last, bool Backwards) {
     First = std::max(First, 0);
     while (HasTail()) {
         const int From = std::max(First, Listed());
         const int To = static_cast<int>(std::min<int64_t>({static_cast<int64_t>(Last), Estimate() - 1LL, FTailAt - 1LL}));
         if (From > To) return;
-        if (FTailAt - From <= kTailReach) {
+        if (Backwards || FTailAt - From <= kTailReach) {
             const int Got = ExtendTail(FTailAt - From);
             if (Got > 0) continue;
             if (Got == 0) {

@@ -163,9 +163,10 @@ public:
     // Whether record Index has its final number (the tail's records are numbered from the estimate).
     bool NumberKnown(int Index) const { return FTail.empty() || Index < FTailAt; }
     // A safe point: records First..Last (within the estimate) get keys, so that an operation that then reads
-    // them lists nothing more and renumbers nothing. Near the tail the tail grows backwards; further away the
+    // them lists nothing more and renumbers nothing. Near the tail, or for Backwards (a move back from a tail
+    // record, which must land as many records back as it says), the tail grows backwards; further away the
     // listing goes forward, and may meet the tail (which renumbers it).
-    void Settle(int First, int Last);
+    void Settle(int First, int Last, bool Backwards = false);
     // The records around Index that have keys now, as [Lo, Hi) (read-ahead stays within them).
     void Reachable(int Index, int& Lo, int& Hi) const;
 
@@ -180,7 +181,7 @@ private:
     // Lists forward until Limit keys are listed or the listing completes, telling the owner of long waits.
     void ListForward(int Limit);
     // Settle's work, counted as a safe point or not by the caller.
-    void SettleGap(int First, int Last);
+    void SettleGap(int First, int Last, bool Backwards = false);
     // Reads Count more keys from the end, before the tail: 1 when done, 0 when they reach what is listed (or the
     // start of the result), -1 when the source cannot.
     int ExtendTail(int Count);

@@ -211,52 +211,139 @@ bool TOrvBookmarkList::Find(const host::TBookmark& Item, int& Index) {
         Index = FCacheIndex;
         return FCacheFind;
     }
-    if (FindCurrent(Item, Index)) {
-        FCacheItem = Item;
-        FCacheIndex = Index;
-        FCacheFind = true;
-        return true;
-    }
-    int Low = 0;
-    int High = FList->Count() - 1;
     bool Found = false;
-    while (Low <= High) {
-        const int Mid = static_cast<int>((static_cast<unsigned>(Low) + static_cast<unsigned>(High)) / 2);
-        const int C = Compare(FList->Get(Mid), Item);
-        if (C < 0) {
-            Low = Mid + 1;
-        } else {
-            High = Mid - 1;
-            if (C == 0) {
-                Found = true;
-                Low = Mid;
+    if (!FindCurrent(Item, Index, Found)) {
+        int Low = 0;
+        int High = FList->Count() - 1;
+        while (Low <= High) {
+            const int Mid = static_cast<int>((static_cast<unsigned>(Low) + static_cast<unsigned>(High)) / 2);
+            const int C = Compare(FList->Get(Mid), Item);
+            if (C < 0) {
+                Low = Mid + 1;
+            } else {
+                High = Mid - 1;
+                if (C == 0) {
+                    Found = true;
+                    Low = Mid;
+                }
             }
         }
+        Index = Low;
     }
-    Index = Low;
     FCacheItem = Item;
     FCacheIndex = Index;
     FCacheFind = Found;
     return Found;
 }
 
-bool TOrvBookmarkList::FindCurrent(const host::TBookmark& Item, int& Index) const {
-    host::TDataSet* DS = DataSet();
+int TOrvBookmarkList::EntryByNumber(int Record, int64_t Key) const {
+    // The entries are a part of the records in their order, so a record's entry, when it has one, is no later than
+    // the record's number and no earlier than that less the records not selected: both ends are tried (a full
+    // selection, or one whose unselected records all lie on one side of it). An entry equal to the key there is
+    // the record's, whatever else the list holds. The offsets of the last few found are tried too: the records
+    // painted between two holes share one.
     const int Count = FList->Count();
+    const int Unselected = std::max(0, DataSet()->GetRecordCount() - Count);
+    auto Holds = [&](int At) { return At >= 0 && At < Count && FList->KeyAt(At) == Key; };
+    for (const int At : {Record, Record - Unselected})
+        if (Holds(At)) return At;
+    for (const int Offset : FOffsetHints)
+        if (Holds(Record - Offset)) return Record - Offset;
+    return -1;
+}
+
+void TOrvBookmarkList::NoteOffset(int Offset) const {
+    if (std::find(FOffsetHints.begin(), FOffsetHints.end(), Offset) != FOffsetHints.end()) return;
+    std::move_backward(FOffsetHints.begin(), FOffsetHints.end() - 1, FOffsetHints.end());
+    FOffsetHints[0] = Offset;
+}
+
+bool TOrvBookmarkList::FindCurrent(const host::TBookmark& Item, int& Index, bool& Found) const {
+    host::TDataSet* DS = DataSet();
     int64_t Key = 0;
+    const int Count = FList->Count();
     if (Count == 0 || DS == nullptr || !FLinkActive || !host::TDataSet::KeyOfBookmark(Item, Key)) return false;
     const int RecNo = DS->GetRecNo();
     if (RecNo < 1 || Item != DS->GetBookmark()) return false;
-    // The entries are a part of the records in their order, so the current record's entry, when it has one, is
-    // no later than its record number and no earlier than that less the records not selected: both ends are
-    // tried (a full selection, or one whose unselected records all lie on one side of it).
-    const int Records = DS->GetRecordCount();
-    for (const int At : {RecNo - 1, RecNo - 1 - std::max(0, Records - Count)})
-        if (At >= 0 && At < Count && FList->KeyAt(At) == Key) {
+    const int Record = RecNo - 1;
+    if (const int At = EntryByNumber(Record, Key); At >= 0) {
+        Index = At;
+        Found = true;
+        NoteOffset(Record - At);
+        return true;
+    }
+    // Not where its number puts it: the records around it are matched with the entries from the nearest record
+    // before it that is (or from the list's start, near the first record). Each answer rests on entries equal to
+    // the records' keys: Found when one is Item's; not found when the entries reached go from a record before it
+    // straight to one after it. Otherwise (a selection too sparse here, or entries of records gone) no answer.
+    // Keys are read only once the count is known (reading any completes the listing, which a paint must not wait
+    // for), and not while a new record is being inserted (the numbers after it are off by one then).
+    if (DS->GetState() == host::dsInsert || !DS->GetRecordCountKnown()) return false;
+    constexpr int Reach = 32;
+    const int From = std::max(0, Record - Reach);
+    std::vector<int64_t> Keys;
+    DS->GetRecordKeys(From, std::min(DS->GetRecordCount(), Record + Reach + 1) - From, Keys);
+    const int Until = From + static_cast<int>(Keys.size()); // records From..Until-1 are in Keys
+    // With no answer from the window: Item is not selected when it comes before the record of the first entry or
+    // after that of the last, where their numbers put them (at either end of the dataset, or as far in as the
+    // records not selected allow).
+    auto OutsideEntries = [&] {
+        const int Records = DS->GetRecordCount();
+        const int Unselected = std::max(0, Records - Count);
+        auto IsRecord = [DS](int R, int64_t EntryKey) {
+            std::vector<int64_t> One;
+            DS->GetRecordKeys(R, 1, One);
+            return One[0] == EntryKey;
+        };
+        for (const int R : {0, Unselected})
+            if (Record < R && IsRecord(R, FList->KeyAt(0))) {
+                Index = 0;
+                Found = false;
+                return true;
+            }
+        for (const int R : {Records - 1, Count - 1})
+            if (R >= 0 && Record > R && R < Records && IsRecord(R, FList->KeyAt(Count - 1))) {
+                Index = Count;
+                Found = false;
+                return true;
+            }
+        return false;
+    };
+    int Start = -1; // the record matched first (-1: from the list's start), and the entry after its
+    int At = 0;
+    if (From > 0) {
+        for (int R = Record - 1; R >= From && Start < 0; --R)
+            if (const int E = EntryByNumber(R, Keys[static_cast<size_t>(R - From)]); E >= 0) {
+                Start = R;
+                At = E + 1;
+            }
+        if (Start < 0) return OutsideEntries();
+    }
+    for (int R = Start + 1; R < Until; ++R) {
+        if (At == Count) {
+            if (R > Record) break;
+            continue; // no entries after: every record from here on is unselected
+        }
+        if (FList->KeyAt(At) != Keys[static_cast<size_t>(R - From)]) continue;
+        if (R == Record) {
             Index = At;
+            Found = true;
+            NoteOffset(Record - At);
             return true;
         }
-    return false;
+        if (R > Record) {
+            Index = At; // the entry of a record after Item's, with none of Item's before it
+            Found = false;
+            return true;
+        }
+        ++At;
+    }
+    if (At == Count) {
+        Index = At;
+        Found = false;
+        return true;
+    }
+    return OutsideEntries();
 }
 
 int TOrvBookmarkList::IndexOf(const host::TBookmark& Item) {
@@ -370,7 +457,7 @@ int TOrvBookmarkList::IndexOfKey(int64_t Key) const {
     return DS != nullptr ? DS->GetBookmarkIndex(host::TDataSet::BookmarkOfKey(Key)) : -1;
 }
 
-void TOrvBookmarkList::EntriesOfRange(int First, int Last, int& Begin, int& End) {
+void TOrvBookmarkList::EntriesOfRange(int First, int Last, const std::vector<int64_t>* Keys, int& Begin, int& End) {
     // Entries of gone records compare after every record (as CompareBookmarks orders them), so a search for a
     // position treats them as past the end.
     auto Before = [this](int Position) {
@@ -385,12 +472,27 @@ void TOrvBookmarkList::EntriesOfRange(int First, int Last, int& Begin, int& End)
         }
         return Low;
     };
-    // A run from the first record, or to the last one, needs no search for that end: a range over the whole
-    // dataset then asks the dataset for no record's place (which a sorted result may have to build an index for).
+    // A run from the first record, or to the last one, needs no search for that end, nor does an end whose record
+    // is selected and found where its number puts it: a range over the whole dataset, or one in a selection with
+    // few holes, then asks the dataset for no record's place (which a sorted result may have to build an index
+    // for).
     host::TDataSet* DS = DataSet();
-    const bool ToTheEnd = DS->GetRecordCountKnown() && Last + 1 >= DS->GetRecordCount();
-    Begin = First == 0 ? 0 : Before(First);
-    End = ToTheEnd ? FList->Count() : std::max(Begin, Before(Last + 1));
+    // (The dataset's keys are read only once the count is known: reading any completes the listing.)
+    auto ByNumber = [this, DS, Keys, First](int Record) {
+        if (Keys != nullptr) return EntryByNumber(Record, (*Keys)[static_cast<size_t>(Record - First)]);
+        if (!DS->GetRecordCountKnown()) return -1;
+        std::vector<int64_t> Key;
+        DS->GetRecordKeys(Record, 1, Key);
+        return EntryByNumber(Record, Key[0]);
+    };
+    const int FirstAt = First == 0 ? 0 : ByNumber(First);
+    Begin = FirstAt >= 0 ? FirstAt : Before(First);
+    if (DS->GetRecordCountKnown() && Last + 1 >= DS->GetRecordCount()) {
+        End = FList->Count();
+        return;
+    }
+    const int LastAt = ByNumber(Last);
+    End = LastAt >= 0 ? LastAt + 1 : std::max(Begin, Before(Last + 1));
 }
 
 namespace {
@@ -402,9 +504,12 @@ class TRunKeys {
 public:
     static constexpr int BlockKeys = 8192;
     static constexpr int ProbeReach = 64;
-    TRunKeys(host::TDataSet* DataSet, int First, int Count) : FDataSet(DataSet), FFirst(First), FCount(Count) {}
+    // Given (Given: the run's keys, held by the caller), they are read from there.
+    TRunKeys(host::TDataSet* DataSet, int First, int Count, const std::vector<int64_t>* Given)
+        : FDataSet(DataSet), FFirst(First), FCount(Count), FGiven(Given) {}
     // Key of run record J (0-based); the keys from Keep on (Keep <= J < Keep + ProbeReach) stay readable.
     int64_t Key(int J, int Keep) {
+        if (FGiven != nullptr) return (*FGiven)[static_cast<size_t>(J)];
         if (J < FStart || J >= FStart + static_cast<int>(FKeys.size())) {
             FStart = Keep;
             FDataSet->GetRecordKeys(FFirst + Keep, std::min(BlockKeys, FCount - Keep), FKeys);
@@ -414,6 +519,10 @@ public:
     // Keys J.. held together (at least one, J < the run's count): the first one's address, and in Length their
     // number.
     const int64_t* Stretch(int J, int& Length) {
+        if (FGiven != nullptr) {
+            Length = FCount - J;
+            return FGiven->data() + J;
+        }
         Key(J, J);
         Length = FStart + static_cast<int>(FKeys.size()) - J;
         return FKeys.data() + (J - FStart);
@@ -422,6 +531,7 @@ public:
 private:
     host::TDataSet* FDataSet;
     int FFirst, FCount;
+    const std::vector<int64_t>* FGiven;
     int FStart = 0;
     std::vector<int64_t> FKeys;
 };
@@ -448,18 +558,22 @@ void ReportRun(TOrvCustomDBGrid* Grid, const TChangeSpan& Selected, const TChang
 
 } // namespace
 
-void TOrvBookmarkList::ApplyRange(int First, int Last, bool Backwards, bool SelectNew, bool KeepSelected) {
+void TOrvBookmarkList::ApplyRange(int First, int Last, bool Backwards, bool SelectNew, bool KeepSelected,
+                                  const std::vector<int64_t>* Keys) {
     host::TDataSet* DS = DataSet();
     if (DS == nullptr || First > Last) return;
+    if (Keys != nullptr && Keys->size() != static_cast<size_t>(Last - First + 1))
+        throw host::EInvalidArgument("A range's keys must be one for each of its " + std::to_string(Last - First + 1) +
+                                     " records, not " + std::to_string(Keys->size()));
     int Begin = 0, End = 0;
-    EntriesOfRange(First, Last, Begin, End);
+    EntriesOfRange(First, Last, Keys, Begin, End);
     const int Count = Last - First + 1;
     const int Entries = End - Begin;
     // The entries keep the records' order, so each is found by walking the run's keys and the entries together: a
     // full selection inverted costs a walk of its keys, not a search for each. Entries few beside the run, when no
     // record of the run becomes selected, are looked up one by one instead of reading every key of the run.
     const bool Probe = SelectNew || static_cast<int64_t>(Entries) * 8 >= Count;
-    TRunKeys Run(DS, First, Count);
+    TRunKeys Run(DS, First, Count, Keys);
     std::vector<int64_t> Next; // the span's new entries: the run's selected keys in order, then the others
     Next.reserve(static_cast<size_t>(SelectNew || KeepSelected ? Count : 0) + static_cast<size_t>(Entries));
     std::vector<int64_t> Others; // entries of no record of the run (their records gone): they stay
@@ -525,16 +639,16 @@ void TOrvBookmarkList::ApplyRange(int First, int Last, bool Backwards, bool Sele
     ReportRun(FGrid, Selected, Unselected, Backwards);
 }
 
-void TOrvBookmarkList::SelectRange(int First, int Last, bool Backwards) {
-    ApplyRange(First, Last, Backwards, true, true);
+void TOrvBookmarkList::SelectRange(int First, int Last, bool Backwards, const std::vector<int64_t>* Keys) {
+    ApplyRange(First, Last, Backwards, true, true, Keys);
 }
 
-void TOrvBookmarkList::UnselectRange(int First, int Last, bool Backwards) {
-    ApplyRange(First, Last, Backwards, false, false);
+void TOrvBookmarkList::UnselectRange(int First, int Last, bool Backwards, const std::vector<int64_t>* Keys) {
+    ApplyRange(First, Last, Backwards, false, false, Keys);
 }
 
-void TOrvBookmarkList::InvertRange(int First, int Last, bool Backwards) {
-    ApplyRange(First, Last, Backwards, true, false);
+void TOrvBookmarkList::InvertRange(int First, int Last, bool Backwards, const std::vector<int64_t>* Keys) {
+    ApplyRange(First, Last, Backwards, true, false, Keys);
 }
 
 } // namespace orv

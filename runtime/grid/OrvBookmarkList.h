@@ -13,6 +13,7 @@
 //     kind of change (saSelect, saUnselect) in the order the walk would first make it, not once per record.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -120,10 +121,11 @@ public:
     // nobody listens to record by record: one pass over the list and the range's keys, read a block at a time from
     // the dataset's key index. Each reports one SelectionChanged per kind of change made, in the order of the walk
     // (Backwards: from Last down to First, invariant 5); they do not repaint. The list changes only at the end, so an
-    // error on the way leaves it as it was.
-    void SelectRange(int First, int Last, bool Backwards);
-    void UnselectRange(int First, int Last, bool Backwards);
-    void InvertRange(int First, int Last, bool Backwards);
+    // error on the way leaves it as it was. Keys, when given, are the run's keys in order (a caller that read them
+    // otherwise); else they are read from the dataset.
+    void SelectRange(int First, int Last, bool Backwards, const std::vector<int64_t>* Keys = nullptr);
+    void UnselectRange(int First, int Last, bool Backwards, const std::vector<int64_t>* Keys = nullptr);
+    void InvertRange(int First, int Last, bool Backwards, const std::vector<int64_t>* Keys = nullptr);
     // Throws EInvalidGridOperation naming the first invariant above that is broken (debug builds check it after
     // every insert; tests call it after each step).
     void CheckConsistency() const;
@@ -132,15 +134,20 @@ private:
     void StringsChanged();
     host::TDataSet* DataSet() const;
     // The list's entries for records First..Last: [Begin, End) (entries of gone records are skipped over).
-    void EntriesOfRange(int First, int Last, int& Begin, int& End);
-    // Finds Item without asking the dataset for any record's place, when it is the current record's bookmark and
-    // its entry sits where the current record's number says (a full selection); False when that does not show it.
-    bool FindCurrent(const host::TBookmark& Item, int& Index) const;
+    void EntriesOfRange(int First, int Last, const std::vector<int64_t>* Keys, int& Begin, int& End);
+    // The position of the entry of record Record (0-based) whose key is Key, when it sits where the record's number
+    // puts it in a selection with its unselected records on one side (a full selection); -1 when not there.
+    int EntryByNumber(int Record, int64_t Key) const;
+    void NoteOffset(int Offset) const;
+    // Answers Find for the current record's bookmark without asking the dataset for any record's place, from the
+    // keys of the records around it (a full selection, one with few holes); False when those do not tell.
+    bool FindCurrent(const host::TBookmark& Item, int& Index, bool& Found) const;
     // The dataset number of an entry's record, -1 when it is gone.
     int IndexOfKey(int64_t Key) const;
     // A range operation: records of the run that were not selected become selected when SelectNew, those that
     // were stay when KeepSelected.
-    void ApplyRange(int First, int Last, bool Backwards, bool SelectNew, bool KeepSelected);
+    void ApplyRange(int First, int Last, bool Backwards, bool SelectNew, bool KeepSelected,
+                    const std::vector<int64_t>* Keys);
 
     std::unique_ptr<TBookmarkStrings> FList;
     TOrvCustomDBGrid* FGrid;
@@ -148,6 +155,9 @@ private:
     int FCacheIndex = -1;
     bool FCacheFind = false;
     bool FLinkActive = false;
+    // Records not selected before the entries the current record's searches found last, newest first (guesses,
+    // each checked against the list before use).
+    mutable std::array<int, 4> FOffsetHints{};
 };
 
 } // namespace orv

@@ -824,7 +824,9 @@ protected:
 private:
     // A range operation on the records from the current one to the anchor: Step on each record in turn while
     // SelectionListened, else the bookmark list's Run over their numbers.
-    void WalkToAnchor(void (TOrvCustomDBGrid::*Step)(), void (TOrvBookmarkList::*Run)(int First, int Last, bool Backwards));
+    void WalkToAnchor(void (TOrvCustomDBGrid::*Step)(),
+                      void (TOrvBookmarkList::*Run)(int First, int Last, bool Backwards,
+                                                    const std::vector<int64_t>* Keys));
 
     std::string FSelectionAnchor;
     bool FShiftSelecting = false;

@@ -36,6 +36,10 @@ int Sign(int Value) {
 // Records a walk of a selection goes between two reports to the dataset's OnProgress.
 constexpr int WalkProgressStep = 256;
 
+// Ranges up to this many records long are read by moving over them while the count is still being listed: a few
+// milliseconds, where completing the listing of a large result takes a second.
+constexpr int ShortRunRecords = 10000;
+
 // Tells the dataset's watcher how far a walk has got, every WalkProgressStep records; True when it asked to stop.
 bool WalkProgress(host::TDataSet* DataSet, host::TProgressKind Kind, int Done, int Total) {
     return Done % WalkProgressStep == 0 && DataSet->DoProgress(Kind, Done, Total);
@@ -122,7 +126,8 @@ bool TOrvCustomDBGrid::SelectionListened() const {
 }
 
 void TOrvCustomDBGrid::WalkToAnchor(void (TOrvCustomDBGrid::*Step)(),
-                                    void (TOrvBookmarkList::*Run)(int First, int Last, bool Backwards)) {
+                                    void (TOrvBookmarkList::*Run)(int First, int Last, bool Backwards,
+                                                                  const std::vector<int64_t>* Keys)) {
     if (!FDataLink->GetActive()) return;
     host::TDataSet* DataSet = FDataLink->GetDataSet();
     DataSet->CheckBrowseMode();
@@ -134,8 +139,29 @@ void TOrvCustomDBGrid::WalkToAnchor(void (TOrvCustomDBGrid::*Step)(),
     if (!SelectionListened()) {
         const int Current = DataSet->GetBookmarkIndex(DataSet->GetBookmark());
         const int Anchor = DataSet->GetBookmarkIndex(FSelectionAnchor);
-        if (Current >= 0 && Anchor >= 0)
-            (FBookmarks.get()->*Run)(std::min(Current, Anchor), std::max(Current, Anchor), Current > Anchor);
+        if (Current >= 0 && Anchor >= 0) {
+            const int First = std::min(Current, Anchor), Last = std::max(Current, Anchor);
+            if (DataSet->GetRecordCountKnown() || Last - First >= ShortRunRecords) {
+                (FBookmarks.get()->*Run)(First, Last, Current > Anchor, nullptr);
+            } else {
+                // While the keys are still being listed, reading any from the dataset's key index completes the
+                // listing first: a short run's keys are read by moving over its records instead (they are all
+                // listed, as both ends are).
+                std::vector<int64_t> Keys;
+                Keys.reserve(static_cast<size_t>(Last - First + 1));
+                DataSet->SetRecNo(First + 1);
+                for (int I = First; !DataSet->GetEOF(); DataSet->Next()) {
+                    int64_t Key = 0;
+                    if (!host::TDataSet::KeyOfBookmark(DataSet->GetBookmark(), Key)) break;
+                    Keys.push_back(Key);
+                    if (++I > Last) break; // no step past the run's end
+                }
+                if (Keys.size() == static_cast<size_t>(Last - First + 1))
+                    (FBookmarks.get()->*Run)(First, Last, Current > Anchor, &Keys);
+                else // bookmarks of another kind of dataset: the key index it is
+                    (FBookmarks.get()->*Run)(First, Last, Current > Anchor, nullptr);
+            }
+        }
         Position.Commit();
         return;
     }
@@ -224,14 +250,17 @@ void TOrvCustomDBGrid::InvertAll() {
         }
     } else {
         if (!DataSet->IsEmpty()) {
-            // The number of records, exact: while the count is still an estimate, the last record's number (which
-            // completes the listing) is.
-            int Records = DataSet->GetRecordCountKnown() ? DataSet->GetRecordCount() : 0;
-            if (Records == 0) {
-                DataSet->Last();
-                Records = DataSet->GetRecNo();
+            // The number of records, exact: while the count is still an estimate, going to the last record
+            // completes the listing (with the watcher's progress and cancel); should that leave it an estimate,
+            // reading every key does, and the keys read serve the inversion.
+            if (!DataSet->GetRecordCountKnown()) DataSet->Last();
+            if (DataSet->GetRecordCountKnown()) {
+                FBookmarks->InvertRange(0, DataSet->GetRecordCount() - 1, false);
+            } else {
+                std::vector<int64_t> Keys;
+                DataSet->GetRecordKeys(0, -1, Keys);
+                if (!Keys.empty()) FBookmarks->InvertRange(0, static_cast<int>(Keys.size()) - 1, false, &Keys);
             }
-            FBookmarks->InvertRange(0, Records - 1, false);
         }
     }
     Position.Commit();

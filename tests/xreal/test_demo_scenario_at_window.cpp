@@ -202,6 +202,16 @@ TEST_F(DemoScenarioAtWindow, OpensSortsSelectsInvertsAndJumpsToTheEnd) {
         << "ended with status " << Demo->Status << "\n" << Demo->Output;
 }
 
+// In a window the sums and the count run to their end on their own, and --exit-when-idle tells when.
+TEST_F(DemoScenarioAtWindow, TheSumsAndTheCountEndInAWindowAndTheDemoTellsWhen) {
+    Session();
+    xreal::TChild Run(XREAL_DEMO, {"HOME=" + Home.Path(), "ORV_HEADLESS", "DISPLAY=" + Session().DisplayName()},
+                      {"--rows", "20000", "--size", "640x360", "--exit-when-idle"});
+    ASSERT_TRUE(Run.WaitForExit(60000)) << "the demo never ended its background work\n" << Run.Output;
+    EXPECT_TRUE(WIFEXITED(Run.Status) && WEXITSTATUS(Run.Status) == 0) << Run.Output;
+    EXPECT_NE(Run.Output.find("Sums and count done: "), std::string::npos) << Run.Output;
+}
+
 } // namespace
 
 #endif

@@ -171,6 +171,38 @@ bool KeywordAt(const std::string& S, size_t I, const char* Word) {
     return I + n == S.size() || !(std::isalnum(static_cast<unsigned char>(S[I + n])) || S[I + n] == '_');
 }
 
+// The trailing "ORDER BY column [ASC|DESC]" of a SELECT with one plain column: the text before it, the column as
+// written and the direction. False for any other ending (an expression, several terms, a qualified name, COLLATE,
+// LIMIT, a column number, a comment).
+bool SplitTrailingOrder(const std::string& SQL, std::string& Before, std::string& Column, bool& Descending) {
+    size_t End = SQL.size();
+    auto wordBack = [&]() -> std::string {
+        while (End > 0 && std::isspace(static_cast<unsigned char>(SQL[End - 1])))
+            --End;
+        size_t B = End;
+        if (B >= 2 && SQL[B - 1] == '"') {
+            const size_t Open = SQL.rfind('"', B - 2);
+            if (Open == std::string::npos || Open + 2 == B) return std::string();
+            End = Open;
+            return SQL.substr(Open, B - Open);
+        }
+        while (B > 0 && (std::isalnum(static_cast<unsigned char>(SQL[B - 1])) || SQL[B - 1] == '_'))
+            --B;
+        std::string W = SQL.substr(B, End - B);
+        End = B;
+        return W;
+    };
+    std::string W = wordBack();
+    Descending = SameText(W, "DESC");
+    if (Descending || SameText(W, "ASC")) W = wordBack();
+    if (W.empty() || std::isdigit(static_cast<unsigned char>(W[0])) || SameText(W, "BY")) return false;
+    Column = W;
+    if (!SameText(wordBack(), "BY") || !SameText(wordBack(), "ORDER")) return false;
+    if (End > 0 && !std::isspace(static_cast<unsigned char>(SQL[End - 1])) && SQL[End - 1] != ')') return false;
+    Before = SQL.substr(0, End);
+    return true;
+}
+
 // The text with "rowid" put first in the select list of a plain SELECT, or empty when the text is not one.
 std::string InjectRowId(const std::string& SQL) {
     size_t i = SkipSpace(SQL, 0);
@@ -286,11 +318,14 @@ private:
 };
 
 // A keyed query's rowids, one per row of its key statement. The statement stays open between slices (a sort
-// cannot be resumed): every write on the connection completes the listing first.
+// cannot be resumed): every write on the connection completes the listing first. With LastSQL, the same rows in
+// exactly the reverse order (an indexed order with the rowid as its last tie-break), the end is read from there.
 class TStatementKeys : public TKeySource {
 public:
-    TStatementKeys(std::unique_ptr<TSQLiteStatement> Lister, int64_t TableRows)
-        : FLister(std::move(Lister)), FTableRows(TableRows) {}
+    TStatementKeys(std::unique_ptr<TSQLiteStatement> Lister, int64_t TableRows, TSQLiteDatabase* Db = nullptr,
+                   std::string LastSQL = {}, std::vector<Variant> Params = {})
+        : FLister(std::move(Lister)), FTableRows(TableRows), FDb(Db), FLastSQL(std::move(LastSQL)),
+          FParams(std::move(Params)) {}
     bool NextKeys(int Work, int64_t, TKeyList& Into) override {
         sqlite3_stmt* H = FLister->Handle();
         FBatch.clear();
@@ -309,11 +344,25 @@ public:
     int64_t Estimate(int Listed) const override { return std::max<int64_t>(Listed + 1, FTableRows); }
     // The rowids of one table's rows.
     bool KeysUnique() const override { return true; }
+    // The Count rows before the last Skip, from the reversed statement (the skip costs Skip rows of the index).
+    bool LastKeys(int Skip, int64_t, int Count, std::vector<int64_t>& Into) override {
+        if (FLastSQL.empty()) return false;
+        TSQLiteStatement Last(FDb, FLastSQL + " LIMIT " + std::to_string(Count) + " OFFSET " + std::to_string(Skip));
+        Last.BindAll(FParams);
+        std::vector<int64_t> Keys;
+        while (Last.Step())
+            Keys.push_back(sqlite3_column_int64(Last.Handle(), 0));
+        Into.insert(Into.end(), Keys.rbegin(), Keys.rend());
+        return true;
+    }
     void Stop() noexcept override { FLister.reset(); }
 
 private:
     std::unique_ptr<TSQLiteStatement> FLister;
     int64_t FTableRows;
+    TSQLiteDatabase* FDb;
+    std::string FLastSQL;
+    std::vector<Variant> FParams;
     std::vector<int64_t> FBatch;
 };
 
@@ -385,6 +434,7 @@ struct TSQLiteDataSet::TImpl {
         LastFirst = LastEnd = -1;
     }
     std::string KeySQL;                      // statement that lists the keys in order
+    std::string LastKeySQL; // the same keys in exactly the reverse order, when an index serves both (else empty)
     std::vector<Variant> KeyParams;
     std::string CopySQL; // what the copy is made from
     std::vector<Variant> CopyParams;
@@ -498,7 +548,7 @@ struct TSQLiteDataSet::TImpl {
         } else {
             auto Lister = std::make_unique<TSQLiteStatement>(Db, KeySQL, nullptr, TSQLiteStatement::rsKeep);
             Lister->BindAll(KeyParams);
-            Listing.Start(std::make_unique<TStatementKeys>(std::move(Lister), TableRows), 0);
+            Listing.Start(std::make_unique<TStatementKeys>(std::move(Lister), TableRows, Db, LastKeySQL, KeyParams), 0);
         }
         Listing.Keys().Reserve(Room);
         Listing.CountUpTo(kOpenKeys);
@@ -775,6 +825,25 @@ TResultColumns PlanQuery(TSQLiteDataSet::TImpl& Im, std::string SQL, const std::
         // sort then carries keys, not whole rows).
         Im.KeySQL = "SELECT \"orv$key\" FROM (" + keyed + ")";
         Im.KeyParams = Params;
+        // An order on one indexed column gets the rowid as its last tie-break: the same index then lists the keys
+        // in exactly the reverse order too, and the end of the result is read from there (Ctrl+End).
+        std::string before, column;
+        bool descending = false;
+        if (SplitTrailingOrder(keyed, before, column, descending)) {
+            auto ordered = [&](bool Desc) {
+                const char* Dir = Desc ? " DESC" : "";
+                return "SELECT \"orv$key\" FROM (" + before + "ORDER BY " + column + Dir + ", rowid" + Dir + ")";
+            };
+            const std::string forward = ordered(descending), reverse = ordered(!descending);
+            try {
+                if (!SortsBeforeFirstRow(Im.Db, forward, Params) && !SortsBeforeFirstRow(Im.Db, reverse, Params)) {
+                    Im.KeySQL = forward;
+                    Im.LastKeySQL = reverse;
+                }
+            } catch (const EDatabaseError&) {
+                // Not a text SQLite takes so: the order as written, the end listed to.
+            }
+        }
         Im.Editable = !Im.Db->GetReadOnly();
     } else {
         Im.Columns.clear(); // the copy is read by position

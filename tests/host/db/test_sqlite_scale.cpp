@@ -21,14 +21,16 @@ using orvtest::ExpectMatches;
 
 namespace {
 
-// A table of Rows rows (id 1..Rows, name "Name <id>"); every Gap-th row deleted when Gap > 0.
-std::string MakeTable(const orvtest::TempDir& Dir, const std::string& Name, int Rows, int Gap) {
+// A table of Rows rows (id 1..Rows, name "Name <id>"); every Gap-th row deleted when Gap > 0; an index on name
+// when asked.
+std::string MakeTable(const orvtest::TempDir& Dir, const std::string& Name, int Rows, int Gap, bool IndexName = false) {
     const std::string File = orvtest::MakeSQLiteFile(Dir.Path() + "/" + Name, Rows);
-    if (Gap > 0) {
+    if (Gap > 0 || IndexName) {
         TSQLiteDatabase Db;
         Db.SetFileName(File);
         Db.Open();
-        Db.ExecSQL("DELETE FROM items WHERE id % ? = 0", {Variant(Gap)});
+        if (Gap > 0) Db.ExecSQL("DELETE FROM items WHERE id % ? = 0", {Variant(Gap)});
+        if (IndexName) Db.ExecSQL("CREATE INDEX items_name ON items (name)");
     }
     return File;
 }
@@ -45,6 +47,7 @@ struct ScaleCase {
     int Gap;          // rows deleted from the table before it is opened (0: none)
     const char* SQL;  // a query; nullptr: the table itself
     bool Descending;  // the query orders by name, descending
+    bool IndexName = false; // an index serves the order by name (then the end is read from the index reversed)
 };
 
 class ListingModel : public ::testing::TestWithParam<ScaleCase> {};
@@ -55,7 +58,7 @@ TEST_P(ListingModel, StaysExactUnderEditsWhileListing) {
     const ScaleCase& C = GetParam();
     constexpr int Rows = 60000;
     orvtest::TempDir Dir;
-    const std::string File = MakeTable(Dir, "model.db", Rows, C.Gap);
+    const std::string File = MakeTable(Dir, "model.db", Rows, C.Gap, C.IndexName);
     std::vector<int> Model;
     for (int Id = 1; Id <= Rows; ++Id)
         if (C.Gap == 0 || Id % C.Gap != 0) Model.push_back(Id);
@@ -102,8 +105,9 @@ TEST_P(ListingModel, StaysExactUnderEditsWhileListing) {
             Q.GetRecordKeys(0, -1, Keys);
             return std::vector<int>(Keys.begin(), Keys.end());
         });
-    // A table reads its last screen from the end: the run meets records numbered from the estimate.
-    if (!C.SQL) {
+    // A table, and an order an index serves, read their last screen from the end: the run meets records
+    // numbered from the estimate.
+    if (!C.SQL || C.IndexName) {
         EXPECT_GT(Estimated, 0);
     }
 }
@@ -112,6 +116,8 @@ INSTANTIATE_TEST_SUITE_P(Results, ListingModel,
                          ::testing::Values(ScaleCase{"Table", 0, nullptr, false},
                                            ScaleCase{"TableWithGaps", 7, nullptr, false},
                                            ScaleCase{"SortedQuery", 0, "SELECT * FROM items ORDER BY name DESC", true},
+                                           ScaleCase{"IndexedSortedQuery", 7, "SELECT * FROM items ORDER BY name DESC",
+                                                     true, true},
                                            ScaleCase{"FilteredQuery", 3, "SELECT id, name FROM items WHERE id > 0",
                                                      false}),
                          [](const auto& Info) { return std::string(Info.param.Name); });

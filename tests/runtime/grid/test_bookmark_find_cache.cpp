@@ -122,8 +122,11 @@ TEST(BookmarkFindMemory, ARepeatedSearchAsksTheDataSetNothing) {
         Data->SetRecNo(Id);
         List->SetCurrentRowSelected(true);
     }
+    // Record 20, searched for while another one is current (the current record's is answered from its
+    // neighbours' keys, below).
     Data->SetRecNo(20);
     const host::TBookmark Item = Data->GetBookmark();
+    Data->SetRecNo(5);
     int Index = -1;
     Data->Lookups = 0;
     List->Find(Item, Index);
@@ -138,8 +141,9 @@ TEST(BookmarkFindMemory, ARepeatedSearchAsksTheDataSetNothing) {
 }
 
 // The current record's entry is looked for first where its record number puts it in the list (a full selection,
-// or one whose unselected records lie on one side of it), so that painting a full selection and inverting it ask
-// the dataset for no record's place; the answers are those of the search, for every shape of selection.
+// or one whose unselected records lie on one side of it), then among its neighbours' keys, so that painting a
+// selection with few holes, or none, and inverting a full one ask the dataset for no record's place; the answers
+// are those of the search, for every shape of selection.
 TEST(BookmarkFindMemory, TheCurrentRecordIsFirstLookedForByItsNumber) {
     constexpr int Rows = 300;
     TCountedGrid Setup(Rows);
@@ -152,15 +156,19 @@ TEST(BookmarkFindMemory, TheCurrentRecordIsFirstLookedForByItsNumber) {
     const struct {
         const char* Name;
         bool (*Selected)(int RecNo);
+        bool FewHoles; // answered without the dataset's search (a wide gap between two runs is not)
     } Shapes[] = {
-        {"all", [](int) { return true; }},
-        {"all but the first", [](int R) { return R != 1; }},
-        {"all but one in the middle", [](int R) { return R != 150; }},
-        {"all but the last", [](int R) { return R != Rows; }},
-        {"a head", [](int R) { return R <= 100; }},
-        {"a tail", [](int R) { return R > 200; }},
-        {"every third", [](int R) { return R % 3 == 0; }},
-        {"two holes", [](int R) { return R != 40 && R != 260; }},
+        {"all", [](int) { return true; }, true},
+        {"all but the first", [](int R) { return R != 1; }, true},
+        {"all but one in the middle", [](int R) { return R != 150; }, true},
+        {"all but the last", [](int R) { return R != Rows; }, true},
+        {"a head", [](int R) { return R <= 100; }, true},
+        {"a tail", [](int R) { return R > 200; }, true},
+        {"two holes", [](int R) { return R != 40 && R != 260; }, true},
+        {"holes of ten", [](int R) { return R < 100 || (R > 110 && R < 200) || R > 210; }, true},
+        {"every third", [](int R) { return R % 3 == 0; }, false},
+        {"a head and a tail, far apart", [](int R) { return R < 100 || R > 200; }, false},
+        {"none but two", [](int R) { return R == 90 || R == 91; }, false},
     };
     for (const auto& Shape : Shapes) {
         SCOPED_TRACE(Shape.Name);
@@ -170,12 +178,19 @@ TEST(BookmarkFindMemory, TheCurrentRecordIsFirstLookedForByItsNumber) {
         List->List()->TakeKeys(std::move(Chosen));
         List->CheckConsistency();
         int Before = 0; // selected records before the current one
+        int Lookups = 0;  // by the searches (debug builds' checks of the moves look keys up too)
         for (int R = 1; R <= Rows; ++R) {
             Data->SetRecNo(R);
             int Index = -1;
-            ASSERT_EQ(List->Find(Data->GetBookmark(), Index), Shape.Selected(R)) << "record " << R;
+            const host::TBookmark Item = Data->GetBookmark();
+            const int Earlier = Data->Lookups;
+            ASSERT_EQ(List->Find(Item, Index), Shape.Selected(R)) << "record " << R;
+            Lookups += Data->Lookups - Earlier;
             ASSERT_EQ(Index, Before) << "record " << R;
             Before += Shape.Selected(R);
+        }
+        if (Shape.FewHoles) {
+            EXPECT_EQ(Lookups, 0);
         }
     }
 
@@ -189,6 +204,20 @@ TEST(BookmarkFindMemory, TheCurrentRecordIsFirstLookedForByItsNumber) {
     Grid->InvertAll();
     EXPECT_EQ(List->GetCount(), 0);
     EXPECT_LE(Data->Lookups, 4) << "inverting a full selection";
+
+    // A new record among selected ones (the numbers after it off by one until it is posted or dropped) paints as
+    // the search answers.
+    Grid->SelectAll();
+    Data->SetRecNo(150);
+    Grid->SelectedBookmarks()->SetCurrentRowSelected(false);
+    Data->Insert();
+    EXPECT_NO_THROW(orvtest::PaintPending());
+    EXPECT_FALSE(List->GetCurrentRowSelected());
+    Data->Cancel();
+    EXPECT_FALSE(List->GetCurrentRowSelected());
+    Data->Next();
+    EXPECT_TRUE(List->GetCurrentRowSelected());
+    List->CheckConsistency();
 }
 
 } // namespace

@@ -270,26 +270,40 @@ TEST(SelectionScale, AHundredThousandRowsCostLittleAndComeBack) {
     EXPECT_EQ(List->List()->MemoryUsed(), 0u);
 }
 
+// A multi-select grid over a sorted query of a SQLite file of ListedRows items, which lists its keys as the screen
+// needs them and the rest later: Open() gives a fresh open whose listing is still under way.
+constexpr int ListedRows = 60000;
+struct TListingQuery {
+    orvtest::TestForm Form;
+    host::TSQLiteQuery* Query;
+    TOrvDBGrid* G;
+    explicit TListingQuery(const std::string& FileName) : Query(new host::TSQLiteQuery(Form.Form())) {
+        Query->SetFileName(orvtest::MakeSQLiteFile(orvtest::TempDir() + "/" + FileName, ListedRows));
+        Query->SetSQLText("SELECT * FROM items ORDER BY amount DESC");
+        G = MultiSelectGrid(Form, Query);
+    }
+    void Open() {
+        Query->Close();
+        Query->Open();
+        orvtest::ProcessMessages();
+        ASSERT_FALSE(Query->GetRecordCountKnown()) << "the listing must still be under way for this test";
+    }
+};
+
 // A sorted query still listing its keys: a select all or invert all that the watcher cancels while the rest are
 // listed raises EAbort and leaves the selection, the position and the controls as they were; the next one runs to
 // the end and agrees with a walk of the keys.
 TEST(SelectionScale, ACancelledListingLeavesTheSelectionAsItWas) {
-    constexpr int Rows = 60000;
-    const std::string File = orvtest::MakeSQLiteFile(orvtest::TempDir() + "/selection_cancel.db", Rows);
-    orvtest::TestForm Form;
-    auto* Query = new host::TSQLiteQuery(Form.Form());
-    Query->SetFileName(File);
-    Query->SetSQLText("SELECT * FROM items ORDER BY amount DESC");
-    auto* G = MultiSelectGrid(Form, Query);
+    constexpr int Rows = ListedRows;
+    TListingQuery Q("selection_cancel.db");
+    host::TSQLiteQuery* Query = Q.Query;
+    TOrvDBGrid* G = Q.G;
     TOrvBookmarkList* List = G->SelectedBookmarks();
     host::TBookmark Here;
     std::vector<std::string> Before;
     // A fresh open with records 2, 3 and 7 selected and record 7 current.
     auto Reopen = [&] {
-        Query->Close();
-        Query->Open();
-        orvtest::ProcessMessages();
-        ASSERT_FALSE(Query->GetRecordCountKnown()) << "the listing must still be under way for this test";
+        Q.Open();
         for (int RecNo : {2, 3, 7}) {
             Query->SetRecNo(RecNo);
             G->SelectRow();
@@ -322,6 +336,53 @@ TEST(SelectionScale, ACancelledListingLeavesTheSelectionAsItWas) {
     for (int I = 0; I < List->GetCount(); ++I)
         ASSERT_EQ(List->List()->KeyAt(I), Keys[static_cast<size_t>(I)]) << "entry " << I;
     EXPECT_EQ(Query->GetBookmark(), Here);
+}
+
+// Right after the open, while the keys are still being listed: a short range is selected, inverted and
+// unselected from the records it covers, and the listing is not completed for it; a long one completes it.
+TEST(SelectionScale, AShortRangeWhileListingLeavesTheListingAlone) {
+    constexpr int Rows = ListedRows;
+    TListingQuery Q("selection_listing.db");
+    host::TSQLiteQuery* Query = Q.Query;
+    TOrvDBGrid* G = Q.G;
+    Q.Open();
+    if (HasFatalFailure()) return;
+    TOrvBookmarkList* List = G->SelectedBookmarks();
+    auto Ids = [&] { // the selection as ids (the query lists ids from Rows down)
+        std::vector<int> Out;
+        for (int I = 0; I < List->GetCount(); ++I)
+            Out.push_back(static_cast<int>(List->List()->KeyAt(I)));
+        return Out;
+    };
+    auto Down = [](int From, int To) {
+        std::vector<int> Out;
+        for (int Id = From; Id >= To; --Id)
+            Out.push_back(Id);
+        return Out;
+    };
+    Query->SetRecNo(3);
+    G->SetSelectionAnchor(Query->GetBookmark());
+    Query->SetRecNo(30);
+    G->SelectRows();
+    EXPECT_EQ(Ids(), Down(Rows - 2, Rows - 29));
+    Query->SetRecNo(10);
+    G->InvertRows(); // records 3 to 10 go
+    EXPECT_EQ(Ids(), Down(Rows - 10, Rows - 29));
+    Query->SetRecNo(5);
+    G->SetSelectionAnchor(Query->GetBookmark());
+    Query->SetRecNo(20);
+    G->UnselectRows();
+    EXPECT_EQ(Ids(), Down(Rows - 20, Rows - 29));
+    List->CheckConsistency();
+    EXPECT_EQ(Query->GetRecNo(), 20);
+    EXPECT_FALSE(Query->GetRecordCountKnown()) << "a short range needs no more of the listing";
+
+    Query->SetRecNo(1);
+    G->SetSelectionAnchor(Query->GetBookmark());
+    Query->SetRecNo(15000);
+    G->SelectRows();
+    EXPECT_EQ(List->GetCount(), 15000);
+    List->CheckConsistency();
 }
 
 } // namespace
