@@ -61,14 +61,13 @@ struct PostgresListing : orvtest::PostgresTest {
 } // namespace
 
 // Random moves, searches, edits, inserts and deletes, some before and some after background slices, each checked
-// against the model, on a table without gaps (counted spans) and one with gaps (listed keys), both analyzed: the
-// moves far back from the end land by the estimate, which the server's statistics make exact here.
+// against the model, on a table without gaps (counted spans) and one with gaps (listed keys).
 TEST_F(PostgresListing, StaysExactUnderEditsWhileListing) {
     for (const int Gap : {0, 7}) {
         SCOPED_TRACE("gap " + std::to_string(Gap));
         Db.ExecSQL("DROP TABLE IF EXISTS items");
         constexpr int Rows = 40000;
-        std::vector<int> Model = MakeItems(Rows, Gap, true);
+        std::vector<int> Model = MakeItems(Rows, Gap, Gap == 0);
         TPostgresTable T;
         Open(T);
         EXPECT_FALSE(T.GetRecordCountKnown()) << "open listed everything";
