@@ -199,10 +199,11 @@ void TKeyListing::Step(int Work, int64_t Through) {
     } else if (Complete() || (FSource->KeysAscend() && FSource->NextKey() >= FBoundary)) {
         // The source ended, or reached the boundary (from there on every key is the tail's): the tail follows.
         JoinTail(Listed(), Complete() ? FState : lsDone);
-    } else if (Listed() > FTailAt) {
-        // More records before the tail than the estimate allowed for: the tail moves up behind them.
+    } else if (Listed() >= FTailAt) {
+        // At least as many records before the tail as the estimate allowed for, and the listing has not met it:
+        // the tail moves up behind them, one number left between for the records still to come.
         const int Old = FTailAt;
-        FTailAt = Listed();
+        FTailAt = Listed() + 1;
         Renumber(Old, FTailAt - Old);
     }
 }
@@ -354,7 +355,14 @@ void TKeyListing::SettleGap(int First, int Last, bool Backwards) {
         const int To =
             static_cast<int>(std::min<int64_t>({static_cast<int64_t>(Last), Estimate() - 1LL, FTailAt - 1LL}));
         if (From > To) return;
-        if (Backwards || FTailAt - From <= kTailReach) {
+        // The records right after the keys listed come from the forward listing only: read from the end they
+        // would be the tail's neighbours, and an estimate that counts too few would skip the records between.
+        // What comes just before the tail only meeting it tells.
+        if (From == Listed() && To >= FTailAt - 1) {
+            ListForward(kRoom);
+            continue;
+        }
+        if (From > Listed() && (Backwards || FTailAt - From <= kTailReach)) {
             const int Got = ExtendTail(FTailAt - From);
             if (Got > 0) continue;
             if (Got == 0) {
@@ -513,7 +521,8 @@ void TKeyListing::CheckConsistency() const {
     }
     if (HasTail()) {
         if (FState != lsListing) Report(7, "a tail is held outside the listing state");
-        if (FTailAt < Listed()) Report(7, "the tail is numbered below the keys listed");
+        if (FTailAt <= Listed())
+            Report(7, "the tail is not numbered above the keys listed: records still to come would be skipped");
         if (static_cast<int64_t>(FTailAt) + TailCount() >= kRoom || Estimate() != FTailAt + TailCount())
             Report(7, "the estimate is not the tail's end");
         for (int I = 0; I < Listed(); ++I)

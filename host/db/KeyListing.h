@@ -40,8 +40,9 @@
 //     the keys listed and below INT32_MAX; the keys listed never reach INT32_MAX.
 //  6. A complete list of N keys costs at most 12 bytes per key (8 for the key, 4 for its place in the search
 //     order), the list of an ascending result 8, a run nothing.
-//  7. A tail is held only in lsListing; it is numbered from TailAt() >= Listed(), and the estimate is then
-//     exactly TailAt() plus its length.
+//  7. A tail is held only in lsListing; it is numbered from TailAt() > Listed() (at least one number is left
+//     between until the listing meets it: the records still to come are listed forward, never read from the
+//     end), and the estimate is then exactly TailAt() plus its length.
 //  8. The forward listing has not met the tail: no listed key is one of the tail's keys read from the source, and
 //     for a source whose keys ascend every listed key lies below the first of them (the tail's boundary).
 //  9. No record was renumbered outside a safe point (a record number read in a gap that no Settle reached).

@@ -161,6 +161,24 @@ TEST_P(ListingTail, EditsInTheTailKeepTheirPlaces) {
     ExpectAll("after the edits");
 }
 
+// A walk forward record by record from the start, after Ctrl+End, meets every record once and in order, also where
+// the estimate counts too few: records of the gap near the tail are listed forward, never taken from the end,
+// which would skip the records between.
+TEST_P(ListingTail, AWalkFromTheStartAfterTheEndWasReadMeetsEveryRecordOnce) {
+    Open();
+    Listing.ListEnd(30);
+    ASSERT_TRUE(Listing.HasTail());
+    for (int I = 0;; ++I) {
+        Listing.Settle(I, I);
+        // The end as a move sees it: the count, or the estimate while the tail is held.
+        if (I >= (Listing.Complete() ? Listing.Listed() : Listing.Estimate())) break;
+        ASSERT_LT(I, static_cast<int>(Model.size())) << "more records than the result holds";
+        ASSERT_EQ(Listing.KeyAt(I), Model[static_cast<size_t>(I)]) << "record " << I;
+    }
+    Listing.CheckConsistency();
+    EXPECT_EQ(Listing.Count(), static_cast<int>(Model.size()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sources, ListingTail,
                          ::testing::Values(TailCase{"AscendingExact", true, 0},
                                            TailCase{"AscendingTooHigh", true, 7000},
