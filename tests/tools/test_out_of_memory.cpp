@@ -36,7 +36,10 @@ protected:
     TRun Run(const std::string& Program, const std::string& Args, long LimitMb) const {
         const std::string Err = (Dir / "stderr").string();
         const std::string Limit = LimitMb > 0 ? "ulimit -v " + std::to_string(LimitMb * 1024) + "; " : "";
-        const std::string Command = "ORV_HEADLESS=1 sh -c " + Quote(Limit + "exec " + Program + " " + Args) +
+        // A system library that runs out while it starts may hang rather than fail (its allocator's failure
+        // report takes a lock the allocator holds): such a run is stopped and counts as failed.
+        const std::string Command = "ORV_HEADLESS=1 timeout -s KILL 10 sh -c " +
+                                    Quote(Limit + "exec " + Program + " " + Args) +
                                     " >/dev/null 2>" + Quote(Err);
         const int Status = std::system(Command.c_str());
         TRun R;
