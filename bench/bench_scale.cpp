@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "RatioReporter.h"
 #include "host/DB.h"
 #include "host/Forms.h"
 #include "runtime/OrvDBGrids.h"
@@ -454,18 +455,9 @@ void Register() {
     }
 }
 
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> PerIteration;
-    void ReportRuns(const std::vector<Run>& Runs) override {
-        for (const Run& R : Runs)
-            if (R.iterations > 0) PerIteration[R.benchmark_name()] = R.real_accumulated_time / R.iterations;
-        ConsoleReporter::ReportRuns(Runs);
-    }
-    double Get(const std::string& Name, int64_t N) const {
-        auto It = PerIteration.find(Name + "/" + std::to_string(N));
-        return It == PerIteration.end() ? 0 : It->second;
-    }
+// A run's real time per iteration by benchmark name and row count (0 when it did not run).
+struct TScaleReporter : orvbench::TRatioReporter {
+    double Get(const std::string& Name, int64_t N) const { return Time(Name + "/" + std::to_string(N)); }
 };
 
 } // namespace
@@ -474,7 +466,7 @@ int main(int argc, char** argv) {
     setenv("ORV_HEADLESS", "1", 0);
     benchmark::Initialize(&argc, argv);
     Register();
-    TRatioReporter Reporter;
+    TScaleReporter Reporter;
     benchmark::RunSpecifiedBenchmarks(&Reporter);
     std::printf("\nRatios (same run)\n");
     auto Ratio = [&](const char* What, const char* A, int64_t NA, const char* B, int64_t NB) {
